@@ -1,0 +1,121 @@
+#include "platform/core/EventDispatcher.h"
+
+#include <algorithm>
+
+namespace platform {
+
+const ClassInfo& Event::staticClassInfo() {
+  static const ClassInfo info =
+      ClassBuilder<Event>("Event", &Object::staticClassInfo())
+          .custom("type", [](const Event& e) { return Value(e.type()); })
+          .custom("bubbles", [](const Event& e) { return Value(e.bubbles()); })
+          .custom("data", [](const Event& e) { return e.data(); })
+          .method("stopPropagation", [](Event& e, const ValueList&) { e.stopPropagation(); return Value(); })
+          .method("stopImmediatePropagation",
+                  [](Event& e, const ValueList&) { e.stopImmediatePropagation(); return Value(); })
+          .method("preventDefault", [](Event& e, const ValueList&) { e.preventDefault(); return Value(); })
+          .build();
+  return info;
+}
+
+void Event::reset(std::string type, bool bubbles, Value data) {
+  type_ = std::move(type);
+  bubbles_ = bubbles;
+  data_ = std::move(data);
+  target_ = currentTarget_ = nullptr;
+  stopsPropagation_ = stopsImmediatePropagation_ = defaultPrevented_ = false;
+}
+
+const ClassInfo& EventDispatcher::staticClassInfo() {
+  static const ClassInfo info = ClassBuilder<EventDispatcher>("EventDispatcher", &Object::staticClassInfo())
+                                    .method("hasEventListener",
+                                            [](EventDispatcher& d, const ValueList& a) {
+                                              return Value(d.hasEventListener(a.empty() ? "" : a[0].toString()));
+                                            })
+                                    .method("dispatchEventWith",
+                                            [](EventDispatcher& d, const ValueList& a) {
+                                              d.dispatchEventWith(a.size() > 0 ? a[0].toString() : "",
+                                                                  a.size() > 1 && a[1].truthy(),
+                                                                  a.size() > 2 ? a[2] : Value());
+                                              return Value();
+                                            })
+                                    .build();
+  return info;
+}
+
+EventDispatcher::~EventDispatcher() = default;
+
+void EventDispatcher::addEventListener(const std::string& type, const Listener& listener) {
+  if (!listener) return;
+  auto& list = listeners_[type];
+  if (std::find(list.begin(), list.end(), listener) == list.end()) list.push_back(listener);
+}
+
+Listener EventDispatcher::on(const std::string& type, EventHandler fn) {
+  Listener l = makeListener(std::move(fn));
+  addEventListener(type, l);
+  return l;
+}
+
+void EventDispatcher::removeEventListener(const std::string& type, const Listener& listener) {
+  auto it = listeners_.find(type);
+  if (it == listeners_.end()) return;
+  auto& list = it->second;
+  list.erase(std::remove(list.begin(), list.end(), listener), list.end());
+  if (list.empty()) listeners_.erase(it);
+}
+
+void EventDispatcher::removeEventListeners(const std::string& type) {
+  if (type.empty()) listeners_.clear();
+  else listeners_.erase(type);
+}
+
+bool EventDispatcher::hasEventListener(const std::string& type) const {
+  auto it = listeners_.find(type);
+  return it != listeners_.end() && !it->second.empty();
+}
+
+bool EventDispatcher::willTrigger(const std::string& type) const {
+  for (const EventDispatcher* d = this; d; d = d->bubbleParent())
+    if (d->hasEventListener(type)) return true;
+  return false;
+}
+
+void EventDispatcher::invokeListeners(Event& event) {
+  auto it = listeners_.find(event.type());
+  if (it == listeners_.end()) return;
+  std::vector<Listener> snapshot = it->second;  // listeners may change during delivery
+  event.currentTarget_ = this;
+  for (const Listener& l : snapshot) {
+    auto cur = listeners_.find(event.type());
+    if (cur == listeners_.end()) break;
+    if (std::find(cur->second.begin(), cur->second.end(), l) == cur->second.end()) continue;
+    (*l)(event);
+    if (event.immediatePropagationStopped()) break;
+  }
+}
+
+void EventDispatcher::dispatchEvent(Event& event) {
+  // Keep this object (and, when bubbling, its parents) alive while delivering.
+  std::vector<std::shared_ptr<Object>> keepAlive;
+  std::vector<EventDispatcher*> chain{this};
+  if (event.bubbles())
+    for (EventDispatcher* p = bubbleParent(); p; p = p->bubbleParent()) chain.push_back(p);
+  for (EventDispatcher* d : chain)
+    if (auto self = d->weak_from_this().lock()) keepAlive.push_back(std::move(self));
+  event.target_ = this;
+  for (EventDispatcher* d : chain) {
+    d->invokeListeners(event);
+    if (event.propagationStopped()) break;
+  }
+  event.currentTarget_ = nullptr;
+}
+
+void EventDispatcher::dispatchEventWith(const std::string& type, bool bubbles, const Value& data) {
+  if (!bubbles && !hasEventListener(type)) return;
+  if (bubbles && !willTrigger(type)) return;
+  Event e(type, bubbles, data);
+  dispatchEvent(e);
+}
+
+}  // namespace platform

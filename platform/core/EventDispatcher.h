@@ -1,0 +1,91 @@
+#pragma once
+// String-typed events with bubbling along a parent chain (display objects
+// override bubbleParent()). One subscription per (type, listener); listeners
+// are handles made by makeListener so they can be compared and removed.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Object.h"
+#include "platform/core/Value.h"
+
+namespace platform {
+
+class EventDispatcher;
+
+class Event : public Object {
+  PLATFORM_OBJECT(Event)
+ public:
+  explicit Event(std::string type, bool bubbles = false, Value data = Value())
+      : type_(std::move(type)), bubbles_(bubbles), data_(std::move(data)) {}
+
+  const std::string& type() const { return type_; }
+  bool bubbles() const { return bubbles_; }
+  const Value& data() const { return data_; }
+  void setData(Value d) { data_ = std::move(d); }
+  EventDispatcher* target() const { return target_; }
+  EventDispatcher* currentTarget() const { return currentTarget_; }
+
+  void stopPropagation() { stopsPropagation_ = true; }
+  void stopImmediatePropagation() { stopsPropagation_ = stopsImmediatePropagation_ = true; }
+  bool propagationStopped() const { return stopsPropagation_; }
+  bool immediatePropagationStopped() const { return stopsImmediatePropagation_; }
+  // Default action cancelling, for cancelable events such as text input.
+  void preventDefault() { defaultPrevented_ = true; }
+  bool isDefaultPrevented() const { return defaultPrevented_; }
+
+  // Lets an event object be dispatched again (pooled events).
+  void reset(std::string type, bool bubbles, Value data = Value());
+
+ private:
+  friend class EventDispatcher;
+  std::string type_;
+  bool bubbles_;
+  Value data_;
+  EventDispatcher* target_ = nullptr;
+  EventDispatcher* currentTarget_ = nullptr;
+  bool stopsPropagation_ = false;
+  bool stopsImmediatePropagation_ = false;
+  bool defaultPrevented_ = false;
+};
+
+using EventHandler = std::function<void(Event&)>;
+using Listener = std::shared_ptr<EventHandler>;
+inline Listener makeListener(EventHandler fn) { return std::make_shared<EventHandler>(std::move(fn)); }
+
+class EventDispatcher : public Object {
+  PLATFORM_OBJECT(EventDispatcher)
+ public:
+  ~EventDispatcher() override;
+
+  // Adding the same listener twice for a type keeps one subscription.
+  void addEventListener(const std::string& type, const Listener& listener);
+  // Convenience: makes a listener, adds it and returns it for removal.
+  Listener on(const std::string& type, EventHandler fn);
+  void removeEventListener(const std::string& type, const Listener& listener);
+  // Removes every listener of a type, or of every type when type is empty.
+  void removeEventListeners(const std::string& type = {});
+  bool hasEventListener(const std::string& type) const;
+  // True when this object or a bubble parent listens (for bubbling types).
+  bool willTrigger(const std::string& type) const;
+
+  // Delivers to this object and, when the event bubbles, to each bubble
+  // parent in turn. Listeners added during delivery wait for the next event;
+  // listeners removed during delivery are skipped.
+  void dispatchEvent(Event& event);
+  void dispatchEventWith(const std::string& type, bool bubbles = false, const Value& data = Value());
+
+  virtual EventDispatcher* bubbleParent() const { return nullptr; }
+
+ protected:
+  // Delivery to this object's own listeners only.
+  void invokeListeners(Event& event);
+
+ private:
+  std::map<std::string, std::vector<Listener>, std::less<>> listeners_;
+};
+
+}  // namespace platform

@@ -1,0 +1,273 @@
+#include "platform/core/RunLoop.h"
+
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <thread>
+
+namespace platform {
+
+namespace {
+double wallMs() {
+  using namespace std::chrono;
+  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+TraceSink& sinkSlot() {
+  static TraceSink sink;
+  return sink;
+}
+}  // namespace
+
+void trace(const std::string& line) {
+  if (auto& sink = sinkSlot()) {
+    sink(line);
+    return;
+  }
+  std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+TraceSink setTraceSink(TraceSink sink) {
+  TraceSink old = std::move(sinkSlot());
+  sinkSlot() = std::move(sink);
+  return old;
+}
+
+RunLoop& RunLoop::main() {
+  static RunLoop loop;
+  return loop;
+}
+
+RunLoop::RunLoop() {
+  realOrigin_ = wallMs();
+  nextFrame_ = 1000.0 / fps_;
+}
+
+RunLoop::~RunLoop() = default;
+
+void RunLoop::useManualClock(double startMs) {
+  manual_ = true;
+  manualNow_ = startMs;
+  lastFrame_ = startMs;
+  nextFrame_ = startMs + 1000.0 / fps_;
+}
+
+void RunLoop::useRealClock() {
+  manual_ = false;
+  realOrigin_ = wallMs();
+  lastFrame_ = 0;
+  nextFrame_ = 1000.0 / fps_;
+}
+
+double RunLoop::now() const { return manual_ ? manualNow_ : wallMs() - realOrigin_; }
+
+RunLoop::Id RunLoop::setTimeout(double ms, Task task) {
+  Id id = nextId_++;
+  timers_[id] = Timer{now() + std::max(0.0, ms), 0, std::move(task)};
+  return id;
+}
+
+RunLoop::Id RunLoop::setInterval(double ms, Task task) {
+  Id id = nextId_++;
+  double interval = std::max(1.0, ms);
+  timers_[id] = Timer{now() + interval, interval, std::move(task)};
+  return id;
+}
+
+void RunLoop::clearTimer(Id id) { timers_.erase(id); }
+bool RunLoop::hasTimer(Id id) const { return timers_.count(id) != 0; }
+
+void RunLoop::post(Task task) { posts_.push_back(std::move(task)); }
+
+void RunLoop::postFromThread(Task task) {
+  std::lock_guard<std::mutex> lock(threadMutex_);
+  threadPosts_.push_back(std::move(task));
+}
+
+void RunLoop::setFrameRate(double fps) {
+  if (fps <= 0) return;
+  fps_ = fps;
+  nextFrame_ = lastFrame_ + 1000.0 / fps_;
+}
+
+RunLoop::Id RunLoop::addFrameHandler(FrameHandler handler) {
+  Id id = nextId_++;
+  frames_.emplace_back(id, std::move(handler));
+  return id;
+}
+
+void RunLoop::removeFrameHandler(Id id) {
+  for (auto it = frames_.begin(); it != frames_.end(); ++it) {
+    if (it->first == id) {
+      it->second = nullptr;  // erased lazily so a frame in progress is not disturbed
+      return;
+    }
+  }
+}
+
+RunLoop::Id RunLoop::addPoller(Poller poller) {
+  Id id = nextId_++;
+  pollers_.emplace_back(id, std::move(poller));
+  return id;
+}
+
+void RunLoop::removePoller(Id id) {
+  for (auto& p : pollers_)
+    if (p.first == id) p.second = nullptr;
+}
+
+void RunLoop::runTask(const Task& t) {
+  try {
+    t();
+  } catch (const std::exception& e) {
+    trace(std::string("Uncaught error in run loop callback: ") + e.what());
+  } catch (...) {
+    trace("Uncaught error in run loop callback");
+  }
+}
+
+void RunLoop::mergeThreadPosts() {
+  std::vector<Task> incoming;
+  {
+    std::lock_guard<std::mutex> lock(threadMutex_);
+    incoming.swap(threadPosts_);
+  }
+  for (auto& t : incoming) posts_.push_back(std::move(t));
+}
+
+void RunLoop::drainPosts() {
+  mergeThreadPosts();
+  // Posts made while draining run in the same drain, in order.
+  for (size_t i = 0; i < posts_.size(); ++i) {
+    Task t = std::move(posts_[i]);
+    runTask(t);
+  }
+  posts_.clear();
+}
+
+double RunLoop::nextDue() const {
+  double due = frames_.empty() ? 1e300 : nextFrame_;
+  for (const auto& [id, t] : timers_) due = std::min(due, t.due);
+  return due;
+}
+
+void RunLoop::fireFrame(double at) {
+  double passed = at - lastFrame_;
+  lastFrame_ = at;
+  nextFrame_ = at + 1000.0 / fps_;
+  size_t count = frames_.size();  // handlers added during this frame wait for the next
+  for (size_t i = 0; i < count && i < frames_.size(); ++i) {
+    FrameHandler h = frames_[i].second;
+    if (!h) continue;
+    try {
+      h(passed);
+    } catch (const std::exception& e) {
+      trace(std::string("Uncaught error in frame handler: ") + e.what());
+    }
+    drainPosts();
+  }
+  std::erase_if(frames_, [](const auto& f) { return !f.second; });
+}
+
+// Runs the earliest item due at or before `until`. Timers due at the same
+// moment run in the order they were made; a frame due with them runs first.
+bool RunLoop::runOneDue(double until) {
+  Id bestId = 0;
+  double bestDue = 1e300;
+  for (const auto& [id, t] : timers_) {
+    if (t.due < bestDue) {
+      bestDue = t.due;
+      bestId = id;
+    }
+  }
+  bool frameDue = !frames_.empty() && nextFrame_ <= until && nextFrame_ <= bestDue;
+  if (frameDue) {
+    if (manual_) manualNow_ = std::max(manualNow_, nextFrame_);
+    fireFrame(manual_ ? nextFrame_ : now());
+    return true;
+  }
+  if (bestId == 0 || bestDue > until) return false;
+  if (manual_) manualNow_ = std::max(manualNow_, bestDue);
+  Timer& t = timers_[bestId];
+  Task task = t.task;
+  if (t.interval > 0) t.due += t.interval;
+  else timers_.erase(bestId);
+  runTask(task);
+  drainPosts();
+  return true;
+}
+
+void RunLoop::advance(double ms) {
+  double target = manualNow_ + std::max(0.0, ms);
+  drainPosts();
+  while (runOneDue(target)) {
+  }
+  manualNow_ = target;
+  pump(0);
+}
+
+bool RunLoop::pump(int waitMs) {
+  bool busy = false;
+  mergeThreadPosts();
+  if (!posts_.empty()) {
+    drainPosts();
+    busy = true;
+  }
+  size_t count = pollers_.size();
+  for (size_t i = 0; i < count && i < pollers_.size(); ++i) {
+    Poller p = pollers_[i].second;
+    if (!p) continue;
+    try {
+      busy = p(posts_.empty() ? waitMs : 0) || busy;
+    } catch (const std::exception& e) {
+      trace(std::string("Uncaught error in I/O poller: ") + e.what());
+    }
+  }
+  std::erase_if(pollers_, [](const auto& p) { return !p.second; });
+  if (!posts_.empty() || !threadPosts_.empty()) {
+    drainPosts();
+    busy = true;
+  }
+  return busy;
+}
+
+bool RunLoop::runUntil(const std::function<bool()>& pred, double realTimeoutMs) {
+  double deadline = wallMs() + realTimeoutMs;
+  while (!pred()) {
+    if (wallMs() > deadline) return pred();
+    bool busy = pump(pollers_.empty() ? 0 : 5);
+    if (!manual_) {
+      while (runOneDue(now())) {
+      }
+    }
+    if (!busy && pollers_.empty()) std::this_thread::yield();
+  }
+  return true;
+}
+
+void RunLoop::run() {
+  stopped_ = false;
+  while (!stopped_) {
+    double wait = nextDue() - now();
+    int waitMs = static_cast<int>(std::clamp(wait, 0.0, 10.0));
+    bool busy = pump(waitMs);
+    while (runOneDue(now())) {
+    }
+    if (!busy && pollers_.empty() && waitMs > 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+  }
+}
+
+void RunLoop::reset() {
+  timers_.clear();
+  posts_.clear();
+  {
+    std::lock_guard<std::mutex> lock(threadMutex_);
+    threadPosts_.clear();
+  }
+  frames_.clear();
+  pollers_.clear();
+  stopped_ = false;
+}
+
+}  // namespace platform

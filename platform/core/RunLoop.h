@@ -1,0 +1,110 @@
+#pragma once
+// The one main loop. Its clock is real (the host) or manual (tests, where
+// advance(ms) runs due timers and frame ticks in time order and nothing
+// sleeps). Timers, one-shot timeouts, frame ticks at the stage rate, next-turn
+// posts and completions of I/O are all delivered here. Exceptions escaping a
+// callback are logged to the trace output and the loop goes on.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <queue>
+#include <vector>
+
+namespace platform {
+
+class RunLoop {
+ public:
+  using Id = uint64_t;
+  using Task = std::function<void()>;
+  using FrameHandler = std::function<void(double passedMs)>;
+  // Called each turn to move I/O forward (e.g. HTTP transfers); returns true
+  // while it has work in flight. waitMs is how long it may block waiting for I/O.
+  using Poller = std::function<bool(int waitMs)>;
+
+  static RunLoop& main();
+
+  RunLoop();
+  ~RunLoop();
+
+  // Clock. Manual mode starts at startMs and only moves with advance().
+  void useManualClock(double startMs = 0);
+  void useRealClock();
+  bool isManual() const { return manual_; }
+  double now() const;  // milliseconds
+
+  Id setTimeout(double ms, Task task);
+  Id setInterval(double ms, Task task);
+  void clearTimer(Id id);
+  bool hasTimer(Id id) const;
+
+  // Runs after the current callback returns, before any later timer.
+  void post(Task task);
+  // Thread-safe post for completions produced off the main thread.
+  void postFromThread(Task task);
+
+  // Frame ticks: handlers run in the order they were added, once per frame,
+  // with the time passed since the previous frame.
+  void setFrameRate(double fps);
+  double frameRate() const { return fps_; }
+  Id addFrameHandler(FrameHandler handler);
+  void removeFrameHandler(Id id);
+
+  Id addPoller(Poller poller);
+  void removePoller(Id id);
+
+  // Manual clock: moves time forward by ms, running every due timer and frame
+  // in order, with posts drained after each.
+  void advance(double ms);
+  // Runs posts and polls I/O once without moving a manual clock.
+  // Returns true if anything ran or is in flight.
+  bool pump(int waitMs = 0);
+  // Pumps (and, with a real clock, runs due timers) until pred() holds or
+  // realTimeoutMs of wall time passed. Returns pred().
+  bool runUntil(const std::function<bool()>& pred, double realTimeoutMs = 5000);
+
+  // Real clock: runs until stop().
+  void run();
+  void stop() { stopped_ = true; }
+
+  // Drops every timer, frame handler, post and poller (between tests).
+  void reset();
+
+ private:
+  struct Timer {
+    double due;
+    double interval;  // 0 for one-shot
+    Task task;
+  };
+  void runTask(const Task& t);
+  void drainPosts();
+  bool runOneDue(double until);
+  double nextDue() const;
+  void fireFrame(double at);
+  void mergeThreadPosts();
+
+  bool manual_ = false;
+  double manualNow_ = 0;
+  double realOrigin_ = 0;
+  bool stopped_ = false;
+  Id nextId_ = 1;
+  std::map<Id, Timer> timers_;
+  std::vector<Task> posts_;
+  std::mutex threadMutex_;
+  std::vector<Task> threadPosts_;
+  double fps_ = 60;
+  double lastFrame_ = 0;
+  double nextFrame_ = 0;
+  std::vector<std::pair<Id, FrameHandler>> frames_;
+  std::vector<std::pair<Id, Poller>> pollers_;
+};
+
+// Trace output (stderr), with a hook for tests to capture lines.
+void trace(const std::string& line);
+using TraceSink = std::function<void(const std::string&)>;
+// Installs a sink (empty restores stderr); returns the previous one.
+TraceSink setTraceSink(TraceSink sink);
+
+}  // namespace platform

@@ -1,0 +1,517 @@
+#include "platform/core/Value.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "platform/core/ByteArray.h"
+#include "platform/core/Object.h"
+
+namespace platform {
+
+// ---------------------------------------------------------------- ValueMap
+
+const Value* ValueMap::find(std::string_view key) const {
+  for (const auto& e : entries_)
+    if (e.first == key) return &e.second;
+  return nullptr;
+}
+
+Value* ValueMap::find(std::string_view key) {
+  for (auto& e : entries_)
+    if (e.first == key) return &e.second;
+  return nullptr;
+}
+
+void ValueMap::set(std::string_view key, Value v) {
+  if (Value* slot = find(key)) {
+    *slot = std::move(v);
+    return;
+  }
+  entries_.emplace_back(std::string(key), std::move(v));
+}
+
+bool ValueMap::remove(std::string_view key) {
+  for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+    if (it->first == key) {
+      entries_.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------- construction
+
+namespace {
+const std::string kEmpty;
+const ObjectRef kNoHost;
+
+bool isJsSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+std::string_view trimJs(std::string_view s) {
+  // ASCII white space plus the UTF-8 no-break space and BOM.
+  for (;;) {
+    if (!s.empty() && isJsSpace(static_cast<unsigned char>(s.front()))) {
+      s.remove_prefix(1);
+    } else if (s.size() >= 2 && s.substr(0, 2) == "\xC2\xA0") {
+      s.remove_prefix(2);
+    } else if (s.size() >= 3 && s.substr(0, 3) == "\xEF\xBB\xBF") {
+      s.remove_prefix(3);
+    } else {
+      break;
+    }
+  }
+  for (;;) {
+    if (!s.empty() && isJsSpace(static_cast<unsigned char>(s.back()))) {
+      s.remove_suffix(1);
+    } else if (s.size() >= 2 && s.substr(s.size() - 2) == "\xC2\xA0") {
+      s.remove_suffix(2);
+    } else {
+      break;
+    }
+  }
+  return s;
+}
+}  // namespace
+
+Value::Value(const char* s) : kind_(Kind::String), ref_(std::make_shared<std::string>(s ? s : "")) {}
+Value::Value(std::string s) : kind_(Kind::String), ref_(std::make_shared<std::string>(std::move(s))) {}
+Value::Value(std::shared_ptr<ByteArray> bytes) {
+  if (bytes) {
+    kind_ = Kind::Bytes;
+    ref_ = std::move(bytes);
+  } else {
+    kind_ = Kind::Null;
+  }
+}
+Value::Value(ObjectRef obj, HostTag) {
+  if (obj) {
+    kind_ = Kind::Host;
+    ref_ = std::make_shared<ObjectRef>(std::move(obj));
+  } else {
+    kind_ = Kind::Null;
+  }
+}
+
+Value Value::array() {
+  Value v;
+  v.kind_ = Kind::Array;
+  v.ref_ = std::make_shared<ValueList>();
+  return v;
+}
+
+Value Value::array(std::initializer_list<Value> items) { return fromList(ValueList(items)); }
+
+Value Value::fromList(ValueList items) {
+  Value v;
+  v.kind_ = Kind::Array;
+  v.ref_ = std::make_shared<ValueList>(std::move(items));
+  return v;
+}
+
+Value Value::map() {
+  Value v;
+  v.kind_ = Kind::Map;
+  v.ref_ = std::make_shared<ValueMap>();
+  return v;
+}
+
+Value Value::map(std::initializer_list<std::pair<std::string, Value>> entries) {
+  Value v = map();
+  for (const auto& e : entries) v.members()->set(e.first, e.second);
+  return v;
+}
+
+Value Value::function(NativeFunction fn, std::string name) {
+  Value v;
+  v.kind_ = Kind::Function;
+  v.ref_ = std::make_shared<FunctionData>(FunctionData{std::move(fn), std::move(name)});
+  return v;
+}
+
+// ---------------------------------------------------------------- conversions
+
+const char* Value::typeOf() const {
+  switch (kind_) {
+    case Kind::Undefined: return "undefined";
+    case Kind::Boolean: return "boolean";
+    case Kind::Number:
+    case Kind::Int:
+    case Kind::Uint: return "number";
+    case Kind::String: return "string";
+    case Kind::Function: return "function";
+    default: return "object";
+  }
+}
+
+double Value::stringToNumber(std::string_view in) {
+  std::string_view s = trimJs(in);
+  if (s.empty()) return 0;
+  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+    double r = 0;
+    for (char c : s.substr(2)) {
+      int d;
+      if (c >= '0' && c <= '9') d = c - '0';
+      else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+      else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+      else return std::numeric_limits<double>::quiet_NaN();
+      r = r * 16 + d;
+    }
+    return r;
+  }
+  std::string_view body = s;
+  bool neg = false;
+  if (body[0] == '+' || body[0] == '-') {
+    neg = body[0] == '-';
+    body.remove_prefix(1);
+  }
+  if (body == "Infinity") return neg ? -INFINITY : INFINITY;
+  // StrDecimalLiteral: digits [. digits] | . digits, then optional exponent.
+  size_t i = 0, intDigits = 0, fracDigits = 0;
+  while (i < body.size() && isdigit(static_cast<unsigned char>(body[i]))) ++i, ++intDigits;
+  if (i < body.size() && body[i] == '.') {
+    ++i;
+    while (i < body.size() && isdigit(static_cast<unsigned char>(body[i]))) ++i, ++fracDigits;
+  }
+  if (intDigits + fracDigits == 0) return std::numeric_limits<double>::quiet_NaN();
+  if (i < body.size() && (body[i] == 'e' || body[i] == 'E')) {
+    size_t j = i + 1;
+    if (j < body.size() && (body[j] == '+' || body[j] == '-')) ++j;
+    size_t expDigits = 0;
+    while (j < body.size() && isdigit(static_cast<unsigned char>(body[j]))) ++j, ++expDigits;
+    if (expDigits == 0) return std::numeric_limits<double>::quiet_NaN();
+    i = j;
+  }
+  if (i != body.size()) return std::numeric_limits<double>::quiet_NaN();
+  std::string text(s);
+  return std::strtod(text.c_str(), nullptr);
+}
+
+std::string Value::numberToString(double d) {
+  if (std::isnan(d)) return "NaN";
+  if (d == 0) return "0";
+  if (std::isinf(d)) return d < 0 ? "-Infinity" : "Infinity";
+  std::string sign;
+  if (d < 0) {
+    sign = "-";
+    d = -d;
+  }
+  // Shortest digits that round-trip, as "d.ddde[+-]x".
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
+  std::string sci(buf, res.ptr);
+  size_t ePos = sci.find('e');
+  std::string mant = sci.substr(0, ePos);
+  int exp = std::atoi(sci.c_str() + ePos + 1);
+  std::string digits;
+  for (char c : mant)
+    if (c != '.') digits += c;
+  int k = static_cast<int>(digits.size());
+  int n = exp + 1;  // position of the decimal point relative to the digits
+  std::string out;
+  if (k <= n && n <= 21) {
+    out = digits + std::string(n - k, '0');
+  } else if (0 < n && n <= 21) {
+    out = digits.substr(0, n) + "." + digits.substr(n);
+  } else if (-6 < n && n <= 0) {
+    out = "0." + std::string(-n, '0') + digits;
+  } else {
+    int e = n - 1;
+    std::string es = (e >= 0 ? "+" : "-") + std::to_string(std::abs(e));
+    out = k == 1 ? digits + "e" + es : digits.substr(0, 1) + "." + digits.substr(1) + "e" + es;
+  }
+  return sign + out;
+}
+
+double Value::toNumber() const {
+  switch (kind_) {
+    case Kind::Undefined: return std::numeric_limits<double>::quiet_NaN();
+    case Kind::Null: return 0;
+    case Kind::Boolean:
+    case Kind::Number:
+    case Kind::Int:
+    case Kind::Uint: return num_;
+    case Kind::String: return stringToNumber(str());
+    case Kind::Array: {
+      // As the script language does: via the array's text.
+      return stringToNumber(toString());
+    }
+    default: return std::numeric_limits<double>::quiet_NaN();
+  }
+}
+
+std::string Value::toString() const {
+  switch (kind_) {
+    case Kind::Undefined: return "undefined";
+    case Kind::Null: return "null";
+    case Kind::Boolean: return num_ != 0 ? "true" : "false";
+    case Kind::Int: return std::to_string(static_cast<int32_t>(num_));
+    case Kind::Uint: return std::to_string(static_cast<uint32_t>(num_));
+    case Kind::Number: return numberToString(num_);
+    case Kind::String: return str();
+    case Kind::Array: {
+      std::string out;
+      const auto& items = *list();
+      for (size_t i = 0; i < items.size(); ++i) {
+        if (i) out += ',';
+        if (!items[i].isNullish()) out += items[i].toString();
+      }
+      return out;
+    }
+    case Kind::Map: return "[object Object]";
+    case Kind::Bytes: return bytes()->toString();
+    case Kind::Host: return "[object " + host()->className() + "]";
+    case Kind::Function: return "function Function() {}";
+  }
+  return {};
+}
+
+bool Value::truthy() const {
+  switch (kind_) {
+    case Kind::Undefined:
+    case Kind::Null: return false;
+    case Kind::Boolean:
+    case Kind::Int:
+    case Kind::Uint: return num_ != 0;
+    case Kind::Number: return num_ != 0 && !std::isnan(num_);
+    case Kind::String: return !str().empty();
+    default: return true;
+  }
+}
+
+int32_t Value::toInt32() const { return static_cast<int32_t>(toUint32()); }
+
+uint32_t Value::toUint32() const {
+  if (kind_ == Kind::Int) return static_cast<uint32_t>(static_cast<int32_t>(num_));
+  if (kind_ == Kind::Uint) return static_cast<uint32_t>(num_);
+  double d = toNumber();
+  if (!std::isfinite(d)) return 0;
+  d = std::trunc(d);
+  double m = std::fmod(d, 4294967296.0);
+  if (m < 0) m += 4294967296.0;
+  return static_cast<uint32_t>(m);
+}
+
+const std::string& Value::str() const {
+  return kind_ == Kind::String ? *static_cast<const std::string*>(ref_.get()) : kEmpty;
+}
+
+// ---------------------------------------------------------------- containers
+
+ValueList* Value::list() const { return kind_ == Kind::Array ? static_cast<ValueList*>(ref_.get()) : nullptr; }
+ValueMap* Value::members() const { return kind_ == Kind::Map ? static_cast<ValueMap*>(ref_.get()) : nullptr; }
+std::shared_ptr<ByteArray> Value::bytes() const {
+  return kind_ == Kind::Bytes ? std::static_pointer_cast<ByteArray>(ref_) : nullptr;
+}
+const ObjectRef& Value::host() const {
+  return kind_ == Kind::Host ? *static_cast<const ObjectRef*>(ref_.get()) : kNoHost;
+}
+const FunctionData* Value::functionData() const {
+  return kind_ == Kind::Function ? static_cast<const FunctionData*>(ref_.get()) : nullptr;
+}
+
+namespace {
+bool parseIndex(std::string_view key, size_t& out) {
+  if (key.empty() || key.size() > 10) return false;
+  if (key.size() > 1 && key[0] == '0') return false;
+  size_t v = 0;
+  for (char c : key) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  out = v;
+  return true;
+}
+}  // namespace
+
+Value Value::get(std::string_view key) const {
+  switch (kind_) {
+    case Kind::Map: {
+      const Value* v = members()->find(key);
+      return v ? *v : Value();
+    }
+    case Kind::Array: {
+      if (key == "length") return Value(static_cast<double>(list()->size()));
+      size_t i;
+      return parseIndex(key, i) ? at(i) : Value();
+    }
+    case Kind::String:
+      if (key == "length") return Value(static_cast<double>(str().size()));
+      return Value();
+    case Kind::Host: return host()->getProperty(key);
+    default: return Value();
+  }
+}
+
+void Value::set(std::string_view key, Value v) {
+  switch (kind_) {
+    case Kind::Map: members()->set(key, std::move(v)); return;
+    case Kind::Array: {
+      size_t i;
+      if (parseIndex(key, i)) setAt(i, std::move(v));
+      else if (key == "length") list()->resize(v.toUint32());
+      return;
+    }
+    case Kind::Host: host()->setProperty(key, v); return;
+    default: throw std::runtime_error("Cannot set property " + std::string(key) + " of " + toString());
+  }
+}
+
+bool Value::has(std::string_view key) const {
+  switch (kind_) {
+    case Kind::Map: return members()->has(key);
+    case Kind::Array: {
+      size_t i;
+      return parseIndex(key, i) && i < list()->size();
+    }
+    case Kind::Host: return host()->hasProperty(key);
+    default: return false;
+  }
+}
+
+bool Value::remove(std::string_view key) {
+  if (kind_ == Kind::Map) return members()->remove(key);
+  if (kind_ == Kind::Array) {
+    size_t i;
+    if (parseIndex(key, i) && i < list()->size()) {
+      (*list())[i] = Value();
+      return true;
+    }
+  }
+  return false;
+}
+
+Value Value::at(size_t index) const {
+  if (kind_ == Kind::Array) {
+    const auto& l = *list();
+    return index < l.size() ? l[index] : Value();
+  }
+  if (kind_ == Kind::Map) return get(std::to_string(index));
+  return Value();
+}
+
+void Value::setAt(size_t index, Value v) {
+  if (kind_ != Kind::Array) {
+    set(std::to_string(index), std::move(v));
+    return;
+  }
+  auto& l = *list();
+  if (index >= l.size()) l.resize(index + 1);
+  l[index] = std::move(v);
+}
+
+void Value::push(Value v) {
+  if (kind_ != Kind::Array) throw std::runtime_error("push on a non-array value");
+  list()->push_back(std::move(v));
+}
+
+size_t Value::length() const {
+  switch (kind_) {
+    case Kind::Array: return list()->size();
+    case Kind::Map: return members()->size();
+    case Kind::String: return str().size();
+    case Kind::Bytes: return bytes()->length();
+    default: return 0;
+  }
+}
+
+std::vector<std::string> Value::keys() const {
+  std::vector<std::string> out;
+  if (kind_ == Kind::Map) {
+    for (const auto& e : members()->entries()) out.push_back(e.first);
+  } else if (kind_ == Kind::Array) {
+    for (size_t i = 0; i < list()->size(); ++i) out.push_back(std::to_string(i));
+  }
+  return out;
+}
+
+Value Value::call(const ValueList& args) const {
+  const FunctionData* f = functionData();
+  if (!f || !f->fn) throw std::runtime_error("TypeError: value is not a function");
+  return f->fn(args);
+}
+
+Value Value::callMethod(std::string_view name, const ValueList& args) const {
+  if (kind_ == Kind::Host) return host()->callMethod(name, args);
+  Value fn = get(name);
+  if (!fn.isFunction()) throw std::runtime_error("TypeError: " + std::string(name) + " is not a function");
+  return fn.call(args);
+}
+
+// ---------------------------------------------------------------- equality
+
+bool Value::sameReference(const Value& o) const {
+  if (kind_ != o.kind_) return false;
+  if (kind_ == Kind::Host) return host() == o.host();
+  return ref_ == o.ref_;
+}
+
+bool Value::strictEquals(const Value& o) const {
+  if (isNumber() && o.isNumber()) return toNumber() == o.toNumber();
+  if (kind_ != o.kind_) return false;
+  switch (kind_) {
+    case Kind::Undefined:
+    case Kind::Null: return true;
+    case Kind::Boolean: return num_ == o.num_;
+    case Kind::String: return str() == o.str();
+    default: return sameReference(o);
+  }
+}
+
+bool Value::looseEquals(const Value& o) const {
+  if (isNullish() || o.isNullish()) return isNullish() && o.isNullish();
+  bool aRef = kind_ >= Kind::Array, bRef = o.kind_ >= Kind::Array;
+  if (aRef && bRef) return sameReference(o);
+  if (kind_ == o.kind_ || (isNumber() && o.isNumber())) return strictEquals(o);
+  if (isString() && o.isString()) return str() == o.str();
+  // Mixed primitives (and objects against primitives) compare as numbers,
+  // except string against object, which compares texts.
+  if ((isString() && bRef) || (aRef && o.isString())) return toString() == o.toString();
+  return toNumber() == o.toNumber();
+}
+
+// ---------------------------------------------------------------- deep clone
+
+namespace {
+Value cloneInto(const Value& v, std::unordered_map<const void*, Value>& seen) {
+  switch (v.kind()) {
+    case Value::Kind::Array: {
+      auto it = seen.find(v.list());
+      if (it != seen.end()) return it->second;
+      Value copy = Value::array();
+      seen.emplace(v.list(), copy);
+      for (const auto& item : *v.list()) copy.push(cloneInto(item, seen));
+      return copy;
+    }
+    case Value::Kind::Map: {
+      auto it = seen.find(v.members());
+      if (it != seen.end()) return it->second;
+      Value copy = Value::map();
+      seen.emplace(v.members(), copy);
+      for (const auto& e : v.members()->entries()) copy.members()->set(e.first, cloneInto(e.second, seen));
+      return copy;
+    }
+    case Value::Kind::Bytes: {
+      auto it = seen.find(v.bytes().get());
+      if (it != seen.end()) return it->second;
+      auto b = std::make_shared<ByteArray>(v.bytes()->vector());
+      Value copy(b);
+      seen.emplace(v.bytes().get(), copy);
+      return copy;
+    }
+    default: return v;
+  }
+}
+}  // namespace
+
+Value Value::deepClone() const {
+  std::unordered_map<const void*, Value> seen;
+  return cloneInto(*this, seen);
+}
+
+}  // namespace platform

@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/ByteArray.h"
+#include "platform/core/EventDispatcher.h"
+#include "platform/core/Object.h"
+#include "platform/core/RunLoop.h"
+
+using namespace platform;
+
+namespace {
+class Node : public EventDispatcher {
+  PLATFORM_OBJECT(Node)
+ public:
+  Node* parent = nullptr;
+  double x = 0;
+  std::string name;
+  bool flag = false;
+  double width() const { return w_; }
+  void setWidth(double w) { w_ = w * 2; }
+  EventDispatcher* bubbleParent() const override { return parent; }
+
+ private:
+  double w_ = 0;
+};
+class Leaf : public Node {
+  PLATFORM_OBJECT(Leaf)
+ public:
+  int count = 0;
+};
+}  // namespace
+
+const ClassInfo& Node::staticClassInfo() {
+  static const ClassInfo info = ClassBuilder<Node>("Node", &EventDispatcher::staticClassInfo())
+                                    .field("x", &Node::x)
+                                    .field("name", &Node::name)
+                                    .field("flag", &Node::flag)
+                                    .prop("width", &Node::width, &Node::setWidth)
+                                    .method("twice", [](Node& n, const ValueList& a) {
+                                      return Value(n.x * 2 + (a.empty() ? 0 : a[0].toNumber()));
+                                    })
+                                    .build();
+  return info;
+}
+const ClassInfo& Leaf::staticClassInfo() {
+  static const ClassInfo info =
+      ClassBuilder<Leaf>("Leaf", &Node::staticClassInfo()).field("count", &Leaf::count).build();
+  return info;
+}
+
+TEST(Reflection, InheritedPropertiesAndMethods) {
+  auto leaf = std::make_shared<Leaf>();
+  leaf->setProperty("x", Value("12.5"));
+  leaf->setProperty("count", Value("7"));
+  leaf->setProperty("flag", Value("false"));
+  leaf->setProperty("width", Value(3));
+  EXPECT_EQ(leaf->x, 12.5);
+  EXPECT_EQ(leaf->count, 7);
+  EXPECT_FALSE(leaf->flag);
+  EXPECT_EQ(leaf->getProperty("width").toNumber(), 6);
+  EXPECT_EQ(leaf->callMethod("twice", {1}).toNumber(), 26);
+  EXPECT_TRUE(leaf->hasProperty("name"));
+  EXPECT_FALSE(leaf->hasProperty("nope"));
+  EXPECT_THROW(leaf->setProperty("nope", 1), ReflectionError);
+  EXPECT_THROW(leaf->callMethod("nope", {}), ReflectionError);
+  EXPECT_EQ(leaf->className(), "Leaf");
+  // Host values reach the same object.
+  Value v(leaf);
+  v.set("name", "abc");
+  EXPECT_EQ(leaf->name, "abc");
+  EXPECT_EQ(v.as<Node>().get(), leaf.get());
+  EXPECT_EQ(v.toJson(), R"({"flag":false,"name":"abc","width":6,"x":12.5,"count":7})");
+}
+
+TEST(Events, BubblingStopAndDedup) {
+  auto root = std::make_shared<Node>(), child = std::make_shared<Node>();
+  child->parent = root.get();
+  std::vector<std::string> log;
+  Listener l = makeListener([&](Event& e) { log.push_back("child:" + e.type()); });
+  child->addEventListener("t", l);
+  child->addEventListener("t", l);  // no second subscription
+  root->on("t", [&](Event& e) {
+    log.push_back("root");
+    EXPECT_EQ(e.target(), child.get());
+    EXPECT_EQ(e.currentTarget(), root.get());
+  });
+  child->dispatchEventWith("t", true);
+  child->dispatchEventWith("t", false);
+  EXPECT_EQ(log, (std::vector<std::string>{"child:t", "root", "child:t"}));
+  log.clear();
+  child->on("t", [&](Event& e) { e.stopPropagation(); });
+  child->dispatchEventWith("t", true);
+  EXPECT_EQ(log, (std::vector<std::string>{"child:t"}));
+  child->removeEventListener("t", l);
+  log.clear();
+  child->dispatchEventWith("t", true);
+  EXPECT_TRUE(log.empty());
+}
+
+TEST(Events, RemovedDuringDeliveryIsSkipped) {
+  auto n = std::make_shared<Node>();
+  int second = 0;
+  Listener b = makeListener([&](Event&) { ++second; });
+  n->on("t", [&](Event&) { n->removeEventListener("t", b); });
+  n->addEventListener("t", b);
+  n->dispatchEventWith("t");
+  EXPECT_EQ(second, 0);
+}
+
+class RunLoopTest : public ::testing::Test {
+ protected:
+  RunLoop loop;
+  void SetUp() override { loop.useManualClock(0); }
+};
+
+TEST_F(RunLoopTest, TimersFramesAndPostsInTimeOrder) {
+  std::vector<std::string> log;
+  loop.setFrameRate(10);  // every 100 ms
+  loop.addFrameHandler([&](double passed) { log.push_back("frame" + std::to_string(int(passed))); });
+  loop.setTimeout(150, [&] {
+    log.push_back("t150");
+    loop.post([&] { log.push_back("post"); });
+  });
+  auto iv = loop.setInterval(120, [&] { log.push_back("iv@" + std::to_string(int(loop.now()))); });
+  loop.advance(250);
+  EXPECT_EQ(log, (std::vector<std::string>{"frame100", "iv@120", "t150", "post", "frame100", "iv@240"}));
+  loop.clearTimer(iv);
+  log.clear();
+  loop.advance(100);
+  EXPECT_EQ(log, (std::vector<std::string>{"frame100"}));
+  EXPECT_EQ(loop.now(), 350);
+}
+
+TEST_F(RunLoopTest, ErrorsInCallbacksAreLoggedAndLoopGoesOn) {
+  std::vector<std::string> lines;
+  auto old = setTraceSink([&](const std::string& l) { lines.push_back(l); });
+  bool after = false;
+  loop.setTimeout(1, [] { throw std::runtime_error("boom"); });
+  loop.setTimeout(2, [&] { after = true; });
+  loop.advance(5);
+  setTraceSink(old);
+  EXPECT_TRUE(after);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("boom"), std::string::npos);
+}
+
+TEST(ByteArrayTest, BigEndianAndUtf) {
+  ByteArray b;
+  b.writeInt(0x01020304);
+  b.writeShort(-2);
+  b.writeUTF("中文");
+  b.writeDouble(1.5);
+  EXPECT_EQ(b[0], 1);
+  EXPECT_EQ(b[3], 4);
+  b.setPosition(0);
+  EXPECT_EQ(b.readInt(), 0x01020304);
+  EXPECT_EQ(b.readShort(), -2);
+  EXPECT_EQ(b.readUTF(), "中文");
+  EXPECT_EQ(b.readDouble(), 1.5);
+  EXPECT_THROW(b.readByte(), EOFError);
+  b.setEndian(ByteArray::Endian::Little);
+  b.clear();
+  b.writeUnsignedInt(1);
+  EXPECT_EQ(b[0], 1);
+}
+
+TEST(ByteArrayTest, CompressionErrorsAreDistinct) {
+  ByteArray b;
+  for (int i = 0; i < 1000; ++i) b.writeUTFBytes("hello ");
+  std::vector<uint8_t> original = b.vector();
+  b.compress();
+  EXPECT_LT(b.length(), original.size());
+  ByteArray truncated(b.data(), b.length() / 2);
+  b.uncompress();
+  EXPECT_EQ(b.vector(), original);
+  EXPECT_THROW(truncated.uncompress(), CompressionError);
+  ByteArray garbage = *ByteArray::fromString("not zlib at all");
+  EXPECT_THROW(garbage.uncompress(), CompressionError);
+  EXPECT_EQ(garbage.toString(), "not zlib at all");  // left unchanged
+  ByteArray big(std::vector<uint8_t>(100000, 0));
+  big.compress();
+  EXPECT_THROW(big.uncompress(1000), CompressionError);
+  ByteArray shortRead = *ByteArray::fromString("ab");
+  EXPECT_THROW(shortRead.readInt(), EOFError);
+  EXPECT_EQ(shortRead.position(), 0u);
+}
