@@ -5,7 +5,19 @@
 # named <name>_tests, registered with CTest.
 function(animora_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
+  # Project libraries not built yet are left out, so folders can land one by one.
+  set(deps)
+  foreach(dep IN LISTS ARG_DEPS)
+    if(dep MATCHES "^(platform|engine|tools|app|bridge|shell)_" AND NOT TARGET ${dep})
+      continue()
+    endif()
+    list(APPEND deps ${dep})
+  endforeach()
+  set(ARG_DEPS ${deps})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  if(NOT sources)
+    return()  # nothing written in this folder yet
+  endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
@@ -13,7 +25,14 @@ function(animora_library name)
     file(GLOB test_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp")
     if(test_sources)
       add_executable(${name}_tests ${test_sources})
-      target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+      set(test_deps)
+      foreach(dep IN LISTS ARG_TEST_DEPS)
+        if(dep MATCHES "^(platform|engine|tools)_" AND NOT TARGET ${dep})
+          continue()
+        endif()
+        list(APPEND test_deps ${dep})
+      endforeach()
+      target_link_libraries(${name}_tests PRIVATE ${name} ${test_deps} GTest::gtest GTest::gmock GTest::gtest_main)
       target_compile_definitions(${name}_tests PRIVATE
         ANIMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
         ANIMORA_SHARED_DIR="${ANIMORA_SHARED_DIR}"
