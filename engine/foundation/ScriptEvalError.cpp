@@ -1,0 +1,7 @@
+#include "engine/foundation/ScriptEvalError.h"
+
+namespace tarvine {
+
+ScriptEvalError::ScriptEvalError(const std::string& message, int id) : std::runtime_error(message), mErrorID(id) {}
+
+}  // namespace tarvine
