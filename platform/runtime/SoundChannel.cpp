@@ -1,0 +1,62 @@
+#include "platform/runtime/SoundChannel.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+const ClassInfo& SoundChannel::staticClassInfo() {
+  static const ClassInfo info =
+      ClassBuilder<SoundChannel>("SoundChannel", &EventDispatcher::staticClassInfo())
+          .custom("position", [](const SoundChannel& c) { return Value(c.position()); })
+          .method("stop", [](SoundChannel& c, const ValueList&) { c.stop(); return Value(); })
+          .build();
+  return info;
+}
+
+SoundChannel::SoundChannel(double length, double startTime, int loops, SoundTransform transform)
+    : soundTransform(transform), length_(std::max(0.0, length)), start_(std::max(0.0, startTime)),
+      loops_(std::max(0, loops)) {}
+
+SoundChannel::~SoundChannel() {
+  if (timer_) RunLoop::main().clearTimer(timer_);
+}
+
+void SoundChannel::begin() {
+  auto& loop = RunLoop::main();
+  startedAt_ = loop.now();
+  playing_ = true;
+  double pass = std::max(0.0, length_ - start_);
+  double total = pass * (loops_ + 1);
+  // The timer holds the channel, as the runtime keeps a playing channel alive.
+  auto self = std::static_pointer_cast<SoundChannel>(shared_from_this());
+  timer_ = loop.setTimeout(total, [self] {
+    self->timer_ = 0;
+    self->complete();
+  });
+}
+
+double SoundChannel::position() const {
+  if (!playing_) return stoppedPosition_;
+  double pass = length_ - start_;
+  if (pass <= 0) return start_;
+  double elapsed = RunLoop::main().now() - startedAt_;
+  return start_ + std::fmod(std::max(0.0, elapsed), pass);
+}
+
+void SoundChannel::stop() {
+  if (!playing_) return;
+  stoppedPosition_ = position();
+  playing_ = false;
+  if (timer_) RunLoop::main().clearTimer(timer_);
+  timer_ = 0;
+}
+
+void SoundChannel::complete() {
+  if (!playing_) return;
+  playing_ = false;
+  stoppedPosition_ = std::max(start_, length_);
+  dispatchEventWith(SOUND_COMPLETE);
+}
+
+}  // namespace platform

@@ -1,0 +1,173 @@
+#include "platform/runtime/URLLoader.h"
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <iterator>
+
+#include "platform/core/RunLoop.h"
+#include "platform/runtime/ErrorEvent.h"
+#include "platform/runtime/HTTPStatusEvent.h"
+#include "platform/runtime/ProgressEvent.h"
+
+namespace platform {
+
+namespace {
+std::string percentDecode(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
+        std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
+      out.push_back(static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16)));
+      i += 2;
+    } else {
+      out.push_back(s[i]);
+    }
+  }
+  return out;
+}
+
+bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+}  // namespace
+
+const ClassInfo& URLLoader::staticClassInfo() {
+  static const ClassInfo info =
+      ClassBuilder<URLLoader>("URLLoader", &EventDispatcher::staticClassInfo())
+          .custom("data", [](const URLLoader& l) { return l.data() ? Value(l.data()) : Value(nullptr); })
+          .custom("bytesLoaded", [](const URLLoader& l) { return Value(l.bytesLoaded()); })
+          .custom("bytesTotal", [](const URLLoader& l) { return Value(l.bytesTotal()); })
+          .method("close", [](URLLoader& l, const ValueList&) { l.close(); return Value(); })
+          .build();
+  return info;
+}
+
+URLLoader::~URLLoader() {
+  if (httpId_) HttpClient::instance().cancel(httpId_);
+}
+
+std::string URLLoader::localPath(const std::string& url) {
+  if (startsWith(url, "file://")) {
+    std::string rest = url.substr(7);
+    if (startsWith(rest, "localhost/")) rest = rest.substr(9);
+    return startsWith(rest, "/") ? percentDecode(rest) : std::string();
+  }
+  return startsWith(url, "/") ? url : std::string();
+}
+
+void URLLoader::close() {
+  if (httpId_) HttpClient::instance().cancel(httpId_);
+  httpId_ = 0;
+  pending_ = 0;
+  ++generation_;
+}
+
+void URLLoader::fail(const char* type, int id, const std::string& text, const std::string& detail) {
+  ErrorEvent e(type, text, id, detail);
+  dispatchEvent(e);
+}
+
+void URLLoader::load(const URLRequest& request) {
+  close();
+  data_.reset();
+  bytesLoaded_ = bytesTotal_ = 0;
+  uint64_t gen = generation_;
+  std::weak_ptr<int> alive = alive_;
+  std::weak_ptr<Object> weak = weak_from_this();
+  // Tells whether this load is still the current one of a living loader, and
+  // keeps a shared-owned loader alive while its listeners run.
+  auto self = [this, alive, weak, gen]() -> std::optional<std::shared_ptr<Object>> {
+    if (alive.expired() || generation_ != gen) return std::nullopt;
+    return weak.lock();
+  };
+  // Failures found before anything is sent still arrive asynchronously.
+  auto failLater = [this, self, gen](const char* type, int id, std::string text, std::string detail) {
+    pending_ = gen;
+    RunLoop::main().post([this, self, type, id, text, detail] {
+      auto keep = self();
+      if (!keep) return;
+      pending_ = 0;
+      fail(type, id, text, detail);
+    });
+  };
+
+  const std::string& url = request.url;
+  std::string streamError = "Error #2032: Stream Error. URL: " + url;
+  for (const auto& h : request.requestHeaders) {
+    if (!h.isValid()) {
+      failLater(ErrorEvent::IO_ERROR, STREAM_ERROR, streamError, "invalid request header '" + h.name + "'");
+      return;
+    }
+  }
+  std::string path = localPath(url);
+  if (!path.empty()) {
+    pending_ = gen;
+    RunLoop::main().post([this, self, path, gen] {
+      auto keep = self();
+      if (!keep) return;
+      loadFile(path, gen);
+    });
+    return;
+  }
+  if (!startsWith(url, "http://") && !startsWith(url, "https://")) {
+    failLater(ErrorEvent::SECURITY_ERROR, SECURITY_SANDBOX_ERROR,
+              "Error #2048: Security sandbox violation: cannot load data from " + url + ".", "scheme not allowed");
+    return;
+  }
+
+  HttpClient::Handlers h;
+  h.onStatus = [this, self](int status, const std::vector<URLRequestHeader>& headers, const std::string& responseUrl) {
+    auto keep = self();
+    if (!keep) return;
+    HTTPStatusEvent e(HTTPStatusEvent::HTTP_RESPONSE_STATUS, status, headers, responseUrl);
+    dispatchEvent(e);
+  };
+  h.onProgress = [this, self](size_t loaded, size_t total) {
+    auto keep = self();
+    if (!keep) return;
+    bytesLoaded_ = static_cast<double>(loaded);
+    bytesTotal_ = static_cast<double>(total);
+    ProgressEvent e(ProgressEvent::PROGRESS, bytesLoaded_, bytesTotal_);
+    dispatchEvent(e);
+  };
+  h.onDone = [this, self, streamError](bool ok, std::vector<uint8_t>&& body, const std::string& reason) {
+    auto keep = self();
+    if (!keep) return;
+    httpId_ = 0;
+    if (!ok) {
+      fail(ErrorEvent::IO_ERROR, STREAM_ERROR, streamError, reason);
+      return;
+    }
+    data_ = std::make_shared<ByteArray>(std::move(body));
+    bytesLoaded_ = static_cast<double>(data_->length());
+    if (bytesTotal_ < bytesLoaded_) bytesTotal_ = bytesLoaded_;
+    Event e("complete");
+    dispatchEvent(e);
+  };
+  httpId_ = HttpClient::instance().start(request, std::move(h));
+}
+
+void URLLoader::loadFile(const std::string& path, uint64_t gen) {
+  pending_ = 0;
+  std::error_code ec;
+  std::ifstream in;
+  if (std::filesystem::is_regular_file(path, ec)) in.open(path, std::ios::binary);
+  if (!in.is_open()) {
+    fail(ErrorEvent::IO_ERROR, STREAM_ERROR, "Error #2032: Stream Error. URL: " + path, "cannot open file");
+    return;
+  }
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    fail(ErrorEvent::IO_ERROR, STREAM_ERROR, "Error #2032: Stream Error. URL: " + path, "read failed");
+    return;
+  }
+  auto total = static_cast<double>(bytes.size());
+  bytesLoaded_ = bytesTotal_ = total;
+  ProgressEvent p(ProgressEvent::PROGRESS, total, total);
+  dispatchEvent(p);
+  if (generation_ != gen) return;  // closed or reloaded by a listener
+  data_ = std::make_shared<ByteArray>(std::move(bytes));
+  Event e("complete");
+  dispatchEvent(e);
+}
+
+}  // namespace platform

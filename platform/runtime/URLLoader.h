@@ -1,0 +1,55 @@
+#pragma once
+// Loads a URL as bytes. http(s) goes through HttpClient; a file:// URL or an
+// absolute path is read from disk. Events, all on the run loop and never
+// inside load(): "httpResponseStatus" (HTTPStatusEvent, http only, before the
+// end), "progress" (ProgressEvent), then exactly one of "complete",
+// "ioError" or "securityError" (ErrorEvent). An HTTP error status still
+// completes with its body; transport failures, time-outs and truncated
+// replies are IO errors (#2032).
+
+#include <memory>
+#include <string>
+
+#include "platform/core/ByteArray.h"
+#include "platform/core/EventDispatcher.h"
+#include "platform/runtime/HttpClient.h"
+#include "platform/runtime/URLRequest.h"
+
+namespace platform {
+
+class URLLoader : public EventDispatcher {
+  PLATFORM_OBJECT(URLLoader)
+ public:
+  static constexpr int STREAM_ERROR = 2032;
+  static constexpr int SECURITY_SANDBOX_ERROR = 2048;
+
+  URLLoader() = default;
+  ~URLLoader() override;
+
+  // Starts loading; a load in progress is closed first.
+  void load(const URLRequest& request);
+  // Stops the current load; no further events come from it.
+  void close();
+
+  const ByteArrayRef& data() const { return data_; }
+  double bytesLoaded() const { return bytesLoaded_; }
+  double bytesTotal() const { return bytesTotal_; }
+  bool isLoading() const { return httpId_ != 0 || pending_ != 0; }
+
+  // An absolute file path for a file:// URL or a plain absolute path; empty otherwise.
+  static std::string localPath(const std::string& url);
+
+ private:
+  void loadFile(const std::string& path, uint64_t gen);
+  void fail(const char* type, int id, const std::string& text, const std::string& detail);
+
+  ByteArrayRef data_;
+  double bytesLoaded_ = 0;
+  double bytesTotal_ = 0;
+  HttpClient::Id httpId_ = 0;
+  uint64_t pending_ = 0;  // generation of a posted file read or error
+  uint64_t generation_ = 0;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+}  // namespace platform
