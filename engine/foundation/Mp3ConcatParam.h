@@ -1,0 +1,32 @@
+#pragma once
+// The argument list of one transcoder command that cuts pieces out of MP3
+// files and joins them, in order, into one MP3 file.
+
+#include <string>
+#include <vector>
+
+namespace tarvine {
+
+class Mp3ConcatParam {
+ public:
+  Mp3ConcatParam() = default;
+
+  // A piece of the file at nativePath: start and len in seconds.
+  void appand(const std::string& nativePath, double start, double len);
+  // -y, -i <input> per distinct file, -filter_complex <graph>, -c:a libmp3lame, output.
+  std::vector<std::string> getParams(const std::string& output) const;
+
+ private:
+  struct Mp3PartItem {
+    int index;
+    double start;
+    double len;
+  };
+  int addMp3(const std::string& nativePath);
+  std::string getConcatInfo() const;
+
+  std::vector<std::string> mMp3s;
+  std::vector<Mp3PartItem> mParts;
+};
+
+}  // namespace tarvine
