@@ -1,0 +1,120 @@
+#include "platform/scene/GlowFilter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/scene/DisplayObject.h"
+#include "platform/scene/Painter.h"
+
+namespace platform {
+
+namespace {
+
+// One horizontal and one vertical box-blur pass of radius r over an alpha plane.
+void boxBlur(std::vector<float>& plane, int w, int h, int r) {
+  if (r <= 0) return;
+  std::vector<float> tmp(plane.size());
+  float norm = 1.0f / static_cast<float>(2 * r + 1);
+  for (int y = 0; y < h; ++y) {
+    const float* row = &plane[static_cast<size_t>(y) * w];
+    float* out = &tmp[static_cast<size_t>(y) * w];
+    float acc = 0;
+    for (int x = -r; x <= r; ++x) acc += (x >= 0 && x < w) ? row[x] : 0;
+    for (int x = 0; x < w; ++x) {
+      out[x] = acc * norm;
+      int add = x + r + 1, sub = x - r;
+      if (add < w) acc += row[add];
+      if (sub >= 0) acc -= row[sub];
+    }
+  }
+  for (int x = 0; x < w; ++x) {
+    float acc = 0;
+    for (int y = -r; y <= r; ++y) acc += (y >= 0 && y < h) ? tmp[static_cast<size_t>(y) * w + x] : 0;
+    for (int y = 0; y < h; ++y) {
+      plane[static_cast<size_t>(y) * w + x] = acc * norm;
+      int add = y + r + 1, sub = y - r;
+      if (add < h) acc += tmp[static_cast<size_t>(add) * w + x];
+      if (sub >= 0) acc -= tmp[static_cast<size_t>(sub) * w + x];
+    }
+  }
+}
+
+}  // namespace
+
+void GlowFilter::renderFiltered(Painter& painter, DisplayObject& obj, double parentAlpha) {
+  cairo_t* cr = painter.cairo();
+  Matrix m = painter.currentMatrix();
+  double scale = std::sqrt(std::abs(m.a * m.d - m.b * m.c));
+  int radius = static_cast<int>(std::ceil(std::max(0.0, blur_) * scale));
+  Rectangle local = obj.getBounds(&obj);
+  Rectangle dev = m.transformBounds(local);
+  // Only the part that can show: the clip extents, grown by the blur.
+  double cx1, cy1, cx2, cy2;
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_clip_extents(cr, &cx1, &cy1, &cx2, &cy2);
+  cairo_restore(cr);
+  double margin = 3.0 * radius;
+  double x0 = std::max(std::floor(dev.x - margin), std::floor(cx1 - margin));
+  double y0 = std::max(std::floor(dev.y - margin), std::floor(cy1 - margin));
+  double x1 = std::min(std::ceil(dev.right() + margin), std::ceil(cx2 + margin));
+  double y1 = std::min(std::ceil(dev.bottom() + margin), std::ceil(cy2 + margin));
+  int w = static_cast<int>(x1 - x0), h = static_cast<int>(y1 - y0);
+  if (w <= 0 || h <= 0 || w > 16384 || h > 16384) {
+    obj.render(painter, parentAlpha);
+    return;
+  }
+
+  // The object alone, in device pixels, at full opacity of its own alpha.
+  cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  {
+    cairo_t* sub = cairo_create(img);
+    cairo_translate(sub, -x0, -y0);
+    cairo_matrix_t cm;
+    cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.tx, m.ty);
+    cairo_transform(sub, &cm);
+    Painter p(sub);
+    obj.render(p, parentAlpha);
+    cairo_destroy(sub);
+  }
+  cairo_surface_flush(img);
+
+  // The glow: blurred alpha, strengthened, tinted (premultiplied).
+  const unsigned char* src = cairo_image_surface_get_data(img);
+  int stride = cairo_image_surface_get_stride(img);
+  std::vector<float> plane(static_cast<size_t>(w) * h);
+  for (int y = 0; y < h; ++y) {
+    const uint32_t* row = reinterpret_cast<const uint32_t*>(src + static_cast<size_t>(y) * stride);
+    for (int x = 0; x < w; ++x) plane[static_cast<size_t>(y) * w + x] = static_cast<float>(row[x] >> 24) / 255.0f;
+  }
+  for (int pass = 0; pass < 3; ++pass) boxBlur(plane, w, h, std::max(1, radius / 2));
+  cairo_surface_t* glow = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  unsigned char* gdata = cairo_image_surface_get_data(glow);
+  int gstride = cairo_image_surface_get_stride(glow);
+  double r = ((color_ >> 16) & 0xff) / 255.0, g = ((color_ >> 8) & 0xff) / 255.0, b = (color_ & 0xff) / 255.0;
+  for (int y = 0; y < h; ++y) {
+    uint32_t* row = reinterpret_cast<uint32_t*>(gdata + static_cast<size_t>(y) * gstride);
+    for (int x = 0; x < w; ++x) {
+      double a = std::min(1.0, plane[static_cast<size_t>(y) * w + x] * strength_) * alpha_;
+      auto A = static_cast<uint32_t>(std::lround(a * 255));
+      auto R = static_cast<uint32_t>(std::lround(r * a * 255));
+      auto G = static_cast<uint32_t>(std::lround(g * a * 255));
+      auto B = static_cast<uint32_t>(std::lround(b * a * 255));
+      row[x] = (A << 24) | (R << 16) | (G << 8) | B;
+    }
+  }
+  cairo_surface_mark_dirty(glow);
+
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_set_source_surface(cr, glow, x0, y0);
+  cairo_paint(cr);  // the rendered alpha already holds the object's alpha
+  cairo_set_source_surface(cr, img, x0, y0);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  cairo_surface_destroy(glow);
+  cairo_surface_destroy(img);
+}
+
+}  // namespace platform

@@ -1,0 +1,75 @@
+#include "platform/scene/Quad.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/scene/Painter.h"
+
+namespace platform {
+
+const ClassInfo& Quad::staticClassInfo() {
+  static const ClassInfo info = ClassBuilder<Quad>("Quad", &DisplayObject::staticClassInfo())
+                                    .prop("color", &Quad::color, &Quad::setColor)
+                                    .build();
+  return info;
+}
+
+Quad::Quad(double width, double height, uint32_t color) : color_(color & 0xffffff) { resetVertices(width, height); }
+Quad::~Quad() = default;
+
+void Quad::resetVertices(double w, double h) { vertices_ = {Point{0, 0}, Point{w, 0}, Point{0, h}, Point{w, h}}; }
+
+Point Quad::getVertexPosition(int index) const {
+  if (index < 0 || index > 3) throw std::out_of_range("Invalid vertex index");
+  return vertices_[index];
+}
+
+void Quad::setVertexPosition(int index, double x, double y) {
+  if (index < 0 || index > 3) throw std::out_of_range("Invalid vertex index");
+  vertices_[index] = {x, y};
+}
+
+bool Quad::isRectangular() const {
+  const auto& v = vertices_;
+  return v[0].x == v[2].x && v[1].x == v[3].x && v[0].y == v[1].y && v[2].y == v[3].y;
+}
+
+Rectangle Quad::getBounds(const DisplayObject* targetSpace) const {
+  Matrix m = getTransformationMatrix(targetSpace);
+  double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
+  for (const Point& v : vertices_) {
+    Point p = m.transformPoint(v);
+    minX = std::min(minX, p.x);
+    maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y);
+    maxY = std::max(maxY, p.y);
+  }
+  return {minX, minY, maxX - minX, maxY - minY};
+}
+
+void Quad::tracePath(Painter& painter) const {
+  cairo_t* cr = painter.cairo();
+  const auto& v = vertices_;
+  if (isRectangular()) {
+    cairo_rectangle(cr, v[0].x, v[0].y, v[3].x - v[0].x, v[3].y - v[0].y);
+    return;
+  }
+  for (auto tri : {std::array<int, 3>{0, 1, 2}, std::array<int, 3>{1, 3, 2}}) {
+    cairo_move_to(cr, v[tri[0]].x, v[tri[0]].y);
+    cairo_line_to(cr, v[tri[1]].x, v[tri[1]].y);
+    cairo_line_to(cr, v[tri[2]].x, v[tri[2]].y);
+    cairo_close_path(cr);
+  }
+}
+
+void Quad::render(Painter& painter, double parentAlpha) {
+  cairo_t* cr = painter.cairo();
+  double a = parentAlpha * alpha();
+  cairo_set_source_rgba(cr, ((color_ >> 16) & 0xff) / 255.0, ((color_ >> 8) & 0xff) / 255.0, (color_ & 0xff) / 255.0,
+                        a);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  tracePath(painter);
+  cairo_fill(cr);
+}
+
+}  // namespace platform

@@ -1,0 +1,94 @@
+#include "platform/scene/Stage.h"
+
+namespace platform {
+
+const ClassInfo& Stage::staticClassInfo() {
+  static const ClassInfo info = ClassBuilder<Stage>("Stage", &DisplayObjectContainer::staticClassInfo())
+                                    .prop("stageWidth", &Stage::stageWidth, &Stage::setStageWidth)
+                                    .prop("stageHeight", &Stage::stageHeight, &Stage::setStageHeight)
+                                    .prop("color", &Stage::color, &Stage::setColor)
+                                    .build();
+  return info;
+}
+
+Stage::Stage(double width, double height, uint32_t color)
+    : stageWidth_(width), stageHeight_(height), color_(color & 0xffffff), touches_(*this) {
+  stageSeq_ = ++nextSeq_;
+  arrivals_[stageSeq_] = this;
+  start();
+}
+
+Stage::~Stage() {
+  stop();
+  arrivals_.clear();
+}
+
+void Stage::start() {
+  if (frameHandler_) return;
+  frameHandler_ = RunLoop::main().addFrameHandler([this](double passedMs) {
+    // The stage is always held by a shared_ptr; keep it alive through the frame.
+    auto self = std::static_pointer_cast<Stage>(shared_from_this());
+    self->advanceTime(passedMs / 1000.0);
+  });
+}
+
+void Stage::stop() {
+  if (!frameHandler_) return;
+  RunLoop::main().removeFrameHandler(frameHandler_);
+  frameHandler_ = 0;
+}
+
+void Stage::advanceTime(double passedSeconds) {
+  std::vector<DisplayObjectRef> receivers;
+  for (const auto& [seq, obj] : arrivals_)
+    if (obj->hasEventListener(SceneEvent::ENTER_FRAME)) receivers.push_back(obj->self());
+  Value data(passedSeconds);
+  for (const auto& r : receivers) {
+    Event e(SceneEvent::ENTER_FRAME, false, data);
+    r->dispatchEvent(e);
+  }
+  if (!hooks_.empty()) {
+    std::vector<FrameHook> list;
+    for (const auto& [id, h] : hooks_) list.push_back(h);
+    for (const auto& h : list) h();
+  }
+}
+
+uint64_t Stage::addAfterFrameHook(FrameHook hook) {
+  uint64_t id = nextHookId_++;
+  hooks_[id] = std::move(hook);
+  return id;
+}
+
+void Stage::removeAfterFrameHook(uint64_t id) { hooks_.erase(id); }
+
+DisplayObject* Stage::hitTest(const Point& localPoint, bool forTouch) {
+  if (forTouch && (!visible() || !touchable())) return nullptr;
+  if (!(localPoint.x >= 0 && localPoint.y >= 0 && localPoint.x < stageWidth_ && localPoint.y < stageHeight_))
+    return nullptr;
+  DisplayObject* target = DisplayObjectContainer::hitTest(localPoint, forTouch);
+  return target ? target : this;
+}
+
+std::vector<DisplayObject*> Stage::arrivalOrder() const {
+  std::vector<DisplayObject*> out;
+  for (const auto& [seq, obj] : arrivals_) out.push_back(obj);
+  return out;
+}
+
+void Stage::enterStage(const std::vector<DisplayObjectRef>& subtree) {
+  for (const auto& o : subtree) {
+    if (o->stageSeq_) arrivals_.erase(o->stageSeq_);
+    o->stageSeq_ = ++nextSeq_;
+    arrivals_[o->stageSeq_] = o.get();
+  }
+}
+
+void Stage::leaveStage(const std::vector<DisplayObjectRef>& subtree) {
+  for (const auto& o : subtree) {
+    if (o->stageSeq_) arrivals_.erase(o->stageSeq_);
+    o->stageSeq_ = 0;
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,71 @@
+#pragma once
+// The root of the scene graph: its size in points and background colour. It
+// owns a frame handler on the main run loop: on every frame tick it sends
+// "enterFrame" (data: passed seconds, a number) to every listening object
+// under it, in the order in which they came under the stage (the stage
+// first; an object that leaves and comes back rejoins at the end), with the
+// list of receivers fixed before the first delivery; then it runs the
+// after-frame hooks (rendering to a window or bitmap).
+// Touches come in through touchProcessor() in stage coordinates.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "platform/core/RunLoop.h"
+#include "platform/scene/DisplayObjectContainer.h"
+#include "platform/scene/TouchProcessor.h"
+
+namespace platform {
+
+class Stage : public DisplayObjectContainer {
+  PLATFORM_OBJECT(Stage)
+ public:
+  Stage(double width, double height, uint32_t color = 0x000000);
+  ~Stage() override;
+
+  double stageWidth() const { return stageWidth_; }
+  void setStageWidth(double w) { stageWidth_ = w; }
+  double stageHeight() const { return stageHeight_; }
+  void setStageHeight(double h) { stageHeight_ = h; }
+  uint32_t color() const { return color_; }
+  void setColor(uint32_t c) { color_ = c & 0xffffff; }
+
+  // Frame ticks from the main run loop (on from construction).
+  void start();
+  void stop();
+  bool isStarted() const { return frameHandler_ != 0; }
+  // One frame: "enterFrame" with the passed time, then the after-frame hooks.
+  void advanceTime(double passedSeconds);
+  using FrameHook = std::function<void()>;
+  uint64_t addAfterFrameHook(FrameHook hook);
+  void removeAfterFrameHook(uint64_t id);
+
+  TouchProcessor& touchProcessor() { return touches_; }
+
+  // Anything inside the stage area hits: a child, or else the stage itself.
+  DisplayObject* hitTest(const Point& localPoint, bool forTouch = false) override;
+
+  // Objects under the stage, in arrival order (diagnostics and tests).
+  std::vector<DisplayObject*> arrivalOrder() const;
+
+ private:
+  friend class DisplayObjectContainer;
+  void enterStage(const std::vector<DisplayObjectRef>& subtree);
+  void leaveStage(const std::vector<DisplayObjectRef>& subtree);
+
+  double stageWidth_;
+  double stageHeight_;
+  uint32_t color_;
+  RunLoop::Id frameHandler_ = 0;
+  uint64_t nextSeq_ = 0;
+  std::map<uint64_t, DisplayObject*> arrivals_;
+  uint64_t nextHookId_ = 1;
+  std::map<uint64_t, FrameHook> hooks_;
+  TouchProcessor touches_;
+};
+
+using StageRef = std::shared_ptr<Stage>;
+
+}  // namespace platform

@@ -1,0 +1,120 @@
+#include "platform/scene/TouchProcessor.h"
+
+#include <algorithm>
+
+#include "platform/core/RunLoop.h"
+#include "platform/scene/Stage.h"
+#include "platform/scene/TouchEvent.h"
+
+namespace platform {
+
+namespace {
+// Objects that heard the touch event being delivered (nested deliveries,
+// from handlers that inject touches, keep their own sets).
+std::unordered_set<const DisplayObject*>* sVisited = nullptr;
+}  // namespace
+
+bool TouchProcessor::alreadyVisited(const DisplayObject* obj) { return sVisited && sVisited->count(obj) != 0; }
+
+TouchRef TouchProcessor::touchById(int id) const {
+  for (const auto& t : current_)
+    if (t->id() == id) return t;
+  return nullptr;
+}
+
+void TouchProcessor::process(const std::vector<TouchSample>& samples) {
+  std::vector<TouchSample> pending = samples;
+  while (!pending.empty()) {
+    std::vector<TouchSample> batch, later;
+    for (const auto& s : pending) {
+      bool seen = std::any_of(batch.begin(), batch.end(), [&](const TouchSample& b) { return b.id == s.id; });
+      (seen ? later : batch).push_back(s);
+    }
+    processBatch(batch);
+    pending.swap(later);
+  }
+}
+
+void TouchProcessor::leave(int id) { process({{id, TouchPhase::Hover, 0, 0, true}}); }
+
+void TouchProcessor::cancelTouches() {
+  std::vector<TouchSample> samples;
+  for (const auto& t : current_)
+    if (t->phase() != TouchPhase::Hover) samples.push_back({t->id(), TouchPhase::Ended, t->globalX(), t->globalY()});
+  if (!samples.empty()) process(samples);
+}
+
+void TouchProcessor::processBatch(const std::vector<TouchSample>& batch) {
+  auto keepStage = stage_.self();
+  for (const auto& t : current_)
+    if (t->phase() == TouchPhase::Began || t->phase() == TouchPhase::Moved) t->setPhase(TouchPhase::Stationary);
+
+  double now = RunLoop::main().now() / 1000.0;
+  std::vector<TouchRef> updated;
+  std::vector<TouchRef> leaving;
+  for (TouchSample s : batch) {
+    TouchRef t = touchById(s.id);
+    bool fingerDown = t && t->phase() != TouchPhase::Hover;
+    if (s.leave) {
+      if (!t || fingerDown) continue;  // only a hovering pointer leaves
+      s.x = t->globalX();
+      s.y = t->globalY();
+    }
+    if (!t) {
+      if (s.phase != TouchPhase::Began && s.phase != TouchPhase::Hover) continue;  // never began
+      t = std::make_shared<Touch>(s.id);
+      t->setPosition(s.x, s.y);
+      current_.push_back(t);
+    } else if (s.phase == TouchPhase::Began && fingerDown) {
+      continue;  // already down
+    } else if ((s.phase == TouchPhase::Moved || s.phase == TouchPhase::Ended) && !fingerDown) {
+      continue;  // a hovering pointer must come down first
+    } else if (s.phase == TouchPhase::Hover && fingerDown) {
+      continue;  // a finger in contact does not hover
+    }
+    t->setPreviousPosition(t->globalX(), t->globalY());
+    t->setPosition(s.x, s.y);
+    t->setPhase(s.phase == TouchPhase::Stationary ? TouchPhase::Moved : s.phase);
+    t->setTimestamp(now);
+    updated.push_back(t);
+    if (s.leave) leaving.push_back(t);
+  }
+  if (updated.empty()) return;
+
+  std::vector<std::pair<TouchRef, std::shared_ptr<DisplayObject>>> hovering;
+  for (const auto& t : updated) {
+    if (t->phase() == TouchPhase::Hover && t->target()) hovering.emplace_back(t, t->target());
+    if (t->phase() == TouchPhase::Hover || t->phase() == TouchPhase::Began) {
+      bool left = std::find(leaving.begin(), leaving.end(), t) != leaving.end();
+      DisplayObject* hit = left ? nullptr : stage_.hitTest({t->globalX(), t->globalY()}, true);
+      t->setTarget(hit ? hit->self() : nullptr);
+    }
+  }
+
+  TouchEvent event(current_, now);
+  std::unordered_set<const DisplayObject*> visited;
+  auto* outer = sVisited;
+  sVisited = &visited;
+  try {
+    for (const auto& [t, old] : hovering)
+      if (t->target() != old) deliver(event, old);
+    for (const auto& t : updated)
+      if (t->target()) deliver(event, t->target());
+  } catch (...) {
+    sVisited = outer;
+    throw;
+  }
+  sVisited = outer;
+
+  std::erase_if(current_, [&](const TouchRef& t) {
+    return t->phase() == TouchPhase::Ended || std::find(leaving.begin(), leaving.end(), t) != leaving.end();
+  });
+}
+
+void TouchProcessor::deliver(TouchEvent& event, const std::shared_ptr<DisplayObject>& target) {
+  if (sVisited->count(target.get())) return;
+  target->dispatchEvent(event);
+  for (const DisplayObject* cur = target.get(); cur; cur = cur->parent()) sVisited->insert(cur);
+}
+
+}  // namespace platform
