@@ -1,0 +1,72 @@
+#pragma once
+// The expression evaluator: an ECMAScript heap (Duktape) that evaluates
+// script text against C++ values.
+//
+// Scope. A program sees only what it is given: the context, the receiver and
+// the language's own built-ins. There is no file, process or network access
+// in a heap. Names resolve in this order: the context's members, then the
+// receiver's members, then the built-ins. Assigning a name that none of them
+// has stores it on the context, so evaluations never leave globals behind.
+// The receiver is also the program's `this`.
+//
+// Values. Maps, arrays and host objects reach scripts as live views of the
+// C++ value: reads and writes go straight to the map, the array or the
+// object's reflected properties and methods, and handing such a value back
+// to C++ returns the same reference. Script objects and arrays made by the
+// script come back as new maps and arrays. Script functions come back as
+// Function values that can be called from C++ and keep the script function
+// alive; C++ Function values can be called from scripts.
+//
+// Re-entrancy. A script may call host code that evaluates scripts again (an
+// event handler run from a method the script called, for example).
+//
+// Everything runs on the main thread.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Value.h"
+#include "platform/script/ScriptError.h"
+
+namespace platform {
+
+// One function definition found by ScriptHeap::parseFunctions.
+struct ScriptFunctionDef {
+  std::string name;
+  std::vector<std::string> params;
+  Value function;  // Function value running the definition
+};
+
+class ScriptHeap {
+ public:
+  ScriptHeap();
+  ~ScriptHeap();
+  ScriptHeap(const ScriptHeap&) = delete;
+  ScriptHeap& operator=(const ScriptHeap&) = delete;
+
+  // The heap of the engine's own script text; made on first use, never destroyed.
+  static ScriptHeap& shared();
+
+  // Evaluates program (statements and expressions) and returns the value of
+  // its last expression statement. context and receiver may be maps, host
+  // objects, arrays or null/undefined. Throws ScriptError on any failure.
+  Value eval(std::string_view program, const Value& context = Value(), const Value& receiver = Value());
+
+  // Compiles a text of function definitions (`function name(a, b) { ... }`)
+  // whose free names resolve against context, and returns the top-level
+  // definitions in text order. Stores nothing on the context. Throws
+  // ScriptError when the text does not compile or its top level throws.
+  std::vector<ScriptFunctionDef> parseFunctions(std::string_view code, const Value& context = Value());
+
+  // Runs a full garbage collection (tests; freeing cycles early).
+  void collectGarbage();
+
+  struct State;
+
+ private:
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace platform
