@@ -79,7 +79,8 @@ Options parse(int argc, char** argv) {
       const std::string text = value();
       size_t used = 0;
       o.runMs = std::stod(text, &used);
-      if (used != text.size() || o.runMs < 0) throw std::invalid_argument("--run-ms needs a number of milliseconds");
+      if (used != text.size() || o.runMs < 0)
+        throw std::invalid_argument("--run-ms needs a number of milliseconds");
     } else if (arg == "--help" || arg == "-h") {
       usage(std::cout);
       std::exit(0);

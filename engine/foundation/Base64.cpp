@@ -17,7 +17,9 @@ int digitOf(std::string_view data, size_t i) {
 
 }  // namespace
 
-Base64::Base64() { throw std::logic_error("Base64 class is static container only"); }
+Base64::Base64() {
+  throw std::logic_error("Base64 class is static container only");
+}
 
 std::string Base64::encode(std::string_view data) {
   platform::ByteArray bytes(data.data(), data.size());
@@ -43,14 +45,17 @@ std::string Base64::encodeByteArray(platform::ByteArray& data) {
   return out;
 }
 
-std::string Base64::decode(std::string_view data) { return decodeToByteArray(data)->toString(); }
+std::string Base64::decode(std::string_view data) {
+  return decodeToByteArray(data)->toString();
+}
 
 std::shared_ptr<platform::ByteArray> Base64::decodeToByteArray(std::string_view data) {
   auto out = platform::ByteArray::create();
   for (size_t i = 0; i < data.size(); i += 4) {
     int d[4];
     for (size_t j = 0; j < 4; ++j) d[j] = digitOf(data, i + j);
-    const int bytes[3] = {((d[0] << 2) + ((d[1] & 0x30) >> 4)) & 0xFF, (((d[1] & 0x0F) << 4) + ((d[2] & 0x3C) >> 2)) & 0xFF,
+    const int bytes[3] = {((d[0] << 2) + ((d[1] & 0x30) >> 4)) & 0xFF,
+                          (((d[1] & 0x0F) << 4) + ((d[2] & 0x3C) >> 2)) & 0xFF,
                           (((d[2] & 3) << 6) + d[3]) & 0xFF};
     for (int k = 0; k < 3; ++k) {
       if (d[k + 1] == kPad) break;

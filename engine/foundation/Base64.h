@@ -12,7 +12,8 @@ namespace tarvine {
 
 class Base64 {
  public:
-  static constexpr const char* BASE64_CHARS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=";
+  static constexpr const char* BASE64_CHARS =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=";
   static constexpr const char* version = "1.0.0";
 
   // Static only: constructing throws std::logic_error.

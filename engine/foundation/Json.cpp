@@ -7,6 +7,8 @@ platform::Value Json::decode(std::string_view data) {
   return v.isUndefined() ? platform::Value(nullptr) : v;
 }
 
-std::string Json::encode(const platform::Value& data) { return data.toJson(); }
+std::string Json::encode(const platform::Value& data) {
+  return data.toJson();
+}
 
 }  // namespace tarvine

@@ -24,7 +24,9 @@ const platform::ValueList& Listeners::pool() const {
   return *mPool;
 }
 
-int Listeners::length() const { return static_cast<int>(pool().size()); }
+int Listeners::length() const {
+  return static_cast<int>(pool().size());
+}
 
 void Listeners::add(const platform::Value& call) {
   auto& list = pool();
@@ -46,14 +48,16 @@ void Listeners::remove(const platform::Value& call) {
 
 void Listeners::trigger(const platform::ValueList& args) {
   for (size_t i = pool().size(); i-- > 0;) {
-    if (!mPool) return;  // disposed by a listener
+    if (!mPool) return;                // disposed by a listener
     if (i >= mPool->size()) continue;  // listeners removed below the walk
     const platform::Value f = (*mPool)[i];
     if (!f.isNullish()) f.call(args);
   }
 }
 
-void Listeners::clear() { pool().clear(); }
+void Listeners::clear() {
+  pool().clear();
+}
 
 void Listeners::dispose() {
   clear();

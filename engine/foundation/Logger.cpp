@@ -13,12 +13,15 @@
 
 namespace tarvine {
 
-Logger::Logger(std::string tag) : mTag(std::move(tag)) { readLevel(); }
+Logger::Logger(std::string tag) : mTag(std::move(tag)) {
+  readLevel();
+}
 
-Logger::Logger(const void* owner, TypeOf typeOf) : mOwner(owner), mTypeOf(typeOf) { readLevel(); }
+Logger::Logger(const void* owner, TypeOf typeOf) : mOwner(owner), mTypeOf(typeOf) {
+  readLevel();
+}
 
-Logger::Logger(const Logger& other)
-    : mTag(other.tag()), mLevel(other.mLevel), mLevelNum(other.mLevelNum) {}
+Logger::Logger(const Logger& other) : mTag(other.tag()), mLevel(other.mLevel), mLevelNum(other.mLevelNum) {}
 
 Logger& Logger::operator=(const Logger& other) {
   if (this != &other) {
@@ -50,15 +53,17 @@ const std::string& Logger::tag() const {
 
 std::string Logger::tagOf(const std::type_info& type) {
   int status = 0;
-  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                    std::free);
+  std::unique_ptr<char, void (*)(void*)> demangled(
+      abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
   std::string name = status == 0 && demangled ? demangled.get() : type.name();
   const size_t sep = name.find("::");
   if (sep != std::string::npos) name.replace(sep, 2, ".");
   return name;
 }
 
-bool Logger::writesDebug() const { return mLevelNum <= DEBUG_NUM && platform::Capabilities::isDebugger(); }
+bool Logger::writesDebug() const {
+  return mLevelNum <= DEBUG_NUM && platform::Capabilities::isDebugger();
+}
 
 void Logger::write(const char* level, const int* errId, const platform::ValueList& rest) const {
   std::string line = TimeUtil::formatDate(std::chrono::system_clock::now());

@@ -42,7 +42,8 @@ class Logger {
   template <class T>
   static Logger getLogger(const T* owner) {
     if (!owner) return getLogger(nullptr);
-    return Logger(owner, [](const void* p) -> const std::type_info& { return typeid(*static_cast<const T*>(p)); });
+    return Logger(owner,
+                  [](const void* p) -> const std::type_info& { return typeid(*static_cast<const T*>(p)); });
   }
 
   // Reads "logger.level" from Properties once, now.

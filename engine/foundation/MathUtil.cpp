@@ -11,6 +11,8 @@ double MathUtil::round(double n, double b) {
   return r / b;
 }
 
-double MathUtil::floor(double n, double b) { return std::floor(n * b) / b; }
+double MathUtil::floor(double n, double b) {
+  return std::floor(n * b) / b;
+}
 
 }  // namespace tarvine

@@ -8,7 +8,9 @@ namespace tarvine {
 
 namespace {
 
-std::string number(double v) { return platform::Value::numberToString(v); }
+std::string number(double v) {
+  return platform::Value::numberToString(v);
+}
 
 }  // namespace
 
@@ -27,8 +29,8 @@ std::string Mp3ConcatParam::getConcatInfo() const {
   std::string graph;
   for (size_t i = 0; i < mParts.size(); ++i) {
     const Mp3PartItem& part = mParts[i];
-    graph += "[" + std::to_string(part.index) + "]atrim=start=" + number(part.start) + ":duration=" + number(part.len) +
-             "[a1" + std::to_string(i + 1) + "];";
+    graph += "[" + std::to_string(part.index) + "]atrim=start=" + number(part.start) +
+             ":duration=" + number(part.len) + "[a1" + std::to_string(i + 1) + "];";
   }
   for (size_t i = 0; i < mParts.size(); ++i) {
     if (i) graph += ' ';

@@ -9,7 +9,9 @@ MxPoint& MxPoint::make(double X, double Y, double Z) {
   return *this;
 }
 
-MxPoint& MxPoint::copyFrom(const MxPoint& point) { return make(point.x, point.y, point.z); }
+MxPoint& MxPoint::copyFrom(const MxPoint& point) {
+  return make(point.x, point.y, point.z);
+}
 
 MxPoint& MxPoint::copyTo(MxPoint& point) const {
   point.x = x;

@@ -25,6 +25,8 @@ platform::Value Properties::getValue(std::string_view name, const platform::Valu
   return defaultValue;
 }
 
-void Properties::setValue(std::string_view name, const platform::Value& value) { store().set(name, value); }
+void Properties::setValue(std::string_view name, const platform::Value& value) {
+  store().set(name, value);
+}
 
 }  // namespace tarvine

@@ -14,7 +14,8 @@ class Properties {
   static void loadProperties(const platform::Value& data);
   // The stored value, or defaultValue when the key is missing or undefined.
   // A key stored as null reads null.
-  static platform::Value getValue(std::string_view name, const platform::Value& defaultValue = platform::Value());
+  static platform::Value getValue(std::string_view name,
+                                  const platform::Value& defaultValue = platform::Value());
   static void setValue(std::string_view name, const platform::Value& value);
 };
 

@@ -2,6 +2,7 @@
 
 namespace tarvine {
 
-ScriptEvalError::ScriptEvalError(const std::string& message, int id) : std::runtime_error(message), mErrorID(id) {}
+ScriptEvalError::ScriptEvalError(const std::string& message, int id)
+    : std::runtime_error(message), mErrorID(id) {}
 
 }  // namespace tarvine

@@ -23,7 +23,9 @@ std::string slice(const std::string& text, const std::vector<size_t>& offsets, l
 
 }  // namespace
 
-StringBuffer::StringBuffer(const platform::Value& str) { append(str); }
+StringBuffer::StringBuffer(const platform::Value& str) {
+  append(str);
+}
 
 StringBuffer& StringBuffer::append(const platform::Value& x) {
   if (!x.isNullish()) {
@@ -38,7 +40,9 @@ StringBuffer& StringBuffer::println(const platform::Value& x) {
   return append("\n");
 }
 
-std::string StringBuffer::toString() const { return buf.toString(); }
+std::string StringBuffer::toString() const {
+  return buf.toString();
+}
 
 std::string StringBuffer::substring(int start, int end) const {
   const std::string text = toString();
@@ -59,6 +63,8 @@ std::string StringBuffer::substr(int start, int len) const {
   return slice(text, offsets, from, to);
 }
 
-void StringBuffer::clear() { buf.clear(); }
+void StringBuffer::clear() {
+  buf.clear();
+}
 
 }  // namespace tarvine

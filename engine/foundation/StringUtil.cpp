@@ -15,7 +15,9 @@ using platform::Value;
 
 namespace {
 
-bool isTrimmed(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
+bool isTrimmed(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
+}
 
 size_t charCount(std::string_view s) {
   size_t n = 0;
@@ -25,7 +27,9 @@ size_t charCount(std::string_view s) {
   return n;
 }
 
-std::string pad2(double v) { return StringUtil::preposeString(Value::numberToString(v), 2); }
+std::string pad2(double v) {
+  return StringUtil::preposeString(Value::numberToString(v), 2);
+}
 
 // The replacement text of one match of "{i}" at [pos, pos + len) in text.
 std::string expandReplacement(std::string_view replacement, std::string_view text, size_t pos, size_t len) {
@@ -100,19 +104,26 @@ class Cloner {
         }
         return out;
       }
-      case Value::Kind::Function: return Value();
-      default: return v;
+      case Value::Kind::Function:
+        return Value();
+      default:
+        return v;
     }
   }
 
  private:
   const void* identity(const Value& v) {
     switch (v.kind()) {
-      case Value::Kind::Array: return v.list();
-      case Value::Kind::Map: return v.members();
-      case Value::Kind::Bytes: return v.bytes().get();
-      case Value::Kind::Host: return v.host().get();
-      default: return nullptr;
+      case Value::Kind::Array:
+        return v.list();
+      case Value::Kind::Map:
+        return v.members();
+      case Value::Kind::Bytes:
+        return v.bytes().get();
+      case Value::Kind::Host:
+        return v.host().get();
+      default:
+        return nullptr;
     }
   }
   Value* find(const Value& v) {
@@ -124,9 +135,13 @@ class Cloner {
 
 }  // namespace
 
-bool StringUtil::isNull(const Value& value) { return value.isNullish(); }
+bool StringUtil::isNull(const Value& value) {
+  return value.isNullish();
+}
 
-bool StringUtil::isEmpty(const Value& value) { return value.isNullish() || (value.isString() && value.str().empty()); }
+bool StringUtil::isEmpty(const Value& value) {
+  return value.isNullish() || (value.isString() && value.str().empty());
+}
 
 std::string StringUtil::trim(const Value& str) {
   if (str.isNullish()) return {};
@@ -175,7 +190,8 @@ std::string StringUtil::generateUniqueName() {
   const auto nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                          std::chrono::system_clock::now().time_since_epoch())
                          .count();
-  uint64_t value = static_cast<uint64_t>(nowMs) * 1000u + static_cast<uint64_t>(std::ceil(unit(random) * 1000));
+  uint64_t value =
+      static_cast<uint64_t>(nowMs) * 1000u + static_cast<uint64_t>(std::ceil(unit(random) * 1000));
   static constexpr char kDigits[] = "0123456789abcdefghijklmnop";
   std::string out;
   do {
@@ -185,6 +201,8 @@ std::string StringUtil::generateUniqueName() {
   return out;
 }
 
-Value StringUtil::cloneObject(const Value& source) { return Cloner().clone(source); }
+Value StringUtil::cloneObject(const Value& source) {
+  return Cloner().clone(source);
+}
 
 }  // namespace tarvine

@@ -20,13 +20,21 @@ SystemUtil::SystemUtil() {
   for (char& c : _osName) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 }
 
-bool SystemUtil::contains(const char* word) const { return _osName.find(word) != std::string::npos; }
+bool SystemUtil::contains(const char* word) const {
+  return _osName.find(word) != std::string::npos;
+}
 
-bool SystemUtil::isAndroid() const { return contains("ANDROID"); }
+bool SystemUtil::isAndroid() const {
+  return contains("ANDROID");
+}
 
-bool SystemUtil::isIos() const { return contains("IPHONE") || contains("IPAD"); }
+bool SystemUtil::isIos() const {
+  return contains("IPHONE") || contains("IPAD");
+}
 
-bool SystemUtil::isDesktop() const { return contains("WIN") || contains("MAC") || contains("LNX"); }
+bool SystemUtil::isDesktop() const {
+  return contains("WIN") || contains("MAC") || contains("LNX");
+}
 
 std::string SystemUtil::osName() const {
   if (isAndroid()) return OS_NAME_ANDROID;

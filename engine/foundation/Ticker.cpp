@@ -115,7 +115,9 @@ void Ticker::init() {
   state().frameHandler = platform::RunLoop::main().addFrameHandler([](double) { onFrame(); });
 }
 
-double Ticker::now() { return state().now; }
+double Ticker::now() {
+  return state().now;
+}
 
 void Ticker::doLoop(double interval, const platform::Value& call, bool callImmediately, double times,
                     platform::ValueList args) {

@@ -25,7 +25,8 @@ std::string TimeUtil::formatDate(Date date) {
 }
 
 std::string TimeUtil::preposeString(double w, int n, std::string_view p) {
-  return StringUtil::preposeString(platform::Value::numberToString(w), n < 0 ? 0u : static_cast<unsigned>(n), p);
+  return StringUtil::preposeString(platform::Value::numberToString(w), n < 0 ? 0u : static_cast<unsigned>(n),
+                                   p);
 }
 
 }  // namespace tarvine

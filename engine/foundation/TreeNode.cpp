@@ -7,7 +7,9 @@ namespace tarvine {
 
 TreeNode::TreeNode(platform::Value d) : data(std::move(d)) {}
 
-TreeNode::Ref TreeNode::create(platform::Value data) { return std::make_shared<TreeNode>(std::move(data)); }
+TreeNode::Ref TreeNode::create(platform::Value data) {
+  return std::make_shared<TreeNode>(std::move(data));
+}
 
 TreeNode::Ref TreeNode::add(const Ref& node) {
   if (!node || node.get() == this) return nullptr;
@@ -55,6 +57,8 @@ TreeNode::Ref TreeNode::root() {
   return node;
 }
 
-bool TreeNode::isRoot() const { return parent.expired(); }
+bool TreeNode::isRoot() const {
+  return parent.expired();
+}
 
 }  // namespace tarvine

@@ -30,21 +30,32 @@ bool inside(const fs::path& base, const fs::path& path) {
 
 }  // namespace
 
-void AppDirs::setRoot(const fs::path& root) { setFolders(root / "app", root / "storage", root / "cache"); }
+void AppDirs::setRoot(const fs::path& root) {
+  setFolders(root / "app", root / "storage", root / "cache");
+}
 
 void AppDirs::setFolders(const fs::path& application, const fs::path& storage, const fs::path& cache) {
   folders() = {true, fs::absolute(application), fs::absolute(storage), fs::absolute(cache)};
 }
 
-fs::path AppDirs::applicationDirectory() { return folders().application; }
-fs::path AppDirs::storageDirectory() { return folders().storage; }
-fs::path AppDirs::cacheDirectory() { return folders().cache; }
+fs::path AppDirs::applicationDirectory() {
+  return folders().application;
+}
+fs::path AppDirs::storageDirectory() {
+  return folders().storage;
+}
+fs::path AppDirs::cacheDirectory() {
+  return folders().cache;
+}
 
 fs::path AppDirs::directory(Folder folder) {
   switch (folder) {
-    case Folder::Application: return applicationDirectory();
-    case Folder::Storage: return storageDirectory();
-    case Folder::Cache: return cacheDirectory();
+    case Folder::Application:
+      return applicationDirectory();
+    case Folder::Storage:
+      return storageDirectory();
+    case Folder::Cache:
+      return cacheDirectory();
   }
   return {};
 }

@@ -34,7 +34,8 @@ class AppDirs {
   static void createWritableFolders();
 
   static std::optional<std::filesystem::path> resolve(Folder folder, std::string_view relative);
-  static std::optional<std::filesystem::path> resolveIn(const std::filesystem::path& base, std::string_view relative);
+  static std::optional<std::filesystem::path> resolveIn(const std::filesystem::path& base,
+                                                        std::string_view relative);
 };
 
 }  // namespace platform

@@ -22,25 +22,47 @@ Device& device() {
 
 }  // namespace
 
-const std::string& Capabilities::os() { return device().os; }
-void Capabilities::setOs(std::string os) { device().os = std::move(os); }
+const std::string& Capabilities::os() {
+  return device().os;
+}
+void Capabilities::setOs(std::string os) {
+  device().os = std::move(os);
+}
 
-int Capabilities::screenResolutionX() { return device().resolutionX; }
-int Capabilities::screenResolutionY() { return device().resolutionY; }
+int Capabilities::screenResolutionX() {
+  return device().resolutionX;
+}
+int Capabilities::screenResolutionY() {
+  return device().resolutionY;
+}
 void Capabilities::setScreenResolution(int x, int y) {
   device().resolutionX = x;
   device().resolutionY = y;
 }
 
-double Capabilities::screenDPI() { return device().dpi; }
-void Capabilities::setScreenDPI(double dpi) { device().dpi = dpi; }
+double Capabilities::screenDPI() {
+  return device().dpi;
+}
+void Capabilities::setScreenDPI(double dpi) {
+  device().dpi = dpi;
+}
 
-double Capabilities::pixelAspectRatio() { return device().pixelAspectRatio; }
-void Capabilities::setPixelAspectRatio(double ratio) { device().pixelAspectRatio = ratio; }
+double Capabilities::pixelAspectRatio() {
+  return device().pixelAspectRatio;
+}
+void Capabilities::setPixelAspectRatio(double ratio) {
+  device().pixelAspectRatio = ratio;
+}
 
-bool Capabilities::isDebugger() { return device().debugger; }
-void Capabilities::setDebugger(bool on) { device().debugger = on; }
+bool Capabilities::isDebugger() {
+  return device().debugger;
+}
+void Capabilities::setDebugger(bool on) {
+  device().debugger = on;
+}
 
-void Capabilities::reset() { device() = Device(); }
+void Capabilities::reset() {
+  device() = Device();
+}
 
 }  // namespace platform

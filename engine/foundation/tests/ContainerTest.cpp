@@ -33,7 +33,8 @@ TEST(ObjectPoolTest, LendsTheOldestReturnedInstanceFirst) {
 
 TEST(ObjectPoolTest, OnePoolPerClass) {
   EXPECT_EQ(&ObjectPool<Pooled>::getPool(), &ObjectPool<Pooled>::getPool());
-  EXPECT_NE(static_cast<void*>(&ObjectPool<Pooled>::getPool()), static_cast<void*>(&ObjectPool<OtherPooled>::getPool()));
+  EXPECT_NE(static_cast<void*>(&ObjectPool<Pooled>::getPool()),
+            static_cast<void*>(&ObjectPool<OtherPooled>::getPool()));
 }
 
 class TreeNodeTest : public ::testing::Test {

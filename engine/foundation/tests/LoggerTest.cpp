@@ -70,7 +70,8 @@ TEST_F(LoggerTest, LineFormatCarriesDateLevelTagAndCommaJoinedArguments) {
   ASSERT_EQ(lines.size(), 3u);
   const std::string date = R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2} \d{3})";
   EXPECT_TRUE(std::regex_match(lines[0], std::regex(date + R"( Info \[Net\] a,1,,b,c)"))) << lines[0];
-  EXPECT_TRUE(std::regex_match(lines[1], std::regex(date + " Error \\[Net\\] -9002 步状态异常!"))) << lines[1];
+  EXPECT_TRUE(std::regex_match(lines[1], std::regex(date + " Error \\[Net\\] -9002 步状态异常!")))
+      << lines[1];
   EXPECT_TRUE(std::regex_match(lines[2], std::regex(date + R"( Warn \[Net\] )"))) << lines[2];
 }
 
@@ -82,12 +83,12 @@ TEST_F(LoggerTest, ThresholdComesFromTheLoggerLevelProperty) {
     bool debugEnabled, infoEnabled, warnEnabled;
   };
   const Case cases[] = {
-      {Value(), true, "DIWE", true, true, true},          // absent: Debug
-      {Value(), false, "IWE", true, true, true},          // debug lines need a debugger build
+      {Value(), true, "DIWE", true, true, true},  // absent: Debug
+      {Value(), false, "IWE", true, true, true},  // debug lines need a debugger build
       {"Warn", true, "WE", false, false, true},
       {"Error", true, "E", false, false, false},
       {"Info", false, "IWE", false, true, true},
-      {"debug", true, "DIWE", true, true, true},          // not a level name: everything
+      {"debug", true, "DIWE", true, true, true},  // not a level name: everything
       {"", false, "IWE", true, true, true},
       {"Verbose", true, "DIWE", true, true, true},
   };

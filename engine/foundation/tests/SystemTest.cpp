@@ -15,16 +15,24 @@ TEST(Mp3ConcatParamTest, JoinsPiecesOfDistinctInputs) {
   param.appand("/t/a.mp3", 5, 1);
   param.appand("/t/b.mp3", 0, 3);
   const std::vector<std::string> expected{
-      "-y", "-i", "/t/a.mp3", "-i", "/t/b.mp3", "-filter_complex",
+      "-y",
+      "-i",
+      "/t/a.mp3",
+      "-i",
+      "/t/b.mp3",
+      "-filter_complex",
       "[0]atrim=start=0:duration=2.5[a11];[0]atrim=start=5:duration=1[a12];[1]atrim=start=0:duration=3[a13];"
       "[a11] [a12] [a13]concat=n=3:v=0:a=1",
-      "-c:a", "libmp3lame", "/t/out.mp3"};
+      "-c:a",
+      "libmp3lame",
+      "/t/out.mp3"};
   EXPECT_EQ(param.getParams("/t/out.mp3"), expected);
 }
 
 TEST(Mp3ConcatParamTest, EmptyListAndLabelsPastNine) {
   EXPECT_EQ(Mp3ConcatParam().getParams("/o.mp3"),
-            (std::vector<std::string>{"-y", "-filter_complex", "concat=n=0:v=0:a=1", "-c:a", "libmp3lame", "/o.mp3"}));
+            (std::vector<std::string>{"-y", "-filter_complex", "concat=n=0:v=0:a=1", "-c:a", "libmp3lame",
+                                      "/o.mp3"}));
   Mp3ConcatParam param;
   for (int i = 0; i < 11; ++i) param.appand("/t/x.mp3", i / 10.0, 0.1);
   const std::string graph = param.getParams("/o.mp3")[4];

@@ -89,7 +89,8 @@ TEST_F(TickerTest, FrameEntriesCountTicks) {
     tick();
     perTick.push_back(take());
   }
-  EXPECT_EQ(perTick, (std::vector<std::string>{"zero once", "zero two", "zero", "zero two", "zero", "zero two"}));
+  EXPECT_EQ(perTick,
+            (std::vector<std::string>{"zero once", "zero two", "zero", "zero two", "zero", "zero two"}));
 }
 
 TEST_F(TickerTest, ReschedulingReplacesTheEntryAndMovesItToTheFront) {
@@ -257,13 +258,22 @@ TEST(ListenersTest, ChangesDuringTriggerNeverReadPastTheEnd) {
   Listeners listeners;
   std::string calls;
   Value a, b, c, late;
-  a = Value::function([&](const ValueList&) { calls += 'A'; return Value(); });
-  b = Value::function([&](const ValueList&) { calls += 'B'; return Value(); });
-  late = Value::function([&](const ValueList&) { calls += 'L'; return Value(); });
+  a = Value::function([&](const ValueList&) {
+    calls += 'A';
+    return Value();
+  });
+  b = Value::function([&](const ValueList&) {
+    calls += 'B';
+    return Value();
+  });
+  late = Value::function([&](const ValueList&) {
+    calls += 'L';
+    return Value();
+  });
   c = Value::function([&](const ValueList&) {
     calls += 'C';
-    listeners.add(late);     // waits for the next trigger
-    listeners.remove(a);     // two entries below the walk go away
+    listeners.add(late);  // waits for the next trigger
+    listeners.remove(a);  // two entries below the walk go away
     listeners.remove(b);
     return Value();
   });

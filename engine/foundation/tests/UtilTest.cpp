@@ -47,8 +47,8 @@ TEST(StringUtilTest, PaddingAndSecondsFormat) {
   EXPECT_EQ(TimeUtil::preposeString(7.5, 3), "7.5");
   EXPECT_EQ(TimeUtil::preposeString(13, 3), "013");
 
-  const std::pair<double, const char*> seconds[] = {
-      {59.99, "00:59"}, {61, "01:01"}, {0, "00:00"}, {3600, "00:00"}, {3725.9, "02:05"}, {600, "10:00"}};
+  const std::pair<double, const char*> seconds[] = {{59.99, "00:59"}, {61, "01:01"},     {0, "00:00"},
+                                                    {3600, "00:00"},  {3725.9, "02:05"}, {600, "10:00"}};
   for (const auto& [v, text] : seconds) EXPECT_EQ(StringUtil::formatSecond(v), text) << v;
 }
 
@@ -131,7 +131,7 @@ TEST(StringBufferTest, HoldsUtf8AndCutsByCharacters) {
     const char* substring;
     const char* substr;
   };
-  const Cut cuts[] = {{1, 3, "bc", "bcd"}, {3, 1, "bc", "d"}, {-2, 2, "ab", "ef"},
+  const Cut cuts[] = {{1, 3, "bc", "bcd"},  {3, 1, "bc", "d"},   {-2, 2, "ab", "ef"},
                       {4, 100, "ef", "ef"}, {10, 2, "cdef", ""}, {0, 0, "", ""}};
   for (const auto& c : cuts) {
     EXPECT_EQ(text.substring(c.a, c.b), c.substring) << c.a << "," << c.b;
@@ -145,10 +145,7 @@ TEST(MathUtilTest, RoundAndFloorToAPrecision) {
     double n, b, round, floor;
   } cases[] = {
       {1.005, 100, 1, 1},  // 1.005 * 100 is 100.49999999999999
-      {1.236, 100, 1.24, 1.23},
-      {-2.5, 1, -2, -3},
-      {2.5, 1, 3, 2},
-      {-1.25, 10, -1.2, -1.3},
+      {1.236, 100, 1.24, 1.23}, {-2.5, 1, -2, -3}, {2.5, 1, 3, 2}, {-1.25, 10, -1.2, -1.3},
   };
   for (const auto& c : cases) {
     EXPECT_DOUBLE_EQ(MathUtil::round(c.n, c.b), c.round) << c.n;
@@ -185,16 +182,18 @@ TEST(TimeUtilTest, FormatsLocalDateWithMilliseconds) {
   fields.tm_min = 11;
   fields.tm_sec = 12;
   fields.tm_isdst = -1;
-  const auto date = std::chrono::system_clock::from_time_t(std::mktime(&fields)) + std::chrono::milliseconds(13);
+  const auto date =
+      std::chrono::system_clock::from_time_t(std::mktime(&fields)) + std::chrono::milliseconds(13);
   EXPECT_EQ(TimeUtil::formatDate(date), "2016-05-04 10:11:12 013");
 }
 
 }  // namespace
 
 const platform::ClassInfo& Record::staticClassInfo() {
-  static const platform::ClassInfo info = platform::ClassBuilder<Record>("Record", &platform::Object::staticClassInfo())
-                                              .field("x", &Record::x)
-                                              .field("name", &Record::name)
-                                              .build();
+  static const platform::ClassInfo info =
+      platform::ClassBuilder<Record>("Record", &platform::Object::staticClassInfo())
+          .field("x", &Record::x)
+          .field("name", &Record::name)
+          .build();
   return info;
 }

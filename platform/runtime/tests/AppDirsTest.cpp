@@ -35,7 +35,8 @@ TEST_F(AppDirsTest, FoldersLieUnderTheRootAndAreCreatedOnRequest) {
 
   AppDirs::setFolders(root / "app", root / "data" / "s", root / "data" / "c");
   EXPECT_EQ(AppDirs::storageDirectory(), root / "data" / "s");
-  EXPECT_EQ(AppDirs::resolve(AppDirs::Folder::Cache, "videotmp/a.mp4"), root / "data" / "c" / "videotmp" / "a.mp4");
+  EXPECT_EQ(AppDirs::resolve(AppDirs::Folder::Cache, "videotmp/a.mp4"),
+            root / "data" / "c" / "videotmp" / "a.mp4");
 }
 
 TEST_F(AppDirsTest, ResolveKeepsPathsInsideTheirFolder) {
