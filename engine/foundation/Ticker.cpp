@@ -33,9 +33,9 @@ using HolderRef = std::shared_ptr<tickHolder>;
 struct TickerState {
   bool initialised = false;
   double now = std::numeric_limits<double>::quiet_NaN();
-  std::vector<HolderRef> pool;  // null slots are compacted by the next frame walk
-  unsigned generation = 0;      // bumped by init, so a walk over a dropped pool stops
-  std::shared_ptr<platform::EventDispatcher> stage;
+  std::vector<HolderRef> pool;                     // null slots are compacted by the next frame walk
+  unsigned generation = 0;                         // bumped by init, so a walk over a dropped pool stops
+  std::weak_ptr<platform::EventDispatcher> stage;  // not owned
   platform::Listener stageListener;
   platform::RunLoop::Id frameHandler = 0;
 };
@@ -51,7 +51,8 @@ void requireInit() {
 
 void unbind() {
   TickerState& s = state();
-  if (s.stage && s.stageListener) s.stage->removeEventListener("enterFrame", s.stageListener);
+  if (auto stage = s.stage.lock(); stage && s.stageListener)
+    stage->removeEventListener("enterFrame", s.stageListener);
   s.stage.reset();
   s.stageListener.reset();
   if (s.frameHandler) platform::RunLoop::main().removeFrameHandler(s.frameHandler);

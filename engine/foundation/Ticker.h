@@ -7,7 +7,8 @@
 // scheduling it again replaces the old one. Due callbacks of one tick run from
 // the most recently scheduled to the oldest.
 //
-// init(stage) drives the ticker from the stage's "enterFrame" event; init()
+// init(stage) drives the ticker from the stage's "enterFrame" event (the stage
+// is not kept alive by the ticker); init()
 // without a stage drives it from the run loop's own frame ticks. Scheduling
 // before init throws std::logic_error.
 
