@@ -1,0 +1,23 @@
+#pragma once
+// JPEG files to and from bitmaps (baseline, 4:2:0 chroma; alpha is dropped
+// as if drawn over black, since stored pixels are premultiplied).
+
+#include <cstdint>
+
+#include "platform/core/ByteArray.h"
+#include "platform/runtime/BitmapData.h"
+#include "platform/runtime/PNGCodec.h"
+
+namespace platform {
+
+class JPEGCodec {
+ public:
+  // quality 1..100
+  static ByteArrayRef encode(const BitmapData& bmp, int quality = 80);
+  // Throws ImageDecodeError for data that is not a readable JPEG.
+  static BitmapDataRef decode(const uint8_t* data, size_t size);
+  static BitmapDataRef decode(const ByteArray& bytes) { return decode(bytes.data(), bytes.length()); }
+  static bool isJPEG(const uint8_t* data, size_t size);
+};
+
+}  // namespace platform
