@@ -8,6 +8,7 @@
 #include "engine/foundation/Ticker.h"
 #include "platform/core/EventDispatcher.h"
 #include "platform/core/RunLoop.h"
+#include "platform/scene/Stage.h"
 
 using platform::Value;
 using platform::ValueList;
@@ -224,6 +225,22 @@ TEST_F(TickerTest, WithoutAStageTheRunLoopFramesDriveIt) {
                  }));
   platform::RunLoop::main().advance(1000);
   EXPECT_EQ(at, (std::vector<double>{300, 600, 900}));
+}
+
+TEST_F(TickerTest, TheSceneGraphStageDrivesItOnEveryFrame) {
+  platform::RunLoop::main().setFrameRate(10);
+  auto sceneStage = std::make_shared<platform::Stage>(750, 1334);
+  sceneStage->start();
+  Ticker::init(sceneStage);
+  int frames = 0;
+  Ticker::doFrameLoop(1, Value::function([&](const ValueList&) {
+                        ++frames;
+                        return Value();
+                      }));
+  platform::RunLoop::main().advance(1000);
+  EXPECT_EQ(frames, 10);
+  EXPECT_EQ(Ticker::now(), 1000);
+  sceneStage->stop();
 }
 
 TEST(ListenersTest, TriggerCallsNewestFirstWithTheTriggerArguments) {
