@@ -14,9 +14,11 @@ SystemUtil& SystemUtil::instance() {
   return *_instance;
 }
 
-SystemUtil::SystemUtil() {
+SystemUtil::SystemUtil() : SystemUtil(platform::Capabilities::os()) {
   if (_instance) throw std::runtime_error("");
-  _osName = platform::Capabilities::os();
+}
+
+SystemUtil::SystemUtil(const std::string& osText) : _osName(osText) {
   for (char& c : _osName) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 }
 

@@ -31,6 +31,11 @@ class SystemUtil {
   // Nothing to collect here: memory is freed as references go.
   void gc();
 
+ protected:
+  // Classifies the given text instead of the device's, without taking the
+  // singleton's place (subclasses, tests).
+  explicit SystemUtil(const std::string& osText);
+
  private:
   bool contains(const char* word) const;
 

@@ -42,7 +42,11 @@ TEST(Mp3ConcatParamTest, EmptyListAndLabelsPastNine) {
   EXPECT_EQ(param.getParams("/o.mp3").size(), 8u);  // one input
 }
 
-// Constructs directly while no instance exists; the singleton test comes last.
+class SystemUtilFor : public SystemUtil {
+ public:
+  explicit SystemUtilFor(const std::string& os) : SystemUtil(os) {}
+};
+
 TEST(SystemUtilTest, ClassifiesTheOperatingSystemText) {
   struct Case {
     const char* os;
@@ -59,21 +63,22 @@ TEST(SystemUtilTest, ClassifiesTheOperatingSystemText) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.os);
-    platform::Capabilities::setOs(c.os);
-    SystemUtil util;
+    SystemUtilFor util(c.os);
     EXPECT_EQ(util.isIos(), c.ios);
     EXPECT_EQ(util.isDesktop(), c.desktop);
     EXPECT_EQ(util.isAndroid(), c.android);
     EXPECT_EQ(util.osName(), c.name);
   }
-  platform::Capabilities::reset();
 }
 
-TEST(SystemUtilTest, IsASingletonReadingTheDefaultPhone) {
+TEST(SystemUtilTest, IsASingletonThatReadsTheDeviceTextOnce) {
   platform::Capabilities::reset();
   SystemUtil& util = SystemUtil::instance();
   EXPECT_EQ(&util, &SystemUtil::instance());
-  EXPECT_TRUE(util.isIos());
+  EXPECT_TRUE(util.isIos());  // the default phone
+  platform::Capabilities::setOs("Windows 10");
+  EXPECT_EQ(SystemUtil::instance().osName(), SystemUtil::OS_NAME_IOS);
+  platform::Capabilities::reset();
   try {
     SystemUtil second;
     FAIL() << "a second construction must throw";
