@@ -1,0 +1,32 @@
+#pragma once
+// One facing of an action: key frames of the whole figure and the part tracks.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/model/AnimPartInfo.h"
+
+namespace tarvine {
+
+class AnimFacingInfo : public platform::Object {
+  PLATFORM_OBJECT(AnimFacingInfo)
+
+ public:
+  int32_t facing = 0;  // degrees, 0 to 180
+  std::vector<AnimFrameInfoRef> frames;
+  std::vector<AnimPartInfoRef> parts;
+
+  // Reads "A13" (facing), appends the frames of "A16" and the part tracks of "A14".
+  virtual AnimFacingInfo& copyJOSN(const platform::Value& obj);
+  virtual platform::Value toJSON() const;
+  virtual std::shared_ptr<AnimFacingInfo> clone() const;
+
+  // Key frame lists in their short-key form, shared by the facing and part tracks.
+  static void readFrames(const platform::Value& list, std::vector<AnimFrameInfoRef>& into);
+  static platform::Value writeFrames(const std::vector<AnimFrameInfoRef>& frames);
+};
+
+using AnimFacingInfoRef = std::shared_ptr<AnimFacingInfo>;
+
+}  // namespace tarvine
