@@ -5,13 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 
 #include "platform/core/ByteArray.h"
 #include "platform/core/RunLoop.h"
+#include "platform/runtime/AppDirs.h"
 
 namespace platform {
 
@@ -193,9 +193,7 @@ void SharedObject::setStorageDirectory(const std::string& dir) { directorySlot()
 
 std::string SharedObject::storageDirectory() {
   if (!directorySlot().empty()) return directorySlot();
-  if (const char* env = std::getenv("ANIMORA_STORE_DIR"); env && *env) return env;
-  const char* home = std::getenv("HOME");
-  return std::string(home && *home ? home : "/tmp") + "/.local/share/animora";
+  return (AppDirs::storageDirectory() / "sharedobjects").string();
 }
 
 std::shared_ptr<SharedObject> SharedObject::getLocal(const std::string& name, const std::string& localPath,

@@ -28,7 +28,7 @@ class SharedObject {
   static std::shared_ptr<SharedObject> getLocal(const std::string& name, const std::string& localPath = "/",
                                                 bool secure = false);
   // Where the database files live; created on first write. Default: the
-  // ANIMORA_STORE_DIR environment variable, else $HOME/.local/share/animora.
+  // folder "sharedobjects" in the application's storage directory.
   static void setStorageDirectory(const std::string& dir);
   static std::string storageDirectory();
   // Forgets every open object (tests; the next getLocal reads the disk again).

@@ -1,11 +1,13 @@
 #include "platform/runtime/URLLoader.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <iterator>
 
 #include "platform/core/RunLoop.h"
+#include "platform/runtime/AppDirs.h"
 #include "platform/runtime/ErrorEvent.h"
 #include "platform/runtime/HTTPStatusEvent.h"
 #include "platform/runtime/ProgressEvent.h"
@@ -45,13 +47,22 @@ URLLoader::~URLLoader() {
   if (httpId_) HttpClient::instance().cancel(httpId_);
 }
 
-std::string URLLoader::localPath(const std::string& url) {
+std::optional<std::string> URLLoader::localPath(const std::string& url) {
+  // Application folders: resolved inside their folder or refused.
+  for (auto [scheme, folder] : {std::pair{"app:/", AppDirs::Folder::Application},
+                                std::pair{"app-storage:/", AppDirs::Folder::Storage}}) {
+    if (startsWith(url, scheme)) {
+      auto path = AppDirs::resolve(folder, percentDecode(url.substr(std::strlen(scheme))));
+      return path ? path->string() : std::string();
+    }
+  }
   if (startsWith(url, "file://")) {
     std::string rest = url.substr(7);
     if (startsWith(rest, "localhost/")) rest = rest.substr(9);
     return startsWith(rest, "/") ? percentDecode(rest) : std::string();
   }
-  return startsWith(url, "/") ? url : std::string();
+  if (startsWith(url, "/")) return url;
+  return std::nullopt;
 }
 
 void URLLoader::close() {
@@ -98,8 +109,13 @@ void URLLoader::load(const URLRequest& request) {
       return;
     }
   }
-  std::string path = localPath(url);
-  if (!path.empty()) {
+  std::optional<std::string> local = localPath(url);
+  if (local && local->empty()) {
+    failLater(ErrorEvent::IO_ERROR, STREAM_ERROR, streamError, "path outside its folder");
+    return;
+  }
+  if (local) {
+    std::string path = *local;
     pending_ = gen;
     RunLoop::main().post([this, self, path, gen] {
       auto keep = self();

@@ -5,9 +5,11 @@
 // end), "progress" (ProgressEvent), then exactly one of "complete",
 // "ioError" or "securityError" (ErrorEvent). An HTTP error status still
 // completes with its body; transport failures, time-outs and truncated
-// replies are IO errors (#2032).
+// replies are IO errors (#2032). "app:/" and "app-storage:/" URLs name files
+// inside the application and storage folders.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/core/ByteArray.h"
@@ -36,8 +38,9 @@ class URLLoader : public EventDispatcher {
   double bytesTotal() const { return bytesTotal_; }
   bool isLoading() const { return httpId_ != 0 || pending_ != 0; }
 
-  // An absolute file path for a file:// URL or a plain absolute path; empty otherwise.
-  static std::string localPath(const std::string& url);
+  // The file path of a local URL (file://, a plain absolute path, app:/,
+  // app-storage:/); none for other URLs, empty when the path is refused.
+  static std::optional<std::string> localPath(const std::string& url);
 
  private:
   void loadFile(const std::string& path, uint64_t gen);

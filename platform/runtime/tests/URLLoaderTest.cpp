@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/core/RunLoop.h"
+#include "platform/runtime/AppDirs.h"
 #include "platform/runtime/ErrorEvent.h"
 #include "platform/runtime/ProgressEvent.h"
 #include "platform/runtime/URLLoader.h"
@@ -104,4 +105,28 @@ TEST_F(URLLoaderLocalTest, CloseAndDestructionSilenceAPendingLoad) {
   other->load(URLRequest("/no/such/file"));
   other.reset();
   RunLoop::main().advance(10);  // must not touch the destroyed loader
+}
+
+TEST_F(URLLoaderLocalTest, ApplicationFolderUrlsStayInsideTheirFolder) {
+  std::string root = std::string(ANIMORA_TEST_OUTPUT_DIR) + "/approot";
+  AppDirs::setRoot(root);
+  AppDirs::createWritableFolders();
+  std::filesystem::create_directories(root + "/app/conf");
+  std::ofstream(root + "/app/conf/c.json") << "{}";
+  std::ofstream(root + "/outside.txt") << "no";
+  EXPECT_EQ(URLLoader::localPath("app:/conf/c.json"), root + "/app/conf/c.json");
+  EXPECT_EQ(URLLoader::localPath("app:/../outside.txt"), "");
+  EXPECT_EQ(URLLoader::localPath("app:/%2e%2e/outside.txt"), "");
+  EXPECT_EQ(URLLoader::localPath("http://h/x"), std::nullopt);
+
+  auto loader = std::make_shared<URLLoader>();
+  Record r;
+  r.watch(*loader);
+  loader->load(URLRequest("app:/../outside.txt"));
+  RunLoop::main().advance(0);
+  EXPECT_EQ(r.events, std::vector<std::string>{"ioError"});
+  loader->load(URLRequest("app:/conf/c.json"));
+  RunLoop::main().advance(0);
+  EXPECT_EQ(r.events.back(), "complete");
+  EXPECT_EQ(loader->data()->toString(), "{}");
 }

@@ -1,0 +1,142 @@
+#include "engine/assets/StorageManager.h"
+
+#include <stdexcept>
+
+namespace tarvine {
+
+using platform::ByteArray;
+using platform::ByteArrayRef;
+using platform::Value;
+
+StorageManager& StorageManager::instance() {
+  static StorageManager manager;
+  return manager;
+}
+
+StorageManager::StorageManager()
+    : logger(Logger::getLogger(this)),
+      mCache(platform::SharedObject::getLocal(NAME, "/", false)) {}
+
+void StorageManager::deleteValue(const std::string& id, const std::string& domain) {
+  if (!mEnabled) return;
+  if (domain.empty()) {
+    data().remove(id);
+    return;
+  }
+  Value group = data().get(domain);
+  if (group.isMap()) group.remove(id);
+}
+
+bool StorageManager::checkValue(const std::string& id, const std::string& domain) const {
+  if (!mEnabled) return false;
+  if (domain.empty()) return !data().get(id).isNullish();
+  Value group = data().get(domain);
+  if (!group.isMap()) return false;
+  return !group.get(id).isNullish();
+}
+
+Value StorageManager::getValue(const std::string& id, const std::string& domain) const {
+  if (!mEnabled) return Value();
+  logger.debug("[StorageManager] getValue", id, domain.empty() ? Value(nullptr) : Value(domain));
+  if (domain.empty()) return data().get(id);
+  Value group = data().get(domain);
+  if (!group.isMap()) return Value();
+  return group.get(id);
+}
+
+void StorageManager::putValue(const std::string& id, const Value& object, const std::string& domain) {
+  if (!mEnabled) return;
+  logger.debug("[StorageManager] putValue", id, domain.empty() ? Value(nullptr) : Value(domain));
+  if (domain.empty()) {
+    data().set(id, object);
+  } else {
+    Value group = data().get(domain);
+    if (!group.isMap()) {
+      group = Value::map();
+      data().set(domain, group);
+    }
+    group.set(id, object);
+  }
+  isFlush = false;
+}
+
+void StorageManager::flush() {
+  if (isFlush) return;
+  mCache->flush(0);
+  isFlush = true;
+}
+
+void StorageManager::putTimestamp(const std::string& id, int timestamp) {
+  putValue(id, Value(timestamp), TIMESTAMP_DOMAIN);
+}
+
+int StorageManager::getTimestamp(const std::string& id) const {
+  return getValue(id, TIMESTAMP_DOMAIN).toInt32();
+}
+
+ByteArrayRef StorageManager::getByteArray(const std::string& id, const std::string& domain) const {
+  Value stored = getValue(id, domain);
+  if (stored.isUndefined()) return nullptr;
+  ByteArrayRef bytes = stored.bytes();
+  if (!bytes) {
+    if (stored.isNull()) return nullptr;
+    throw std::runtime_error("TypeError: Error #1034: Type Coercion failed: cannot convert stored value of '" + id +
+                             "' to flash.utils.ByteArray.");
+  }
+  auto copy = std::make_shared<ByteArray>(bytes->vector());
+  copy->setPosition(0);
+  copy->uncompress();
+  return copy;
+}
+
+void StorageManager::putByteArray(const std::string& id, const ByteArrayRef& data, int timestamp,
+                                  const std::string& domain) {
+  if (!data) {
+    deleteValue(id, domain);
+    return;
+  }
+  data->setPosition(0);
+  auto copy = std::make_shared<ByteArray>(data->vector());
+  copy->setPosition(0);
+  copy->compress();
+  putValue(id, Value(copy), domain);
+  putTimestamp(id, timestamp);
+}
+
+std::string StorageManager::getString(const std::string& id, const std::string& domain, bool* found) const {
+  ByteArrayRef bytes = getByteArray(id, domain);
+  if (found) *found = bytes != nullptr;
+  if (!bytes) return {};
+  std::string text = bytes->toString();
+  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+  return text;
+}
+
+void StorageManager::putString(const std::string& id, const std::string& data, const std::string& domain,
+                               int timestamp) {
+  auto bytes = std::make_shared<ByteArray>();
+  bytes->writeUTFBytes(data);
+  bytes->setPosition(0);
+  bytes->compress();
+  putValue(id, Value(bytes), domain);
+  putTimestamp(id, timestamp);
+}
+
+ByteArrayRef StorageManager::getTextureData(const std::string& id) const { return getByteArray(id, "texture"); }
+
+void StorageManager::putTextureData(const std::string& id, const ByteArrayRef& byteArray, int timestamp) {
+  if (!byteArray) return;
+  putByteArray(id, byteArray, timestamp, "texture");
+}
+
+void StorageManager::clear(const std::string& domain) {
+  if (domain.empty()) {
+    mCache->clear();
+  } else {
+    data().remove(domain);
+    mCache->flush(0);
+  }
+  isFlush = true;
+}
+
+}  // namespace tarvine

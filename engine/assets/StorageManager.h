@@ -1,0 +1,64 @@
+#pragma once
+// The engine's persistent key/value cache: one shared object, "animora",
+// grouped by domain. Entries without a domain live at the top of the tree,
+// others under data[domain]; every entry's timestamp lives in "__timestamp",
+// keyed by the id alone. Byte arrays and texts are stored zlib-compressed.
+// Until `enabled` is set, reads answer "no value" and writes do nothing.
+
+#include <memory>
+#include <string>
+
+#include "engine/foundation/Logger.h"
+#include "platform/core/ByteArray.h"
+#include "platform/core/Value.h"
+#include "platform/runtime/SharedObject.h"
+
+namespace tarvine {
+
+class StorageManager {
+ public:
+  static constexpr const char* NAME = "animora";
+  static constexpr const char* TIMESTAMP_DOMAIN = "__timestamp";
+
+  static StorageManager& instance();
+
+  // An empty domain means "no domain".
+  void deleteValue(const std::string& id, const std::string& domain = {});
+  bool checkValue(const std::string& id, const std::string& domain = {}) const;
+  platform::Value getValue(const std::string& id, const std::string& domain = {}) const;
+  void putValue(const std::string& id, const platform::Value& object, const std::string& domain = {});
+  // Writes the shared object when something was put since the last write;
+  // throws platform::SharedObjectError when the write fails.
+  void flush();
+  int getTimestamp(const std::string& id) const;
+  // An uncompressed copy of a stored byte array, or null. A stored value of
+  // another kind throws std::runtime_error (type coercion); bytes that do not
+  // inflate throw platform::CompressionError.
+  platform::ByteArrayRef getByteArray(const std::string& id, const std::string& domain = {}) const;
+  // Stores a compressed copy (the caller's bytes are left at position 0);
+  // null data deletes the entry and keeps its timestamp.
+  void putByteArray(const std::string& id, const platform::ByteArrayRef& data, int timestamp = 0,
+                    const std::string& domain = {});
+  std::string getString(const std::string& id, const std::string& domain = {}, bool* found = nullptr) const;
+  void putString(const std::string& id, const std::string& data, const std::string& domain = {}, int timestamp = 0);
+  platform::ByteArrayRef getTextureData(const std::string& id) const;
+  void putTextureData(const std::string& id, const platform::ByteArrayRef& byteArray, int timestamp = 0);
+  // Removes one domain (or everything when empty) and writes at once.
+  void clear(const std::string& domain = {});
+
+  bool enabled() const { return mEnabled; }
+  void setEnabled(bool on) { mEnabled = on; }
+  bool isFlushed() const { return isFlush; }
+
+ private:
+  StorageManager();
+  void putTimestamp(const std::string& id, int timestamp);
+  platform::Value& data() const { return mCache->data(); }
+
+  bool mEnabled = false;
+  bool isFlush = true;
+  Logger logger;
+  std::shared_ptr<platform::SharedObject> mCache;
+};
+
+}  // namespace tarvine

@@ -1,0 +1,80 @@
+#pragma once
+// Shared set-up of the asset tests: a manual run-loop clock, the persistent
+// cache in this test's own folder, switched on and empty, the application
+// active, and a loopback server the test fills.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+#include <string>
+
+#include "engine/assets/NetworkManager.h"
+#include "engine/assets/StorageManager.h"
+#include "engine/foundation/Properties.h"
+#include "platform/core/RunLoop.h"
+#include "platform/runtime/NativeApplication.h"
+#include "platform/runtime/SharedObject.h"
+#include "platform/runtime/URLRequest.h"
+#include "tools/server/LoopbackServer.h"
+
+namespace assets_test {
+
+inline std::string testName() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  return std::string(info->test_suite_name()) + "." + info->name();
+}
+
+class ServerFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tarvine::Properties::setValue("logger.level", platform::Value("Warn"));
+    platform::RunLoop::main().reset();
+    platform::RunLoop::main().useManualClock();
+    platform::NativeApplication::nativeApplication()->reset();
+    // The first test of a process picks the folder; later ones share it, emptied.
+    platform::SharedObject::setStorageDirectory(std::string(ANIMORA_TEST_OUTPUT_DIR) + "/store-" + testName());
+    auto& storage = tarvine::StorageManager::instance();
+    storage.setEnabled(true);
+    storage.clear();
+    platform::URLRequestDefaults::idleTimeout = 400;
+    platform::URLRequestDefaults::connectTimeout = 2000;
+    // Log and trace lines are shown only when the test fails.
+    previousSink_ = platform::setTraceSink([this](const std::string& line) { traced.push_back(line); });
+    server.start();
+  }
+  void TearDown() override {
+    platform::setTraceSink(previousSink_);
+    if (HasFailure())
+      for (const auto& line : traced) std::fprintf(stderr, "%s\n", line.c_str());
+    tarvine::NetworkManager::instance().cancel();
+    server.stop();
+    platform::RunLoop::main().reset();
+    platform::NativeApplication::nativeApplication()->reset();
+    platform::URLRequestDefaults::idleTimeout = 30000;
+    platform::URLRequestDefaults::connectTimeout = 15000;
+  }
+  // Runs the loop (I/O and posts; the manual clock stays) until pred holds.
+  static bool waitFor(const std::function<bool()>& pred, double ms = 5000) {
+    return platform::RunLoop::main().runUntil(pred, ms);
+  }
+  // Moves the manual clock in 10 ms steps, serving I/O in between, until
+  // pred holds (exact timings are checked with advance() itself).
+  static bool advanceUntil(const std::function<bool()>& pred, int maxMs = 3000) {
+    for (int i = 0; i < maxMs && !pred(); i += 10) {
+      platform::RunLoop::main().advance(10);
+      platform::RunLoop::main().runUntil(pred, 2);
+    }
+    return pred();
+  }
+  std::string url(const std::string& path) const { return server.baseUrl() + path; }
+
+  tools::LoopbackServer server;
+  std::vector<std::string> traced;
+
+ private:
+  platform::TraceSink previousSink_;
+};
+
+}  // namespace assets_test

@@ -1,0 +1,46 @@
+#pragma once
+// Decodes image bytes (PNG, JPEG, GIF) into a bitmap. loadBytes never
+// reports inside the call: "complete" (content() holds the BitmapData) or
+// "ioError" (#2124, bytes that are no image or do not decode) follows on the
+// run loop, once.
+
+#include <memory>
+
+#include "platform/core/ByteArray.h"
+#include "platform/core/EventDispatcher.h"
+#include "platform/core/Value.h"
+
+namespace platform {
+
+struct LoaderContext {
+  bool checkPolicyFile = false;
+  const char* imageDecodingPolicy = "onLoad";
+};
+
+class Loader : public EventDispatcher {
+  PLATFORM_OBJECT(Loader)
+ public:
+  static constexpr int UNKNOWN_FILE_TYPE = 2124;
+
+  Loader() = default;
+  ~Loader() override;
+
+  // The bytes are copied; the caller may clear them at once.
+  void loadBytes(const ByteArray& bytes, const LoaderContext& context = {});
+  // Forgets the content and any pending result.
+  void unload();
+  // The decoded bitmap (a host BitmapData), or null.
+  const Value& content() const { return content_; }
+
+  // Whether the bytes start with a PNG, JPEG or GIF signature.
+  static bool isImageData(const ByteArray& bytes);
+  // Decodes at once; null when the bytes are no image or do not decode.
+  static Value decode(const uint8_t* data, size_t size);
+
+ private:
+  Value content_ = Value(nullptr);
+  uint64_t generation_ = 0;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+}  // namespace platform
