@@ -55,7 +55,7 @@ class PlayScript : public Script {
 
   // Reads one statement (without its ";"), given the delay set before it.
   // Answers null when the statement sets a delay (then stored in delay) or is
-  // empty or a comment. Throws platform::JsonError or std::invalid_argument on
+  // empty or a comment. Throws platform::JsonError, NullReferenceError or std::invalid_argument on
   // invalid JSON or step records.
   static PlayScriptItemRef readStatement(std::string_view statement, double& delay);
   // Reads text into the three collections as parseScript does, but throws

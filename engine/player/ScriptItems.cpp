@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/model/NullReferenceError.h"
+
 namespace tarvine {
 
 namespace {
@@ -137,7 +139,7 @@ PlayScriptItemRef ScriptItems::deleteItem(const PlayScriptItemRef& item) {
 }
 
 PlayScriptItemListRef ScriptItems::deleteItems(const PlayScriptItem* pattern) {
-  if (!pattern) throw std::invalid_argument("ScriptItems.deleteItems: null pattern");
+  if (!pattern) throw NullReferenceError("ScriptItems.deleteItems: null pattern");
   auto found = queryItems(pattern);
   for (const auto& item : *found) deleteItem(item);
   return found;

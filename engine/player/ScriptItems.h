@@ -67,7 +67,7 @@ class ScriptItems {
   PlayScriptItemRef deleteItemByIndex(int i);
   // Removes the first occurrence of this very object; null when absent.
   PlayScriptItemRef deleteItem(const PlayScriptItemRef& item);
-  // Removes every match and answers them; throws std::invalid_argument for a null pattern.
+  // Removes every match and answers them; throws NullReferenceError for a null pattern.
   PlayScriptItemListRef deleteItems(const PlayScriptItem* pattern);
 
   // Whether item matches pattern.

@@ -1,7 +1,8 @@
 #include "engine/player/SourceList.h"
 
 #include <algorithm>
-#include <stdexcept>
+
+#include "engine/model/NullReferenceError.h"
 
 namespace tarvine {
 
@@ -41,7 +42,7 @@ std::shared_ptr<BundleSourceVo> SourceList::getBundleVo(const std::string& id) c
 
 std::vector<int> SourceList::getBundleFaces(const std::string& id) const {
   auto vo = getBundleVo(id);
-  if (!vo) throw std::invalid_argument("SourceList: no entry for the material " + id);
+  if (!vo) throw NullReferenceError("SourceList: no entry for the material " + id);
   return vo->getFaceArray();
 }
 

@@ -19,7 +19,7 @@ class SourceList {
   // The entry with that id, or null.
   std::shared_ptr<BundleSourceVo> getBundleVo(const std::string& id) const;
   // The entry's facings (BundleSourceVo::getFaceArray); throws
-  // std::invalid_argument when there is no entry for id.
+  // NullReferenceError when there is no entry for id.
   std::vector<int> getBundleFaces(const std::string& id) const;
   // The entries' ids from the last added to the first, each once.
   std::vector<std::string> getBundlesArray() const;

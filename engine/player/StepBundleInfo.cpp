@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "engine/foundation/StringUtil.h"
-#include "engine/player/JsonField.h"
+#include "engine/model/JsonField.h"
 
 namespace tarvine {
 
@@ -44,8 +44,8 @@ StepBundleInfo& StepBundleInfo::copyJSON(const Value& o) {
 }
 
 Value StepBundleInfo::toJSON() const {
-  return Value::map({{"i", JsonField::value(id)},
-                     {"a", JsonField::value(alias)},
+  return Value::map({{"i", JsonField::toValue(id)},
+                     {"a", JsonField::toValue(alias)},
                      {"x", x},
                      {"y", y},
                      {"z", z},
@@ -53,7 +53,7 @@ Value StepBundleInfo::toJSON() const {
                      {"f", facing},
                      {"ai", _mainAnimArg},
                      {"ais", _secondAnimArg},
-                     {"o", JsonField::value(owner)},
+                     {"o", JsonField::toValue(owner)},
                      {"t", type}});
 }
 

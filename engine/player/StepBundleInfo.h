@@ -34,8 +34,8 @@ class StepBundleInfo {
 
   // Fills the record from a parsed JSON object: texts null and numbers NaN
   // when absent, facing and type 0; an absent "ai"/"ais" leaves that list as
-  // it is. Throws std::invalid_argument when o is null or undefined, or when
-  // "ai"/"ais" is neither an array nor absent.
+  // it is. Throws NullReferenceError when o is null or undefined, and
+  // std::invalid_argument when "ai"/"ais" is neither an array nor absent.
   StepBundleInfo& copyJSON(const platform::Value& o);
   // All eleven keys; "ai" and "ais" carry the record's own arrays.
   platform::Value toJSON() const;

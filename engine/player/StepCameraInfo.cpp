@@ -1,6 +1,6 @@
 #include "engine/player/StepCameraInfo.h"
 
-#include "engine/player/JsonField.h"
+#include "engine/model/JsonField.h"
 
 namespace tarvine {
 
@@ -24,7 +24,7 @@ StepCameraInfo& StepCameraInfo::copyFrom(const StepCameraInfo& other) {
 
 Value StepCameraInfo::toJSON() const {
   return Value::map(
-      {{"a", JsonField::value(alias)}, {"x", x}, {"y", y}, {"z", z}, {"f", focal}, {"s", speed}});
+      {{"a", JsonField::toValue(alias)}, {"x", x}, {"y", y}, {"z", z}, {"f", focal}, {"s", speed}});
 }
 
 std::shared_ptr<StepCameraInfo> StepCameraInfo::clone() const {

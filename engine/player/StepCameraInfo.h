@@ -20,7 +20,7 @@ class StepCameraInfo {
   double speed = 0;
 
   // Fills the six fields from a parsed JSON object (texts null and numbers NaN
-  // when absent); throws std::invalid_argument when o is null or undefined.
+  // when absent); throws NullReferenceError when o is null or undefined.
   StepCameraInfo& copyJSON(const platform::Value& o);
   StepCameraInfo& copyFrom(const StepCameraInfo& other);
   platform::Value toJSON() const;

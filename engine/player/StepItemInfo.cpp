@@ -1,6 +1,6 @@
 #include "engine/player/StepItemInfo.h"
 
-#include "engine/player/JsonField.h"
+#include "engine/model/JsonField.h"
 
 namespace tarvine {
 

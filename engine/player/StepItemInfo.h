@@ -76,7 +76,7 @@ class StepItemInfo : public platform::Object {
 
   // Fills the record from a parsed JSON object and returns it. Scene lists
   // are appended to, not emptied; duration is untouched. Throws
-  // std::invalid_argument when o, "c", "sc" or an element of "r"/"sr" is null
+  // NullReferenceError when o, "c", "sc" or an element of "r"/"sr" is null
   // or undefined (see the records' own copyJSON for the rest).
   StepItemInfo& copyJSON(const platform::Value& o);
   platform::Value toJSON() const;

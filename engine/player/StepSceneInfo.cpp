@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/player/JsonField.h"
+#include "engine/model/JsonField.h"
 
 namespace tarvine {
 
@@ -27,7 +27,8 @@ StepSceneInfo& StepSceneInfo::copyJSON(const Value& o) {
 Value StepSceneInfo::toJSON() const {
   Value list = Value::array();
   for (const auto& b : bundles) list.push(b->toJSON());
-  return Value::map({{"a", JsonField::value(alias)}, {"c", color}, {"i", JsonField::value(id)}, {"b", list}});
+  return Value::map(
+      {{"a", JsonField::toValue(alias)}, {"c", color}, {"i", JsonField::toValue(id)}, {"b", list}});
 }
 
 std::shared_ptr<StepSceneInfo> StepSceneInfo::clone() const {

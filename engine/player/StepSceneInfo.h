@@ -25,7 +25,7 @@ class StepSceneInfo {
 
   // Fills alias, colour (as uint32, wrapping) and id, and appends one new
   // character per element of "b" (the list is not emptied first). Throws
-  // std::invalid_argument when o or an element of "b" is null or undefined.
+  // NullReferenceError when o or an element of "b" is null or undefined.
   StepSceneInfo& copyJSON(const platform::Value& o);
   platform::Value toJSON() const;
   // A copy with clones of every character.

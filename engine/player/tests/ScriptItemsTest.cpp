@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/model/NullReferenceError.h"
 #include "engine/player/ScriptItems.h"
 #include "engine/player/StepItemInfo.h"
 #include "engine/player/tests/ScriptTestUtil.h"
@@ -136,7 +137,7 @@ TEST_F(ScriptItemsTest, Editing) {
   auto removed = list.deleteItems(pattern.get());
   EXPECT_EQ(removed->size(), 2u);
   EXPECT_EQ(list.queryItems(pattern.get())->size(), 0u);
-  EXPECT_THROW(list.deleteItems(nullptr), std::invalid_argument);
+  EXPECT_THROW(list.deleteItems(nullptr), NullReferenceError);
 }
 
 TEST_F(ScriptItemsTest, AppendRangesAndSharing) {

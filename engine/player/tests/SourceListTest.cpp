@@ -4,11 +4,12 @@
 #include <stdexcept>
 #include <type_traits>
 
+#include "engine/model/NullReferenceError.h"
 #include "engine/player/AliasType.h"
 #include "engine/player/IAudioHelper.h"
 #include "engine/player/IVideoHelper.h"
-#include "engine/player/PlayerState.h"
 #include "engine/player/PlayerResult.h"
+#include "engine/player/PlayerState.h"
 #include "engine/player/SourceList.h"
 
 namespace tarvine {
@@ -34,7 +35,7 @@ TEST(SourceList, BundlesKeepTheirFacings) {
   EXPECT_EQ(list.getBundleVo("b1"), nullptr);
   EXPECT_EQ(list.getBundlesArray(), (Ids{"b2"}));
   list.removeBundle("b9", 0);
-  EXPECT_THROW(list.getBundleFaces("b9"), std::invalid_argument);
+  EXPECT_THROW(list.getBundleFaces("b9"), NullReferenceError);
 }
 
 TEST(SourceList, SourcesListActionsThenBundlesLastFirst) {

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/foundation/Json.h"
+#include "engine/model/NullReferenceError.h"
 #include "engine/player/StepItemInfo.h"
 
 namespace tarvine {
@@ -100,16 +101,18 @@ TEST(StepRecordJson, CopyJsonAppendsToExistingScenes) {
 }
 
 TEST(StepRecordJson, InvalidInputsFail) {
-  const char* bad[] = {
-      R"({"s":1})",                                  // no cameras
-      R"({"c":{},"sc":null})",                       // null camera
-      R"({"c":{},"sc":{},"r":[null]})",              // null scene
-      R"({"c":{},"sc":{},"sr":[{"b":[null]}]})",     // null character
-      R"({"c":{},"sc":{},"r":[{"b":[{"ai":5}]}]})",  // action list not an array
-      R"({"c":{},"sc":{},"r":[{"b":[{"ais":"x"}]}]})",
+  const char* missing[] = {
+      R"({"s":1})",                               // no cameras
+      R"({"c":{},"sc":null})",                    // null camera
+      R"({"c":{},"sc":{},"r":[null]})",           // null scene
+      R"({"c":{},"sc":{},"sr":[{"b":[null]}]})",  // null character
   };
-  for (const char* json : bad) EXPECT_THROW(record(json), std::invalid_argument) << json;
-  EXPECT_THROW(StepItemInfo().copyJSON(Value()), std::invalid_argument);
+  for (const char* json : missing) EXPECT_THROW(record(json), NullReferenceError) << json;
+  EXPECT_THROW(StepItemInfo().copyJSON(Value()), NullReferenceError);
+  // Action lists that are not arrays.
+  for (const char* json :
+       {R"({"c":{},"sc":{},"r":[{"b":[{"ai":5}]}]})", R"({"c":{},"sc":{},"r":[{"b":[{"ais":"x"}]}]})"})
+    EXPECT_THROW(record(json), std::invalid_argument) << json;
   // A null action list leaves the list as it was.
   StepBundleInfo b;
   b.setMainAnimArg(Value::array({"a"}));
