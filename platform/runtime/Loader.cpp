@@ -5,16 +5,13 @@
 #include "platform/core/RunLoop.h"
 #include "platform/runtime/ErrorEvent.h"
 #include "platform/runtime/GifDecoder.h"
-#if __has_include("platform/runtime/BitmapData.h")
-#include "platform/runtime/BitmapData.h"
-#define LOADER_HAS_BITMAPS 1
-#endif
+#include "platform/runtime/JPEGCodec.h"
+#include "platform/runtime/PNGCodec.h"
 
 namespace platform {
 
 const ClassInfo& Loader::staticClassInfo() {
   static const ClassInfo info = ClassBuilder<Loader>("Loader", &EventDispatcher::staticClassInfo())
-                                    .custom("content", [](const Loader& l) { return l.content(); })
                                     .build();
   return info;
 }
@@ -30,34 +27,39 @@ bool Loader::isImageData(const ByteArray& bytes) {
   return GifDecoder::isGif(d, n);
 }
 
-Value Loader::decode(const uint8_t* data, size_t size) {
-#ifdef LOADER_HAS_BITMAPS
-  (void)data;
-  (void)size;
-  return Value(nullptr);
-#else
-  (void)data;
-  (void)size;
-  return Value(nullptr);
-#endif
+BitmapDataRef Loader::decode(const uint8_t* data, size_t size) {
+  try {
+    if (PNGCodec::isPNG(data, size)) return PNGCodec::decode(data, size);
+    if (JPEGCodec::isJPEG(data, size)) return JPEGCodec::decode(data, size);
+    GifDecoder::Image gif;
+    if (GifDecoder::decode(data, size, gif)) {
+      auto bmp = BitmapData::create(gif.width, gif.height, true, 0);
+      for (int y = 0; y < gif.height; ++y)
+        for (int x = 0; x < gif.width; ++x) bmp->setPixel32(x, y, gif.argb[static_cast<size_t>(y) * gif.width + x]);
+      return bmp;
+    }
+  } catch (const std::exception&) {
+    // damaged image data: reported as an unknown type below
+  }
+  return nullptr;
 }
 
 void Loader::unload() {
   ++generation_;
-  content_ = Value(nullptr);
+  content_.reset();
 }
 
 void Loader::loadBytes(const ByteArray& bytes, const LoaderContext& context) {
   (void)context;
   unload();
-  Value decoded = decode(bytes.data(), bytes.length());
+  BitmapDataRef decoded = decode(bytes.data(), bytes.length());
   uint64_t gen = generation_;
   std::weak_ptr<int> alive = alive_;
   std::weak_ptr<Object> weak = weak_from_this();
   RunLoop::main().post([this, alive, weak, gen, decoded] {
     if (alive.expired() || generation_ != gen) return;
     auto keep = weak.lock();
-    if (decoded.isNull()) {
+    if (!decoded) {
       ErrorEvent e(ErrorEvent::IO_ERROR, "Error #2124: Loaded file is an unknown type.", UNKNOWN_FILE_TYPE);
       dispatchEvent(e);
       return;

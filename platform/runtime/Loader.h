@@ -8,7 +8,7 @@
 
 #include "platform/core/ByteArray.h"
 #include "platform/core/EventDispatcher.h"
-#include "platform/core/Value.h"
+#include "platform/runtime/BitmapData.h"
 
 namespace platform {
 
@@ -29,16 +29,16 @@ class Loader : public EventDispatcher {
   void loadBytes(const ByteArray& bytes, const LoaderContext& context = {});
   // Forgets the content and any pending result.
   void unload();
-  // The decoded bitmap (a host BitmapData), or null.
-  const Value& content() const { return content_; }
+  // The decoded bitmap, or null.
+  const BitmapDataRef& content() const { return content_; }
 
   // Whether the bytes start with a PNG, JPEG or GIF signature.
   static bool isImageData(const ByteArray& bytes);
   // Decodes at once; null when the bytes are no image or do not decode.
-  static Value decode(const uint8_t* data, size_t size);
+  static BitmapDataRef decode(const uint8_t* data, size_t size);
 
  private:
-  Value content_ = Value(nullptr);
+  BitmapDataRef content_;
   uint64_t generation_ = 0;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
