@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/scene/DisplayObjectContainer.h"
+#include "platform/scene/Painter.h"
 #include "platform/scene/Stage.h"
 #include "platform/scene/TouchProcessor.h"
 
@@ -277,6 +278,11 @@ void DisplayObject::dispose() {
 }
 
 void DisplayObject::render(Painter&, double) {}
+
+void DisplayObject::drawTo(cairo_t* cr, bool) const {
+  Painter painter(cr);
+  painter.renderWithMatrix(*const_cast<DisplayObject*>(this), Matrix(), 1.0);
+}
 
 EventDispatcher* DisplayObject::bubbleParent() const {
   DisplayObject* p = parent_;

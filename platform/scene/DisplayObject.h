@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/core/EventDispatcher.h"
+#include "platform/runtime/IBitmapDrawable.h"
 #include "platform/runtime/Matrix.h"
 #include "platform/runtime/Point.h"
 #include "platform/runtime/Rectangle.h"
@@ -36,7 +37,7 @@ inline constexpr const char* TOUCH = "touch";
 inline constexpr const char* RESIZE = "resize";
 }  // namespace SceneEvent
 
-class DisplayObject : public EventDispatcher {
+class DisplayObject : public EventDispatcher, public IBitmapDrawable {
   PLATFORM_OBJECT(DisplayObject)
  public:
   DisplayObject();
@@ -130,6 +131,9 @@ class DisplayObject : public EventDispatcher {
 
   // Draws the object in its own space; the painter holds the transform.
   virtual void render(Painter& painter, double parentAlpha);
+  // BitmapData::draw of this object: drawn in its own space (its own
+  // transform not applied) with its mask and filter, at full parent alpha.
+  void drawTo(cairo_t* cr, bool smoothing) const override;
 
   EventDispatcher* bubbleParent() const override;
 

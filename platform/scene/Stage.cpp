@@ -1,5 +1,11 @@
 #include "platform/scene/Stage.h"
 
+#include <cairo.h>
+
+#include <cmath>
+
+#include "platform/scene/Painter.h"
+
 namespace platform {
 
 const ClassInfo& Stage::staticClassInfo() {
@@ -68,6 +74,43 @@ DisplayObject* Stage::hitTest(const Point& localPoint, bool forTouch) {
     return nullptr;
   DisplayObject* target = DisplayObjectContainer::hitTest(localPoint, forTouch);
   return target ? target : this;
+}
+
+int Stage::backBufferWidth() const {
+  return backBufferWidth_ > 0 ? backBufferWidth_ : std::max(1, static_cast<int>(std::ceil(stageWidth_)));
+}
+
+int Stage::backBufferHeight() const {
+  return backBufferHeight_ > 0 ? backBufferHeight_ : std::max(1, static_cast<int>(std::ceil(stageHeight_)));
+}
+
+void Stage::setBackBufferSize(int width, int height) {
+  backBufferWidth_ = width;
+  backBufferHeight_ = height;
+}
+
+void Stage::renderContent(cairo_t* cr, bool transparent) {
+  cairo_save(cr);
+  cairo_rectangle(cr, 0, 0, stageWidth_, stageHeight_);
+  cairo_clip(cr);
+  if (!transparent) {
+    cairo_set_source_rgb(cr, ((color_ >> 16) & 0xff) / 255.0, ((color_ >> 8) & 0xff) / 255.0, (color_ & 0xff) / 255.0);
+    cairo_paint(cr);
+  }
+  Painter painter(cr);
+  render(painter, 1.0);
+  cairo_restore(cr);
+}
+
+BitmapDataRef Stage::drawToBitmapData(BitmapDataRef destination, bool transparent) {
+  auto keep = self();
+  BitmapDataRef out = destination ? destination : BitmapData::create(backBufferWidth(), backBufferHeight(), true, 0);
+  cairo_t* cr = cairo_create(out->surface());
+  cairo_scale(cr, backBufferWidth() / stageWidth_, backBufferHeight() / stageHeight_);
+  renderContent(cr, transparent);
+  cairo_destroy(cr);
+  out->markDirty();
+  return out;
 }
 
 std::vector<DisplayObject*> Stage::arrivalOrder() const {

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "platform/core/RunLoop.h"
+#include "platform/runtime/BitmapData.h"
 #include "platform/scene/DisplayObjectContainer.h"
 #include "platform/scene/TouchProcessor.h"
 
@@ -44,6 +45,17 @@ class Stage : public DisplayObjectContainer {
 
   TouchProcessor& touchProcessor() { return touches_; }
 
+  // The pixel size the stage is drawn at (the viewport's size; the stage size until set).
+  int backBufferWidth() const;
+  int backBufferHeight() const;
+  void setBackBufferSize(int width, int height);
+  // Draws the whole stage at back-buffer size into destination (a new
+  // bitmap of the back-buffer size when null), over transparency or over the
+  // stage colour; returns the bitmap.
+  BitmapDataRef drawToBitmapData(BitmapDataRef destination = nullptr, bool transparent = true);
+  // Draws the stage's content onto a context set to stage coordinates.
+  void renderContent(cairo_t* cr, bool transparent);
+
   // Anything inside the stage area hits: a child, or else the stage itself.
   DisplayObject* hitTest(const Point& localPoint, bool forTouch = false) override;
 
@@ -58,6 +70,8 @@ class Stage : public DisplayObjectContainer {
   double stageWidth_;
   double stageHeight_;
   uint32_t color_;
+  int backBufferWidth_ = 0;
+  int backBufferHeight_ = 0;
   RunLoop::Id frameHandler_ = 0;
   uint64_t nextSeq_ = 0;
   std::map<uint64_t, DisplayObject*> arrivals_;

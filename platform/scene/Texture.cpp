@@ -1,0 +1,131 @@
+#include "platform/scene/Texture.h"
+
+#include <cmath>
+#include <numbers>
+#include <stdexcept>
+#include <vector>
+
+namespace platform {
+
+namespace {
+std::vector<std::weak_ptr<ConcreteTexture>>& liveTextures() {
+  static std::vector<std::weak_ptr<ConcreteTexture>> list;
+  return list;
+}
+}  // namespace
+
+const ClassInfo& Texture::staticClassInfo() {
+  static const ClassInfo info = ClassBuilder<Texture>("Texture", &Object::staticClassInfo())
+                                    .custom("width", [](const Texture& t) { return Value(t.width()); })
+                                    .custom("height", [](const Texture& t) { return Value(t.height()); })
+                                    .custom("scale", [](const Texture& t) { return Value(t.scale()); })
+                                    .method("dispose", [](Texture& t, const ValueList&) {
+                                      t.dispose();
+                                      return Value();
+                                    })
+                                    .build();
+  return info;
+}
+
+Texture::~Texture() = default;
+
+std::shared_ptr<ConcreteTexture> Texture::fromBitmapData(const BitmapData& data, bool, bool, double scale,
+                                                         const std::string&, bool repeat) {
+  if (!(scale > 0)) scale = 1;
+  auto tex = std::make_shared<ConcreteTexture>(data.width(), data.height(), scale, repeat);
+  tex->uploadBitmapData(data);
+  liveTextures().push_back(tex);
+  return tex;
+}
+
+std::shared_ptr<ConcreteTexture> Texture::empty(double width, double height, double scale) {
+  if (!(scale > 0)) scale = 1;
+  int w = std::max(1, static_cast<int>(std::ceil(width * scale)));
+  int h = std::max(1, static_cast<int>(std::ceil(height * scale)));
+  auto tex = std::make_shared<ConcreteTexture>(w, h, scale, false);
+  liveTextures().push_back(tex);
+  return tex;
+}
+
+const ClassInfo& ConcreteTexture::staticClassInfo() {
+  static const ClassInfo info = ClassBuilder<ConcreteTexture>("ConcreteTexture", &Texture::staticClassInfo()).build();
+  return info;
+}
+
+ConcreteTexture::ConcreteTexture(int pixelWidth, int pixelHeight, double scale, bool repeat)
+    : pixelWidth_(pixelWidth), pixelHeight_(pixelHeight), scale_(scale), repeat_(repeat) {
+  pixels_ = BitmapData::create(pixelWidth, pixelHeight, true, 0);
+}
+
+ConcreteTexture::~ConcreteTexture() = default;
+
+void ConcreteTexture::dispose() {
+  if (pixels_) pixels_->dispose();
+  pixels_.reset();
+  onRestore_ = nullptr;
+}
+
+void ConcreteTexture::uploadBitmapData(const BitmapData& data) {
+  if (!pixels_) throw std::logic_error("Texture is disposed");
+  if (data.width() == pixelWidth_ && data.height() == pixelHeight_) {
+    pixels_->copyPixels(data, data.rect(), Point(0, 0));
+  } else {
+    Matrix m;
+    m.scale(static_cast<double>(pixelWidth_) / data.width(), static_cast<double>(pixelHeight_) / data.height());
+    pixels_->fillRect(pixels_->rect(), 0);
+    pixels_->draw(data, &m, true);
+  }
+  ++version_;
+}
+
+int ConcreteTexture::loseAndRestoreAll() {
+  auto& list = liveTextures();
+  std::erase_if(list, [](const auto& w) { return w.expired(); });
+  std::vector<std::shared_ptr<ConcreteTexture>> alive;
+  for (auto& w : list)
+    if (auto t = w.lock(); t && !t->isDisposed()) alive.push_back(t);
+  for (auto& t : alive) {
+    t->pixels_->fillRect(t->pixels_->rect(), 0);
+    ++t->version_;
+  }
+  int count = 0;
+  for (auto& t : alive) {
+    if (auto fn = t->onRestore_) {
+      fn();
+      ++count;
+    }
+  }
+  return count;
+}
+
+const ClassInfo& SubTexture::staticClassInfo() {
+  static const ClassInfo info = ClassBuilder<SubTexture>("SubTexture", &Texture::staticClassInfo()).build();
+  return info;
+}
+
+SubTexture::SubTexture(TextureRef parent, std::optional<Rectangle> region, bool ownsParent,
+                       std::optional<Rectangle> frame, bool rotated)
+    : parent_(std::move(parent)), frame_(std::move(frame)), rotated_(rotated), ownsParent_(ownsParent) {
+  if (!parent_) throw std::invalid_argument("Argument 'parentTexture' must not be null");
+  region_ = region ? *region : Rectangle(0, 0, parent_->width(), parent_->height());
+  if (rotated_) {
+    toParent_.translate(0, -1);
+    toParent_.rotate(std::numbers::pi / 2.0);
+  }
+  toParent_.scale(region_.width / parent_->width(), region_.height / parent_->height());
+  toParent_.translate(region_.x / parent_->width(), region_.y / parent_->height());
+}
+
+SubTexture::~SubTexture() = default;
+
+Matrix SubTexture::transformationMatrixToRoot() const {
+  Matrix m = toParent_;
+  m.concat(parent_->transformationMatrixToRoot());
+  return m;
+}
+
+void SubTexture::dispose() {
+  if (ownsParent_) parent_->dispose();
+}
+
+}  // namespace platform

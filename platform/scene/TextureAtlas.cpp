@@ -1,0 +1,112 @@
+#include "platform/scene/TextureAtlas.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+
+namespace platform {
+
+namespace {
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+}  // namespace
+
+const ClassInfo& TextureAtlas::staticClassInfo() {
+  static const ClassInfo info =
+      ClassBuilder<TextureAtlas>("TextureAtlas", &Object::staticClassInfo())
+          .method("getTexture",
+                  [](TextureAtlas& a, const ValueList& args) {
+                    auto t = a.getTexture(args.empty() ? "" : args[0].toString());
+                    return t ? Value(t) : Value(nullptr);
+                  })
+          .build();
+  return info;
+}
+
+TextureAtlas::TextureAtlas(TextureRef texture, const std::string& atlasXml) : texture_(std::move(texture)) {
+  if (atlasXml.empty()) return;
+  pugi::xml_document doc;
+  if (!doc.load_string(atlasXml.c_str())) throw std::invalid_argument("Invalid texture atlas XML");
+  parseAtlasXml(doc.document_element());
+}
+
+TextureAtlas::TextureAtlas(TextureRef texture, const pugi::xml_node& atlasRoot) : texture_(std::move(texture)) {
+  parseAtlasXml(atlasRoot);
+}
+
+TextureAtlas::~TextureAtlas() = default;
+
+void TextureAtlas::parseAtlasXml(const pugi::xml_node& atlasRoot) {
+  double scale = texture_ ? texture_->scale() : 1.0;
+  for (pugi::xml_node sub : atlasRoot.children("SubTexture")) {
+    std::string name = sub.attribute("name").as_string();
+    Rectangle region(sub.attribute("x").as_double() / scale, sub.attribute("y").as_double() / scale,
+                     sub.attribute("width").as_double() / scale, sub.attribute("height").as_double() / scale);
+    double fw = sub.attribute("frameWidth").as_double(), fh = sub.attribute("frameHeight").as_double();
+    std::optional<Rectangle> frame;
+    if (fw > 0 && fh > 0)
+      frame = Rectangle(sub.attribute("frameX").as_double() / scale, sub.attribute("frameY").as_double() / scale,
+                        fw / scale, fh / scale);
+    bool rotated = lower(sub.attribute("rotated").as_string()) == "true";
+    addRegion(name, region, frame, rotated);
+  }
+}
+
+TextureRef TextureAtlas::getTexture(const std::string& name) const {
+  auto it = regions_.find(name);
+  return it == regions_.end() ? nullptr : it->second;
+}
+
+std::vector<std::string> TextureAtlas::getNames(const std::string& prefix) const {
+  std::vector<std::string> out;
+  for (const auto& [name, sub] : regions_)
+    if (name.compare(0, prefix.size(), prefix) == 0) out.push_back(name);
+  std::stable_sort(out.begin(), out.end(), [](const std::string& a, const std::string& b) { return lower(a) < lower(b); });
+  return out;
+}
+
+std::vector<TextureRef> TextureAtlas::getTextures(const std::string& prefix) const {
+  std::vector<TextureRef> out;
+  for (const auto& name : getNames(prefix)) out.push_back(regions_.at(name));
+  return out;
+}
+
+std::optional<Rectangle> TextureAtlas::getRegion(const std::string& name) const {
+  auto it = regions_.find(name);
+  if (it == regions_.end()) return std::nullopt;
+  return it->second->region();
+}
+
+std::optional<Rectangle> TextureAtlas::getFrame(const std::string& name) const {
+  auto it = regions_.find(name);
+  if (it == regions_.end()) return std::nullopt;
+  return it->second->frame();
+}
+
+bool TextureAtlas::getRotation(const std::string& name) const {
+  auto it = regions_.find(name);
+  return it != regions_.end() && it->second->rotated();
+}
+
+void TextureAtlas::addRegion(const std::string& name, const Rectangle& region, std::optional<Rectangle> frame,
+                             bool rotated) {
+  if (!texture_) throw std::logic_error("Texture atlas has no texture");
+  regions_[name] = std::make_shared<SubTexture>(texture_, region, false, frame, rotated);
+}
+
+void TextureAtlas::removeRegion(const std::string& name) {
+  auto it = regions_.find(name);
+  if (it == regions_.end()) return;
+  it->second->dispose();
+  regions_.erase(it);
+}
+
+void TextureAtlas::dispose() {
+  if (texture_) texture_->dispose();
+}
+
+}  // namespace platform
