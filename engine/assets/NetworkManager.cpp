@@ -15,6 +15,7 @@
 #include "platform/runtime/ProgressEvent.h"
 #include "platform/runtime/URLLoader.h"
 #include "platform/runtime/XML.h"
+#include "platform/scene/classic/Bitmap.h"
 
 namespace tarvine {
 
@@ -330,12 +331,14 @@ void NetworkManager::decode(const RequestRef& req, const ByteArrayRef& bytes, co
     auto loader = std::make_shared<platform::Loader>();
     req->loader = loader;
     std::weak_ptr<Request> weak = req;
-    loader->on("complete", [this, weak, bytes, store, loader](Event&) {
+    std::weak_ptr<platform::Loader> weakLoader = loader;
+    loader->on("complete", [this, weak, weakLoader, bytes, store](Event&) {
       auto req = weak.lock();
-      if (!req) return;
+      auto loader = weakLoader.lock();
+      if (!req || !loader) return;
       store(bytes);
       bytes->clear();
-      complete(req, loader->content());
+      complete(req, Value(std::make_shared<platform::classic::Bitmap>(loader->content())));
     });
     loader->on("ioError", [this, weak, bytes](Event& e) {
       auto req = weak.lock();

@@ -4,7 +4,9 @@
 #include "engine/assets/StorageManager.h"
 #include "engine/assets/tests/AssetsTestSupport.h"
 #include "engine/model/ConfigInfo.h"
+#include "platform/runtime/PNGCodec.h"
 #include "platform/runtime/XML.h"
+#include "platform/scene/classic/Bitmap.h"
 
 using platform::ByteArray;
 using platform::Value;
@@ -285,4 +287,33 @@ TEST_F(NetworkManagerTest, RepliesWaitWhileTheApplicationIsInTheBackground) {
   std::vector<std::string> order;
   app->activate();
   ASSERT_TRUE(a.done() && b.done());
+}
+
+TEST_F(NetworkManagerTest, ImagesDecodeTheSameWayFetchedOrCached) {
+  auto png = platform::PNGCodec::encode(*platform::BitmapData::create(5, 3, true, 0xFF336699));
+  std::string pngBytes = png->toString();
+  server.route("GET", "/thumb", [&](const LoopbackServer::Request&) { return reply(pngBytes, "image/png"); });
+  server.route("GET", "/raw", [&](const LoopbackServer::Request&) { return reply(pngBytes, "application/octet-stream"); });
+  server.route("GET", "/shout.PNG", [&](const LoopbackServer::Request&) { return reply(pngBytes, "image/png"); });
+  server.route("GET", "/fake.png", [&](const LoopbackServer::Request&) { return reply("not an image", "image/png"); });
+  auto load = [&](const std::string& path) {
+    Calls c;
+    net.loadUrl(url(path), nullptr, c.onComplete(), true);
+    EXPECT_TRUE(advanceUntil([&] { return c.done(); })) << path;
+    return c.results.at(0);
+  };
+  for (const char* path : {"/thumb", "/raw"}) {
+    for (int round = 0; round < 2; ++round) {  // fetched, then from the cache
+      Value v = load(path);
+      auto bitmap = v.as<platform::classic::Bitmap>();
+      ASSERT_TRUE(bitmap) << path << " round " << round;
+      EXPECT_EQ(bitmap->bitmapData()->width(), 5);
+      EXPECT_EQ(bitmap->bitmapData()->getPixel32(1, 1), 0xFF336699u);
+    }
+  }
+  EXPECT_EQ(server.countRequests("/thumb"), 1u);
+  EXPECT_TRUE(load("/shout.PNG").isBytes());
+  Value fake = load("/fake.png");
+  EXPECT_EQ(fake.get("errId").toInt32(), 2124);
+  EXPECT_FALSE(StorageManager::instance().checkValue(url("/fake.png"), "network"));
 }
