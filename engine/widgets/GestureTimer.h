@@ -1,0 +1,36 @@
+#pragma once
+// A repeating timer on the main run loop for the recognizers: a delay in
+// milliseconds and a repeat count (0: endless). reset() stops it and clears
+// its count; start() does nothing while it runs. Destroying it cancels it.
+
+#include <functional>
+
+#include "platform/core/RunLoop.h"
+
+namespace vornGesture {
+
+class GestureTimer {
+ public:
+  GestureTimer(double delayMs, int repeatCount, std::function<void()> onTimer);
+  ~GestureTimer();
+  GestureTimer(const GestureTimer&) = delete;
+  GestureTimer& operator=(const GestureTimer&) = delete;
+
+  void start();
+  void stop();
+  void reset();
+  bool running() const { return id_ != 0; }
+  int currentCount() const { return count_; }
+  double delay() const { return delay_; }
+
+ private:
+  void tick();
+
+  double delay_;
+  int repeatCount_;
+  int count_ = 0;
+  std::function<void()> onTimer_;
+  platform::RunLoop::Id id_ = 0;
+};
+
+}  // namespace vornGesture

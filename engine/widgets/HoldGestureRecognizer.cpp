@@ -1,0 +1,73 @@
+#include "engine/widgets/HoldGestureRecognizer.h"
+
+#include <cmath>
+
+#include "engine/widgets/GestureConfigKey.h"
+#include "engine/widgets/GestureManager.h"
+#include "engine/widgets/GestureType.h"
+
+namespace vornGesture {
+
+using platform::TouchPhase;
+using platform::Value;
+
+HoldGestureRecognizer::HoldGestureRecognizer(int priority, bool requireGestureRecognizerToFail)
+    : GestureRecognizerPlugin(GestureType::HOLD, priority, requireGestureRecognizerToFail, false, 1) {}
+
+bool HoldGestureRecognizer::_onInitGesture(const std::shared_ptr<Gesture>& callback, const Value& config,
+                                           GestureManager* g) {
+  bool ok = GestureRecognizerPlugin::_onInitGesture(callback, config, g);
+  if (Value v = configValue(GestureConfigKey::TIME_THRESHOLD); !v.isUndefined()) {
+    // A threshold that is no finite, non-negative number keeps the default.
+    double ms = v.toNumber();
+    if (std::isfinite(ms) && ms >= 0) _timeThreshold = ms;
+  }
+  return ok;
+}
+
+bool HoldGestureRecognizer::checkGesture(const TouchList& ts) {
+  platform::TouchRef t = firstTouch(ts);
+  if (!t) {
+    _validate = false;
+    if (_timer) _timer->stop();
+    return false;
+  }
+  switch (t->phase()) {
+    case TouchPhase::Began:
+      _validate = false;
+      if (!_timer)
+        _timer = std::make_unique<GestureTimer>(_timeThreshold, 1, [this] { onHoldGestureValidate(); });
+      _timer->reset();
+      _timer->start();
+      _failed = false;
+      break;
+    case TouchPhase::Moved:
+      _validate = false;
+      if (_timer) _timer->stop();
+      _failed = true;
+      break;
+    case TouchPhase::Ended:
+      _validate = false;
+      if (_timer) _timer->stop();
+      break;
+    default:
+      break;
+  }
+  return _validate;
+}
+
+void HoldGestureRecognizer::onHoldGestureValidate() {
+  if (!targetAlive() || !_g) return;
+  PropGesture* head = _g->firstGesture();
+  if (head && head->r && !_g->allowSimultaneous()) return;
+  _validate = true;
+  std::shared_ptr<GestureManager> keep = _g->shared_from_this();
+  _g->gestureRecognizerStateChange(GestureType::HOLD, true);
+}
+
+void HoldGestureRecognizer::cancel() {
+  _validate = false;
+  if (_timer) _timer->reset();
+}
+
+}  // namespace vornGesture
