@@ -181,12 +181,7 @@ void PlayScript::read(std::string_view text, PlayScriptItemList& items, std::vec
   double delay = 0;
   bool inSection = false;
   size_t lineNumber = 0;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = ScriptText::trim(text.substr(start, end - start));
-    start = end + 1;
+  for (std::string_view line : ScriptText::lines(text)) {
     ++lineNumber;
     if (line.empty() || startsWith(line, "//")) continue;
     if (startsWith(line, kScriptOpen)) {

@@ -129,12 +129,7 @@ std::string PlayScriptWriter::writeItem(const PlayScriptItem& item) {
 
 std::string PlayScriptWriter::writeSection(std::string_view actionScript) {
   std::string out = "<Script>\n";
-  size_t start = 0;
-  while (start < actionScript.size()) {
-    size_t end = actionScript.find('\n', start);
-    if (end == std::string_view::npos) end = actionScript.size();
-    std::string_view line = ScriptText::trim(actionScript.substr(start, end - start));
-    start = end + 1;
+  for (std::string_view line : ScriptText::lines(actionScript)) {
     // The reader keeps neither empty lines nor comments.
     if (line.empty() || line.substr(0, 2) == "//") continue;
     if (line.substr(0, 8) == "<Script>" || line.substr(0, 9) == "</Script>")

@@ -60,6 +60,18 @@ std::vector<std::string_view> ScriptText::split(char c) const {
   return out;
 }
 
+std::vector<std::string_view> ScriptText::lines(std::string_view text) {
+  std::vector<std::string_view> out;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == npos) end = text.size();
+    out.push_back(trim(text.substr(start, end - start)));
+    start = end + 1;
+  }
+  return out;
+}
+
 std::string_view ScriptText::trim(std::string_view s) {
   constexpr std::string_view ws = " \t\r\n\f";
   size_t b = s.find_first_not_of(ws);

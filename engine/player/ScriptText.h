@@ -34,6 +34,8 @@ class ScriptText {
 
   // Space, tab, CR, LF and FF removed from both ends.
   static std::string_view trim(std::string_view s);
+  // The lines of a text (split at every line feed), each trimmed.
+  static std::vector<std::string_view> lines(std::string_view text);
 
  private:
   std::string_view text_;
