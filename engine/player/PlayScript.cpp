@@ -114,9 +114,14 @@ PlayScriptItemRef PlayScript::readStatement(std::string_view raw, double& delay)
 
   ScriptText text(statement);
   auto item = std::make_shared<PlayScriptItem>();
+  auto done = [&] {
+    item->delay = delay;
+    delay = 0;
+    return item;
+  };
   std::string_view rest = statement;
   size_t eq = text.find('=');
-  // A subtitle call is never an assignment, whatever "=" follows it.
+  // "=" after "Subtitle.play" belongs to the subtitle call (Base64 padding), not to an assignment.
   const size_t subtitle = text.find(kSubtitlePlay);
   if (subtitle != ScriptText::npos && subtitle < eq) eq = ScriptText::npos;
 
@@ -133,18 +138,14 @@ PlayScriptItemRef PlayScript::readStatement(std::string_view raw, double& delay)
       step->copyJSON(Json::decode(ScriptText::trim(value)));
       item->variable = PlayScriptItem::VARIABLE_STEP;
       item->arg().push(Value(step));
-      item->delay = delay;
-      delay = 0;
-      return item;
+      return done();
     }
     const size_t dot = name.find('.');
     if (dot != std::string_view::npos) {
       item->object = std::string(name.substr(0, dot));
       item->property = std::string(name.substr(dot + 1));
       item->arg().push(propertyValue(value));
-      item->delay = delay;
-      delay = 0;
-      return item;
+      return done();
     }
     item->variable = std::string(name);
     rest = value;
@@ -159,9 +160,7 @@ PlayScriptItemRef PlayScript::readStatement(std::string_view raw, double& delay)
       if (!decoded.empty()) item->arg().setAt(0, Value(std::move(decoded)));
     }
   }
-  item->delay = delay;
-  delay = 0;
-  return item;
+  return done();
 }
 
 bool PlayScript::parseScript(std::string_view text) {
