@@ -1,6 +1,10 @@
 #include "engine/foundation/PanelControl.h"
 
+#include "platform/runtime/BitmapData.h"
+#include "platform/scene/Image.h"
 #include "platform/scene/Quad.h"
+#include "platform/scene/Texture.h"
+#include "platform/scene/classic/Shape.h"
 
 namespace tarvine {
 
@@ -57,7 +61,7 @@ void PanelControl::updateBackground() {
   }
   if (_backgroundColor == NO_COLOR) return;
   if (mTopLeftRadius != 0 || mTopRightRadius != 0 || mBottomLeftRadius != 0 || mBottomRightRadius != 0) {
-    setBackground(makeRoundedBackground());
+    if (auto rounded = makeRoundedBackground()) setBackground(rounded);
     return;
   }
   auto quad = std::make_shared<platform::Quad>(w, h, _backgroundColor);
@@ -65,15 +69,40 @@ void PanelControl::updateBackground() {
   setBackground(quad);
 }
 
+std::shared_ptr<platform::BitmapData> PanelControl::drawRoundedRectangle() const {
+  const int w = static_cast<int>(static_cast<uint32_t>(width()));
+  const int h = static_cast<int>(static_cast<uint32_t>(height()));
+  if (w < 1 || h < 1) return nullptr;
+  platform::classic::Shape shape;
+  shape.graphics().beginFill(_backgroundColor, _backgroundAlpha);
+  shape.graphics().drawRoundRectComplex(0, 0, width(), height(), mTopLeftRadius, mTopRightRadius, mBottomLeftRadius,
+                                        mBottomRightRadius);
+  shape.graphics().endFill();
+  // Filled with the colour as an ARGB value: a 0xRRGGBB colour leaves the corners transparent.
+  auto bitmap = platform::BitmapData::create(w, h, true, _backgroundColor);
+  bitmap->draw(shape);
+  return bitmap;
+}
+
 platform::DisplayObjectRef PanelControl::makeRoundedBackground() {
-  // Until textures exist in the scene graph, a solid rectangle stands in.
-  auto quad = std::make_shared<platform::Quad>(width(), height(), _backgroundColor);
-  quad->setAlpha(_backgroundAlpha);
-  return quad;
+  auto bitmap = drawRoundedRectangle();
+  if (!bitmap) return nullptr;  // a rounded background needs at least one pixel each way
+  _backgroundTexture = platform::Texture::fromBitmapData(*bitmap, false, false, 1, "bgra", false);
+  std::weak_ptr<PanelControl> weak = std::static_pointer_cast<PanelControl>(self());
+  platform::ConcreteTexture* texture = _backgroundTexture.get();
+  _backgroundTexture->root()->setOnRestore([weak, texture] {
+    auto panel = weak.lock();
+    if (!panel) return;
+    if (auto redrawn = panel->drawRoundedRectangle()) texture->uploadBitmapData(*redrawn);
+  });
+  bitmap->dispose();
+  return std::make_shared<platform::Image>(_backgroundTexture);
 }
 
 void PanelControl::dispose() {
   _background = nullptr;
+  if (_backgroundTexture) _backgroundTexture->dispose();
+  _backgroundTexture = nullptr;
   ViewControl::dispose();
 }
 

@@ -8,6 +8,11 @@
 
 #include "engine/foundation/ViewControl.h"
 
+namespace platform {
+class BitmapData;
+class ConcreteTexture;
+}  // namespace platform
+
 namespace tarvine {
 
 class PanelControl : public ViewControl {
@@ -55,9 +60,12 @@ class PanelControl : public ViewControl {
 
  private:
   // A rounded rectangle of the panel's size, colour, alpha and radii,
-  // rasterised once into a texture.
+  // rasterised once into a texture that is redrawn from the panel's values
+  // when the drawing context comes back; null below one pixel each way.
   platform::DisplayObjectRef makeRoundedBackground();
+  std::shared_ptr<platform::BitmapData> drawRoundedRectangle() const;
 
+  std::shared_ptr<platform::ConcreteTexture> _backgroundTexture;
   platform::DisplayObjectRef _background;
   uint32_t _backgroundColor = NO_COLOR;
   double _backgroundAlpha = 1;

@@ -8,6 +8,7 @@
 
 #include "engine/foundation/ActionScriptEval.h"
 #include "engine/foundation/HGroup.h"
+#include "engine/foundation/HGroupBox.h"
 #include "engine/foundation/IAction.h"
 #include "engine/foundation/VGroup.h"
 
@@ -22,6 +23,7 @@ std::map<std::string, UITemplate::ViewFactory>& registry() {
       {"Group", [] { return std::make_shared<Group>(); }},
       {"VGroup", [] { return std::make_shared<VGroup>(); }},
       {"HGroup", [] { return std::make_shared<HGroup>(); }},
+      {"HGroupBox", [] { return std::make_shared<HGroupBox>(); }},
   };
   return views;
 }

@@ -2,6 +2,9 @@
 
 #include "engine/foundation/ActionScriptEval.h"
 #include "engine/foundation/HGroup.h"
+#include "engine/foundation/HGroupBox.h"
+#include "platform/scene/Image.h"
+#include "platform/scene/Texture.h"
 #include "engine/foundation/ScriptEvalError.h"
 #include "engine/foundation/VGroup.h"
 #include "engine/foundation/tests/LayoutStage.h"
@@ -254,6 +257,72 @@ TEST_F(PanelTest, RemoveAllTakesTheBackgroundToo) {
   EXPECT_EQ(g->length(), 0);
   auto fresh = g->addChild(std::make_shared<ViewControl>());
   EXPECT_EQ(g->getChildAt(0), fresh);
+}
+
+TEST_F(PanelTest, RoundedBackgroundIsATextureStretchedAndRestored) {
+  auto panel = std::make_shared<PanelControl>();
+  panel->setBackgroundColor(0xFF0000);
+  panel->setBackgroundAlpha(1);
+  panel->setTopLeftRadius(10);
+  panel->setWidth(40);
+  panel->setHeight(30);
+  stage->addChild(panel);
+  auto image = std::dynamic_pointer_cast<platform::Image>(panel->background());
+  ASSERT_TRUE(image);
+  auto texture = std::dynamic_pointer_cast<platform::ConcreteTexture>(image->texture());
+  ASSERT_TRUE(texture);
+  auto pixels = texture->pixels();
+  EXPECT_EQ(pixels->width(), 40);
+  EXPECT_EQ(pixels->getPixel32(0, 0) >> 24, 0u);  // the rounded corner is transparent
+  EXPECT_EQ(pixels->getPixel32(39, 0), 0xFFFF0000u);
+  EXPECT_EQ(pixels->getPixel32(0, 29), 0xFFFF0000u);
+
+  panel->setWidth(80);  // stretched, not redrawn
+  frame();
+  EXPECT_EQ(image->width(), 80);
+  EXPECT_EQ(texture->pixelWidth(), 40);
+
+  panel->setBackgroundColor(0x0000FF);  // the restore draws from the values of that moment
+  EXPECT_GE(platform::ConcreteTexture::loseAndRestoreAll(), 1);
+  EXPECT_EQ(texture->pixels()->getPixel32(39, 15), 0xFF0000FFu);
+
+  auto thin = std::make_shared<PanelControl>();
+  thin->setBackgroundColor(0x00FF00);
+  thin->setBottomRightRadius(2);
+  thin->setWidth(0.5);
+  thin->setHeight(10);
+  stage->addChild(thin);  // below one pixel: no background yet
+  EXPECT_FALSE(thin->background());
+}
+
+TEST_F(PanelTest, BubbleIsRedrawnBelowTheGroupAtEveryRelayout) {
+  auto box = std::make_shared<tarvine::HGroupBox>();
+  box->setBackgroundColor(0x202020);
+  box->setHump(10);
+  box->setWidth(100);
+  box->setHeight(40);
+  stage->addChild(box);
+  auto image = std::dynamic_pointer_cast<platform::Image>(box->background());
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->height(), 50);
+  auto first = image->texture();
+  auto pixels = std::dynamic_pointer_cast<platform::ConcreteTexture>(first)->pixels();
+  EXPECT_EQ(pixels->getPixel32(20, 45) >> 24, 255u);  // inside the pointer, centred at 40 / 2
+  EXPECT_EQ(pixels->getPixel32(60, 45) >> 24, 0u);
+
+  box->setWidth(120);
+  frame();
+  EXPECT_NE(image->texture(), first);
+  EXPECT_EQ(box->background(), image);
+  EXPECT_EQ(image->width(), 120);
+
+  auto flat = std::make_shared<tarvine::HGroupBox>();  // no hump: a plain rectangle
+  flat->setBackgroundColor(0x202020);
+  flat->setWidth(50);
+  flat->setHeight(20);
+  stage->addChild(flat);
+  ASSERT_TRUE(flat->background());
+  EXPECT_EQ(flat->background()->height(), 20);
 }
 
 }  // namespace
