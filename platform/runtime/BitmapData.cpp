@@ -181,6 +181,8 @@ void BitmapData::drawTo(cairo_t* cr, bool smoothing) const {
   cairo_save(cr);
   cairo_set_source_surface(cr, surface_, 0, 0);
   cairo_pattern_set_filter(cairo_get_source(cr), smoothing ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
+  // Without smoothing, edges are not antialiased either: whole pixels only.
+  if (!smoothing) cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   cairo_rectangle(cr, 0, 0, width(), height());
   cairo_fill(cr);
   cairo_restore(cr);
