@@ -159,9 +159,13 @@ void Image::render(Painter& painter, double parentAlpha) {
         cairo_line_to(cr, pp[2].x, pp[2].y);
         cairo_close_path(cr);
       }
-      cairo_clip(cr);
       cairo_set_source(cr, pattern);
-      cairo_paint_with_alpha(cr, a);
+      if (a >= 1) {
+        cairo_fill(cr);
+      } else {
+        cairo_clip(cr);
+        cairo_paint_with_alpha(cr, a);
+      }
       cairo_restore(cr);
     }
   };
