@@ -10,10 +10,12 @@
 #include "engine/model/AnimInfo.h"
 #include "engine/model/AtlasContainer.h"
 #include "engine/model/BundleInfo.h"
+#include "engine/model/BundleTextureAtlas.h"
 #include "engine/model/ConfigInfo.h"
 #include "engine/model/MergeFileBlock.h"
 #include "engine/model/SceneInfo.h"
 #include "engine/model/TextureAtlasesInfo.h"
+#include "platform/runtime/PNGCodec.h"
 #include "tools/samplegen/SampleMaterials.h"
 #include "tools/samplegen/SampleWriter.h"
 
@@ -196,6 +198,29 @@ TEST(SampleTreeTest, CharactersLoadWithPartsSlotsAndFacings) {
     std::vector<int> degrees;
     for (const auto& f : parts["head"]->facings) degrees.push_back(f->degree);
     EXPECT_EQ(degrees, (std::vector<int>{0, 45, 90, 135, 180, 315, 270, 225}));
+  }
+}
+
+TEST(SampleTreeTest, FacingAtlasesHandOutTheirNamedRegions) {
+  const char* id = samplegen::CHARACTER_IDS[1];
+  for (int facing : samplegen::FACINGS) {
+    SCOPED_TRACE(facing);
+    auto contents = tarvine::AtlasContainer::unpack(*material(samplegen::facingAtlasPath(id, facing)));
+    auto bitmap = platform::PNGCodec::decode(*contents.image);
+    ASSERT_TRUE(bitmap);
+    tarvine::TextureAtlasesInfo description;
+    description.copyJSON(contents.atlasData);
+    auto info = description.getTextureAtlasByIndex(0);
+    tarvine::BundleTextureAtlas atlas(platform::Texture::fromBitmapData(*bitmap), info, bitmap);
+    std::string prefix = std::to_string(facing) + "#";
+    EXPECT_EQ(atlas.getNames(prefix).size(), 7u);  // six parts, the head with two cells
+    auto legs = info->facings[0]->getPartByAlias("legs")->cells[0];
+    auto region = atlas.getRegion(prefix + samplegen::ROTATED_CELL_ID);
+    ASSERT_TRUE(region);
+    EXPECT_EQ(region->width, legs->height);
+    EXPECT_EQ(region->height, legs->width);
+    EXPECT_EQ(atlas.bitmapData(), bitmap);
+    EXPECT_EQ(atlas.getTexture(prefix + "2")->width(), info->facings[0]->getPartByAlias("head")->cells[0]->width);
   }
 }
 
