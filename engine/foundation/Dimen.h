@@ -12,6 +12,7 @@
 
 #include "platform/core/ByteArray.h"
 #include "platform/core/Value.h"
+#include "platform/runtime/BitmapData.h"
 
 namespace tarvine {
 
@@ -45,8 +46,8 @@ class Dimen {
   // Loaded user-interface files of the profile.
   const std::shared_ptr<platform::ByteArray>& uiTemplate() const { return _uiTemplate; }
   void setUiTemplate(std::shared_ptr<platform::ByteArray> v) { _uiTemplate = std::move(v); }
-  const platform::Value& uiTexture() const { return _uiTexture; }
-  void setUiTexture(platform::Value v) { _uiTexture = std::move(v); }
+  const platform::BitmapDataRef& uiTexture() const { return _uiTexture; }
+  void setUiTexture(platform::BitmapDataRef v) { _uiTexture = std::move(v); }
   const std::shared_ptr<platform::ByteArray>& uiTextureAtlas() const { return _uiTextureAtlas; }
   void setUiTextureAtlas(std::shared_ptr<platform::ByteArray> v) { _uiTextureAtlas = std::move(v); }
 
@@ -59,7 +60,7 @@ class Dimen {
   double _dpi = kNaN;
   double _dp = kNaN;
   std::shared_ptr<platform::ByteArray> _uiTemplate;
-  platform::Value _uiTexture;
+  platform::BitmapDataRef _uiTexture;
   std::shared_ptr<platform::ByteArray> _uiTextureAtlas;
 };
 

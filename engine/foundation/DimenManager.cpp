@@ -9,6 +9,8 @@
 #include "engine/foundation/ScriptEvalError.h"
 #include "platform/core/RunLoop.h"
 #include "platform/runtime/Capabilities.h"
+#include "platform/runtime/Loader.h"
+#include "platform/runtime/URLLoader.h"
 
 namespace tarvine {
 
@@ -116,6 +118,53 @@ DimenRef DimenManager::queryDimen(const DimenRef& q) {
   }
   if (fallback) platform::trace(where + "未匹配到模板，使用默认模板:" + fallback->assetsPath);
   return fallback;
+}
+
+void DimenManager::loadDimenResource(const DimenRef& d, const std::string& rootPath,
+                                     std::function<void(DimenRef)> callback) {
+  DimenRef match = queryDimen(d);
+  if (!match) {
+    if (callback) callback(nullptr);
+    return;
+  }
+  // A loader is let go on the next turn, never inside its own event.
+  auto release = [this](const platform::EventDispatcher* done) {
+    platform::RunLoop::main().post(
+        [this, done] { std::erase_if(loading_, [done](const auto& l) { return l.get() == done; }); });
+  };
+  auto completed = std::make_shared<int>(0);
+  auto counted = [match, completed, callback] {
+    if (++*completed == 3 && callback) callback(match);
+  };
+  auto loadBytes = [&](const std::string& path, std::function<void(const platform::ByteArrayRef&)> store) {
+    auto loader = std::make_shared<platform::URLLoader>();
+    platform::URLLoader* raw = loader.get();
+    loader->on("complete", [raw, store, release](platform::Event&) {
+      store(raw->data());
+      release(raw);
+    });
+    loading_.push_back(loader);
+    loader->load(platform::URLRequest(rootPath + "/" + path));
+  };
+  loadBytes(match->uiTemplatePath, [match, counted](const platform::ByteArrayRef& b) {
+    match->setUiTemplate(b);
+    counted();
+  });
+  loadBytes(match->uiTexturePath, [this, match, counted, release](const platform::ByteArrayRef& b) {
+    auto image = std::make_shared<platform::Loader>();
+    platform::Loader* raw = image.get();
+    image->on("complete", [raw, match, counted, release](platform::Event&) {
+      match->setUiTexture(raw->content());
+      release(raw);
+      counted();
+    });
+    loading_.push_back(image);
+    image->loadBytes(b ? *b : platform::ByteArray());
+  });
+  loadBytes(match->uiTextureAtlasPath, [match, counted](const platform::ByteArrayRef& b) {
+    match->setUiTextureAtlas(b);
+    counted();
+  });
 }
 
 DimenRef DimenManager::queryNativeDimen() {

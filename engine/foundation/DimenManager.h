@@ -19,6 +19,7 @@
 
 #include "engine/foundation/Dimen.h"
 #include "engine/foundation/Logger.h"
+#include "platform/core/EventDispatcher.h"
 
 namespace tarvine {
 
@@ -40,6 +41,11 @@ class DimenManager {
   DimenRef queryDimen(const DimenRef& q);
   // queryDimen(deviceDimen()) on the first call, remembered afterwards.
   DimenRef queryNativeDimen();
+  // Loads the three user-interface files of the profile chosen for d (its
+  // layout, atlas image and atlas description, from rootPath + "/" + each
+  // path) into that profile, then calls callback with it; with no profile
+  // for d, calls callback with null at once. A failed load never calls back.
+  void loadDimenResource(const DimenRef& d, const std::string& rootPath, std::function<void(DimenRef)> callback);
   const DimenRef& nativeDimen() const { return _nativeDimen; }
   void setNativeDimen(DimenRef d) { _nativeDimen = std::move(d); }
 
@@ -49,6 +55,8 @@ class DimenManager {
  private:
   DimenRef _nativeDimen;
   Logger logger;
+  // Loaders in flight, kept until they finish.
+  std::vector<std::shared_ptr<platform::EventDispatcher>> loading_;
 };
 
 }  // namespace tarvine

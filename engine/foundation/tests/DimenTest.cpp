@@ -4,8 +4,12 @@
 
 #include <cmath>
 
+#include <filesystem>
+#include <fstream>
+
 #include "platform/core/RunLoop.h"
 #include "platform/runtime/Capabilities.h"
+#include "platform/runtime/PNGCodec.h"
 
 using tarvine::Dimen;
 using tarvine::DimenManager;
@@ -125,6 +129,46 @@ TEST_F(DimenTest, ToObjectHoldsTheConditionNames) {
   EXPECT_EQ(o.keys(), (std::vector<std::string>{"name", "os", "dp", "dpi", "rx", "ry", "ar"}));
   EXPECT_TRUE(o.get("name").isNull());
   EXPECT_EQ(o.get("rx").toNumber(), 10);
+}
+
+TEST_F(DimenTest, LoadsTheUserInterfaceFilesOfTheChosenProfile) {
+  platform::RunLoop::main().reset();
+  platform::RunLoop::main().useManualClock(0);
+  const std::string root = std::string(ANIMORA_TEST_OUTPUT_DIR) + "/dimen-resources";
+  std::filesystem::create_directories(root + "/hd");
+  std::ofstream(root + "/hd/layout.xml") << "<screen/>";
+  std::ofstream(root + "/hd/ui.xml") << "<TextureAtlas imagePath='ui.png'/>";
+  platform::BitmapData picture(4, 2, true, 0xFF00FF00);
+  auto png = platform::PNGCodec::encode(picture);
+  std::ofstream(root + "/hd/ui.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->length()));
+  manager().parseDimensData(
+      "<dimens><dimen name='hd' condition='rx &gt;= 1080' uiTemplatePath='hd/layout.xml' uiTexturePath='hd/ui.png'"
+      " uiTextureAtlasPath='hd/ui.xml'/></dimens>");
+
+  DimenRef loaded;
+  int calls = 0;
+  manager().loadDimenResource(screen(1242, 2208), root, [&](DimenRef d) {
+    loaded = d;
+    ++calls;
+  });
+  EXPECT_EQ(calls, 0);  // never inside the call
+  EXPECT_TRUE(platform::RunLoop::main().runUntil([&] { return calls > 0; }, 5000));
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->name, "hd");
+  EXPECT_EQ(loaded->uiTemplate()->toString(), "<screen/>");
+  ASSERT_TRUE(loaded->uiTexture());
+  EXPECT_EQ(loaded->uiTexture()->width(), 4);
+  EXPECT_EQ(loaded->uiTextureAtlas()->length(), 34u);
+
+  manager().loadDimenResource(screen(750, 1334), root, [&](DimenRef d) {
+    EXPECT_FALSE(d);
+    ++calls;
+  });
+  EXPECT_EQ(calls, 2);  // no profile: called back at once with null
+  platform::RunLoop::main().pump();
+  EXPECT_EQ(calls, 2);
+  platform::RunLoop::main().reset();
 }
 
 }  // namespace
