@@ -7,7 +7,6 @@
 #include "platform/scene/DisplayObjectContainer.h"
 #include "platform/scene/Painter.h"
 #include "platform/scene/Stage.h"
-#include "platform/scene/TouchProcessor.h"
 
 namespace platform {
 
@@ -284,11 +283,8 @@ void DisplayObject::drawTo(cairo_t* cr, bool) const {
   painter.renderWithMatrix(*const_cast<DisplayObject*>(this), Matrix(), 1.0);
 }
 
-EventDispatcher* DisplayObject::bubbleParent() const {
-  DisplayObject* p = parent_;
-  // While one touch event goes to several targets, each object hears it once.
-  while (p && TouchProcessor::alreadyVisited(p)) p = p->parent_;
-  return p;
-}
+EventDispatcher* DisplayObject::bubbleParent() const { return parent_; }
+
+void DisplayObject::deliverToListeners(DisplayObject& obj, Event& event) { obj.invokeListeners(event); }
 
 }  // namespace platform

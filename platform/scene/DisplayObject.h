@@ -148,6 +148,9 @@ class DisplayObject : public EventDispatcher, public IBitmapDrawable {
   friend class Stage;
   friend class TouchProcessor;
   void setParent(DisplayObjectContainer* p) { parent_ = p; }
+  // Runs obj's own listeners for an event whose target is already set (the
+  // touch processor bubbles touch events itself).
+  static void deliverToListeners(DisplayObject& obj, Event& event);
 
   double x_ = 0, y_ = 0, pivotX_ = 0, pivotY_ = 0;
   double scaleX_ = 1, scaleY_ = 1, skewX_ = 0, skewY_ = 0, rotation_ = 0;

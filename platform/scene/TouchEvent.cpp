@@ -21,7 +21,7 @@ const ClassInfo& TouchEvent::staticClassInfo() {
 }
 
 TouchEvent::TouchEvent(std::vector<TouchRef> touches, double timestamp)
-    : Event(TOUCH, true, touchesValue(touches)), touches_(std::move(touches)), timestamp_(timestamp) {}
+    : Event(TOUCH, false, touchesValue(touches)), touches_(std::move(touches)), timestamp_(timestamp) {}
 
 std::vector<TouchRef> TouchEvent::getTouches(const DisplayObject* obj, std::optional<TouchPhase> phase) const {
   std::vector<TouchRef> out;

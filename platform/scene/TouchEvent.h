@@ -1,6 +1,7 @@
 #pragma once
-// The "touch" event: sent, bubbling, to the target of every touch that
-// changed, carrying all touches currently on the stage. Each object hears a
+// The "touch" event: sent to the target of every touch that changed and on
+// up its parents (the touch processor does the bubbling, so bubbles() is
+// false), carrying all touches currently on the stage. Each object hears a
 // given touch event at most once. data() holds the touches as an array.
 
 #include <optional>

@@ -8,14 +8,6 @@
 
 namespace platform {
 
-namespace {
-// Objects that heard the touch event being delivered (nested deliveries,
-// from handlers that inject touches, keep their own sets).
-std::unordered_set<const DisplayObject*>* sVisited = nullptr;
-}  // namespace
-
-bool TouchProcessor::alreadyVisited(const DisplayObject* obj) { return sVisited && sVisited->count(obj) != 0; }
-
 TouchRef TouchProcessor::touchById(int id) const {
   for (const auto& t : current_)
     if (t->id() == id) return t;
@@ -93,28 +85,27 @@ void TouchProcessor::processBatch(const std::vector<TouchSample>& batch) {
 
   TouchEvent event(current_, now);
   std::unordered_set<const DisplayObject*> visited;
-  auto* outer = sVisited;
-  sVisited = &visited;
-  try {
-    for (const auto& [t, old] : hovering)
-      if (t->target() != old) deliver(event, old);
-    for (const auto& t : updated)
-      if (t->target()) deliver(event, t->target());
-  } catch (...) {
-    sVisited = outer;
-    throw;
-  }
-  sVisited = outer;
+  for (const auto& [t, old] : hovering)
+    if (t->target() != old) deliver(event, old, visited);
+  for (const auto& t : updated)
+    if (auto target = t->target()) deliver(event, target, visited);
 
   std::erase_if(current_, [&](const TouchRef& t) {
     return t->phase() == TouchPhase::Ended || std::find(leaving.begin(), leaving.end(), t) != leaving.end();
   });
 }
 
-void TouchProcessor::deliver(TouchEvent& event, const std::shared_ptr<DisplayObject>& target) {
-  if (sVisited->count(target.get())) return;
-  target->dispatchEvent(event);
-  for (const DisplayObject* cur = target.get(); cur; cur = cur->parent()) sVisited->insert(cur);
+void TouchProcessor::deliver(TouchEvent& event, const std::shared_ptr<DisplayObject>& target,
+                             std::unordered_set<const DisplayObject*>& visited) {
+  if (visited.count(target.get())) return;
+  std::vector<std::shared_ptr<DisplayObject>> chain;
+  for (DisplayObject* cur = target.get(); cur; cur = cur->parent())
+    if (visited.insert(cur).second) chain.push_back(cur->self());
+  // The event does not bubble by itself: dispatching sets its target and
+  // runs the target's listeners, then the parents hear it in turn.
+  chain[0]->dispatchEvent(event);
+  for (size_t i = 1; i < chain.size() && !event.propagationStopped(); ++i)
+    DisplayObject::deliverToListeners(*chain[i], event);
 }
 
 }  // namespace platform

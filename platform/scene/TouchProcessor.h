@@ -43,12 +43,12 @@ class TouchProcessor {
   const std::vector<TouchRef>& currentTouches() const { return current_; }
   TouchRef touchById(int id) const;
 
-  // True while a touch event is being delivered and obj already heard it.
-  static bool alreadyVisited(const DisplayObject* obj);
-
  private:
   void processBatch(const std::vector<TouchSample>& batch);
-  void deliver(class TouchEvent& event, const std::shared_ptr<DisplayObject>& target);
+  // Sends the event to target and up its parents, skipping objects that
+  // already heard it (each object hears one touch event once).
+  void deliver(class TouchEvent& event, const std::shared_ptr<DisplayObject>& target,
+               std::unordered_set<const DisplayObject*>& visited);
 
   Stage& stage_;
   std::vector<TouchRef> current_;

@@ -97,6 +97,16 @@ TEST_F(TouchTest, TwoFingersOnTwoTargetsWithStationaryPhases) {
   EXPECT_DOUBLE_EQ(t2->getLocation(right.get()).x, 22);
 }
 
+TEST_F(TouchTest, OtherEventsBubbleNormallyWhileATouchIsDelivered) {
+  int heard = 0;
+  panel->on("custom", [&](Event&) { ++heard; });
+  listen(panel);
+  left->on("touch", [&](Event&) { left->dispatchEventWith("custom", true); });
+  driver->tap(50, 50);
+  EXPECT_EQ(heard, 2);
+  EXPECT_EQ(log.size(), 2u);
+}
+
 TEST_F(TouchTest, TimestampsComeFromTheRunLoopClockInSeconds) {
   double began = -1, ended = -1;
   left->on("touch", [&](Event& e) {
