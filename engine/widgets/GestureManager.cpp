@@ -90,12 +90,10 @@ std::shared_ptr<GestureManager> GestureManager::create(const platform::DisplayOb
   return gm;
 }
 
-GestureManager::~GestureManager() {
-  if (auto target = _target.lock()) {
-    if (_removedListener)
-      target->removeEventListener(platform::SceneEvent::REMOVED_FROM_STAGE, _removedListener);
-  }
-}
+// The manager dies while its target's listeners are being cleared (dispose,
+// destruction), so it leaves the target alone; its "removedFromStage"
+// listener only holds it weakly.
+GestureManager::~GestureManager() = default;
 
 void GestureManager::addNode(const RecognizerClass& cls, const std::string& key, const Value& description) {
   auto gesture = description.as<Gesture>();
@@ -125,11 +123,11 @@ void GestureManager::_initGesture() {
   auto target = _target.lock();
   std::shared_ptr<GestureManager> self = shared_from_this();
   // The listener owns the manager; the manager keeps the target weakly.
-  _touchListener = target->on(platform::TouchEvent::TOUCH, [self](platform::Event& e) {
+  target->on(platform::TouchEvent::TOUCH, [self](platform::Event& e) {
     if (auto* te = dynamic_cast<platform::TouchEvent*>(&e)) self->onTouched(*te);
   });
   std::weak_ptr<GestureManager> weak = self;
-  _removedListener = target->on(platform::SceneEvent::REMOVED_FROM_STAGE, [weak](platform::Event&) {
+  target->on(platform::SceneEvent::REMOVED_FROM_STAGE, [weak](platform::Event&) {
     if (auto gm = weak.lock()) gm->cancelAll();
   });
 }

@@ -116,8 +116,6 @@ class GestureManager : public std::enable_shared_from_this<GestureManager> {
   platform::TouchRef _t;
   // Every node ever made: removed nodes may still be named by _ref and by waiting links.
   std::vector<std::unique_ptr<PropGesture>> _nodes;
-  platform::Listener _touchListener;
-  platform::Listener _removedListener;
 };
 
 }  // namespace vornGesture
