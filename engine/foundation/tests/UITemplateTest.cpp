@@ -1,5 +1,13 @@
 #include "engine/foundation/UITemplate.h"
 
+#include <fstream>
+#include <sstream>
+
+#include "engine/foundation/DimenManager.h"
+#include "engine/foundation/HGroupBox.h"
+#include "platform/runtime/Capabilities.h"
+#include "platform/scene/ImageCompare.h"
+
 #include "engine/foundation/Action.h"
 #include "engine/foundation/HGroup.h"
 #include "engine/foundation/ScriptEvalError.h"
@@ -281,6 +289,89 @@ TEST_F(UITemplateTest, RegistryAcceptsReplacements) {
   screen->setSize("12", *target, "height");
   EXPECT_EQ(target->percentWidth(), 30);
   EXPECT_EQ(target->height(), 12);
+}
+
+// The controller of the sample screen: wires the play button to the
+// layout's script handler.
+class SampleController : public tarvine::Action {
+  PLATFORM_OBJECT(SampleController)
+ public:
+  std::shared_ptr<ViewControl> playButton;
+  std::shared_ptr<ViewControl> status;
+  void initialize(const std::shared_ptr<tarvine::IViewControl>&) override {
+    journal.push_back(std::string("controller:") + (playButton ? "playButton" : "-") + ":" + (status ? "status" : "-"));
+    playButton->addEvent("tap", Value("onPlay"));
+  }
+};
+const platform::ClassInfo& SampleController::staticClassInfo() {
+  static const auto info = platform::ClassBuilder<SampleController>("SampleController", &tarvine::Action::staticClassInfo())
+                               .field("playButton", &SampleController::playButton)
+                               .field("status", &SampleController::status)
+                               .build();
+  return info;
+}
+
+std::string readResource(const std::string& path) {
+  std::ifstream in(std::string(ANIMORA_SOURCE_DIR) + "/resources/" + path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST_F(UITemplateTest, SampleScreenRendersAtTheProfileChosenForTheDevice) {
+  struct Case {
+    int rx, ry;
+    const char* profile;
+    const char* picture;
+  } cases[] = {{750, 1334, "sd", "sample-screen-sd.png"}, {1242, 2208, "hd", "sample-screen-hd.png"}};
+  auto& profiles = tarvine::DimenManager::instance();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.profile);
+    journal.clear();
+    platform::Capabilities::setScreenResolution(c.rx, c.ry);
+    profiles.dimens.clear();
+    profiles.setNativeDimen(nullptr);
+    profiles.parseDimensData(readResource("dimens/sample-dimens.xml"));
+    tarvine::DimenRef chosen = profiles.queryNativeDimen();
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->name, c.profile);
+
+    stage->setStageWidth(c.rx);
+    stage->setStageHeight(c.ry);
+    stage->setBackBufferSize(c.rx / 2, c.ry / 2);
+    build(readResource(chosen->uiTemplatePath), c.rx, c.ry, UITemplate::InteractionClass::of<SampleController>(),
+          Value::map({{"plays", Value(0)}}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"controller:playButton:status", "creation.complete"}));
+    screen->setWidth(c.rx);
+    screen->setHeight(c.ry);
+    frame();
+    frame();
+
+    auto bubble = view<tarvine::HGroupBox>("bubble");
+    auto area = view("stageArea");
+    ASSERT_TRUE(bubble && area);
+    EXPECT_DOUBLE_EQ(bubble->x(), (area->width() - bubble->width()) * 0.5);
+    EXPECT_EQ(view("toolbar")->height(), std::round(c.ry / 12.0));
+    EXPECT_EQ(view("sidebar")->width(), std::round(c.rx / 4.5));
+    EXPECT_DOUBLE_EQ(view("status")->y(), area->height() - view("status")->height() - view("status")->bottom());
+
+    auto picture = stage->drawToBitmapData(nullptr, false);
+    std::string why;
+    EXPECT_TRUE(platform::matchesReference(
+        *picture, std::string(ANIMORA_SOURCE_DIR) + "/engine/foundation/tests/reference/" + c.picture,
+        std::string(ANIMORA_TEST_OUTPUT_DIR) + "/" + c.picture, 8, 0.005, &why))
+        << why;
+
+    view("playButton")->dispatchEventWith("tap");
+    EXPECT_EQ(screen->context().get("plays").toNumber(), 1);
+    EXPECT_FALSE(view("status")->exists());
+    screen->dispose();
+    screen->removeFromParent();
+    screen.reset();
+  }
+  platform::Capabilities::reset();
+  profiles.dimens.clear();
+  profiles.setNativeDimen(nullptr);
 }
 
 }  // namespace
