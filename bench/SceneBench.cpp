@@ -15,7 +15,8 @@ void BM_Render50RotatedTexturedQuads(benchmark::State& state) {
   BitmapData pixels(256, 256, true, 0);
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 4; ++j)
-      pixels.fillRect(Rectangle(i * 64, j * 64, 64, 64), 0xFF000000u | ((i * 60) << 16) | ((j * 60) << 8) | 0x80);
+      pixels.fillRect(Rectangle(i * 64, j * 64, 64, 64),
+                      0xFF000000u | ((i * 60) << 16) | ((j * 60) << 8) | 0x80);
   auto atlas = std::make_shared<TextureAtlas>(Texture::fromBitmapData(pixels));
   for (int k = 0; k < 16; ++k)
     atlas->addRegion("r" + std::to_string(k), Rectangle((k % 4) * 64, (k / 4) * 64, 64, 64));

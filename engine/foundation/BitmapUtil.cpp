@@ -24,14 +24,18 @@ namespace {
 }
 
 // Rectangle of the pixels whose alpha is not 0.
-Rectangle opaqueBounds(const BitmapData& b) { return b.getColorBoundsRect(0xFF000000u, 0, false); }
+Rectangle opaqueBounds(const BitmapData& b) {
+  return b.getColorBoundsRect(0xFF000000u, 0, false);
+}
 
 bool coversAll(const Rectangle& r, const BitmapData& b) {
   return r.x == 0 && r.y == 0 && r.width == b.width() && r.height == b.height();
 }
 }  // namespace
 
-double BitmapUtil::degreesToRadians(double degrees) { return degrees * 0.017453292519943295; }
+double BitmapUtil::degreesToRadians(double degrees) {
+  return degrees * 0.017453292519943295;
+}
 
 void BitmapUtil::skew(Matrix* m, double skewX, double skewY) {
   if (!m) nullReference();
@@ -45,7 +49,8 @@ Point BitmapUtil::rotatePoint(const Point* s, const Point* c, double degree) {
   double t = degreesToRadians(degree);
   double dx = s->x - c->x, dy = s->y - c->y;
   auto round = [](double v) { return std::floor(v + 0.5); };
-  return Point(round(dx * std::cos(t) + dy * std::sin(t) + c->x), round(dy * std::cos(t) - dx * std::sin(t) + c->y));
+  return Point(round(dx * std::cos(t) + dy * std::sin(t) + c->x),
+               round(dy * std::cos(t) - dx * std::sin(t) + c->y));
 }
 
 BitmapDataRef BitmapUtil::rotate(const BitmapDataRef& data, double angle) {
@@ -92,7 +97,8 @@ BitmapDataRef BitmapUtil::clearTransparent(const BitmapDataRef& source, Point* p
   if (!source) return nullptr;
   Rectangle r = opaqueBounds(*source);
   if (r.isEmpty() || coversAll(r, *source)) return source;
-  auto out = BitmapData::create(static_cast<int>(r.width), static_cast<int>(r.height), transparent, fillColor);
+  auto out =
+      BitmapData::create(static_cast<int>(r.width), static_cast<int>(r.height), transparent, fillColor);
   out->copyPixels(*source, r, Point(0, 0));
   if (!point) nullReference();
   point->x = r.x / source->width();
@@ -113,9 +119,11 @@ platform::ByteArrayRef BitmapUtil::bitmapDataToByteArray(const BitmapDataRef& ta
 BitmapDataRef BitmapUtil::byteArrayToBitmapData(const platform::ByteArrayRef& data) {
   if (!data) return nullptr;
   uint32_t width = data->readUnsignedInt();
-  if (width == 0 || width > static_cast<uint32_t>(BitmapData::kMaxSide)) throw platform::InvalidBitmapDataError();
+  if (width == 0 || width > static_cast<uint32_t>(BitmapData::kMaxSide))
+    throw platform::InvalidBitmapDataError();
   double rows = (static_cast<double>(data->length()) - 4) * 0.25 / width;
-  int height = rows >= 1 ? static_cast<int>(std::min(rows, static_cast<double>(BitmapData::kMaxSide + 1))) : 0;
+  int height =
+      rows >= 1 ? static_cast<int>(std::min(rows, static_cast<double>(BitmapData::kMaxSide + 1))) : 0;
   auto out = BitmapData::create(static_cast<int>(width), height, true, 0);
   out->setPixels(out->rect(), *data);
   return out;
@@ -127,7 +135,8 @@ BitmapDataRef BitmapUtil::prtScToBitmapData(BitmapDataRef destination, bool tran
   return prtScToBitmapData(*graph->stage(), std::move(destination), transparent);
 }
 
-BitmapDataRef BitmapUtil::prtScToBitmapData(platform::Stage& stage, BitmapDataRef destination, bool transparent) {
+BitmapDataRef BitmapUtil::prtScToBitmapData(platform::Stage& stage, BitmapDataRef destination,
+                                            bool transparent) {
   return stage.drawToBitmapData(std::move(destination), transparent);
 }
 

@@ -56,12 +56,12 @@ class BitmapUtil {
   // The stage's own snapshot (the current scene graph's stage, or the one given).
   static platform::BitmapDataRef prtScToBitmapData(platform::BitmapDataRef destination = nullptr,
                                                    bool transparent = true);
-  static platform::BitmapDataRef prtScToBitmapData(platform::Stage& stage, platform::BitmapDataRef destination,
-                                                   bool transparent);
+  static platform::BitmapDataRef prtScToBitmapData(platform::Stage& stage,
+                                                   platform::BitmapDataRef destination, bool transparent);
   // A display object alone, drawn in its own space from the top-left of its bounds.
-  static platform::BitmapDataRef prtScByDisplayToBitmapData(const std::shared_ptr<platform::DisplayObject>& displayObject,
-                                                            bool transparentBackground = true,
-                                                            uint32_t backgroundColor = 4294967295u);
+  static platform::BitmapDataRef prtScByDisplayToBitmapData(
+      const std::shared_ptr<platform::DisplayObject>& displayObject, bool transparentBackground = true,
+      uint32_t backgroundColor = 4294967295u);
 };
 
 }  // namespace tarvine

@@ -10,7 +10,8 @@ namespace platform {
 
 namespace {
 inline uint32_t* row(cairo_surface_t* s, int y) {
-  return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s) + static_cast<size_t>(y) * cairo_image_surface_get_stride(s));
+  return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s) +
+                                     static_cast<size_t>(y) * cairo_image_surface_get_stride(s));
 }
 
 // Integer pixel bounds of a rectangle clipped to (0, 0, w, h).
@@ -40,7 +41,8 @@ uint32_t BitmapData::unmultiply(uint32_t p) {
   return (a << 24) | (div((p >> 16) & 0xff) << 16) | (div((p >> 8) & 0xff) << 8) | div(p & 0xff);
 }
 
-BitmapData::BitmapData(int width, int height, bool transparent, uint32_t fillColor) : transparent_(transparent) {
+BitmapData::BitmapData(int width, int height, bool transparent, uint32_t fillColor)
+    : transparent_(transparent) {
   if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) throw InvalidBitmapDataError();
   surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
@@ -53,7 +55,9 @@ BitmapData::BitmapData(int width, int height, bool transparent, uint32_t fillCol
   cairo_surface_mark_dirty(surface_);
 }
 
-BitmapData::~BitmapData() { dispose(); }
+BitmapData::~BitmapData() {
+  dispose();
+}
 
 void BitmapData::dispose() {
   if (surface_) cairo_surface_destroy(surface_);
@@ -103,7 +107,9 @@ uint32_t BitmapData::getPixel32(int x, int y) const {
   return unmultiply(row(surface_, y)[x]);
 }
 
-uint32_t BitmapData::getPixel(int x, int y) const { return getPixel32(x, y) & 0xFFFFFF; }
+uint32_t BitmapData::getPixel(int x, int y) const {
+  return getPixel32(x, y) & 0xFFFFFF;
+}
 
 void BitmapData::setPixel32(int x, int y, uint32_t argb) {
   check();
@@ -142,7 +148,8 @@ void BitmapData::forceOpaque(int x0, int y0, int w, int h) {
   cairo_surface_mark_dirty(surface_);
 }
 
-void BitmapData::copyPixels(const BitmapData& src, const Rectangle& srcRect, const Point& destPoint, bool mergeAlpha) {
+void BitmapData::copyPixels(const BitmapData& src, const Rectangle& srcRect, const Point& destPoint,
+                            bool mergeAlpha) {
   check();
   src.check();
   int sx0, sy0, sx1, sy1;
@@ -159,7 +166,8 @@ void BitmapData::copyPixels(const BitmapData& src, const Rectangle& srcRect, con
   if (!transparent_) forceOpaque(dx, dy, w, h);
 }
 
-void BitmapData::draw(const IBitmapDrawable& source, const Matrix* matrix, bool smoothing, const Rectangle* clipRect) {
+void BitmapData::draw(const IBitmapDrawable& source, const Matrix* matrix, bool smoothing,
+                      const Rectangle* clipRect) {
   check();
   cairo_t* cr = cairo_create(surface_);
   if (clipRect) {

@@ -36,7 +36,8 @@ class BitmapData : public IBitmapDrawable {
   ~BitmapData() override;
   BitmapData(const BitmapData&) = delete;
   BitmapData& operator=(const BitmapData&) = delete;
-  static BitmapDataRef create(int width, int height, bool transparent = true, uint32_t fillColor = 0xFFFFFFFF) {
+  static BitmapDataRef create(int width, int height, bool transparent = true,
+                              uint32_t fillColor = 0xFFFFFFFF) {
     return std::make_shared<BitmapData>(width, height, transparent, fillColor);
   }
 
@@ -54,7 +55,8 @@ class BitmapData : public IBitmapDrawable {
 
   // Copies a rectangle of src to destPoint, replacing the pixels there
   // (mergeAlpha: blending over them instead).
-  void copyPixels(const BitmapData& src, const Rectangle& srcRect, const Point& destPoint, bool mergeAlpha = false);
+  void copyPixels(const BitmapData& src, const Rectangle& srcRect, const Point& destPoint,
+                  bool mergeAlpha = false);
   // Draws a source over this bitmap through a matrix (identity when null).
   void draw(const IBitmapDrawable& source, const Matrix* matrix = nullptr, bool smoothing = false,
             const Rectangle* clipRect = nullptr);

@@ -42,7 +42,8 @@ ByteArrayRef JPEGCodec::encode(const BitmapData& bmp, int quality) {
   unsigned char* jpeg = nullptr;
   unsigned long jpegSize = 0;
   int q = std::clamp(quality, 1, 100);
-  if (tjCompress2(enc.h, rgb.data(), w, 0, h, TJPF_RGB, &jpeg, &jpegSize, TJSAMP_420, q, TJFLAG_ACCURATEDCT) != 0) {
+  if (tjCompress2(enc.h, rgb.data(), w, 0, h, TJPF_RGB, &jpeg, &jpegSize, TJSAMP_420, q,
+                  TJFLAG_ACCURATEDCT) != 0) {
     std::string msg = tjGetErrorStr2(enc.h);
     if (jpeg) tjFree(jpeg);
     throw std::runtime_error("JPEG encoding failed: " + msg);
@@ -62,8 +63,8 @@ BitmapDataRef JPEGCodec::decode(const uint8_t* data, size_t size) {
     throw ImageDecodeError("JPEG image too large");
   auto bmp = BitmapData::create(w, h, false, 0xFF000000);
   // BGRA with alpha 255 is exactly the bitmap's premultiplied layout.
-  if (tjDecompress2(dec.h, data, static_cast<unsigned long>(size), bmp->data(), w, bmp->stride(), h, TJPF_BGRA,
-                    TJFLAG_ACCURATEDCT) != 0) {
+  if (tjDecompress2(dec.h, data, static_cast<unsigned long>(size), bmp->data(), w, bmp->stride(), h,
+                    TJPF_BGRA, TJFLAG_ACCURATEDCT) != 0) {
     if (tjGetErrorCode(dec.h) == TJERR_FATAL)
       throw ImageDecodeError(std::string("JPEG decoding failed: ") + tjGetErrorStr2(dec.h));
   }

@@ -38,7 +38,9 @@ void onError(png_structp png, png_const_charp msg) {
 void onWarning(png_structp, png_const_charp) {}
 }  // namespace
 
-bool PNGCodec::isPNG(const uint8_t* data, size_t size) { return size >= 8 && png_sig_cmp(data, 0, 8) == 0; }
+bool PNGCodec::isPNG(const uint8_t* data, size_t size) {
+  return size >= 8 && png_sig_cmp(data, 0, 8) == 0;
+}
 
 ByteArrayRef PNGCodec::encode(const BitmapData& bmp) {
   int w = bmp.width(), h = bmp.height();
@@ -116,7 +118,8 @@ BitmapDataRef PNGCodec::decode(const uint8_t* data, size_t size) {
     uint32_t* dst = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(y) * stride);
     const uint8_t* s = rows[y];
     for (png_uint_32 x = 0; x < w; ++x, s += 4)
-      dst[x] = BitmapData::premultiply((uint32_t(s[3]) << 24) | (uint32_t(s[0]) << 16) | (uint32_t(s[1]) << 8) | s[2]);
+      dst[x] = BitmapData::premultiply((uint32_t(s[3]) << 24) | (uint32_t(s[0]) << 16) |
+                                       (uint32_t(s[1]) << 8) | s[2]);
   }
   bmp->markDirty();
   return bmp;

@@ -11,7 +11,9 @@ bool Rectangle::containsRect(const Rectangle& r) const {
   return r.x >= x && r.y >= y && r.right() <= right() && r.bottom() <= bottom();
 }
 
-bool Rectangle::intersects(const Rectangle& r) const { return !intersection(r).isEmpty(); }
+bool Rectangle::intersects(const Rectangle& r) const {
+  return !intersection(r).isEmpty();
+}
 
 Rectangle Rectangle::intersection(const Rectangle& r) const {
   double l = std::max(x, r.x), t = std::max(y, r.y);
@@ -28,8 +30,8 @@ Rectangle Rectangle::unionWith(const Rectangle& r) const {
 }
 
 std::string Rectangle::toString() const {
-  return "(x=" + Value::numberToString(x) + ", y=" + Value::numberToString(y) + ", w=" +
-         Value::numberToString(width) + ", h=" + Value::numberToString(height) + ")";
+  return "(x=" + Value::numberToString(x) + ", y=" + Value::numberToString(y) +
+         ", w=" + Value::numberToString(width) + ", h=" + Value::numberToString(height) + ")";
 }
 
 }  // namespace platform

@@ -33,7 +33,9 @@ struct Rectangle {
   Point bottomRight() const { return {x + width, y + height}; }
 
   bool isEmpty() const { return !(width > 0) || !(height > 0); }
-  bool contains(double px, double py) const { return px >= x && py >= y && px < x + width && py < y + height; }
+  bool contains(double px, double py) const {
+    return px >= x && py >= y && px < x + width && py < y + height;
+  }
   bool containsPoint(const Point& p) const { return contains(p.x, p.y); }
   bool containsRect(const Rectangle& r) const;
   bool intersects(const Rectangle& r) const;

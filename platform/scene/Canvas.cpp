@@ -43,7 +43,8 @@ void Canvas::drawRectangle(double x, double y, double width, double height) {
 }
 
 void Canvas::drawCircle(double x, double y, double radius) {
-  shapes_.push_back({Kind::Ellipse, {{x - radius, y - radius}, {2 * radius, 2 * radius}}, fillColor_, fillAlpha_});
+  shapes_.push_back(
+      {Kind::Ellipse, {{x - radius, y - radius}, {2 * radius, 2 * radius}}, fillColor_, fillAlpha_});
 }
 
 void Canvas::drawEllipse(double x, double y, double width, double height) {
@@ -55,7 +56,9 @@ void Canvas::drawPolygon(const std::vector<Point>& points) {
   shapes_.push_back({Kind::Polygon, points, fillColor_, fillAlpha_});
 }
 
-void Canvas::clear() { shapes_.clear(); }
+void Canvas::clear() {
+  shapes_.clear();
+}
 
 std::vector<Point> Canvas::outline(const Shape& s) {
   switch (s.kind) {
@@ -73,7 +76,8 @@ std::vector<Point> Canvas::outline(const Shape& s) {
       }
       return pts;
     }
-    case Kind::Polygon: return s.points;
+    case Kind::Polygon:
+      return s.points;
   }
   return {};
 }
@@ -98,7 +102,8 @@ DisplayObject* Canvas::hitTest(const Point& localPoint, bool forTouch) {
   if (mask() && !hitTestMask(localPoint)) return nullptr;
   for (const auto& s : shapes_) {
     if (s.kind == Kind::Rectangle) {
-      if (Rectangle(s.points[0].x, s.points[0].y, s.points[1].x, s.points[1].y).containsPoint(localPoint)) return this;
+      if (Rectangle(s.points[0].x, s.points[0].y, s.points[1].x, s.points[1].y).containsPoint(localPoint))
+        return this;
     } else if (s.kind == Kind::Ellipse) {
       double rx = s.points[1].x / 2, ry = s.points[1].y / 2;
       if (rx <= 0 || ry <= 0) continue;

@@ -11,7 +11,9 @@
 namespace platform {
 
 namespace {
-bool equivalent(double a, double b, double eps = 0.0001) { return a - eps < b && a + eps > b; }
+bool equivalent(double a, double b, double eps = 0.0001) {
+  return a - eps < b && a + eps > b;
+}
 
 double normalizeAngle(double a) {
   constexpr double pi = std::numbers::pi;
@@ -45,10 +47,11 @@ const ClassInfo& DisplayObject::staticClassInfo() {
                     o.removeFromParent(!a.empty() && a[0].truthy());
                     return Value();
                   })
-          .method("dispose", [](DisplayObject& o, const ValueList&) {
-            o.dispose();
-            return Value();
-          })
+          .method("dispose",
+                  [](DisplayObject& o, const ValueList&) {
+                    o.dispose();
+                    return Value();
+                  })
           .build();
   return info;
 }
@@ -113,10 +116,16 @@ void DisplayObject::setRotation(double radians) {
     matrixDirty_ = true;
   }
 }
-void DisplayObject::setAlpha(double v) { alpha_ = v < 0 ? 0 : (v > 1 ? 1 : v); }
+void DisplayObject::setAlpha(double v) {
+  alpha_ = v < 0 ? 0 : (v > 1 ? 1 : v);
+}
 
-double DisplayObject::width() const { return getBounds(parent_).width; }
-double DisplayObject::height() const { return getBounds(parent_).height; }
+double DisplayObject::width() const {
+  return getBounds(parent_).width;
+}
+double DisplayObject::height() const {
+  return getBounds(parent_).height;
+}
 
 void DisplayObject::setWidth(double v) {
   setScaleX(1.0);
@@ -205,7 +214,8 @@ Matrix DisplayObject::getTransformationMatrix(const DisplayObject* targetSpace) 
         break;
       }
   // Unrelated objects: both measured from their own roots.
-  for (const DisplayObject* cur = this; cur != common; cur = cur->parent_) out.concat(cur->transformationMatrix());
+  for (const DisplayObject* cur = this; cur != common; cur = cur->parent_)
+    out.concat(cur->transformationMatrix());
   Matrix back;
   for (const DisplayObject* cur = targetSpace; cur != common; cur = cur->parent_)
     back.concat(cur->transformationMatrix());
@@ -237,7 +247,9 @@ bool DisplayObject::hitTestMask(const Point& localPoint) const {
   return mask_->hitTest(p, false) != nullptr;
 }
 
-bool DisplayObject::hasVisibleArea() const { return alpha_ != 0 && visible_ && scaleX_ != 0 && scaleY_ != 0; }
+bool DisplayObject::hasVisibleArea() const {
+  return alpha_ != 0 && visible_ && scaleX_ != 0 && scaleY_ != 0;
+}
 
 Point DisplayObject::localToGlobal(const Point& localPoint) const {
   return getTransformationMatrix(base()).transformPoint(localPoint);
@@ -255,7 +267,9 @@ DisplayObject* DisplayObject::base() const {
   return const_cast<DisplayObject*>(cur);
 }
 
-Stage* DisplayObject::stage() const { return dynamic_cast<Stage*>(base()); }
+Stage* DisplayObject::stage() const {
+  return dynamic_cast<Stage*>(base());
+}
 
 DisplayObject* DisplayObject::root() const {
   const DisplayObject* cur = this;
@@ -267,8 +281,10 @@ DisplayObject* DisplayObject::root() const {
 }
 
 void DisplayObject::removeFromParent(bool dispose) {
-  if (parent_) parent_->removeChild(this, dispose);
-  else if (dispose) this->dispose();
+  if (parent_)
+    parent_->removeChild(this, dispose);
+  else if (dispose)
+    this->dispose();
 }
 
 void DisplayObject::dispose() {
@@ -283,8 +299,12 @@ void DisplayObject::drawTo(cairo_t* cr, bool) const {
   painter.renderWithMatrix(*const_cast<DisplayObject*>(this), Matrix(), 1.0);
 }
 
-EventDispatcher* DisplayObject::bubbleParent() const { return parent_; }
+EventDispatcher* DisplayObject::bubbleParent() const {
+  return parent_;
+}
 
-void DisplayObject::deliverToListeners(DisplayObject& obj, Event& event) { obj.invokeListeners(event); }
+void DisplayObject::deliverToListeners(DisplayObject& obj, Event& event) {
+  obj.invokeListeners(event);
+}
 
 }  // namespace platform

@@ -137,7 +137,9 @@ class DisplayObject : public EventDispatcher, public IBitmapDrawable {
 
   EventDispatcher* bubbleParent() const override;
 
-  std::shared_ptr<DisplayObject> self() { return std::static_pointer_cast<DisplayObject>(shared_from_this()); }
+  std::shared_ptr<DisplayObject> self() {
+    return std::static_pointer_cast<DisplayObject>(shared_from_this());
+  }
 
  protected:
   // Called when the transform changed (subclasses caching geometry may react).

@@ -54,9 +54,11 @@ DisplayObjectRef DisplayObjectContainer::addChildAt(DisplayObjectRef child, int 
     setChildIndex(child.get(), std::min(index, numChildren() - 1));
     return child;
   }
-  if (auto* asContainer = dynamic_cast<DisplayObjectContainer*>(child.get()); asContainer && asContainer->contains(this))
+  if (auto* asContainer = dynamic_cast<DisplayObjectContainer*>(child.get());
+      asContainer && asContainer->contains(this))
     throw std::invalid_argument(
-        "An object cannot be added as a child to itself or one of its children (or children's children, etc.)");
+        "An object cannot be added as a child to itself or one of its children (or children's children, "
+        "etc.)");
   child->removeFromParent();
   index = std::min(index, numChildren());  // the removal may have moved things
   children_.insert(children_.begin() + index, child);
@@ -88,7 +90,8 @@ DisplayObjectRef DisplayObjectContainer::removeChildAt(int index, bool dispose) 
     std::vector<DisplayObjectRef> subtree;
     collectSubtree(child.get(), subtree);
     for (auto& o : subtree)
-      if (o->hasEventListener(SceneEvent::REMOVED_FROM_STAGE)) o->dispatchEventWith(SceneEvent::REMOVED_FROM_STAGE);
+      if (o->hasEventListener(SceneEvent::REMOVED_FROM_STAGE))
+        o->dispatchEventWith(SceneEvent::REMOVED_FROM_STAGE);
     st->leaveStage(subtree);
   }
   // Handlers may have changed the list; find the child again.
@@ -142,7 +145,8 @@ void DisplayObjectContainer::swapChildren(DisplayObject* a, DisplayObject* b) {
 }
 
 void DisplayObjectContainer::swapChildrenAt(int i, int j) {
-  if (i < 0 || j < 0 || i >= numChildren() || j >= numChildren()) throw std::out_of_range("Invalid child index");
+  if (i < 0 || j < 0 || i >= numChildren() || j >= numChildren())
+    throw std::out_of_range("Invalid child index");
   std::swap(children_[i], children_[j]);
 }
 

@@ -86,7 +86,8 @@ void GlowFilter::renderFiltered(Painter& painter, DisplayObject& obj, double par
   std::vector<float> plane(static_cast<size_t>(w) * h);
   for (int y = 0; y < h; ++y) {
     const uint32_t* row = reinterpret_cast<const uint32_t*>(src + static_cast<size_t>(y) * stride);
-    for (int x = 0; x < w; ++x) plane[static_cast<size_t>(y) * w + x] = static_cast<float>(row[x] >> 24) / 255.0f;
+    for (int x = 0; x < w; ++x)
+      plane[static_cast<size_t>(y) * w + x] = static_cast<float>(row[x] >> 24) / 255.0f;
   }
   for (int pass = 0; pass < 3; ++pass) boxBlur(plane, w, h, std::max(1, radius / 2));
   cairo_surface_t* glow = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);

@@ -21,19 +21,22 @@ bool affineFromTriangles(const Point p[3], const Point r[3], Matrix& out) {
   return true;
 }
 
-bool near(const Point& a, const Point& b) { return std::abs(a.x - b.x) < 1e-6 && std::abs(a.y - b.y) < 1e-6; }
+bool near(const Point& a, const Point& b) {
+  return std::abs(a.x - b.x) < 1e-6 && std::abs(a.y - b.y) < 1e-6;
+}
 }  // namespace
 
 const ClassInfo& Image::staticClassInfo() {
-  static const ClassInfo info =
-      ClassBuilder<Image>("Image", &Quad::staticClassInfo())
-          .custom("texture", [](const Image& i) { return Value(i.texture()); },
-                  [](Image& i, const Value& v) { i.setTexture(v.as<Texture>()); })
-          .method("readjustSize", [](Image& i, const ValueList&) {
-            i.readjustSize();
-            return Value();
-          })
-          .build();
+  static const ClassInfo info = ClassBuilder<Image>("Image", &Quad::staticClassInfo())
+                                    .custom(
+                                        "texture", [](const Image& i) { return Value(i.texture()); },
+                                        [](Image& i, const Value& v) { i.setTexture(v.as<Texture>()); })
+                                    .method("readjustSize",
+                                            [](Image& i, const ValueList&) {
+                                              i.readjustSize();
+                                              return Value();
+                                            })
+                                    .build();
   return info;
 }
 
@@ -87,7 +90,8 @@ void Image::render(Painter& painter, double parentAlpha) {
   // Sample only the texture's own region, clamped at its edges.
   Rectangle region = toPixels.transformBounds(Rectangle(0, 0, 1, 1));
   int rx = static_cast<int>(std::floor(region.x + 1e-6)), ry = static_cast<int>(std::floor(region.y + 1e-6));
-  int rw = static_cast<int>(std::ceil(region.right() - 1e-6)) - rx, rh = static_cast<int>(std::ceil(region.bottom() - 1e-6)) - ry;
+  int rw = static_cast<int>(std::ceil(region.right() - 1e-6)) - rx,
+      rh = static_cast<int>(std::ceil(region.bottom() - 1e-6)) - ry;
   rx = std::max(0, rx);
   ry = std::max(0, ry);
   rw = std::min(rw, static_cast<int>(pw) - rx);
@@ -100,7 +104,8 @@ void Image::render(Painter& painter, double parentAlpha) {
   uint32_t tint = color();
   if (tint != 0xffffff) {
     Rectangle key(rx, ry, rw, rh);
-    if (!tinted_ || tintRoot_ != root || tintVersion_ != root->version() || tintColor_ != tint || !(tintRegion_ == key)) {
+    if (!tinted_ || tintRoot_ != root || tintVersion_ != root->version() || tintColor_ != tint ||
+        !(tintRegion_ == key)) {
       tinted_ = BitmapData::create(rw, rh, true, 0);
       tinted_->copyPixels(*root->pixels(), key, Point(0, 0));
       uint32_t cr8 = (tint >> 16) & 0xff, cg8 = (tint >> 8) & 0xff, cb8 = tint & 0xff;
@@ -109,7 +114,8 @@ void Image::render(Painter& painter, double parentAlpha) {
         auto* row = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(y) * tinted_->stride());
         for (int x = 0; x < rw; ++x) {
           uint32_t p = row[x];
-          uint32_t r = ((p >> 16) & 0xff) * cr8 / 255, g = ((p >> 8) & 0xff) * cg8 / 255, b = (p & 0xff) * cb8 / 255;
+          uint32_t r = ((p >> 16) & 0xff) * cr8 / 255, g = ((p >> 8) & 0xff) * cg8 / 255,
+                   b = (p & 0xff) * cb8 / 255;
           row[x] = (p & 0xff000000u) | (r << 16) | (g << 8) | b;
         }
       }
@@ -173,10 +179,12 @@ void Image::render(Painter& painter, double parentAlpha) {
   // coordinates are distorted.
   Matrix m;
   Point p3[3] = {v[0], v[1], v[2]}, r3[3] = {r[0], r[1], r[2]};
-  bool affine = affineFromTriangles(p3, r3, m) && near(m.transformPoint(v[3]), r[3]) &&
-                near(v[3], v[1] + v[2] - v[0]);
-  if (affine) paintTriangles({{0, 1, 2}}, true);
-  else paintTriangles({{0, 1, 2}, {1, 3, 2}}, false);
+  bool affine =
+      affineFromTriangles(p3, r3, m) && near(m.transformPoint(v[3]), r[3]) && near(v[3], v[1] + v[2] - v[0]);
+  if (affine)
+    paintTriangles({{0, 1, 2}}, true);
+  else
+    paintTriangles({{0, 1, 2}, {1, 3, 2}}, false);
 
   cairo_pattern_destroy(pattern);
   cairo_surface_destroy(src);

@@ -22,7 +22,8 @@ bool imagesMatch(const BitmapData& a, const BitmapData& b, int channelTolerance,
       uint32_t p = a.getPixel32(x, y), q = b.getPixel32(x, y);
       int diff = 0;
       for (int shift = 0; shift < 32; shift += 8)
-        diff = std::max(diff, std::abs(static_cast<int>((p >> shift) & 0xff) - static_cast<int>((q >> shift) & 0xff)));
+        diff = std::max(
+            diff, std::abs(static_cast<int>((p >> shift) & 0xff) - static_cast<int>((q >> shift) & 0xff)));
       if (diff > channelTolerance) ++bad;
       if (diff > worst) {
         worst = diff;
@@ -39,8 +40,9 @@ bool imagesMatch(const BitmapData& a, const BitmapData& b, int channelTolerance,
   return ok;
 }
 
-bool matchesReference(const BitmapData& actual, const std::string& referencePath, const std::string& outputPath,
-                      int channelTolerance, double maxBadFraction, std::string* why) {
+bool matchesReference(const BitmapData& actual, const std::string& referencePath,
+                      const std::string& outputPath, int channelTolerance, double maxBadFraction,
+                      std::string* why) {
   std::filesystem::create_directories(std::filesystem::path(outputPath).parent_path());
   PNGCodec::writeFile(actual, outputPath);
   if (!std::filesystem::exists(referencePath)) {

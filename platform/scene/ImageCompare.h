@@ -19,7 +19,8 @@ namespace platform {
 bool imagesMatch(const BitmapData& a, const BitmapData& b, int channelTolerance, double maxBadFraction,
                  std::string* why = nullptr);
 
-bool matchesReference(const BitmapData& actual, const std::string& referencePath, const std::string& outputPath,
-                      int channelTolerance, double maxBadFraction, std::string* why = nullptr);
+bool matchesReference(const BitmapData& actual, const std::string& referencePath,
+                      const std::string& outputPath, int channelTolerance, double maxBadFraction,
+                      std::string* why = nullptr);
 
 }  // namespace platform

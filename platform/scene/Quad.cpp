@@ -14,10 +14,14 @@ const ClassInfo& Quad::staticClassInfo() {
   return info;
 }
 
-Quad::Quad(double width, double height, uint32_t color) : color_(color & 0xffffff) { resetVertices(width, height); }
+Quad::Quad(double width, double height, uint32_t color) : color_(color & 0xffffff) {
+  resetVertices(width, height);
+}
 Quad::~Quad() = default;
 
-void Quad::resetVertices(double w, double h) { vertices_ = {Point{0, 0}, Point{w, 0}, Point{0, h}, Point{w, h}}; }
+void Quad::resetVertices(double w, double h) {
+  vertices_ = {Point{0, 0}, Point{w, 0}, Point{0, h}, Point{w, h}};
+}
 
 Point Quad::getVertexPosition(int index) const {
   if (index < 0 || index > 3) throw std::out_of_range("Invalid vertex index");
@@ -65,8 +69,8 @@ void Quad::tracePath(Painter& painter) const {
 void Quad::render(Painter& painter, double parentAlpha) {
   cairo_t* cr = painter.cairo();
   double a = parentAlpha * alpha();
-  cairo_set_source_rgba(cr, ((color_ >> 16) & 0xff) / 255.0, ((color_ >> 8) & 0xff) / 255.0, (color_ & 0xff) / 255.0,
-                        a);
+  cairo_set_source_rgba(cr, ((color_ >> 16) & 0xff) / 255.0, ((color_ >> 8) & 0xff) / 255.0,
+                        (color_ & 0xff) / 255.0, a);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
   tracePath(painter);
   cairo_fill(cr);

@@ -21,7 +21,8 @@ const ClassInfo& SceneGraph::staticClassInfo() {
   return info;
 }
 
-SceneGraph::SceneGraph(classic::StageRef nativeStage, const Rectangle& viewPort, double stageWidth, double stageHeight)
+SceneGraph::SceneGraph(classic::StageRef nativeStage, const Rectangle& viewPort, double stageWidth,
+                       double stageHeight)
     : nativeStage_(std::move(nativeStage)), viewPort_(viewPort) {
   if (!nativeStage_) throw std::invalid_argument("Argument 'nativeStage' must not be null");
   if (stageWidth <= 0) stageWidth = viewPort.width;
@@ -42,8 +43,12 @@ SceneGraph::~SceneGraph() {
   if (overlay_->parent()) overlay_->parent()->removeChild(overlay_.get());
 }
 
-SceneGraph* SceneGraph::current() { return sCurrent; }
-void SceneGraph::makeCurrent() { sCurrent = this; }
+SceneGraph* SceneGraph::current() {
+  return sCurrent;
+}
+void SceneGraph::makeCurrent() {
+  sCurrent = this;
+}
 
 void SceneGraph::setRoot(DisplayObjectRef root) {
   if (root_ && root_ != root) root_->removeFromParent();

@@ -23,7 +23,8 @@ class SceneGraph : public EventDispatcher {
   PLATFORM_OBJECT(SceneGraph)
  public:
   // stageWidth/stageHeight 0: the viewport's size.
-  SceneGraph(classic::StageRef nativeStage, const Rectangle& viewPort, double stageWidth = 0, double stageHeight = 0);
+  SceneGraph(classic::StageRef nativeStage, const Rectangle& viewPort, double stageWidth = 0,
+             double stageHeight = 0);
   ~SceneGraph() override;
 
   static SceneGraph* current();

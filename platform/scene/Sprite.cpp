@@ -5,7 +5,8 @@
 namespace platform {
 
 const ClassInfo& Sprite::staticClassInfo() {
-  static const ClassInfo info = ClassBuilder<Sprite>("Sprite", &DisplayObjectContainer::staticClassInfo()).build();
+  static const ClassInfo info =
+      ClassBuilder<Sprite>("Sprite", &DisplayObjectContainer::staticClassInfo()).build();
   return info;
 }
 

@@ -66,7 +66,9 @@ uint64_t Stage::addAfterFrameHook(FrameHook hook) {
   return id;
 }
 
-void Stage::removeAfterFrameHook(uint64_t id) { hooks_.erase(id); }
+void Stage::removeAfterFrameHook(uint64_t id) {
+  hooks_.erase(id);
+}
 
 DisplayObject* Stage::hitTest(const Point& localPoint, bool forTouch) {
   if (forTouch && (!visible() || !touchable())) return nullptr;
@@ -94,7 +96,8 @@ void Stage::renderContent(cairo_t* cr, bool transparent) {
   cairo_rectangle(cr, 0, 0, stageWidth_, stageHeight_);
   cairo_clip(cr);
   if (!transparent) {
-    cairo_set_source_rgb(cr, ((color_ >> 16) & 0xff) / 255.0, ((color_ >> 8) & 0xff) / 255.0, (color_ & 0xff) / 255.0);
+    cairo_set_source_rgb(cr, ((color_ >> 16) & 0xff) / 255.0, ((color_ >> 8) & 0xff) / 255.0,
+                         (color_ & 0xff) / 255.0);
     cairo_paint(cr);
   }
   Painter painter(cr);
@@ -104,7 +107,8 @@ void Stage::renderContent(cairo_t* cr, bool transparent) {
 
 BitmapDataRef Stage::drawToBitmapData(BitmapDataRef destination, bool transparent) {
   auto keep = self();
-  BitmapDataRef out = destination ? destination : BitmapData::create(backBufferWidth(), backBufferHeight(), true, 0);
+  BitmapDataRef out =
+      destination ? destination : BitmapData::create(backBufferWidth(), backBufferHeight(), true, 0);
   cairo_t* cr = cairo_create(out->surface());
   cairo_scale(cr, backBufferWidth() / stageWidth_, backBufferHeight() / stageHeight_);
   renderContent(cr, transparent);

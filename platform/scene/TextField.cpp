@@ -39,10 +39,18 @@ TextField::TextField(double width, double height, std::string text, std::string 
 
 TextField::~TextField() = default;
 
-double TextField::width() const { return boxWidth_ * std::abs(scaleX()); }
-void TextField::setWidth(double w) { boxWidth_ = scaleX() != 0 ? w / std::abs(scaleX()) : w; }
-double TextField::height() const { return boxHeight_ * std::abs(scaleY()); }
-void TextField::setHeight(double h) { boxHeight_ = scaleY() != 0 ? h / std::abs(scaleY()) : h; }
+double TextField::width() const {
+  return boxWidth_ * std::abs(scaleX());
+}
+void TextField::setWidth(double w) {
+  boxWidth_ = scaleX() != 0 ? w / std::abs(scaleX()) : w;
+}
+double TextField::height() const {
+  return boxHeight_ * std::abs(scaleY());
+}
+void TextField::setHeight(double h) {
+  boxHeight_ = scaleY() != 0 ? h / std::abs(scaleY()) : h;
+}
 
 TextStyle TextField::effectiveStyle() const {
   TextStyle st = style_;
@@ -64,10 +72,14 @@ Rectangle TextField::textBounds() const {
   Rectangle m = TextRenderer::measure(text_, st, innerW);
   double w = std::min(m.width, innerW), h = std::min(m.height, innerH);
   double x = kGutter, y = kGutter;
-  if (st.align == "center") x = kGutter + (innerW - w) / 2;
-  else if (st.align == "right") x = kGutter + innerW - w;
-  if (vAlign_ == "center") y = kGutter + (innerH - h) / 2;
-  else if (vAlign_ == "bottom") y = kGutter + innerH - h;
+  if (st.align == "center")
+    x = kGutter + (innerW - w) / 2;
+  else if (st.align == "right")
+    x = kGutter + innerW - w;
+  if (vAlign_ == "center")
+    y = kGutter + (innerH - h) / 2;
+  else if (vAlign_ == "bottom")
+    y = kGutter + innerH - h;
   return Rectangle(x, y, w, h);
 }
 
@@ -79,7 +91,8 @@ void TextField::render(Painter& painter, double parentAlpha) {
   double a = parentAlpha * alpha();
   cairo_t* cr = painter.cairo();
   TextRenderer::draw(cr, text_, effectiveStyle(),
-                     Rectangle(kGutter, kGutter, boxWidth_ - 2 * kGutter, boxHeight_ - 2 * kGutter), vAlign_, true, a);
+                     Rectangle(kGutter, kGutter, boxWidth_ - 2 * kGutter, boxHeight_ - 2 * kGutter), vAlign_,
+                     true, a);
   if (border_) {
     cairo_save(cr);
     cairo_set_source_rgba(cr, ((style_.color >> 16) & 0xff) / 255.0, ((style_.color >> 8) & 0xff) / 255.0,

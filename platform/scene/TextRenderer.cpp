@@ -122,7 +122,8 @@ PangoLayout* makeLayout(cairo_t* cr, const std::string& text, const TextStyle& s
   PangoAttrList* attrs = pango_attr_list_new();
   if (style.underline) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
   if (style.letterSpacing != 0)
-    pango_attr_list_insert(attrs, pango_attr_letter_spacing_new(static_cast<int>(style.letterSpacing * PANGO_SCALE)));
+    pango_attr_list_insert(
+        attrs, pango_attr_letter_spacing_new(static_cast<int>(style.letterSpacing * PANGO_SCALE)));
   pango_layout_set_attributes(layout, attrs);
   pango_attr_list_unref(attrs);
 
@@ -132,8 +133,10 @@ PangoLayout* makeLayout(cairo_t* cr, const std::string& text, const TextStyle& s
   }
   pango_layout_set_spacing(layout, static_cast<int>(style.leading * PANGO_SCALE));
   PangoAlignment al = PANGO_ALIGN_LEFT;
-  if (style.align == "center") al = PANGO_ALIGN_CENTER;
-  else if (style.align == "right") al = PANGO_ALIGN_RIGHT;
+  if (style.align == "center")
+    al = PANGO_ALIGN_CENTER;
+  else if (style.align == "right")
+    al = PANGO_ALIGN_RIGHT;
   pango_layout_set_alignment(layout, al);
   pango_layout_set_justify(layout, style.align == "justify");
   return layout;
@@ -151,8 +154,8 @@ Rectangle TextRenderer::measure(const std::string& text, const TextStyle& style,
   PangoRectangle ink, logical;
   pango_layout_get_extents(layout, &ink, &logical);
   g_object_unref(layout);
-  return Rectangle(logical.x / double(PANGO_SCALE), logical.y / double(PANGO_SCALE), logical.width / double(PANGO_SCALE),
-                   logical.height / double(PANGO_SCALE));
+  return Rectangle(logical.x / double(PANGO_SCALE), logical.y / double(PANGO_SCALE),
+                   logical.width / double(PANGO_SCALE), logical.height / double(PANGO_SCALE));
 }
 
 void TextRenderer::draw(cairo_t* cr, const std::string& text, const TextStyle& style, const Rectangle& box,
@@ -166,11 +169,15 @@ void TextRenderer::draw(cairo_t* cr, const std::string& text, const TextStyle& s
   if (!wrap) {
     // Unwrapped lines are aligned within the widest one; place that block in the box.
     double w = logical.width / double(PANGO_SCALE);
-    if (style.align == "center") x = box.x + (box.width - w) / 2;
-    else if (style.align == "right") x = box.x + box.width - w;
+    if (style.align == "center")
+      x = box.x + (box.width - w) / 2;
+    else if (style.align == "right")
+      x = box.x + box.width - w;
   }
-  if (vAlign == "center") y = box.y + (box.height - h) / 2;
-  else if (vAlign == "bottom") y = box.y + box.height - h;
+  if (vAlign == "center")
+    y = box.y + (box.height - h) / 2;
+  else if (vAlign == "bottom")
+    y = box.y + box.height - h;
   cairo_save(cr);
   cairo_rectangle(cr, box.x, box.y, box.width, box.height);
   cairo_clip(cr);

@@ -19,10 +19,11 @@ const ClassInfo& Texture::staticClassInfo() {
                                     .custom("width", [](const Texture& t) { return Value(t.width()); })
                                     .custom("height", [](const Texture& t) { return Value(t.height()); })
                                     .custom("scale", [](const Texture& t) { return Value(t.scale()); })
-                                    .method("dispose", [](Texture& t, const ValueList&) {
-                                      t.dispose();
-                                      return Value();
-                                    })
+                                    .method("dispose",
+                                            [](Texture& t, const ValueList&) {
+                                              t.dispose();
+                                              return Value();
+                                            })
                                     .build();
   return info;
 }
@@ -48,7 +49,8 @@ std::shared_ptr<ConcreteTexture> Texture::empty(double width, double height, dou
 }
 
 const ClassInfo& ConcreteTexture::staticClassInfo() {
-  static const ClassInfo info = ClassBuilder<ConcreteTexture>("ConcreteTexture", &Texture::staticClassInfo()).build();
+  static const ClassInfo info =
+      ClassBuilder<ConcreteTexture>("ConcreteTexture", &Texture::staticClassInfo()).build();
   return info;
 }
 
@@ -71,7 +73,8 @@ void ConcreteTexture::uploadBitmapData(const BitmapData& data) {
     pixels_->copyPixels(data, data.rect(), Point(0, 0));
   } else {
     Matrix m;
-    m.scale(static_cast<double>(pixelWidth_) / data.width(), static_cast<double>(pixelHeight_) / data.height());
+    m.scale(static_cast<double>(pixelWidth_) / data.width(),
+            static_cast<double>(pixelHeight_) / data.height());
     pixels_->fillRect(pixels_->rect(), 0);
     pixels_->draw(data, &m, true);
   }

@@ -28,8 +28,9 @@ class Texture : public Object {
   // disposed afterwards). scale: pixels per point. mipmaps, render-to-texture
   // and format are accepted for the callers' sake and change nothing here.
   static std::shared_ptr<ConcreteTexture> fromBitmapData(const BitmapData& data, bool generateMipMaps = false,
-                                                          bool optimizeForRenderToTexture = false, double scale = 1,
-                                                          const std::string& format = "bgra", bool repeat = false);
+                                                         bool optimizeForRenderToTexture = false,
+                                                         double scale = 1, const std::string& format = "bgra",
+                                                         bool repeat = false);
   // An empty (transparent) texture of a size in points.
   static std::shared_ptr<ConcreteTexture> empty(double width, double height, double scale = 1);
 

@@ -1,9 +1,8 @@
 #include "platform/scene/TextureAtlas.h"
 
-#include <pugixml.hpp>
-
 #include <algorithm>
 #include <cctype>
+#include <pugixml.hpp>
 #include <stdexcept>
 
 namespace platform {
@@ -16,14 +15,13 @@ std::string lower(std::string s) {
 }  // namespace
 
 const ClassInfo& TextureAtlas::staticClassInfo() {
-  static const ClassInfo info =
-      ClassBuilder<TextureAtlas>("TextureAtlas", &Object::staticClassInfo())
-          .method("getTexture",
-                  [](TextureAtlas& a, const ValueList& args) {
-                    auto t = a.getTexture(args.empty() ? "" : args[0].toString());
-                    return t ? Value(t) : Value(nullptr);
-                  })
-          .build();
+  static const ClassInfo info = ClassBuilder<TextureAtlas>("TextureAtlas", &Object::staticClassInfo())
+                                    .method("getTexture",
+                                            [](TextureAtlas& a, const ValueList& args) {
+                                              auto t = a.getTexture(args.empty() ? "" : args[0].toString());
+                                              return t ? Value(t) : Value(nullptr);
+                                            })
+                                    .build();
   return info;
 }
 
@@ -34,7 +32,8 @@ TextureAtlas::TextureAtlas(TextureRef texture, const std::string& atlasXml) : te
   parseAtlasXml(doc.document_element());
 }
 
-TextureAtlas::TextureAtlas(TextureRef texture, const pugi::xml_node& atlasRoot) : texture_(std::move(texture)) {
+TextureAtlas::TextureAtlas(TextureRef texture, const pugi::xml_node& atlasRoot)
+    : texture_(std::move(texture)) {
   parseAtlasXml(atlasRoot);
 }
 
@@ -49,8 +48,8 @@ void TextureAtlas::parseAtlasXml(const pugi::xml_node& atlasRoot) {
     double fw = sub.attribute("frameWidth").as_double(), fh = sub.attribute("frameHeight").as_double();
     std::optional<Rectangle> frame;
     if (fw > 0 && fh > 0)
-      frame = Rectangle(sub.attribute("frameX").as_double() / scale, sub.attribute("frameY").as_double() / scale,
-                        fw / scale, fh / scale);
+      frame = Rectangle(sub.attribute("frameX").as_double() / scale,
+                        sub.attribute("frameY").as_double() / scale, fw / scale, fh / scale);
     bool rotated = lower(sub.attribute("rotated").as_string()) == "true";
     addRegion(name, region, frame, rotated);
   }
@@ -65,7 +64,8 @@ std::vector<std::string> TextureAtlas::getNames(const std::string& prefix) const
   std::vector<std::string> out;
   for (const auto& [name, sub] : regions_)
     if (name.compare(0, prefix.size(), prefix) == 0) out.push_back(name);
-  std::stable_sort(out.begin(), out.end(), [](const std::string& a, const std::string& b) { return lower(a) < lower(b); });
+  std::stable_sort(out.begin(), out.end(),
+                   [](const std::string& a, const std::string& b) { return lower(a) < lower(b); });
   return out;
 }
 

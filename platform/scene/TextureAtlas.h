@@ -34,8 +34,8 @@ class TextureAtlas : public Object {
   std::optional<Rectangle> getRegion(const std::string& name) const;
   std::optional<Rectangle> getFrame(const std::string& name) const;
   bool getRotation(const std::string& name) const;
-  void addRegion(const std::string& name, const Rectangle& region, std::optional<Rectangle> frame = std::nullopt,
-                 bool rotated = false);
+  void addRegion(const std::string& name, const Rectangle& region,
+                 std::optional<Rectangle> frame = std::nullopt, bool rotated = false);
   void removeRegion(const std::string& name);
 
   const TextureRef& texture() const { return texture_; }

@@ -13,17 +13,19 @@ Value touchesValue(const std::vector<TouchRef>& touches) {
 }  // namespace
 
 const ClassInfo& TouchEvent::staticClassInfo() {
-  static const ClassInfo info = ClassBuilder<TouchEvent>("TouchEvent", &Event::staticClassInfo())
-                                    .prop("timestamp", &TouchEvent::timestamp)
-                                    .custom("touches", [](const TouchEvent& e) { return touchesValue(e.touches()); })
-                                    .build();
+  static const ClassInfo info =
+      ClassBuilder<TouchEvent>("TouchEvent", &Event::staticClassInfo())
+          .prop("timestamp", &TouchEvent::timestamp)
+          .custom("touches", [](const TouchEvent& e) { return touchesValue(e.touches()); })
+          .build();
   return info;
 }
 
 TouchEvent::TouchEvent(std::vector<TouchRef> touches, double timestamp)
     : Event(TOUCH, false, touchesValue(touches)), touches_(std::move(touches)), timestamp_(timestamp) {}
 
-std::vector<TouchRef> TouchEvent::getTouches(const DisplayObject* obj, std::optional<TouchPhase> phase) const {
+std::vector<TouchRef> TouchEvent::getTouches(const DisplayObject* obj,
+                                             std::optional<TouchPhase> phase) const {
   std::vector<TouchRef> out;
   for (const auto& t : touches_)
     if ((!phase || t->phase() == *phase) && t->isTouching(obj)) out.push_back(t);

@@ -10,11 +10,16 @@ enum class TouchPhase { Hover, Began, Moved, Stationary, Ended };
 // "hover", "began", "moved", "stationary", "ended".
 inline const char* touchPhaseName(TouchPhase p) {
   switch (p) {
-    case TouchPhase::Hover: return "hover";
-    case TouchPhase::Began: return "began";
-    case TouchPhase::Moved: return "moved";
-    case TouchPhase::Stationary: return "stationary";
-    case TouchPhase::Ended: return "ended";
+    case TouchPhase::Hover:
+      return "hover";
+    case TouchPhase::Began:
+      return "began";
+    case TouchPhase::Moved:
+      return "moved";
+    case TouchPhase::Stationary:
+      return "stationary";
+    case TouchPhase::Ended:
+      return "ended";
   }
   return "";
 }

@@ -27,19 +27,23 @@ void TouchProcessor::process(const std::vector<TouchSample>& samples) {
   }
 }
 
-void TouchProcessor::leave(int id) { process({{id, TouchPhase::Hover, 0, 0, true}}); }
+void TouchProcessor::leave(int id) {
+  process({{id, TouchPhase::Hover, 0, 0, true}});
+}
 
 void TouchProcessor::cancelTouches() {
   std::vector<TouchSample> samples;
   for (const auto& t : current_)
-    if (t->phase() != TouchPhase::Hover) samples.push_back({t->id(), TouchPhase::Ended, t->globalX(), t->globalY()});
+    if (t->phase() != TouchPhase::Hover)
+      samples.push_back({t->id(), TouchPhase::Ended, t->globalX(), t->globalY()});
   if (!samples.empty()) process(samples);
 }
 
 void TouchProcessor::processBatch(const std::vector<TouchSample>& batch) {
   auto keepStage = stage_.self();
   for (const auto& t : current_)
-    if (t->phase() == TouchPhase::Began || t->phase() == TouchPhase::Moved) t->setPhase(TouchPhase::Stationary);
+    if (t->phase() == TouchPhase::Began || t->phase() == TouchPhase::Moved)
+      t->setPhase(TouchPhase::Stationary);
 
   double now = RunLoop::main().now() / 1000.0;
   std::vector<TouchRef> updated;

@@ -136,7 +136,8 @@ TEST(BitmapUtilTest, PixelBlobRoundTrip) {
 TEST(BitmapUtilTest, SnapshotsOfTheStageAndOfOneObject) {
   RunLoop::main().reset();
   RunLoop::main().useManualClock();
-  auto graph = std::make_shared<SceneGraph>(std::make_shared<classic::Stage>(40, 50), Rectangle(0, 10, 40, 40));
+  auto graph =
+      std::make_shared<SceneGraph>(std::make_shared<classic::Stage>(40, 50), Rectangle(0, 10, 40, 40));
   graph->stage()->setColor(0x0000ff);
   auto root = std::make_shared<Sprite>();
   graph->setRoot(root);

@@ -16,7 +16,7 @@ TEST(BitmapDataTest, PixelsRoundTripUnmultipliedAndOpaqueBitmapsStayOpaque) {
   bmp.setPixel32(2, 1, 0xFF123456);
   EXPECT_EQ(bmp.getPixel(2, 1), 0x123456u);
   EXPECT_EQ(bmp.getPixel32(-1, 0), 0u);  // outside reads 0
-  bmp.setPixel32(10, 10, 0xFFFFFFFF);   // outside writes nothing
+  bmp.setPixel32(10, 10, 0xFFFFFFFF);    // outside writes nothing
 
   BitmapData opaque(2, 2, false, 0x00336699);
   EXPECT_EQ(opaque.getPixel32(0, 0), 0xFF336699u);

@@ -12,18 +12,19 @@
 namespace platform::classic {
 
 const ClassInfo& DisplayObject::staticClassInfo() {
-  static const ClassInfo info = ClassBuilder<DisplayObject>("DisplayObject", &EventDispatcher::staticClassInfo())
-                                    .prop("x", &DisplayObject::x, &DisplayObject::setX)
-                                    .prop("y", &DisplayObject::y, &DisplayObject::setY)
-                                    .prop("scaleX", &DisplayObject::scaleX, &DisplayObject::setScaleX)
-                                    .prop("scaleY", &DisplayObject::scaleY, &DisplayObject::setScaleY)
-                                    .prop("rotation", &DisplayObject::rotation, &DisplayObject::setRotation)
-                                    .prop("alpha", &DisplayObject::alpha, &DisplayObject::setAlpha)
-                                    .prop("visible", &DisplayObject::visible, &DisplayObject::setVisible)
-                                    .prop("name", &DisplayObject::name, &DisplayObject::setName)
-                                    .prop("width", &DisplayObject::width, &DisplayObject::setWidth)
-                                    .prop("height", &DisplayObject::height, &DisplayObject::setHeight)
-                                    .build();
+  static const ClassInfo info =
+      ClassBuilder<DisplayObject>("DisplayObject", &EventDispatcher::staticClassInfo())
+          .prop("x", &DisplayObject::x, &DisplayObject::setX)
+          .prop("y", &DisplayObject::y, &DisplayObject::setY)
+          .prop("scaleX", &DisplayObject::scaleX, &DisplayObject::setScaleX)
+          .prop("scaleY", &DisplayObject::scaleY, &DisplayObject::setScaleY)
+          .prop("rotation", &DisplayObject::rotation, &DisplayObject::setRotation)
+          .prop("alpha", &DisplayObject::alpha, &DisplayObject::setAlpha)
+          .prop("visible", &DisplayObject::visible, &DisplayObject::setVisible)
+          .prop("name", &DisplayObject::name, &DisplayObject::setName)
+          .prop("width", &DisplayObject::width, &DisplayObject::setWidth)
+          .prop("height", &DisplayObject::height, &DisplayObject::setHeight)
+          .build();
   return info;
 }
 
@@ -61,7 +62,8 @@ Matrix DisplayObject::getTransformationMatrix(const DisplayObject* targetSpace) 
   if (cur == targetSpace) return toRoot;  // targetSpace is an ancestor (or null)
   // Otherwise through the root: this -> root, then root -> targetSpace.
   Matrix targetToRoot;
-  for (const DisplayObject* t = targetSpace; t; t = t->parent_) targetToRoot.concat(t->transformationMatrix());
+  for (const DisplayObject* t = targetSpace; t; t = t->parent_)
+    targetToRoot.concat(t->transformationMatrix());
   targetToRoot.invert();
   toRoot.concat(targetToRoot);
   return toRoot;
@@ -96,8 +98,12 @@ Rectangle DisplayObject::getBounds(const DisplayObject* targetSpace) const {
   return out;
 }
 
-double DisplayObject::width() const { return getBounds(parent_).width; }
-double DisplayObject::height() const { return getBounds(parent_).height; }
+double DisplayObject::width() const {
+  return getBounds(parent_).width;
+}
+double DisplayObject::height() const {
+  return getBounds(parent_).height;
+}
 
 void DisplayObject::setWidth(double w) {
   double local = getBounds(this).width;
@@ -109,13 +115,17 @@ void DisplayObject::setHeight(double h) {
   if (local > 0) scaleY_ = h / local;
 }
 
-Point DisplayObject::localToGlobal(const Point& p) const { return getTransformationMatrix(nullptr).transformPoint(p); }
+Point DisplayObject::localToGlobal(const Point& p) const {
+  return getTransformationMatrix(nullptr).transformPoint(p);
+}
 
 Point DisplayObject::globalToLocal(const Point& p) const {
   return getTransformationMatrix(nullptr).inverted().transformPoint(p);
 }
 
-bool DisplayObject::hitContent(const Point& local) const { return contentBounds().containsPoint(local); }
+bool DisplayObject::hitContent(const Point& local) const {
+  return contentBounds().containsPoint(local);
+}
 
 bool DisplayObject::hitTestPoint(double stageX, double stageY, bool shapeFlag) const {
   if (!shapeFlag) return getBounds(nullptr).contains(stageX, stageY);
@@ -139,7 +149,9 @@ DisplayObject* DisplayObject::root() const {
   return cur->parent_ ? const_cast<DisplayObject*>(cur) : nullptr;
 }
 
-EventDispatcher* DisplayObject::bubbleParent() const { return parent_; }
+EventDispatcher* DisplayObject::bubbleParent() const {
+  return parent_;
+}
 
 void DisplayObject::renderContent(cairo_t*, double) const {}
 

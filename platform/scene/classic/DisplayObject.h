@@ -72,7 +72,9 @@ class DisplayObject : public EventDispatcher, public IBitmapDrawable {
   Stage* stage() const;
   DisplayObject* root() const;
   EventDispatcher* bubbleParent() const override;
-  std::shared_ptr<DisplayObject> self() { return std::static_pointer_cast<DisplayObject>(shared_from_this()); }
+  std::shared_ptr<DisplayObject> self() {
+    return std::static_pointer_cast<DisplayObject>(shared_from_this());
+  }
 
   // Draws this object and its children (own transform not applied).
   virtual void renderContent(cairo_t* cr, double alpha) const;

@@ -19,7 +19,8 @@ const ClassInfo& DisplayObjectContainer::staticClassInfo() {
   static const ClassInfo info =
       ClassBuilder<DisplayObjectContainer>("DisplayObjectContainer", &InteractiveObject::staticClassInfo())
           .prop("numChildren", &DisplayObjectContainer::numChildren)
-          .prop("mouseChildren", &DisplayObjectContainer::mouseChildren, &DisplayObjectContainer::setMouseChildren)
+          .prop("mouseChildren", &DisplayObjectContainer::mouseChildren,
+                &DisplayObjectContainer::setMouseChildren)
           .build();
   return info;
 }
@@ -33,7 +34,8 @@ DisplayObjectContainer::~DisplayObjectContainer() {
 DisplayObjectRef DisplayObjectContainer::addChildAt(DisplayObjectRef child, int index) {
   if (!child) throw std::invalid_argument("Parameter child must be non-null.");
   if (index < 0 || index > numChildren()) throw std::out_of_range("Invalid child index");
-  if (auto* asContainer = dynamic_cast<DisplayObjectContainer*>(child.get()); asContainer && asContainer->contains(this))
+  if (auto* asContainer = dynamic_cast<DisplayObjectContainer*>(child.get());
+      asContainer && asContainer->contains(this))
     throw std::invalid_argument("An object cannot be added as a child of itself or one of its children.");
   if (child->parent_ == this) {
     setChildIndex(child.get(), std::min(index, numChildren() - 1));

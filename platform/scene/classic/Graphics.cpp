@@ -13,7 +13,8 @@ void setColor(cairo_t* cr, uint32_t c, double a) {
   cairo_set_source_rgba(cr, ((c >> 16) & 0xff) / 255.0, ((c >> 8) & 0xff) / 255.0, (c & 0xff) / 255.0, a);
 }
 
-void roundRectPath(cairo_t* cr, double x, double y, double w, double h, double tl, double tr, double bl, double br) {
+void roundRectPath(cairo_t* cr, double x, double y, double w, double h, double tl, double tr, double bl,
+                   double br) {
   auto clampR = [&](double r) { return std::clamp(r, 0.0, std::min(w, h) / 2); };
   tl = clampR(tl);
   tr = clampR(tr);
@@ -91,12 +92,14 @@ void Graphics::curveTo(double cx, double cy, double ax, double ay) {
   // Quadratic to cubic control points.
   Point p0 = pen_;
   add({Op::Curve,
-       {p0.x + 2.0 / 3 * (cx - p0.x), p0.y + 2.0 / 3 * (cy - p0.y), ax + 2.0 / 3 * (cx - ax), ay + 2.0 / 3 * (cy - ay),
-        ax, ay}});
+       {p0.x + 2.0 / 3 * (cx - p0.x), p0.y + 2.0 / 3 * (cy - p0.y), ax + 2.0 / 3 * (cx - ax),
+        ay + 2.0 / 3 * (cy - ay), ax, ay}});
   pen_ = {ax, ay};
 }
 
-void Graphics::drawRect(double x, double y, double w, double h) { add({Op::Rect, {x, y, w, h}}); }
+void Graphics::drawRect(double x, double y, double w, double h) {
+  add({Op::Rect, {x, y, w, h}});
+}
 
 void Graphics::drawRoundRect(double x, double y, double w, double h, double ew, double eh) {
   if (!(eh >= 0)) eh = ew;
@@ -109,9 +112,13 @@ void Graphics::drawRoundRectComplex(double x, double y, double w, double h, doub
   add({Op::RoundRect, {x, y, w, h, tl, tr, bl, br}});
 }
 
-void Graphics::drawEllipse(double x, double y, double w, double h) { add({Op::Ellipse, {x, y, w, h}}); }
+void Graphics::drawEllipse(double x, double y, double w, double h) {
+  add({Op::Ellipse, {x, y, w, h}});
+}
 
-void Graphics::drawCircle(double x, double y, double r) { drawEllipse(x - r, y - r, 2 * r, 2 * r); }
+void Graphics::drawCircle(double x, double y, double r) {
+  drawEllipse(x - r, y - r, 2 * r, 2 * r);
+}
 
 void Graphics::drawPolygon(const std::vector<Point>& points) {
   if (points.empty()) return;
@@ -129,9 +136,12 @@ void Graphics::tracePath(cairo_t* cr, const Group& g, bool forStroke, const Line
       continue;
     const double* v = cmd.v;
     switch (cmd.op) {
-      case Op::Move: cairo_move_to(cr, v[0], v[1]); break;
+      case Op::Move:
+        cairo_move_to(cr, v[0], v[1]);
+        break;
       case Op::LineTo:
-        if (!cairo_has_current_point(cr)) cairo_move_to(cr, i > 0 ? c[i - 1].v[0] : 0, i > 0 ? c[i - 1].v[1] : 0);
+        if (!cairo_has_current_point(cr))
+          cairo_move_to(cr, i > 0 ? c[i - 1].v[0] : 0, i > 0 ? c[i - 1].v[1] : 0);
         cairo_line_to(cr, v[0], v[1]);
         break;
       case Op::Curve:
@@ -142,7 +152,9 @@ void Graphics::tracePath(cairo_t* cr, const Group& g, bool forStroke, const Line
         cairo_new_sub_path(cr);
         cairo_rectangle(cr, v[0], v[1], v[2], v[3]);
         break;
-      case Op::RoundRect: roundRectPath(cr, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]); break;
+      case Op::RoundRect:
+        roundRectPath(cr, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+        break;
       case Op::Ellipse:
         if (v[2] > 0 && v[3] > 0) {
           cairo_new_sub_path(cr);
@@ -172,7 +184,8 @@ Rectangle Graphics::bounds() const {
     cairo_path_extents(cr, &a, &b, &c, &d);
     if (c > a || d > b) {
       double pad = 0;
-      for (const auto& cmd : g.cmds) pad = std::max(pad, cmd.line.thickness > 0 ? cmd.line.thickness / 2 : 0.0);
+      for (const auto& cmd : g.cmds)
+        pad = std::max(pad, cmd.line.thickness > 0 ? cmd.line.thickness / 2 : 0.0);
       x1 = std::min(x1, a - pad);
       y1 = std::min(y1, b - pad);
       x2 = std::max(x2, c + pad);

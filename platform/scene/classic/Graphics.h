@@ -29,7 +29,8 @@ class Graphics {
   void curveTo(double controlX, double controlY, double anchorX, double anchorY);
   void drawRect(double x, double y, double width, double height);
   // ellipseHeight NaN: the same as ellipseWidth.
-  void drawRoundRect(double x, double y, double width, double height, double ellipseWidth, double ellipseHeight = -1);
+  void drawRoundRect(double x, double y, double width, double height, double ellipseWidth,
+                     double ellipseHeight = -1);
   void drawRoundRectComplex(double x, double y, double width, double height, double topLeftRadius,
                             double topRightRadius, double bottomLeftRadius, double bottomRightRadius);
   void drawEllipse(double x, double y, double width, double height);

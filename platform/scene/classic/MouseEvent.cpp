@@ -14,9 +14,8 @@ const ClassInfo& MouseEvent::staticClassInfo() {
 }
 
 const ClassInfo& TextEvent::staticClassInfo() {
-  static const ClassInfo info = ClassBuilder<TextEvent>("TextEvent", &Event::staticClassInfo())
-                                    .prop("text", &TextEvent::text)
-                                    .build();
+  static const ClassInfo info =
+      ClassBuilder<TextEvent>("TextEvent", &Event::staticClassInfo()).prop("text", &TextEvent::text).build();
   return info;
 }
 

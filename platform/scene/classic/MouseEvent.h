@@ -38,7 +38,8 @@ class MouseEvent : public Event {
 class TextEvent : public Event {
   PLATFORM_OBJECT(TextEvent)
  public:
-  TextEvent(std::string type, std::string text) : Event(std::move(type), true, Value(text)), text_(std::move(text)) {}
+  TextEvent(std::string type, std::string text)
+      : Event(std::move(type), true, Value(text)), text_(std::move(text)) {}
   const std::string& text() const { return text_; }
 
  private:

@@ -3,7 +3,8 @@
 namespace platform::classic {
 
 const ClassInfo& Sprite::staticClassInfo() {
-  static const ClassInfo info = ClassBuilder<Sprite>("Sprite", &DisplayObjectContainer::staticClassInfo()).build();
+  static const ClassInfo info =
+      ClassBuilder<Sprite>("Sprite", &DisplayObjectContainer::staticClassInfo()).build();
   return info;
 }
 

@@ -82,7 +82,9 @@ void TextField::setText(const std::string& t) {
   applyAutoSize();
 }
 
-int TextField::length() const { return static_cast<int>(decodeUtf8(text_).size()); }
+int TextField::length() const {
+  return static_cast<int>(decodeUtf8(text_).size());
+}
 
 void TextField::setDefaultTextFormat(const TextFormat& f) {
   // Unset fields keep the built-in defaults.
@@ -116,7 +118,9 @@ void TextField::setWidth(double w) {
   applyAutoSize();
 }
 
-void TextField::setHeight(double h) { boxHeight_ = scaleY() != 0 ? h / scaleY() : h; }
+void TextField::setHeight(double h) {
+  boxHeight_ = scaleY() != 0 ? h / scaleY() : h;
+}
 
 TextStyle TextField::style() const {
   TextStyle st;
@@ -147,8 +151,10 @@ void TextField::applyAutoSize() {
   double oldW = boxWidth_;
   if (!wordWrap_) boxWidth_ = textWidth() + 2 * kGutter;
   boxHeight_ = (text_.empty() ? style().size * 1.2 : textHeight()) + 2 * kGutter;
-  if (autoSize_ == "center") setX(x() + (oldW - boxWidth_) * scaleX() / 2);
-  else if (autoSize_ == "right") setX(x() + (oldW - boxWidth_) * scaleX());
+  if (autoSize_ == "center")
+    setX(x() + (oldW - boxWidth_) * scaleX() / 2);
+  else if (autoSize_ == "right")
+    setX(x() + (oldW - boxWidth_) * scaleX());
 }
 
 bool TextField::requestSoftKeyboard() {
@@ -215,14 +221,15 @@ bool TextField::simulateBackspace() {
 void TextField::renderContent(cairo_t* cr, double alpha) const {
   if (background_) {
     cairo_rectangle(cr, 0, 0, boxWidth_, boxHeight_);
-    cairo_set_source_rgba(cr, ((backgroundColor_ >> 16) & 0xff) / 255.0, ((backgroundColor_ >> 8) & 0xff) / 255.0,
-                          (backgroundColor_ & 0xff) / 255.0, alpha);
+    cairo_set_source_rgba(cr, ((backgroundColor_ >> 16) & 0xff) / 255.0,
+                          ((backgroundColor_ >> 8) & 0xff) / 255.0, (backgroundColor_ & 0xff) / 255.0, alpha);
     cairo_fill(cr);
   }
   std::string shown = text_;
   if (password_) shown = std::string(decodeUtf8(text_).size(), '*');
-  TextRenderer::draw(cr, shown, style(), Rectangle(kGutter, kGutter, boxWidth_ - 2 * kGutter, boxHeight_ - 2 * kGutter),
-                     "top", wordWrap_, alpha);
+  TextRenderer::draw(cr, shown, style(),
+                     Rectangle(kGutter, kGutter, boxWidth_ - 2 * kGutter, boxHeight_ - 2 * kGutter), "top",
+                     wordWrap_, alpha);
   if (border_) {
     cairo_rectangle(cr, 0.5, 0.5, boxWidth_ - 1, boxHeight_ - 1);
     cairo_set_line_width(cr, 1);

@@ -12,16 +12,31 @@ Value optValue(const std::optional<T>& o) {
 const ClassInfo& TextFormat::staticClassInfo() {
   static const ClassInfo info =
       ClassBuilder<TextFormat>("TextFormat", &Object::staticClassInfo())
-          .custom("font", [](const TextFormat& f) { return optValue(f.font); },
-                  [](TextFormat& f, const Value& v) { f.font = v.isNullish() ? std::nullopt : std::optional(v.toString()); })
-          .custom("size", [](const TextFormat& f) { return optValue(f.size); },
-                  [](TextFormat& f, const Value& v) { f.size = v.isNullish() ? std::nullopt : std::optional(v.toNumber()); })
-          .custom("color", [](const TextFormat& f) { return optValue(f.color); },
-                  [](TextFormat& f, const Value& v) { f.color = v.isNullish() ? std::nullopt : std::optional(v.toUint32()); })
-          .custom("bold", [](const TextFormat& f) { return optValue(f.bold); },
-                  [](TextFormat& f, const Value& v) { f.bold = v.isNullish() ? std::nullopt : std::optional(v.truthy()); })
-          .custom("align", [](const TextFormat& f) { return optValue(f.align); },
-                  [](TextFormat& f, const Value& v) { f.align = v.isNullish() ? std::nullopt : std::optional(v.toString()); })
+          .custom(
+              "font", [](const TextFormat& f) { return optValue(f.font); },
+              [](TextFormat& f, const Value& v) {
+                f.font = v.isNullish() ? std::nullopt : std::optional(v.toString());
+              })
+          .custom(
+              "size", [](const TextFormat& f) { return optValue(f.size); },
+              [](TextFormat& f, const Value& v) {
+                f.size = v.isNullish() ? std::nullopt : std::optional(v.toNumber());
+              })
+          .custom(
+              "color", [](const TextFormat& f) { return optValue(f.color); },
+              [](TextFormat& f, const Value& v) {
+                f.color = v.isNullish() ? std::nullopt : std::optional(v.toUint32());
+              })
+          .custom(
+              "bold", [](const TextFormat& f) { return optValue(f.bold); },
+              [](TextFormat& f, const Value& v) {
+                f.bold = v.isNullish() ? std::nullopt : std::optional(v.truthy());
+              })
+          .custom(
+              "align", [](const TextFormat& f) { return optValue(f.align); },
+              [](TextFormat& f, const Value& v) {
+                f.align = v.isNullish() ? std::nullopt : std::optional(v.toString());
+              })
           .build();
   return info;
 }

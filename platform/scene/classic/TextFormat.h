@@ -18,7 +18,12 @@ class TextFormat : public Object {
              std::optional<uint32_t> color = std::nullopt, std::optional<bool> bold = std::nullopt,
              std::optional<bool> italic = std::nullopt, std::optional<bool> underline = std::nullopt,
              std::optional<std::string> align = std::nullopt)
-      : font(std::move(font)), size(size), color(color), bold(bold), italic(italic), underline(underline),
+      : font(std::move(font)),
+        size(size),
+        color(color),
+        bold(bold),
+        italic(italic),
+        underline(underline),
         align(std::move(align)) {}
 
   std::optional<std::string> font;

@@ -78,7 +78,8 @@ TEST_F(ClassicTest, OverlayThatSwallowsKeepsTheTouchFromTheSceneGraph) {
   auto driver = graph->touchDriver();
   driver.tap(50, 100);  // on the cover
   EXPECT_TRUE(sceneLog.empty());
-  EXPECT_EQ(classicLog, (std::vector<std::string>{"touchBegin", "mouseDown", "touchEnd", "mouseUp", "click"}));
+  EXPECT_EQ(classicLog,
+            (std::vector<std::string>{"touchBegin", "mouseDown", "touchEnd", "mouseUp", "click"}));
   classicLog.clear();
   driver.tap(50, 200);  // below the cover
   EXPECT_TRUE(classicLog.empty());
@@ -116,8 +117,8 @@ TEST_F(ClassicTest, ClickNeedsDownAndUpOnTheSameObject) {
   driver.down(1, 20, 20);
   driver.up(1, 20, 20);
   driver.up(0, 10, 10);
-  EXPECT_EQ(classicLog, (std::vector<std::string>{"touchBegin", "mouseDown", "touchBegin", "touchEnd", "touchEnd",
-                                                  "mouseUp", "click"}));
+  EXPECT_EQ(classicLog, (std::vector<std::string>{"touchBegin", "mouseDown", "touchBegin", "touchEnd",
+                                                  "touchEnd", "mouseUp", "click"}));
 }
 
 TEST_F(ClassicTest, InputFieldFocusTypingAndSoftKeyboard) {
@@ -158,9 +159,9 @@ TEST_F(ClassicTest, InputFieldFocusTypingAndSoftKeyboard) {
   driver.tap(150, 200);  // tapping elsewhere takes the focus away
   EXPECT_EQ(nativeStage->focus(), nullptr);
   EXPECT_FALSE(nativeStage->isSoftKeyboardActive());
-  EXPECT_EQ(log, (std::vector<std::string>{"focusIn", "softKeyboardActivate", "textInput:ab", "change", "textInput:c",
-                                           "textInput:你好吗", "change", "change", "softKeyboardDeactivate",
-                                           "focusOut"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"focusIn", "softKeyboardActivate", "textInput:ab", "change",
+                                           "textInput:c", "textInput:你好吗", "change", "change",
+                                           "softKeyboardDeactivate", "focusOut"}));
   // A dynamic field never takes typing.
   auto label = std::make_shared<classic::TextField>();
   EXPECT_FALSE(label->simulateTyping("x"));
@@ -178,7 +179,8 @@ TEST_F(ClassicTest, RestrictRules) {
       {"", U'a', false},     {"你好", U'好', true},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(classic::TextField::allowedBy(c.rule, c.c), c.allowed) << c.rule << " " << static_cast<int>(c.c);
+    EXPECT_EQ(classic::TextField::allowedBy(c.rule, c.c), c.allowed)
+        << c.rule << " " << static_cast<int>(c.c);
   classic::TextField f;
   f.setType("input");
   f.setRestrict(std::string("0-9"));
@@ -194,8 +196,8 @@ TEST_F(ClassicTest, GraphicsBoundsAndShapeHits) {
   s.graphics().endFill();
   EXPECT_EQ(s.contentBounds(), Rectangle(8, 8, 104, 54));
   EXPECT_TRUE(s.hitContent({60, 30}));
-  EXPECT_FALSE(s.hitContent({11, 11}));   // cut off by the rounded top-left corner
-  EXPECT_TRUE(s.hitContent({109, 11}));   // square top-right corner
+  EXPECT_FALSE(s.hitContent({11, 11}));    // cut off by the rounded top-left corner
+  EXPECT_TRUE(s.hitContent({109, 11}));    // square top-right corner
   EXPECT_TRUE(s.hitContent({110.5, 30}));  // on the line
   s.setPosition(100, 100);
   s.setScaleX(2);

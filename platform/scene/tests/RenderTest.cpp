@@ -243,7 +243,8 @@ TEST_F(RenderTest, ReferenceSceneMatchesItsPicture) {
 
   auto picture = graph->snapshot();
   std::string why;
-  bool ok = matchesReference(*picture, std::string(ANIMORA_SOURCE_DIR) + "/platform/scene/tests/reference/scene.png",
+  bool ok = matchesReference(*picture,
+                             std::string(ANIMORA_SOURCE_DIR) + "/platform/scene/tests/reference/scene.png",
                              std::string(ANIMORA_TEST_OUTPUT_DIR) + "/scene.png", 8, 0.005, &why);
   EXPECT_TRUE(ok) << why;
 }

@@ -52,7 +52,8 @@ TEST_F(SceneGraphTest, AddedToStageReachesWholeSubtreeOnEveryAttach) {
   EXPECT_EQ(log, (std::vector<std::string>{"a:addedToStage", "b:addedToStage", "c:addedToStage"}));
   log.clear();
   a->removeFromParent();
-  EXPECT_EQ(log, (std::vector<std::string>{"a:removedFromStage", "b:removedFromStage", "c:removedFromStage"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"a:removedFromStage", "b:removedFromStage", "c:removedFromStage"}));
   log.clear();
   // Attaching off-stage sends nothing; attaching the holder later does.
   auto holder = named("holder");
@@ -74,7 +75,8 @@ TEST_F(SceneGraphTest, EnterFrameFollowsArrivalOrderAndRejoinsAtTheEnd) {
   for (auto& o : {DisplayObjectRef(stage), DisplayObjectRef(a), DisplayObjectRef(b), DisplayObjectRef(c)})
     record(o, {"enterFrame"});
   RunLoop::main().advance(1000.0 / 60);
-  EXPECT_EQ(log, (std::vector<std::string>{"stage:enterFrame", "b:enterFrame", "a:enterFrame", "c:enterFrame"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"stage:enterFrame", "b:enterFrame", "a:enterFrame", "c:enterFrame"}));
   log.clear();
   // b leaves and returns: it now comes last. Objects off the stage hear nothing.
   b->removeFromParent();
@@ -83,7 +85,8 @@ TEST_F(SceneGraphTest, EnterFrameFollowsArrivalOrderAndRejoinsAtTheEnd) {
   log.clear();
   stage->addChildAt(b, 0);
   RunLoop::main().advance(1000.0 / 60);
-  EXPECT_EQ(log, (std::vector<std::string>{"stage:enterFrame", "a:enterFrame", "c:enterFrame", "b:enterFrame"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"stage:enterFrame", "a:enterFrame", "c:enterFrame", "b:enterFrame"}));
 }
 
 TEST_F(SceneGraphTest, EnterFrameCarriesPassedSecondsAndFixesReceiversFirst) {
@@ -241,10 +244,13 @@ TEST_F(SceneGraphTest, HitTestRespectsVisibilityTouchabilityMaskClipAndTouchGrou
       {"touch group", [&] { group->setTouchGroup(true); }, {50, 50}, group.get()},
       {"clip excludes", [&] { group->setClipRect(Rectangle(0, 0, 20, 20)); }, {50, 50}, stage.get()},
       {"clip includes", [&] { group->setClipRect(Rectangle(0, 0, 50, 50)); }, {50, 50}, front.get()},
-      {"mask misses", [&] {
+      {"mask misses",
+       [&] {
          auto m = std::make_shared<Quad>(10, 10);
          front->setMask(m);
-       }, {50, 50}, back.get()},
+       },
+       {50, 50},
+       back.get()},
       {"edges: right edge is outside", [] {}, {110, 50}, stage.get()},
       {"edges: left edge is inside", [] {}, {10, 50}, back.get()},
   };

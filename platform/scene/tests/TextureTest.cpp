@@ -24,7 +24,8 @@ TEST(TextureTest, SizesScaleAndSubTextureGeometry) {
   SubTexture turned(tex, Rectangle(0, 0, 10, 6), false, std::nullopt, true);
   EXPECT_DOUBLE_EQ(turned.width(), 6);
   EXPECT_DOUBLE_EQ(turned.height(), 10);
-  Point corner = turned.transformationMatrixToRoot().transformPoint({0, 0});  // shown top-left: stored top-right
+  Point corner =
+      turned.transformationMatrixToRoot().transformPoint({0, 0});  // shown top-left: stored top-right
   EXPECT_NEAR(corner.x, 10.0 / 32, 1e-12);
   EXPECT_NEAR(corner.y, 0, 1e-12);
 
@@ -65,7 +66,8 @@ TEST(TextureTest, LostContextRunsRestoreCallbacks) {
     ++restored;
     tex->uploadBitmapData(BitmapData(4, 4, true, 0xFF0000FF));
   });
-  auto graph = std::make_shared<SceneGraph>(std::make_shared<classic::Stage>(10, 10), Rectangle(0, 0, 10, 10));
+  auto graph =
+      std::make_shared<SceneGraph>(std::make_shared<classic::Stage>(10, 10), Rectangle(0, 0, 10, 10));
   graph->loseContext();
   EXPECT_EQ(graph->contextDriverInfo(), "Disposed");
   EXPECT_GE(graph->restoreContext(), 1);

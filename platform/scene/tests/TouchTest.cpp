@@ -43,7 +43,8 @@ class TouchTest : public ::testing::Test {
     obj->on("touch", [this, obj = obj.get()](Event& e) {
       auto& te = static_cast<TouchEvent&>(e);
       std::string s = obj->name() + "<-" + static_cast<DisplayObject*>(e.target())->name();
-      for (const auto& t : te.getTouches(obj)) s += std::string(" ") + std::to_string(t->id()) + t->phaseName();
+      for (const auto& t : te.getTouches(obj))
+        s += std::string(" ") + std::to_string(t->id()) + t->phaseName();
       log.push_back(s);
     });
   }
@@ -87,7 +88,8 @@ TEST_F(TouchTest, TwoFingersOnTwoTargetsWithStationaryPhases) {
   log.clear();
   // Both fingers in one event: each object hears it once.
   driver->batch({{1, TouchPhase::Moved, 12, 12}, {2, TouchPhase::Moved, 172, 22}});
-  EXPECT_EQ(log, (std::vector<std::string>{"left<-left 1moved", "panel<-left 1moved 2moved", "right<-right 2moved"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"left<-left 1moved", "panel<-left 1moved 2moved",
+                                           "right<-right 2moved"}));
   auto t2 = stage->touchProcessor().touchById(2);
   ASSERT_TRUE(t2);
   EXPECT_DOUBLE_EQ(t2->previousGlobalX(), 170);
