@@ -1,7 +1,5 @@
 #include "engine/model/AnimFacingInfo.h"
 
-#include "engine/model/NullReferenceError.h"
-
 namespace tarvine {
 
 using platform::Value;
@@ -14,45 +12,18 @@ const platform::ClassInfo& AnimFacingInfo::staticClassInfo() {
   return info;
 }
 
-void AnimFacingInfo::readFrames(const Value& list, std::vector<AnimFrameInfoRef>& into) {
-  if (!list.isArray()) return;
-  for (size_t i = 0; i < list.length(); ++i) {
-    auto f = std::make_shared<AnimFrameInfo>();
-    f->copyJOSN(list.at(i));
-    into.push_back(f);
-  }
-}
-
-Value AnimFacingInfo::writeFrames(const std::vector<AnimFrameInfoRef>& frames) {
-  Value list = Value::array();
-  for (const auto& f : frames) {
-    if (!f) throw NullReferenceError("key frame");
-    list.push(f->toJSON());
-  }
-  return list;
-}
-
 AnimFacingInfo& AnimFacingInfo::copyJOSN(const Value& obj) {
   JsonField::require(obj, "action facing");
   facing = obj.get("A13").toInt32();
-  readFrames(obj.get("A16"), frames);
-  if (Value list = obj.get("A14"); list.isArray()) {
-    for (size_t i = 0; i < list.length(); ++i) {
-      auto p = std::make_shared<AnimPartInfo>();
-      p->copyJOSN(list.at(i));
-      parts.push_back(p);
-    }
-  }
+  JsonField::appendRecords(obj.get("A16"), frames, &AnimFrameInfo::copyJOSN);
+  JsonField::appendRecords(obj.get("A14"), parts, &AnimPartInfo::copyJOSN);
   return *this;
 }
 
 Value AnimFacingInfo::toJSON() const {
-  Value list = Value::array();
-  for (const auto& p : parts) {
-    if (!p) throw NullReferenceError("part track");
-    list.push(p->toJSON());
-  }
-  return Value::map({{"A13", facing}, {"A16", writeFrames(frames)}, {"A14", list}});
+  return Value::map({{"A13", facing},
+                     {"A16", JsonField::writeRecords(frames, "key frame")},
+                     {"A14", JsonField::writeRecords(parts, "part track")}});
 }
 
 std::shared_ptr<AnimFacingInfo> AnimFacingInfo::clone() const {

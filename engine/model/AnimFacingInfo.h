@@ -21,10 +21,6 @@ class AnimFacingInfo : public platform::Object {
   virtual AnimFacingInfo& copyJOSN(const platform::Value& obj);
   virtual platform::Value toJSON() const;
   virtual std::shared_ptr<AnimFacingInfo> clone() const;
-
-  // Key frame lists in their short-key form, shared by the facing and part tracks.
-  static void readFrames(const platform::Value& list, std::vector<AnimFrameInfoRef>& into);
-  static platform::Value writeFrames(const std::vector<AnimFrameInfoRef>& frames);
 };
 
 using AnimFacingInfoRef = std::shared_ptr<AnimFacingInfo>;

@@ -1,7 +1,5 @@
 #include "engine/model/AnimInfo.h"
 
-#include "engine/model/NullReferenceError.h"
-
 namespace tarvine {
 
 using platform::Value;
@@ -68,16 +66,6 @@ AnimPartInfoRef AnimInfo::getAnimPartInfo(int32_t facing, const std::string& ali
 bool AnimInfo::isMovable() const { return movable && looped && range > 0 && duration > 0; }
 
 Value AnimInfo::toJSON() const {
-  Value facingList = Value::array();
-  for (const auto& f : facings) {
-    if (!f) throw NullReferenceError("action facing");
-    facingList.push(f->toJSON());
-  }
-  Value holdList = Value::array();
-  for (const auto& h : holds) {
-    if (!h) throw NullReferenceError("hold");
-    holdList.push(h->toJSON());
-  }
   return Value::map({{"A0", JsonField::toValue(id)},
                      {"A1", makever},
                      {"A2", JsonField::toValue(label)},
@@ -89,9 +77,9 @@ Value AnimInfo::toJSON() const {
                      {"A8", duration},
                      {"A9", JsonField::toValue(next)},
                      {"A10", embeds},
-                     {"A11", facingList},
+                     {"A11", JsonField::writeRecords(facings, "action facing")},
                      {"A12", frameRate},
-                     {"A53", holdList},
+                     {"A53", JsonField::writeRecords(holds, "hold")},
                      {"A55", JsonField::toValue(templateId)},
                      {"A56", JsonField::toValue(bundleId)}});
 }
@@ -120,26 +108,14 @@ AnimInfo& AnimInfo::copyJSON(const Value& obj) {
   v = obj.get("A10");
   if (v.truthy()) {
     if (v.isArray()) {
-      for (size_t i = 0; i < v.length(); ++i) embeds.push(v.at(i));
+      JsonField::appendAll(embeds, v);
     } else {
       embeds.push(v);
     }
   }
-  if (Value list = obj.get("A11"); list.isArray()) {
-    for (size_t i = 0; i < list.length(); ++i) {
-      auto f = std::make_shared<AnimFacingInfo>();
-      f->copyJOSN(list.at(i));
-      facings.push_back(f);
-    }
-  }
+  JsonField::appendRecords(obj.get("A11"), facings, &AnimFacingInfo::copyJOSN);
   frameRate = JsonField::truthyOr(obj.get("A12"), 60);
-  if (Value list = obj.get("A53"); list.isArray()) {
-    for (size_t i = 0; i < list.length(); ++i) {
-      auto h = std::make_shared<AnimHoldInfo>();
-      h->copyJOSN(list.at(i));
-      holds.push_back(h);
-    }
-  }
+  JsonField::appendRecords(obj.get("A53"), holds, &AnimHoldInfo::copyJOSN);
   templateId = JsonField::text(obj.get("A55"));
   bundleId = JsonField::text(obj.get("A56"));
   return *this;
@@ -159,7 +135,7 @@ std::shared_ptr<AnimInfo> AnimInfo::clone() const {
   a->movable = movable;
   a->range = range;
   a->duration = duration;
-  for (size_t i = 0; i < embeds.length(); ++i) a->embeds.push(embeds.at(i));
+  JsonField::appendAll(a->embeds, embeds);
   a->frameRate = frameRate;
   for (const auto& f : facings) a->facings.push_back(f ? f->clone() : nullptr);
   for (const auto& h : holds) a->holds.push_back(h ? h->clone() : nullptr);

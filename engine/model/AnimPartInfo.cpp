@@ -1,7 +1,5 @@
 #include "engine/model/AnimPartInfo.h"
 
-#include "engine/model/AnimFacingInfo.h"
-
 namespace tarvine {
 
 using platform::Value;
@@ -15,12 +13,12 @@ const platform::ClassInfo& AnimPartInfo::staticClassInfo() {
 AnimPartInfo& AnimPartInfo::copyJOSN(const Value& obj) {
   JsonField::require(obj, "part track");
   alias = JsonField::text(obj.get("A15"));
-  AnimFacingInfo::readFrames(obj.get("A16"), frames);
+  JsonField::appendRecords(obj.get("A16"), frames, &AnimFrameInfo::copyJOSN);
   return *this;
 }
 
 Value AnimPartInfo::toJSON() const {
-  return Value::map({{"A15", JsonField::toValue(alias)}, {"A16", AnimFacingInfo::writeFrames(frames)}});
+  return Value::map({{"A15", JsonField::toValue(alias)}, {"A16", JsonField::writeRecords(frames, "key frame")}});
 }
 
 std::shared_ptr<AnimPartInfo> AnimPartInfo::clone() const {

@@ -23,24 +23,12 @@ FacingAtlasInfoRef BundleAtlasInfo::getFacingByIndex(uint32_t i) const {
 BundleAtlasInfo& BundleAtlasInfo::copyJSON(const Value& obj) {
   JsonField::require(obj, "atlas");
   index = obj.get("index").toUint32();
-  Value list = obj.get("facings");
-  if (list.isArray()) {
-    for (size_t i = 0; i < list.length(); ++i) {
-      auto f = std::make_shared<FacingAtlasInfo>();
-      f->copyJSON(list.at(i));
-      facings.push_back(f);
-    }
-  }
+  JsonField::appendRecords(obj.get("facings"), facings, &FacingAtlasInfo::copyJSON);
   return *this;
 }
 
 Value BundleAtlasInfo::toJSON() const {
-  Value list = Value::array();
-  for (const auto& f : facings) {
-    if (!f) throw NullReferenceError("facing atlas");
-    list.push(f->toJSON());
-  }
-  return Value::map({{"index", index}, {"facings", list}});
+  return Value::map({{"index", index}, {"facings", JsonField::writeRecords(facings, "facing atlas")}});
 }
 
 std::shared_ptr<BundleAtlasInfo> BundleAtlasInfo::clone() const {

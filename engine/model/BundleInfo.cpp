@@ -39,12 +39,6 @@ Value BundleInfo::facings() const {
   return out;
 }
 
-namespace {
-void appendAll(Value& to, const Value& from) {
-  for (size_t i = 0; i < from.length(); ++i) to.push(from.at(i));
-}
-}  // namespace
-
 BundleInfo& BundleInfo::copyJSON(const Value& obj) {
   JsonField::require(obj, "bundle");
   id = JsonField::text(obj.get("id"));
@@ -59,26 +53,20 @@ BundleInfo& BundleInfo::copyJSON(const Value& obj) {
   Value facing = init.get("facing");
   initFacing = JsonField::isIntegral(facing) ? facing.toInt32() : 0;
   initAnim = JsonField::stringOnly(init.get("anim"));
-  if (Value v = obj.get("holds"); v.isArray()) appendAll(holds, v);
-  if (Value v = obj.get("layer"); v.isArray()) appendAll(layer, v);
+  if (Value v = obj.get("holds"); v.isArray()) JsonField::appendAll(holds, v);
+  if (Value v = obj.get("layer"); v.isArray()) JsonField::appendAll(layer, v);
   if (Value v = obj.get("pixels"); v.isArray()) {
     pixels.list()->clear();
-    appendAll(pixels, v);
+    JsonField::appendAll(pixels, v);
   }
   if (Value v = obj.get("partRatios"); v.isArray()) {
     partRatios.clear();
-    for (size_t i = 0; i < v.length(); ++i) {
-      auto r = std::make_shared<PartRatio>();
-      r->copyJSON(v.at(i));
-      partRatios.push_back(r);
-    }
+    JsonField::appendRecords(v, partRatios, &PartRatio::copyJSON);
   }
   return *this;
 }
 
 Value BundleInfo::toJSON() const {
-  Value ratios = Value::array();
-  for (const auto& r : partRatios) ratios.push(r->toJSON());
   return Value::map({{"id", JsonField::toValue(id)},
                      {"templateId", JsonField::toValue(templateId)},
                      {"name", JsonField::toValue(name)},
@@ -89,7 +77,7 @@ Value BundleInfo::toJSON() const {
                      {"holds", holds},
                      {"layer", layer},
                      {"pixels", pixels},
-                     {"partRatios", ratios}});
+                     {"partRatios", JsonField::writeRecords(partRatios, "part ratio")}});
 }
 
 // The clone also carries the initial action and the pixel list, which a plain
@@ -104,10 +92,10 @@ std::shared_ptr<BundleInfo> BundleInfo::clone() const {
   b->initFacing = initFacing;
   b->initZoom = initZoom;
   b->initAnim = initAnim;
-  appendAll(b->holds, holds);
-  appendAll(b->layer, layer);
+  JsonField::appendAll(b->holds, holds);
+  JsonField::appendAll(b->layer, layer);
   b->pixels.list()->clear();
-  appendAll(b->pixels, pixels);
+  JsonField::appendAll(b->pixels, pixels);
   for (const auto& r : partRatios) b->partRatios.push_back(r->clone());
   return b;
 }

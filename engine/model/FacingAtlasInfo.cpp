@@ -1,7 +1,5 @@
 #include "engine/model/FacingAtlasInfo.h"
 
-#include "engine/model/NullReferenceError.h"
-
 namespace tarvine {
 
 using platform::Value;
@@ -27,24 +25,12 @@ PartAtlasInfoRef FacingAtlasInfo::getPartByIndex(int64_t i) const {
 FacingAtlasInfo& FacingAtlasInfo::copyJSON(const Value& obj) {
   JsonField::require(obj, "facing atlas");
   index = obj.get("index").toUint32();
-  Value list = obj.get("parts");
-  if (list.isArray()) {
-    for (size_t i = 0; i < list.length(); ++i) {
-      auto p = std::make_shared<PartAtlasInfo>();
-      p->copyJSON(list.at(i));
-      parts.push_back(p);
-    }
-  }
+  JsonField::appendRecords(obj.get("parts"), parts, &PartAtlasInfo::copyJSON);
   return *this;
 }
 
 Value FacingAtlasInfo::toJSON() const {
-  Value list = Value::array();
-  for (const auto& p : parts) {
-    if (!p) throw NullReferenceError("part atlas");
-    list.push(p->toJSON());
-  }
-  return Value::map({{"index", index}, {"parts", list}});
+  return Value::map({{"index", index}, {"parts", JsonField::writeRecords(parts, "part atlas")}});
 }
 
 std::shared_ptr<FacingAtlasInfo> FacingAtlasInfo::clone() const {

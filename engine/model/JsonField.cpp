@@ -39,4 +39,8 @@ Value JsonField::requireArray(const Value& obj, std::string_view key) {
   return v;
 }
 
+void JsonField::appendAll(Value& to, const Value& from) {
+  for (size_t i = 0; i < from.length(); ++i) to.push(from.at(i));
+}
+
 }  // namespace tarvine

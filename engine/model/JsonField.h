@@ -3,10 +3,13 @@
 // texts, the truthy-else-default number rule, integral tests and required
 // containers.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "engine/model/NullReferenceError.h"
 #include "platform/core/Value.h"
 
 namespace tarvine {
@@ -31,8 +34,32 @@ class JsonField {
   static const platform::Value& require(const platform::Value& obj, std::string_view what);
   // obj[key] must be an array; throws NullReferenceError otherwise.
   static platform::Value requireArray(const platform::Value& obj, std::string_view key);
-  // Compares two texts; no text equals only no text.
-  static bool same(const Text& a, const Text& b) { return a == b; }
+  // Appends the elements of from to the array to.
+  static void appendAll(platform::Value& to, const platform::Value& from);
+
+  // Appends one new record per element of an array (anything else adds
+  // nothing), each filled by its reader; a null element throws.
+  template <class T, class R>
+  static void appendRecords(const platform::Value& list, std::vector<std::shared_ptr<T>>& into,
+                            R& (T::*read)(const platform::Value&)) {
+    if (!list.isArray()) return;
+    for (size_t i = 0; i < list.length(); ++i) {
+      auto record = std::make_shared<T>();
+      ((*record).*read)(list.at(i));
+      into.push_back(record);
+    }
+  }
+
+  // A new array of each record's JSON form; a missing record throws.
+  template <class T>
+  static platform::Value writeRecords(const std::vector<std::shared_ptr<T>>& records, const char* what) {
+    platform::Value list = platform::Value::array();
+    for (const auto& r : records) {
+      if (!r) throw NullReferenceError(what);
+      list.push(r->toJSON());
+    }
+    return list;
+  }
 };
 
 }  // namespace tarvine

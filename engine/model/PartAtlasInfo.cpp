@@ -1,7 +1,5 @@
 #include "engine/model/PartAtlasInfo.h"
 
-#include "engine/model/NullReferenceError.h"
-
 namespace tarvine {
 
 using platform::Value;
@@ -37,12 +35,7 @@ PartAtlasInfo& PartAtlasInfo::copyJSON(const Value& obj) {
 }
 
 Value PartAtlasInfo::toJSON() const {
-  Value list = Value::array();
-  for (const auto& c : cells) {
-    if (!c) throw NullReferenceError("cell");
-    list.push(c->toJSON());
-  }
-  return Value::map({{"alias", JsonField::toValue(alias)}, {"cells", list}});
+  return Value::map({{"alias", JsonField::toValue(alias)}, {"cells", JsonField::writeRecords(cells, "cell")}});
 }
 
 std::shared_ptr<PartAtlasInfo> PartAtlasInfo::clone() const {

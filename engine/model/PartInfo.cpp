@@ -37,12 +37,7 @@ PartInfo& PartInfo::copyJSON(const Value& obj) {
   JsonField::require(obj, "part");
   alias = JsonField::text(obj.get("id"));
   label = JsonField::text(obj.get("label"));
-  Value list = JsonField::requireArray(obj, "facing");
-  for (size_t i = 0; i < list.length(); ++i) {
-    auto f = std::make_shared<FacingInfo>();
-    f->copyJSON(list.at(i));
-    facings.push_back(f);
-  }
+  JsonField::appendRecords(JsonField::requireArray(obj, "facing"), facings, &FacingInfo::copyJSON);
   return *this;
 }
 

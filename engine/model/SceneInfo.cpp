@@ -22,9 +22,6 @@ const platform::ClassInfo& SceneInfo::staticClassInfo() {
 SceneInfo::SceneInfo() : paths(Value::array()), bundles(Value::array()), camera(nullptr) {}
 
 namespace {
-void appendAll(Value& to, const Value& from) {
-  for (size_t i = 0; i < from.length(); ++i) to.push(from.at(i));
-}
 double numberOrZero(const Value& v) { return v.isNumber() ? v.toNumber() : 0; }
 }  // namespace
 
@@ -59,8 +56,8 @@ SceneInfo& SceneInfo::copyJSON(const Value& obj) {
   } else {
     color = 0xFFFFFF;
   }
-  if (Value v = obj.get("paths"); v.isArray()) appendAll(paths, v);
-  if (Value v = obj.get("bundles"); v.isArray()) appendAll(bundles, v);
+  if (Value v = obj.get("paths"); v.isArray()) JsonField::appendAll(paths, v);
+  if (Value v = obj.get("bundles"); v.isArray()) JsonField::appendAll(bundles, v);
   Value cam = obj.get("camera");
   camera = cam.isUndefined() ? Value(nullptr) : cam;
   return *this;
@@ -81,8 +78,8 @@ std::shared_ptr<SceneInfo> SceneInfo::clone() const {
   s->stageWidth = stageWidth;
   s->stageHeight = stageHeight;
   s->imagePixel = imagePixel;
-  appendAll(s->paths, paths);
-  appendAll(s->bundles, bundles);
+  JsonField::appendAll(s->paths, paths);
+  JsonField::appendAll(s->bundles, bundles);
   s->camera = camera;
   return s;
 }

@@ -1,7 +1,5 @@
 #include "engine/model/TextureAtlasesInfo.h"
 
-#include "engine/model/NullReferenceError.h"
-
 namespace tarvine {
 
 using platform::Value;
@@ -24,24 +22,12 @@ void TextureAtlasesInfo::toPartInfos(const std::string&, std::vector<PartInfoRef
 TextureAtlasesInfo& TextureAtlasesInfo::copyJSON(const Value& obj) {
   JsonField::require(obj, "atlas description");
   id = JsonField::text(obj.get("id"));
-  Value list = obj.get("atlases");
-  if (list.isArray()) {
-    for (size_t i = 0; i < list.length(); ++i) {
-      auto a = std::make_shared<BundleAtlasInfo>();
-      a->copyJSON(list.at(i));
-      atlases.push_back(a);
-    }
-  }
+  JsonField::appendRecords(obj.get("atlases"), atlases, &BundleAtlasInfo::copyJSON);
   return *this;
 }
 
 Value TextureAtlasesInfo::toJSON() const {
-  Value list = Value::array();
-  for (const auto& a : atlases) {
-    if (!a) throw NullReferenceError("atlas");
-    list.push(a->toJSON());
-  }
-  return Value::map({{"id", JsonField::toValue(id)}, {"atlases", list}});
+  return Value::map({{"id", JsonField::toValue(id)}, {"atlases", JsonField::writeRecords(atlases, "atlas")}});
 }
 
 }  // namespace tarvine

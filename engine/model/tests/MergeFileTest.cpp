@@ -58,7 +58,9 @@ TEST(MergeFileItemTest, IdsAndTheirKinds) {
                {"20", "20"}};
   for (const auto& c : cases) {
     auto bytes = MergeFileItem::writeBytes(c.id, Value("x"));
-    if (c.id.size() == 21) EXPECT_EQ(bytes->toString().substr(0, 32), c.id + std::string(11, ' '));
+    if (c.id.size() == 21) {
+      EXPECT_EQ(bytes->toString().substr(0, 32), c.id + std::string(11, ' '));
+    }
     MergeFileBlock block(bytes, true);
     ASSERT_EQ(block.listFileIds(), std::vector<std::string>{c.id});
     auto item = block.getFileBlock(c.id);
