@@ -149,6 +149,29 @@ TEST_F(UITemplateTest, ScalesSizeAttributesToTheProfile) {
   second->dispose();
 }
 
+TEST_F(UITemplateTest, SizeExpressionsAreScaledOnceThenReevaluatedByTheGroup) {
+  build("<s><HGroup alias='row' width='300' height='40'><Tapper alias='t' width='{100}' height='10'/></HGroup></s>",
+        1242, 2208);
+  auto t = view("t");
+  EXPECT_EQ(t->width(), 116);
+  EXPECT_EQ(t->evalWidth(), Value("100"));
+  screen->setWidth(1000);
+  screen->setHeight(1000);  // the template asks the row for a relayout
+  EXPECT_EQ(t->width(), 116);
+  frame();
+  EXPECT_EQ(t->width(), 100);
+}
+
+TEST_F(UITemplateTest, AttributeValuesKeepTheirLiteralForms) {
+  build("<s><Tapper alias='t' width='100' visible='false' alpha='0.5' name='{\"n\" + 1}' hAlign='center'/></s>");
+  auto t = view("t");
+  EXPECT_EQ(t->width(), 100);
+  EXPECT_FALSE(t->visible());  // "false" reads as false
+  EXPECT_EQ(t->alpha(), 0.5);
+  EXPECT_EQ(t->name(), "n1");
+  EXPECT_EQ(t->hAlign(), Value("center"));
+}
+
 TEST_F(UITemplateTest, PanelsFillTheirParentUnlessSized) {
   build("<s><Group alias='g'/><HGroup alias='h' width='40'/><Tapper alias='t'/></s>");
   EXPECT_EQ(screen->percentWidth(), 100);
@@ -278,6 +301,13 @@ TEST_F(UITemplateTest, RefusesUnregisteredElementsAndInvalidControllers) {
 
 TEST_F(UITemplateTest, RegistryAcceptsReplacements) {
   EXPECT_TRUE(UITemplate::name2class("Group"));
+  UITemplate::ViewFactory builtIn = UITemplate::name2class("Group");
+  UITemplate::registerView<ProbeGroup>("Group");
+  build("<s><Group alias='g'/></s>");
+  EXPECT_TRUE(view<ProbeGroup>("g"));
+  UITemplate::registerView("Group", builtIn);
+  screen->dispose();
+
   EXPECT_FALSE(UITemplate::name2class("Script"));
   EXPECT_FALSE(UITemplate::name2class("NoSuchView"));
   UITemplate::registerView<tarvine::HGroup>("Row");

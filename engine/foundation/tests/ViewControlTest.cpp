@@ -224,6 +224,13 @@ TEST_F(HandlerTest, TextHandlersCallScriptFunctionsWithTheEvent) {
   EXPECT_FALSE(view->hasEventListener("tap"));
 }
 
+TEST_F(HandlerTest, ScriptsDispatchEventsThatRunScriptHandlers) {
+  view->addEvent("tap", Value("go"));
+  context.set("button", Value(view));
+  Value result = tarvine::ActionScriptEval::eval("button.dispatchEventWith('tap', false, 7); count * 10 + lastData", context);
+  EXPECT_EQ(result.toNumber(), 17);
+}
+
 TEST_F(HandlerTest, FailingHandlerTextRaisesTheEvaluatorError) {
   view->addEvent("tap", Value("missing"));
   try {
