@@ -219,51 +219,58 @@ void SampleWriter::writeBundle(const BundleSpec& spec) {
     writeFile("material/" + facingAtlasPath(spec.id, facing), facingAtlas(spec, facing)->vector());
 }
 
+namespace {
+
+// An action of the first character, shown the same way in every sample facing.
+tarvine::AnimInfo action(const char* id, const char* label, bool looped,
+                         std::vector<tarvine::AnimFrameInfoRef> (*frames)(),
+                         std::vector<tarvine::AnimPartInfoRef> (*parts)()) {
+  tarvine::AnimInfo a;
+  a.id = id;
+  a.makever = 1;
+  a.label = label;
+  a.speed = 5;
+  a.looped = looped;
+  a.finality = !looped;
+  a.frameRate = 30;
+  a.bundleId = CHARACTER_IDS[0];
+  for (int facing : FACINGS) {
+    auto f = std::make_shared<tarvine::AnimFacingInfo>();
+    f->facing = facing;
+    f->frames = frames();
+    f->parts = parts();
+    a.facings.push_back(f);
+  }
+  return a;
+}
+
+}  // namespace
+
 // A looped, movable walk with swinging arms and legs and a blink; and a final
 // lift of the right arm that holds the prop.
 void SampleWriter::writeActions() {
-  tarvine::AnimInfo walk;
-  walk.id = LOOPED_ACTION_ID;
-  walk.makever = 1;
-  walk.label = "走路";
-  walk.speed = 5;
-  walk.looped = true;
-  walk.finality = false;
+  tarvine::AnimInfo walk = action(
+      LOOPED_ACTION_ID, "走路", true,
+      [] { return std::vector{frame(R"({"duration":15})"), frame(R"({"duration":15,"oy":-0.01})")}; },
+      [] {
+        return std::vector{track("armL", {R"({"rotate":20,"duration":15})", R"({"rotate":-20,"duration":15})"}),
+                           track("armR", {R"({"rotate":-20,"duration":15})", R"({"rotate":20,"duration":15})"}),
+                           track("legs", {R"({"chamferX":6,"duration":15,"transition":"easeInOut"})",
+                                          R"({"chamferX":-6,"duration":15,"transition":"easeInOut"})"}),
+                           track("head", {R"({"cell":"2","duration":25,"tweenType":"none"})",
+                                          R"({"cell":"3","duration":5,"tweenType":"none"})"})};
+      });
   walk.movable = true;
   walk.range = 0.2;
   walk.duration = 1;
-  walk.frameRate = 30;
-  walk.bundleId = CHARACTER_IDS[0];
-  for (int facing : FACINGS) {
-    auto f = std::make_shared<tarvine::AnimFacingInfo>();
-    f->facing = facing;
-    f->frames = {frame(R"({"duration":15})"), frame(R"({"duration":15,"oy":-0.01})")};
-    f->parts = {track("armL", {R"({"rotate":20,"duration":15})", R"({"rotate":-20,"duration":15})"}),
-                track("armR", {R"({"rotate":-20,"duration":15})", R"({"rotate":20,"duration":15})"}),
-                track("legs", {R"({"chamferX":6,"duration":15,"transition":"easeInOut"})",
-                               R"({"chamferX":-6,"duration":15,"transition":"easeInOut"})"}),
-                track("head", {R"({"cell":"2","duration":25,"tweenType":"none"})",
-                               R"({"cell":"3","duration":5,"tweenType":"none"})"})};
-    walk.facings.push_back(f);
-  }
 
-  tarvine::AnimInfo lift;
-  lift.id = FINAL_ACTION_ID;
-  lift.makever = 1;
-  lift.label = "举起";
-  lift.speed = 5;
-  lift.looped = false;
-  lift.finality = true;
-  lift.frameRate = 30;
-  lift.bundleId = CHARACTER_IDS[0];
-  for (int facing : FACINGS) {
-    auto f = std::make_shared<tarvine::AnimFacingInfo>();
-    f->facing = facing;
-    f->frames = {frame(R"({"duration":10})"), frame(R"({"duration":20,"tweenType":"none"})")};
-    f->parts = {track("armR", {R"({"duration":10})", R"({"rotate":-150,"duration":20,"tweenType":"none"})"}),
-                track("head", {R"({"cell":"2","duration":30,"tweenType":"none"})"})};
-    lift.facings.push_back(f);
-  }
+  tarvine::AnimInfo lift = action(
+      FINAL_ACTION_ID, "举起", false,
+      [] { return std::vector{frame(R"({"duration":10})"), frame(R"({"duration":20,"tweenType":"none"})")}; },
+      [] {
+        return std::vector{track("armR", {R"({"duration":10})", R"({"rotate":-150,"duration":20,"tweenType":"none"})"}),
+                           track("head", {R"({"cell":"2","duration":30,"tweenType":"none"})"})};
+      });
   auto hold = std::make_shared<tarvine::AnimHoldInfo>();
   hold->partAlias = "armR";
   hold->alias = "H1";
