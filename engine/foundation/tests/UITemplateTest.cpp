@@ -295,6 +295,7 @@ TEST_F(UITemplateTest, RefusesUnregisteredElementsAndInvalidControllers) {
   }
   EXPECT_EQ(view("made")->parent(), screen.get());
   EXPECT_TRUE(journal.empty());
+  screen->dispose();  // the context and its views hold each other until then
 
   EXPECT_THROW(build("<s><Tapper width='{1 +}'/></s>"), tarvine::ScriptEvalError);
 }
