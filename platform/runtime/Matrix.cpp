@@ -50,16 +50,8 @@ void Matrix::invert() {
 }
 
 Rectangle Matrix::transformBounds(const Rectangle& r) const {
-  Point p[4] = {transformPoint({r.x, r.y}), transformPoint({r.right(), r.y}),
-                transformPoint({r.x, r.bottom()}), transformPoint({r.right(), r.bottom()})};
-  double minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
-  for (const Point& q : p) {
-    minX = std::min(minX, q.x);
-    maxX = std::max(maxX, q.x);
-    minY = std::min(minY, q.y);
-    maxY = std::max(maxY, q.y);
-  }
-  return {minX, minY, maxX - minX, maxY - minY};
+  const Point corners[4] = {{r.x, r.y}, {r.right(), r.y}, {r.x, r.bottom()}, {r.right(), r.bottom()}};
+  return boundsOf(corners);
 }
 
 }  // namespace platform

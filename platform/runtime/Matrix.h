@@ -49,6 +49,20 @@ struct Matrix {
   Point deltaTransformPoint(const Point& p) const { return {a * p.x + c * p.y, b * p.x + d * p.y}; }
   // The axis-aligned bounds of a transformed rectangle.
   Rectangle transformBounds(const Rectangle& r) const;
+  // The axis-aligned bounds of transformed points (empty at the origin for none).
+  template <class Points>
+  Rectangle boundsOf(const Points& points) const {
+    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
+    for (const Point& v : points) {
+      Point p = transformPoint(v);
+      minX = p.x < minX ? p.x : minX;
+      maxX = p.x > maxX ? p.x : maxX;
+      minY = p.y < minY ? p.y : minY;
+      maxY = p.y > maxY ? p.y : maxY;
+    }
+    if (maxX < minX) return Rectangle();
+    return {minX, minY, maxX - minX, maxY - minY};
+  }
 
   bool operator==(const Matrix& o) const {
     return a == o.a && b == o.b && c == o.c && d == o.d && tx == o.tx && ty == o.ty;

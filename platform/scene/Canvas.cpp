@@ -84,17 +84,12 @@ std::vector<Point> Canvas::outline(const Shape& s) {
 
 Rectangle Canvas::getBounds(const DisplayObject* targetSpace) const {
   if (shapes_.empty()) return DisplayObject::getBounds(targetSpace);
-  Matrix m = getTransformationMatrix(targetSpace);
-  double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
-  for (const auto& s : shapes_)
-    for (const Point& p : outline(s)) {
-      Point q = m.transformPoint(p);
-      minX = std::min(minX, q.x);
-      maxX = std::max(maxX, q.x);
-      minY = std::min(minY, q.y);
-      maxY = std::max(maxY, q.y);
-    }
-  return {minX, minY, maxX - minX, maxY - minY};
+  std::vector<Point> all;
+  for (const auto& s : shapes_) {
+    auto pts = outline(s);
+    all.insert(all.end(), pts.begin(), pts.end());
+  }
+  return getTransformationMatrix(targetSpace).boundsOf(all);
 }
 
 DisplayObject* Canvas::hitTest(const Point& localPoint, bool forTouch) {

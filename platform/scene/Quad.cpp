@@ -39,16 +39,7 @@ bool Quad::isRectangular() const {
 }
 
 Rectangle Quad::getBounds(const DisplayObject* targetSpace) const {
-  Matrix m = getTransformationMatrix(targetSpace);
-  double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
-  for (const Point& v : vertices_) {
-    Point p = m.transformPoint(v);
-    minX = std::min(minX, p.x);
-    maxX = std::max(maxX, p.x);
-    minY = std::min(minY, p.y);
-    maxY = std::max(maxY, p.y);
-  }
-  return {minX, minY, maxX - minX, maxY - minY};
+  return getTransformationMatrix(targetSpace).boundsOf(vertices_);
 }
 
 void Quad::tracePath(Painter& painter) const {
