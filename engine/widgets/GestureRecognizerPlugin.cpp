@@ -1,8 +1,10 @@
 #include "engine/widgets/GestureRecognizerPlugin.h"
 
+#include <cmath>
 #include <stdexcept>
 
 #include "engine/widgets/Gesture.h"
+#include "engine/widgets/GestureConfigKey.h"
 #include "engine/widgets/GestureManager.h"
 #include "engine/widgets/GestureState.h"
 #include "engine/widgets/VornGestureEvent.h"
@@ -109,6 +111,21 @@ Value GestureRecognizerPlugin::configValue(std::string_view key) const {
   if (!_config.isMap()) return Value();
   Value v = _config.get(key);
   return v.isNullish() ? Value() : v;
+}
+
+void GestureRecognizerPlugin::readMaxDist(unsigned& field) const {
+  if (Value v = configValue(GestureConfigKey::MAX_DIST); !v.isUndefined()) field = v.toUint32();
+}
+
+void GestureRecognizerPlugin::readPointMode(bool& field) const {
+  if (Value v = configValue(GestureConfigKey::POINT_MODE); !v.isUndefined()) field = v.truthy();
+}
+
+void GestureRecognizerPlugin::readTimeThreshold(double& field) const {
+  if (Value v = configValue(GestureConfigKey::TIME_THRESHOLD); !v.isUndefined()) {
+    double ms = v.toNumber();
+    if (std::isfinite(ms) && ms >= 0) field = ms;
+  }
 }
 
 void GestureRecognizerPlugin::traceLine(const std::string& line) {

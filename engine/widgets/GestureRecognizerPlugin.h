@@ -93,6 +93,13 @@ class GestureRecognizerPlugin {
   bool targetAlive() const;
   // A config value other than null or undefined under key, or undefined.
   platform::Value configValue(std::string_view key) const;
+  // The configuration keys, each applied only when config holds a value:
+  // "max_dist" as an unsigned whole number, "pointMode" as a Boolean and
+  // "timeThreshold" as milliseconds (a value that is no finite, non-negative
+  // number keeps the default).
+  void readMaxDist(unsigned& field) const;
+  void readPointMode(bool& field) const;
+  void readTimeThreshold(double& field) const;
   // Diagnostic line on the trace output.
   static void traceLine(const std::string& line);
   static platform::TouchRef firstTouch(const TouchList& ts) { return ts.empty() ? nullptr : ts.front(); }

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "engine/widgets/GestureConfigKey.h"
 #include "engine/widgets/GestureManager.h"
 #include "engine/widgets/GestureType.h"
 
@@ -17,11 +16,7 @@ HoldGestureRecognizer::HoldGestureRecognizer(int priority, bool requireGestureRe
 bool HoldGestureRecognizer::_onInitGesture(const std::shared_ptr<Gesture>& callback, const Value& config,
                                            GestureManager* g) {
   bool ok = GestureRecognizerPlugin::_onInitGesture(callback, config, g);
-  if (Value v = configValue(GestureConfigKey::TIME_THRESHOLD); !v.isUndefined()) {
-    // A threshold that is no finite, non-negative number keeps the default.
-    double ms = v.toNumber();
-    if (std::isfinite(ms) && ms >= 0) _timeThreshold = ms;
-  }
+  readTimeThreshold(_timeThreshold);
   return ok;
 }
 

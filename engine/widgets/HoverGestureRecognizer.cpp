@@ -1,6 +1,5 @@
 #include "engine/widgets/HoverGestureRecognizer.h"
 
-#include "engine/widgets/GestureConfigKey.h"
 #include "engine/widgets/GestureState.h"
 #include "engine/widgets/GestureType.h"
 
@@ -15,7 +14,7 @@ HoverGestureRecognizer::HoverGestureRecognizer(int priority, bool requireGesture
 bool HoverGestureRecognizer::_onInitGesture(const std::shared_ptr<Gesture>& callback, const Value& config,
                                             GestureManager* g) {
   bool ok = GestureRecognizerPlugin::_onInitGesture(callback, config, g);
-  if (Value v = configValue(GestureConfigKey::MAX_DIST); !v.isUndefined()) _max_drag_dist = v.toUint32();
+  readMaxDist(_max_drag_dist);
   return ok;
 }
 

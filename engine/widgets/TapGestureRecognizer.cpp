@@ -1,6 +1,5 @@
 #include "engine/widgets/TapGestureRecognizer.h"
 
-#include "engine/widgets/GestureConfigKey.h"
 #include "engine/widgets/GestureType.h"
 
 namespace vornGesture {
@@ -14,8 +13,8 @@ TapGestureRecognizer::TapGestureRecognizer(int priority, bool requireGestureReco
 bool TapGestureRecognizer::_onInitGesture(const std::shared_ptr<Gesture>& callback, const Value& config,
                                           GestureManager* g) {
   bool ok = GestureRecognizerPlugin::_onInitGesture(callback, config, g);
-  if (Value v = configValue(GestureConfigKey::MAX_DIST); !v.isUndefined()) _max_drag_dist = v.toUint32();
-  if (Value v = configValue(GestureConfigKey::POINT_MODE); !v.isUndefined()) _pointMode = v.truthy();
+  readMaxDist(_max_drag_dist);
+  readPointMode(_pointMode);
   return ok;
 }
 

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "engine/widgets/GestureConfigKey.h"
 #include "engine/widgets/GestureManager.h"
 #include "engine/widgets/GestureType.h"
 
@@ -17,13 +16,9 @@ TapHoldGestureRecognizer::TapHoldGestureRecognizer(int priority, bool requireGes
 bool TapHoldGestureRecognizer::_onInitGesture(const std::shared_ptr<Gesture>& callback, const Value& config,
                                               GestureManager* g) {
   bool ok = GestureRecognizerPlugin::_onInitGesture(callback, config, g);
-  if (Value v = configValue(GestureConfigKey::MAX_DIST); !v.isUndefined()) _max_drag_dist = v.toUint32();
-  if (Value v = configValue(GestureConfigKey::POINT_MODE); !v.isUndefined()) _pointMode = v.truthy();
-  if (Value v = configValue(GestureConfigKey::TIME_THRESHOLD); !v.isUndefined()) {
-    // A threshold that is no finite, non-negative number keeps the default.
-    double ms = v.toNumber();
-    if (std::isfinite(ms) && ms >= 0) _timeThreshold = ms;
-  }
+  readMaxDist(_max_drag_dist);
+  readPointMode(_pointMode);
+  readTimeThreshold(_timeThreshold);
   return ok;
 }
 

@@ -1,8 +1,10 @@
 // Tap, double tap, hold and tap-and-hold driven by scripted touches.
 
 #include "engine/widgets/HoldGesture.h"
+#include "engine/widgets/HoldGestureRecognizer.h"
 #include "engine/widgets/PanGesture.h"
 #include "engine/widgets/TapGesture.h"
+#include "engine/widgets/TapHoldGestureRecognizer.h"
 #include "engine/widgets/tests/GestureFixture.h"
 
 using namespace vornGesture;
@@ -218,6 +220,31 @@ TEST_F(GestureTapTest, HoldIsNotReportedWhileAPanOfTheSameManagerRuns) {
   advance(2000);
   driver->up(0, 370, 350);
   EXPECT_EQ(log, (std::vector<std::string>{"pan:began", "pan:ended"}));
+}
+
+TEST_F(GestureTapTest, TimeThresholdsAreReadAsNumbersAndBadOnesKeepTheDefault) {
+  struct Case {
+    Value value;
+    double hold, tapHold;
+  };
+  const Case cases[] = {
+      {Value("250"), 250, 250},    {Value(0), 0, 0}, {Value("soon"), 1000, 450}, {Value(-5), 1000, 450},
+      {Value(nullptr), 1000, 450},
+  };
+  for (const auto& c : cases) {
+    auto hold = std::make_shared<HoldGesture>(nullptr);
+    hold->setConfig("timeThreshold", c.value);
+    auto th = std::make_shared<Gesture>("taphold");
+    th->setConfig("timeThreshold", c.value).setConfig("max_dist", 12.7).setConfig("pointMode", 1);
+    auto gm = attach(GestureVars().onHold(hold).onTapHold(th));
+    auto* h = dynamic_cast<HoldGestureRecognizer*>(gm->gestureNode("hold")->t.get());
+    auto* t = dynamic_cast<TapHoldGestureRecognizer*>(gm->gestureNode("taphold")->t.get());
+    ASSERT_TRUE(h && t);
+    EXPECT_EQ(h->timeThreshold(), c.hold) << c.value.toString();
+    EXPECT_EQ(t->timeThreshold(), c.tapHold) << c.value.toString();
+    EXPECT_EQ(t->maxDragDist(), 12u);
+    EXPECT_TRUE(t->pointMode());
+  }
 }
 
 TEST_F(GestureTapTest, TapHoldReportsPossibleAtTheStartAndOnEveryTickFrom450Ms) {
