@@ -9,6 +9,8 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "platform/core/RunLoop.h"
+
 namespace platform {
 
 namespace {
@@ -69,27 +71,31 @@ std::string gError;
 
 void buildFontMap() {
   FcConfig* config = FcConfigCreate();
-  if (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kFontsConf), FcTrue)) {
-    gError = "font configuration does not parse";
-    FcConfigDestroy(config);
-    return;
-  }
+  bool ok = FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kFontsConf), FcTrue);
   for (const char* file : kFontFiles) {
+    if (!ok) break;
     if (!std::filesystem::exists(file)) {
       gError = std::string("font file missing: ") + file + " (packages fonts-dejavu-core, fonts-noto-cjk)";
-      FcConfigDestroy(config);
-      return;
+      ok = false;
+    } else {
+      FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file));
     }
-    FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file));
   }
-  FcConfigBuildFonts(config);
   gFontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
   if (!gFontMap) {
     gError = "no FreeType font map";
     FcConfigDestroy(config);
     return;
   }
-  pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(gFontMap), config);
+  if (ok) {
+    FcConfigBuildFonts(config);
+    pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(gFontMap), config);
+  } else {
+    // Text still renders, with the system's fonts, but not the same everywhere.
+    platform::trace(
+        "TextRenderer: " + (gError.empty() ? std::string("font configuration does not parse") : gError) +
+        "; using the system fonts");
+  }
   FcConfigDestroy(config);  // the font map holds its own reference
 }
 

@@ -28,8 +28,9 @@ struct TextStyle {
 
 class TextRenderer {
  public:
-  // Loads the font configuration (once). Throws std::runtime_error when the
-  // configured font files are missing.
+  // Loads the font configuration (once). When the font files are missing,
+  // a trace line says so and the system's fonts are used instead; throws
+  // std::runtime_error only when no font map can be made at all.
   static void ensureFonts();
 
   // Size of the laid-out text; wrapWidth <= 0 lays out without wrapping.
