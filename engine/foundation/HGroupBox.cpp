@@ -36,21 +36,10 @@ std::shared_ptr<platform::BitmapData> HGroupBox::drawBubble() const {
 
 void HGroupBox::updateBackground() {
   if (backgroundColor() == NO_COLOR) return;
-  if (bubbleTexture_) {
-    bubbleTexture_->dispose();
-    bubbleTexture_ = nullptr;
-  }
-  auto bitmap = drawBubble();
-  if (!bitmap) return;
-  bubbleTexture_ = platform::Texture::fromBitmapData(*bitmap, false, false, 1, "bgra", false);
-  std::weak_ptr<HGroupBox> weak = std::static_pointer_cast<HGroupBox>(self());
-  platform::ConcreteTexture* texture = bubbleTexture_.get();
-  bubbleTexture_->root()->setOnRestore([weak, texture] {
-    auto box = weak.lock();
-    if (!box) return;
-    if (auto redrawn = box->drawBubble()) texture->uploadBitmapData(*redrawn);
-  });
-  bitmap->dispose();
+  auto fresh = drawnTexture([](const PanelControl& p) { return static_cast<const HGroupBox&>(p).drawBubble(); });
+  if (!fresh) return;  // below one pixel: the old bubble stays
+  if (bubbleTexture_) bubbleTexture_->dispose();
+  bubbleTexture_ = fresh;
   if (auto image = std::dynamic_pointer_cast<platform::Image>(background())) {
     image->setTexture(bubbleTexture_);
     image->readjustSize();

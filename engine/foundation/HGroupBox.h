@@ -4,14 +4,10 @@
 // half the group's height from the left edge. The bubble is redrawn into a
 // new texture at every relayout; without a hump set it has no pointer.
 
+#include <limits>
 #include <memory>
 
 #include "engine/foundation/HGroup.h"
-
-namespace platform {
-class BitmapData;
-class ConcreteTexture;
-}  // namespace platform
 
 namespace tarvine {
 

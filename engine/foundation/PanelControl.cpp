@@ -84,19 +84,25 @@ std::shared_ptr<platform::BitmapData> PanelControl::drawRoundedRectangle() const
   return bitmap;
 }
 
-platform::DisplayObjectRef PanelControl::makeRoundedBackground() {
-  auto bitmap = drawRoundedRectangle();
-  if (!bitmap) return nullptr;  // a rounded background needs at least one pixel each way
-  _backgroundTexture = platform::Texture::fromBitmapData(*bitmap, false, false, 1, "bgra", false);
+std::shared_ptr<platform::ConcreteTexture> PanelControl::drawnTexture(const BitmapDrawing& draw) {
+  auto bitmap = draw(*this);
+  if (!bitmap) return nullptr;
+  auto texture = platform::Texture::fromBitmapData(*bitmap, false, false, 1, "bgra", false);
   std::weak_ptr<PanelControl> weak = std::static_pointer_cast<PanelControl>(self());
-  platform::ConcreteTexture* texture = _backgroundTexture.get();
-  _backgroundTexture->root()->setOnRestore([weak, texture] {
+  platform::ConcreteTexture* raw = texture.get();
+  texture->root()->setOnRestore([weak, raw, draw] {
     auto panel = weak.lock();
     if (!panel) return;
-    if (auto redrawn = panel->drawRoundedRectangle()) texture->uploadBitmapData(*redrawn);
+    if (auto redrawn = draw(*panel)) raw->uploadBitmapData(*redrawn);
   });
   bitmap->dispose();
-  return std::make_shared<platform::Image>(_backgroundTexture);
+  return texture;
+}
+
+platform::DisplayObjectRef PanelControl::makeRoundedBackground() {
+  // A rounded background needs at least one pixel each way.
+  _backgroundTexture = drawnTexture([](const PanelControl& p) { return p.drawRoundedRectangle(); });
+  return _backgroundTexture ? std::make_shared<platform::Image>(_backgroundTexture) : nullptr;
 }
 
 void PanelControl::dispose() {

@@ -5,6 +5,7 @@
 // is child 0; length and getChildAt skip it, so layouts see only content.
 
 #include <cstdint>
+#include <functional>
 
 #include "engine/foundation/ViewControl.h"
 
@@ -53,6 +54,11 @@ class PanelControl : public ViewControl {
   void dispose() override;
 
  protected:
+  using BitmapDrawing = std::function<std::shared_ptr<platform::BitmapData>(const PanelControl&)>;
+  // A texture of what draw makes now (null when it makes nothing); when the
+  // drawing context comes back, draw runs again with the panel's values of
+  // that moment and its bitmap is uploaded into the texture.
+  std::shared_ptr<platform::ConcreteTexture> drawnTexture(const BitmapDrawing& draw);
   // Puts a new background in as child 0 (replacing none).
   void setBackground(platform::DisplayObjectRef background);
   // Detaches and forgets the background.
