@@ -948,7 +948,17 @@ void AssetManager::asyncProcessXMLPNG(const RunRef& run, const QueueEntry& entry
       size_t underscore = name.find('_');
       std::string id = underscore == std::string::npos ? std::string() : name.substr(0, underscore);
       if (BundleInfoRef bundleInfo = getBundleInfo(id)) {
-        bundleInfo->partInfos.clear();
+        // Each facing atlas replaces only the facings it describes, so the
+        // facings of the character's other atlases stay.
+        for (const auto& facing : bundleAtlasInfo->facings) {
+          if (!facing) continue;
+          for (const auto& part : bundleInfo->partInfos) {
+            if (!part) continue;
+            std::erase_if(part->facings, [&](const FacingInfoRef& f) {
+              return f && f->degree == static_cast<int32_t>(facing->index);
+            });
+          }
+        }
         bundleAtlasInfo->toPartInfos(name, bundleInfo->partInfos);
       } else {
         logger.error(-9002, "没找到对应的配置文件, name:=" + name);

@@ -10,13 +10,19 @@
 #include <vector>
 #include <string>
 
+#include "engine/assets/AssetManager.h"
 #include "engine/assets/NetworkManager.h"
 #include "engine/assets/StorageManager.h"
 #include "engine/foundation/Properties.h"
+#include "engine/foundation/Ticker.h"
+#include "engine/model/ConfigInfo.h"
 #include "platform/core/RunLoop.h"
 #include "platform/runtime/NativeApplication.h"
 #include "platform/runtime/SharedObject.h"
 #include "platform/runtime/URLRequest.h"
+#include "platform/scene/SceneGraph.h"
+#include "platform/scene/classic/Stage.h"
+#include "tools/samplegen/SampleMaterials.h"
 #include "tools/server/LoopbackServer.h"
 
 namespace assets_test {
@@ -75,6 +81,48 @@ class ServerFixture : public ::testing::Test {
 
  private:
   platform::TraceSink previousSink_;
+};
+
+// The sample material tree served under /material, a current scene graph,
+// the configuration pointing at the server, and the engine ticker running.
+class MaterialFixture : public ServerFixture {
+ protected:
+  void SetUp() override {
+    ServerFixture::SetUp();
+    server.serveDirectory("/material", samplegen::materialRoot());
+    auto nativeStage = std::make_shared<platform::classic::Stage>(750, 1334);
+    sceneGraph = std::make_shared<platform::SceneGraph>(nativeStage, platform::Rectangle(0, 0, 750, 1334));
+    sceneGraph->makeCurrent();
+    tarvine::ConfigInfo::resetInstance();
+    auto config = tarvine::ConfigInfo::instance();
+    config->loadMaterialUrl = url("/material");
+    config->imagePixel = samplegen::IMAGE_PIXEL;
+    tarvine::Ticker::init();
+    assets = std::make_shared<tarvine::AssetManager>();
+  }
+  void TearDown() override {
+    if (assets) assets->dispose();
+    assets.reset();
+    ServerFixture::TearDown();
+    sceneGraph.reset();
+    tarvine::ConfigInfo::resetInstance();
+  }
+  // Loads through a loader call taking a progress callback; true once it reported 1.
+  bool loadAll(const std::function<void(const tarvine::AssetManager::ProgressFn&)>& start,
+               std::vector<double>* reports = nullptr) {
+    auto done = std::make_shared<bool>(false);
+    auto seen = std::make_shared<std::vector<double>>();
+    start([done, seen](double r) {
+      seen->push_back(r);
+      if (r == 1) *done = true;
+    });
+    bool ok = advanceUntil([&] { return *done; }, 5000);
+    if (reports) *reports = *seen;
+    return ok;
+  }
+
+  std::shared_ptr<platform::SceneGraph> sceneGraph;
+  tarvine::AssetManagerRef assets;
 };
 
 }  // namespace assets_test
