@@ -82,14 +82,7 @@ TEST_F(GroupTest, StackingGroupsShareOutAndPlaceTheirChildren) {
     std::shared_ptr<Group> g;
     if (c.horizontal) g = group<HGroup>(c.children, true);
     else g = group<VGroup>(c.children, false);
-    std::string text = c.settings;
-    for (size_t pos = 0; pos < text.size();) {
-      size_t end = text.find(' ', pos);
-      std::string pair = text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
-      size_t eq = pair.find('=');
-      g->setConstraintValue(pair.substr(0, eq), Value(pair.substr(eq + 1)));
-      pos = end == std::string::npos ? text.size() : end + 1;
-    }
+    applySettings(*g, c.settings);
     g->setWidth(300);
     g->setHeight(300);  // both sizes set: laid out at once
     EXPECT_EQ(positions(*g, c.horizontal), c.expected);

@@ -113,14 +113,7 @@ TEST_F(ViewControlTest, PlacesItselfByDistancesThenAlignment) {
     v->setHeight(50);
     v->setX(7);
     v->setY(5);
-    std::string text = c.settings;
-    for (size_t pos = 0; pos < text.size();) {
-      size_t end = text.find(' ', pos);
-      std::string pair = text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
-      size_t eq = pair.find('=');
-      v->setConstraintValue(pair.substr(0, eq), Value(pair.substr(eq + 1)));
-      pos = end == std::string::npos ? text.size() : end + 1;
-    }
+    applySettings(*v, c.settings);
     parent->addChild(v);
     v->updateLocation();
     EXPECT_DOUBLE_EQ(v->x(), c.x);
