@@ -38,7 +38,7 @@ std::shared_ptr<ViewControl> child(const std::string& spec, bool horizontal, dou
 class GroupTest : public LayoutStage {
  protected:
   template <class G>
-  std::shared_ptr<G> group(std::initializer_list<const char*> children, bool horizontal, double main = 300) {
+  std::shared_ptr<G> group(std::initializer_list<const char*> children, bool horizontal) {
     auto g = std::make_shared<G>();
     stage->addChild(g);
     for (const char* spec : children) g->addChild(child(spec, horizontal));
