@@ -53,9 +53,12 @@ std::shared_ptr<GestureManager> GestureManager::add(const platform::DisplayObjec
                                                     const Value& vars, bool allowSimultaneous) {
   if (!target) throw std::invalid_argument("GestureManager.add: no target");
   std::shared_ptr<GestureManager> gm = create(target, vars, allowSimultaneous);
-  auto& list = gestures()[target.get()];
-  pruneExpired(list);
-  list.push_back(gm);
+  // Entries of display objects that are gone are dropped as managers come and go.
+  for (auto it = gestures().begin(); it != gestures().end();) {
+    pruneExpired(it->second);
+    it = it->second.empty() ? gestures().erase(it) : std::next(it);
+  }
+  gestures()[target.get()].push_back(gm);
   return gm;
 }
 
