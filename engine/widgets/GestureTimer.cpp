@@ -10,7 +10,7 @@ GestureTimer::~GestureTimer() {
 }
 
 void GestureTimer::start() {
-  if (id_ != 0) return;
+  if (running()) return;
   id_ = platform::RunLoop::main().setInterval(delay_, [this] { tick(); });
 }
 

@@ -19,7 +19,8 @@ class GestureTimer {
   void start();
   void stop();
   void reset();
-  bool running() const { return id_ != 0; }
+  // The run loop may have dropped its timers (a reset between tests).
+  bool running() const { return id_ != 0 && platform::RunLoop::main().hasTimer(id_); }
   int currentCount() const { return count_; }
   double delay() const { return delay_; }
 
