@@ -546,10 +546,29 @@ const char* const kEvalWrapperSource =
     "  }\n"
     "})";
 
+// The built-ins are frozen, so that nothing one scope runs changes what
+// another scope sees in the same heap.
+const char* const kFreezeBuiltIns =
+    "(function (g) {\n"
+    "  var seen = [];\n"
+    "  function freeze(o) {\n"
+    "    if (o === null || (typeof o !== 'object' && typeof o !== 'function') || seen.indexOf(o) >= 0) return;\n"
+    "    seen.push(o);\n"
+    "    Object.getOwnPropertyNames(o).forEach(function (k) {\n"
+    "      var d = Object.getOwnPropertyDescriptor(o, k);\n"
+    "      if (d && 'value' in d) freeze(d.value);\n"
+    "    });\n"
+    "    freeze(Object.getPrototypeOf(o));\n"
+    "    Object.freeze(o);\n"
+    "  }\n"
+    "  freeze(g);\n"
+    "})(this)";
+
 duk_ret_t setUpHeap(duk_context* ctx, void*) {
   duk_push_global_object(ctx);
   duk_del_prop_string(ctx, -1, "Duktape");
   duk_pop(ctx);
+  duk_eval_string_noresult(ctx, kFreezeBuiltIns);
 
   duk_push_global_stash(ctx);
   duk_push_object(ctx);

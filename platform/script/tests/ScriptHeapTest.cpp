@@ -186,6 +186,12 @@ TEST_F(ScriptHeapTest, HeapHasNoHostAccessBeyondItsScope) {
   Value context = Value::map();
   heap.eval("leak = 1", context);
   EXPECT_TRUE(heap.eval("typeof leak == 'undefined'", Value::map()).truthy());
+  // Built-ins cannot be changed by one scope for the others.
+  heap.eval("Math.max = null; Object.prototype.polluted = 1; Array.prototype.push = null; JSON = 0", context);
+  EXPECT_EQ(heap.eval("var a = [1]; a.push(2); Math.max(a[0], a[1]) + ({}).polluted + typeof JSON", Value::map())
+                .toString(),
+            "NaNobject");
+  EXPECT_EQ(heap.eval("Math.max(1, 2) + typeof ({}).polluted").toString(), "2undefined");
 }
 
 TEST_F(ScriptHeapTest, ParseFunctionsCompilesDeclarationsAgainstTheContext) {
