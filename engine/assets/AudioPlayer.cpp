@@ -88,6 +88,7 @@ void AudioPlayer::play(double start) {
 }
 
 void AudioPlayer::onComplete() {
+  platform::Listener running = mDubListener;  // the handler being run must outlive its replacement
   if (!mDub || !mDubChannel) return;
   if (mDub->length() - mDubChannel->position() > 100) {
     double position = mDubChannel->position();
@@ -122,6 +123,7 @@ void AudioPlayer::onGetBgMusic(const std::string& id, const platform::ByteArrayR
 }
 
 void AudioPlayer::onBgMusicComplete() {
+  platform::Listener running = mBgMusicListener;  // the handler being run must outlive its replacement
   if (!mCurrentBgMusicLoop || !mBgMusic || mBgMusic->length() <= 0) return;
   mBgMusicChannel = mBgMusic->play(0, 0, &mBgMusicTransform);
   listenBgMusic();

@@ -253,6 +253,7 @@ void SharedObject::open(bool create) {
     throw SharedObjectError(msg);
   }
   db_ = db;
+  sqlite3_busy_timeout(db, 2000);
   try {
     exec("PRAGMA journal_mode=WAL");
     exec("PRAGMA synchronous=NORMAL");

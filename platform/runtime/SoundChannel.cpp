@@ -18,9 +18,10 @@ SoundChannel::SoundChannel(double length, double startTime, int loops, SoundTran
     : soundTransform(transform), length_(std::max(0.0, length)), start_(std::max(0.0, startTime)),
       loops_(std::max(0, loops)) {}
 
-SoundChannel::~SoundChannel() {
-  if (timer_) RunLoop::main().clearTimer(timer_);
-}
+// A playing channel is held by its own timer, so it is only destroyed once
+// that timer has fired or is being dropped (clearTimer, RunLoop::reset):
+// there is no timer left to clear here.
+SoundChannel::~SoundChannel() = default;
 
 void SoundChannel::begin() {
   auto& loop = RunLoop::main();

@@ -15,117 +15,118 @@ class StorageManagerTest : public ::testing::Test {
     tarvine::Properties::setValue("logger.level", Value("Warn"));
     platform::SharedObject::setStorageDirectory(std::string(ANIMORA_TEST_OUTPUT_DIR) + "/storage-" +
                                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    store.setEnabled(true);
-    store.clear();
+    store = &StorageManager::instance();
+    store->setEnabled(true);
+    store->clear();
   }
-  void TearDown() override { store.setEnabled(true); }
-  StorageManager& store = StorageManager::instance();
+  void TearDown() override { store->setEnabled(true); }
+  StorageManager* store = nullptr;
 };
 }  // namespace
 
 TEST_F(StorageManagerTest, DisabledStoreAnswersNothingAndKeepsNothing) {
-  store.putString("kept", "yes");
-  store.setEnabled(false);
-  EXPECT_TRUE(store.getValue("kept").isUndefined());
-  EXPECT_FALSE(store.checkValue("kept"));
-  EXPECT_EQ(store.getByteArray("kept"), nullptr);
+  store->putString("kept", "yes");
+  store->setEnabled(false);
+  EXPECT_TRUE(store->getValue("kept").isUndefined());
+  EXPECT_FALSE(store->checkValue("kept"));
+  EXPECT_EQ(store->getByteArray("kept"), nullptr);
   bool found = true;
-  EXPECT_EQ(store.getString("kept", "", &found), "");
+  EXPECT_EQ(store->getString("kept", "", &found), "");
   EXPECT_FALSE(found);
-  EXPECT_EQ(store.getTimestamp("kept"), 0);
-  store.putValue("v", Value(1));
-  store.putByteArray("b", ByteArray::fromString("x"), 5);
-  store.deleteValue("kept");
-  store.setEnabled(true);
-  EXPECT_FALSE(store.checkValue("v"));
-  EXPECT_FALSE(store.checkValue("b"));
-  EXPECT_EQ(store.getString("kept"), "yes");
+  EXPECT_EQ(store->getTimestamp("kept"), 0);
+  store->putValue("v", Value(1));
+  store->putByteArray("b", ByteArray::fromString("x"), 5);
+  store->deleteValue("kept");
+  store->setEnabled(true);
+  EXPECT_FALSE(store->checkValue("v"));
+  EXPECT_FALSE(store->checkValue("b"));
+  EXPECT_EQ(store->getString("kept"), "yes");
   // flush and clear work whatever the switch says.
-  store.setEnabled(false);
-  EXPECT_NO_THROW(store.flush());
-  store.clear();
-  store.setEnabled(true);
-  EXPECT_FALSE(store.checkValue("kept"));
+  store->setEnabled(false);
+  EXPECT_NO_THROW(store->flush());
+  store->clear();
+  store->setEnabled(true);
+  EXPECT_FALSE(store->checkValue("kept"));
 }
 
 TEST_F(StorageManagerTest, BytesAreStoredCompressedAndCopied) {
   auto data = ByteArray::fromString(std::string(1000, 'a'));
   data->setPosition(10);
-  store.putByteArray("id", data, 42, "network");
+  store->putByteArray("id", data, 42, "network");
   EXPECT_EQ(data->position(), 0u);
   EXPECT_EQ(data->length(), 1000u);
-  auto stored = store.getValue("id", "network").bytes();
+  auto stored = store->getValue("id", "network").bytes();
   ASSERT_TRUE(stored);
   EXPECT_LT(stored->length(), 100u);
-  auto back = store.getByteArray("id", "network");
+  auto back = store->getByteArray("id", "network");
   EXPECT_EQ(back->toString(), std::string(1000, 'a'));
   EXPECT_EQ(back->position(), 0u);
   back->clear();
-  EXPECT_EQ(store.getByteArray("id", "network")->length(), 1000u);
-  EXPECT_EQ(store.getTimestamp("id"), 42);
+  EXPECT_EQ(store->getByteArray("id", "network")->length(), 1000u);
+  EXPECT_EQ(store->getTimestamp("id"), 42);
   // Null data removes the entry and keeps the timestamp.
-  store.putByteArray("id", nullptr, 0, "network");
-  EXPECT_FALSE(store.checkValue("id", "network"));
-  EXPECT_EQ(store.getTimestamp("id"), 42);
+  store->putByteArray("id", nullptr, 0, "network");
+  EXPECT_FALSE(store->checkValue("id", "network"));
+  EXPECT_EQ(store->getTimestamp("id"), 42);
 }
 
 TEST_F(StorageManagerTest, OneTimestampPerIdAcrossDomains) {
-  store.putByteArray("same", ByteArray::fromString("n"), 7, "network");
-  store.putByteArray("same", ByteArray::fromString("s"), 9, "script");
-  EXPECT_EQ(store.getTimestamp("same"), 9);
-  EXPECT_EQ(store.getString("same", "network"), "n");
-  EXPECT_EQ(store.getString("same", "script"), "s");
+  store->putByteArray("same", ByteArray::fromString("n"), 7, "network");
+  store->putByteArray("same", ByteArray::fromString("s"), 9, "script");
+  EXPECT_EQ(store->getTimestamp("same"), 9);
+  EXPECT_EQ(store->getString("same", "network"), "n");
+  EXPECT_EQ(store->getString("same", "script"), "s");
 }
 
 TEST_F(StorageManagerTest, DomainsAreMadeByTheFirstPutOnly) {
-  EXPECT_TRUE(store.getValue("x", "nowhere").isUndefined());
-  EXPECT_FALSE(store.checkValue("x", "nowhere"));
-  store.deleteValue("x", "nowhere");
-  EXPECT_FALSE(store.checkValue("nowhere"));
-  store.putValue("x", Value("v"), "somewhere");
-  EXPECT_TRUE(store.getValue("somewhere").isMap());
-  EXPECT_EQ(store.getValue("x", "somewhere").toString(), "v");
-  EXPECT_FALSE(store.checkValue("x"));
+  EXPECT_TRUE(store->getValue("x", "nowhere").isUndefined());
+  EXPECT_FALSE(store->checkValue("x", "nowhere"));
+  store->deleteValue("x", "nowhere");
+  EXPECT_FALSE(store->checkValue("nowhere"));
+  store->putValue("x", Value("v"), "somewhere");
+  EXPECT_TRUE(store->getValue("somewhere").isMap());
+  EXPECT_EQ(store->getValue("x", "somewhere").toString(), "v");
+  EXPECT_FALSE(store->checkValue("x"));
 }
 
 TEST_F(StorageManagerTest, TextsRoundTripIncludingChinese) {
-  store.putString("t", "配置 ✓ text", "local_script", 3);
-  EXPECT_EQ(store.getString("t", "local_script"), "配置 ✓ text");
-  EXPECT_EQ(store.getTimestamp("t"), 3);
+  store->putString("t", "配置 ✓ text", "local_script", 3);
+  EXPECT_EQ(store->getString("t", "local_script"), "配置 ✓ text");
+  EXPECT_EQ(store->getTimestamp("t"), 3);
 }
 
 TEST_F(StorageManagerTest, FlushWritesOnlyAfterPuts) {
-  store.putValue("a", Value(1));
-  EXPECT_FALSE(store.isFlushed());
-  store.flush();
-  EXPECT_TRUE(store.isFlushed());
-  store.deleteValue("a");
-  EXPECT_TRUE(store.isFlushed());
-  store.putValue("b", Value(2));
-  EXPECT_FALSE(store.isFlushed());
-  store.clear("other");
-  EXPECT_TRUE(store.isFlushed());
+  store->putValue("a", Value(1));
+  EXPECT_FALSE(store->isFlushed());
+  store->flush();
+  EXPECT_TRUE(store->isFlushed());
+  store->deleteValue("a");
+  EXPECT_TRUE(store->isFlushed());
+  store->putValue("b", Value(2));
+  EXPECT_FALSE(store->isFlushed());
+  store->clear("other");
+  EXPECT_TRUE(store->isFlushed());
 }
 
 TEST_F(StorageManagerTest, ClearingADomainKeepsTheTimestamps) {
-  store.putString("n1", "x", "network", 5);
-  store.putString("s1", "y", "script", 6);
-  store.clear("network");
-  EXPECT_FALSE(store.checkValue("n1", "network"));
-  EXPECT_TRUE(store.checkValue("s1", "script"));
-  EXPECT_EQ(store.getTimestamp("n1"), 5);
-  store.clear();
-  EXPECT_FALSE(store.checkValue("s1", "script"));
-  EXPECT_EQ(store.getTimestamp("s1"), 0);
+  store->putString("n1", "x", "network", 5);
+  store->putString("s1", "y", "script", 6);
+  store->clear("network");
+  EXPECT_FALSE(store->checkValue("n1", "network"));
+  EXPECT_TRUE(store->checkValue("s1", "script"));
+  EXPECT_EQ(store->getTimestamp("n1"), 5);
+  store->clear();
+  EXPECT_FALSE(store->checkValue("s1", "script"));
+  EXPECT_EQ(store->getTimestamp("s1"), 0);
 }
 
 TEST_F(StorageManagerTest, ValuesOfOtherKindsAreNotBytes) {
-  store.putValue("obj", Value::map({{"a", Value(1)}}));
-  EXPECT_THROW(store.getByteArray("obj"), std::runtime_error);
-  store.putValue("junk", Value(ByteArray::fromString("not zlib")));
-  EXPECT_THROW(store.getByteArray("junk"), platform::CompressionError);
-  store.putTextureData("tex", ByteArray::fromString("atf"));
-  EXPECT_EQ(store.getTextureData("tex")->toString(), "atf");
-  store.putTextureData("none", nullptr);
-  EXPECT_FALSE(store.checkValue("none", "texture"));
+  store->putValue("obj", Value::map({{"a", Value(1)}}));
+  EXPECT_THROW(store->getByteArray("obj"), std::runtime_error);
+  store->putValue("junk", Value(ByteArray::fromString("not zlib")));
+  EXPECT_THROW(store->getByteArray("junk"), platform::CompressionError);
+  store->putTextureData("tex", ByteArray::fromString("atf"));
+  EXPECT_EQ(store->getTextureData("tex")->toString(), "atf");
+  store->putTextureData("none", nullptr);
+  EXPECT_FALSE(store->checkValue("none", "texture"));
 }

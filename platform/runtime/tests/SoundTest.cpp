@@ -146,3 +146,10 @@ TEST(NativeApplicationTest, AHeldTaskThatDeactivatesKeepsTheRestHeld) {
   EXPECT_EQ(ran, 2);
   app.reset();
 }
+
+TEST_F(SoundTest, ResettingTheLoopDropsPlayingChannels) {
+  auto s = soundOf(240);
+  std::weak_ptr<SoundChannel> weak = s->play(0, 0, nullptr);
+  RunLoop::main().reset();
+  EXPECT_TRUE(weak.expired());
+}
