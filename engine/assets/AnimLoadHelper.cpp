@@ -15,8 +15,8 @@ void AnimLoadHelper::load(const std::string& id, const AssetManager::ProgressFn&
     onProgress(1);
     return;
   }
-  mAssetManager->enqueue(platform::Value::map(
-      {{"name", platform::Value(BundleLoadHelper::blockName(id))}, {"url", platform::Value(BundleLoadHelper::blockUrl(id))}}));
+  mAssetManager->enqueue(platform::Value::map({{"name", platform::Value(BundleLoadHelper::blockName(id))},
+                                               {"url", platform::Value(BundleLoadHelper::blockUrl(id))}}));
   mAssetManager->loadQueue(onProgress);
 }
 

@@ -48,7 +48,9 @@ std::string lower(std::string s) {
   return s;
 }
 
-bool isImageExtension(const std::string& e) { return e == "jpg" || e == "jpeg" || e == "png" || e == "gif"; }
+bool isImageExtension(const std::string& e) {
+  return e == "jpg" || e == "jpeg" || e == "png" || e == "gif";
+}
 
 void sortCaseInsensitive(std::vector<std::string>& names) {
   std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
@@ -57,7 +59,8 @@ void sortCaseInsensitive(std::vector<std::string>& names) {
 }
 
 std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
-  for (size_t pos = 0; (pos = s.find(from, pos)) != std::string::npos; pos += to.size()) s.replace(pos, from.size(), to);
+  for (size_t pos = 0; (pos = s.find(from, pos)) != std::string::npos; pos += to.size())
+    s.replace(pos, from.size(), to);
   return s;
 }
 
@@ -103,7 +106,9 @@ AssetManager::~AssetManager() {
   for (auto& run : mRuns) run->cancelled = true;
 }
 
-void AssetManager::log(const std::string& message) const { logger.debug(message); }
+void AssetManager::log(const std::string& message) const {
+  logger.debug(message);
+}
 
 std::function<void()> AssetManager::guard(std::function<void()> fn) const {
   std::weak_ptr<int> alive = mAlive;
@@ -116,7 +121,9 @@ void AssetManager::whenActive(std::function<void()> fn) {
   platform::NativeApplication::nativeApplication()->callWhenActive(guard(std::move(fn)));
 }
 
-bool AssetManager::isCancelled(const RunRef& run) const { return run && run->cancelled; }
+bool AssetManager::isCancelled(const RunRef& run) const {
+  return run && run->cancelled;
+}
 
 // ---------------------------------------------------------------- stores
 
@@ -178,13 +185,15 @@ std::vector<std::string> AssetManager::getSoundNames(const std::string& prefix) 
   return namesOf(mSounds, prefix);
 }
 
-std::shared_ptr<platform::SoundChannel> AssetManager::playSound(const std::string& name, double startTime, int loops,
+std::shared_ptr<platform::SoundChannel> AssetManager::playSound(const std::string& name, double startTime,
+                                                                int loops,
                                                                 const platform::SoundTransform* transform) {
   auto sound = getSound(name);
   if (!sound) return nullptr;
   auto channel = sound->play(startTime, loops, transform);
   log("Adding soundchannel '" + name + "'");
-  if (mSoundChannels.count(name)) log("Warning: name was already in use; the previous sound will be replaced.");
+  if (mSoundChannels.count(name))
+    log("Warning: name was already in use; the previous sound will be replaced.");
   mSoundChannels[name] = channel;
   return channel;
 }
@@ -194,24 +203,34 @@ platform::XMLRef AssetManager::getXml(const std::string& name) const {
   return it == mXmls.end() ? nullptr : it->second;
 }
 
-std::vector<std::string> AssetManager::getXmlNames(const std::string& prefix) const { return namesOf(mXmls, prefix); }
+std::vector<std::string> AssetManager::getXmlNames(const std::string& prefix) const {
+  return namesOf(mXmls, prefix);
+}
 
 Value AssetManager::getObject(const std::string& name) const {
   auto it = mObjects.find(name);
   return it == mObjects.end() ? Value(nullptr) : it->second;
 }
 
-BundleInfoRef AssetManager::getBundleInfo(const std::string& name) const { return getObject(name).as<BundleInfo>(); }
+BundleInfoRef AssetManager::getBundleInfo(const std::string& name) const {
+  return getObject(name).as<BundleInfo>();
+}
 std::shared_ptr<AnimInfo> AssetManager::getAnimInfo(const std::string& name) const {
   return getObject(name).as<AnimInfo>();
 }
-SceneInfoRef AssetManager::getSceneInfo(const std::string& name) const { return getObject(name).as<SceneInfo>(); }
+SceneInfoRef AssetManager::getSceneInfo(const std::string& name) const {
+  return getObject(name).as<SceneInfo>();
+}
 
-void AssetManager::addBundleInfo(const std::string& name, const BundleInfoRef& info) { addObject(name, Value(info)); }
+void AssetManager::addBundleInfo(const std::string& name, const BundleInfoRef& info) {
+  addObject(name, Value(info));
+}
 void AssetManager::addAnimInfo(const std::string& name, const std::shared_ptr<AnimInfo>& info) {
   addObject(name, Value(info));
 }
-void AssetManager::addSceneInfo(const std::string& name, const SceneInfoRef& info) { addObject(name, Value(info)); }
+void AssetManager::addSceneInfo(const std::string& name, const SceneInfoRef& info) {
+  addObject(name, Value(info));
+}
 
 std::vector<std::string> AssetManager::getObjectNames(const std::string& prefix) const {
   return namesOf(mObjects, prefix);
@@ -238,8 +257,10 @@ void AssetManager::addTexture(const std::string& name, const platform::TextureRe
 
 namespace {
 void disposeAtlas(const platform::ObjectRef& atlas) {
-  if (auto scene = std::dynamic_pointer_cast<platform::TextureAtlas>(atlas)) scene->dispose();
-  else if (auto own = std::dynamic_pointer_cast<TextureAtlas>(atlas)) own->dispose();
+  if (auto scene = std::dynamic_pointer_cast<platform::TextureAtlas>(atlas))
+    scene->dispose();
+  else if (auto own = std::dynamic_pointer_cast<TextureAtlas>(atlas))
+    own->dispose();
 }
 }  // namespace
 
@@ -404,7 +425,9 @@ std::string AssetManager::getName(const Value& rawAsset) const {
     if (!base) throw std::invalid_argument("Could not extract name from String '" + urlOf(rawAsset) + "'");
     return *base;
   }
-  std::string type = rawAsset.isNullish() ? "void" : rawAsset.isHost() ? rawAsset.host()->className() : rawAsset.typeOf();
+  std::string type = rawAsset.isNullish() ? "void"
+                     : rawAsset.isHost()  ? rawAsset.host()->className()
+                                          : rawAsset.typeOf();
   throw std::invalid_argument("Cannot extract names for objects of type '" + type + "'");
 }
 
@@ -449,7 +472,8 @@ void AssetManager::enqueue(const Value& asset) {
   } else {
     Value name = asset.get("name");
     Value domain = asset.get("domain");
-    enqueueWithName(asset.get("url"), name.isNullish() ? std::nullopt : std::optional<std::string>(name.toString()),
+    enqueueWithName(asset.get("url"),
+                    name.isNullish() ? std::nullopt : std::optional<std::string>(name.toString()),
                     domain.isNullish() ? std::string() : domain.toString(), nullptr);
   }
 }
@@ -470,7 +494,8 @@ void AssetManager::loadQueue(ProgressFn onProgress) {
   }
   mSceneGraph = platform::SceneGraph::current();
   if (!mSceneGraph)
-    throw std::logic_error("The scene graph instance must be created and current before assets can be loaded.");
+    throw std::logic_error(
+        "The scene graph instance must be created and current before assets can be loaded.");
   mCanceled = false;
   auto run = std::make_shared<Run>();
   run->onProgress = std::move(onProgress);
@@ -542,8 +567,10 @@ void AssetManager::processXml(const RunRef& run, size_t i) {
       } catch (const std::exception& e) {
         logger.error(9001, "Cannot create atlas '" + name + "': " + e.what());
       }
-      if (mKeepAtlasXmls) addXml(name, xml);
-      else xml->dispose();
+      if (mKeepAtlasXmls)
+        addXml(name, xml);
+      else
+        xml->dispose();
     } else {
       log("Cannot create atlas: texture '" + name + "' is missing.");
     }
@@ -553,8 +580,10 @@ void AssetManager::processXml(const RunRef& run, size_t i) {
     if (getTexture(name)) {
       // Text is drawn from system fonts here; the bitmap font's page stays a texture.
       log("Bitmap fonts are not supported; keeping '" + name + "' as a texture");
-      if (mKeepFontXmls) addXml(name, xml);
-      else xml->dispose();
+      if (mKeepFontXmls)
+        addXml(name, xml);
+      else
+        xml->dispose();
     } else {
       log("Cannot create bitmap font: texture '" + name + "' is missing.");
     }
@@ -562,16 +591,17 @@ void AssetManager::processXml(const RunRef& run, size_t i) {
     // An unknown document is skipped so the run still ends.
     logger.error(9001, "XML contents not recognized: " + root);
   }
-  run->onProgress(PROGRESS_PART_ASSETS + PROGRESS_PART_XMLS * static_cast<double>(i + 1) / static_cast<double>(n + 1));
+  run->onProgress(PROGRESS_PART_ASSETS +
+                  PROGRESS_PART_XMLS * static_cast<double>(i + 1) / static_cast<double>(n + 1));
   RunLoop::main().setTimeout(1, guard([this, run, i] { processXml(run, i + 1); }));
 }
 
 void AssetManager::finishRun(const RunRef& run) {
   RunLoop::main().setTimeout(1, guard([this, run] {
-    if (run->cancelled || run->ended) return;
-    endRun(run);
-    run->onProgress(1);
-  }));
+                               if (run->cancelled || run->ended) return;
+                               endRun(run);
+                               run->onProgress(1);
+                             }));
 }
 
 // ---------------------------------------------------------------- loading
@@ -607,20 +637,22 @@ void AssetManager::decodeImage(const ByteArrayRef& bytes, std::function<void(pla
   loader->loadBytes(*bytes, platform::LoaderContext{mCheckPolicyFile, "onLoad"});
 }
 
-void AssetManager::loadRawAsset(const std::string& name, const Value& rawAsset, const std::string& storageDomain,
-                                ProgressFn onProgress, RawFn onComplete) {
-  auto deliver = [this, onComplete](RawAsset asset) { whenActive([onComplete, asset] { onComplete(asset); }); };
+void AssetManager::loadRawAsset(const std::string& name, const Value& rawAsset,
+                                const std::string& storageDomain, ProgressFn onProgress, RawFn onComplete) {
+  auto deliver = [this, onComplete](RawAsset asset) {
+    whenActive([onComplete, asset] { onComplete(asset); });
+  };
 
   if (rawAsset.isFunction()) {
     RunLoop::main().setTimeout(1, guard([this, rawAsset, deliver, name] {
-      RawAsset asset;
-      try {
-        asset.object = rawAsset.call({});
-      } catch (const std::exception& e) {
-        logger.error(9002, "Could not create asset '" + name + "': " + e.what());
-      }
-      deliver(asset);
-    }));
+                                 RawAsset asset;
+                                 try {
+                                   asset.object = rawAsset.call({});
+                                 } catch (const std::exception& e) {
+                                   logger.error(9002, "Could not create asset '" + name + "': " + e.what());
+                                 }
+                                 deliver(asset);
+                               }));
     return;
   }
   std::string url = urlOf(rawAsset);
@@ -639,8 +671,8 @@ void AssetManager::loadRawAsset(const std::string& name, const Value& rawAsset, 
   }
   if (storageBytes) {
     RunLoop::main().setTimeout(1, guard([this, name, url, storageBytes, onComplete] {
-      onStorageLoaderComplete(name, url, storageBytes, onComplete);
-    }));
+                                 onStorageLoaderComplete(name, url, storageBytes, onComplete);
+                               }));
     return;
   }
 
@@ -673,7 +705,8 @@ void AssetManager::loadRawAsset(const std::string& name, const Value& rawAsset, 
       for (const auto& h : status.responseHeaders()) {
         if (strcasecmp(h.name.c_str(), "Content-Type") != 0) continue;
         static const std::regex mediaType(R"((audio|image)\/)");
-        if (std::regex_search(h.value, mediaType)) fetch->contentExtension = h.value.substr(h.value.rfind('/') + 1);
+        if (std::regex_search(h.value, mediaType))
+          fetch->contentExtension = h.value.substr(h.value.rfind('/') + 1);
         break;
       }
     }
@@ -721,7 +754,8 @@ void AssetManager::loadRawAsset(const std::string& name, const Value& rawAsset, 
     decodeImage(bytes, [this, bytes, url, commit, complete](platform::BitmapDataRef bmp) {
       bytes->clear();
       if (!bmp) {
-        logger.error(platform::Loader::UNKNOWN_FILE_TYPE, "IO error: Error #2124: Loaded file is an unknown type.");
+        logger.error(platform::Loader::UNKNOWN_FILE_TYPE,
+                     "IO error: Error #2124: Loaded file is an unknown type.");
         dispatchEventWith("ioError", false, Value(url));
         complete(RawAsset{});
         return;
@@ -733,9 +767,11 @@ void AssetManager::loadRawAsset(const std::string& name, const Value& rawAsset, 
   log("URLLoader:=" + url);
 }
 
-void AssetManager::onStorageLoaderComplete(const std::string& name, const std::string& url, const ByteArrayRef& bytes,
-                                           const RawFn& onComplete) {
-  auto deliver = [this, onComplete](RawAsset asset) { whenActive([onComplete, asset] { onComplete(asset); }); };
+void AssetManager::onStorageLoaderComplete(const std::string& name, const std::string& url,
+                                           const ByteArrayRef& bytes, const RawFn& onComplete) {
+  auto deliver = [this, onComplete](RawAsset asset) {
+    whenActive([onComplete, asset] { onComplete(asset); });
+  };
   // The same rule as for a fetch: the URL's extension, else the image signature.
   auto urlExtension = getExtensionFromUrl(url);
   std::string ext = lower(urlExtension.value_or(""));
@@ -748,7 +784,8 @@ void AssetManager::onStorageLoaderComplete(const std::string& name, const std::s
   decodeImage(bytes, [this, bytes, name, deliver](platform::BitmapDataRef bmp) {
     bytes->clear();
     if (!bmp) {
-      logger.error(platform::Loader::UNKNOWN_FILE_TYPE, "IO error: Error #2124: Loaded file is an unknown type.");
+      logger.error(platform::Loader::UNKNOWN_FILE_TYPE,
+                   "IO error: Error #2124: Loaded file is an unknown type.");
       dispatchEventWith("ioError", false, Value(name));
       deliver(RawAsset{});
       return;
@@ -773,9 +810,8 @@ void AssetManager::process(const RunRef& run, const QueueEntry& entry, const Raw
     }
     if (mSceneGraph && mSceneGraph->handleLostContext() && mSceneGraph->contextDriverInfo() == "Disposed") {
       log("Context lost while processing assets, retrying ...");
-      RunLoop::main().setTimeout(1, guard([this, run, entry, asset, onComplete] {
-        process(run, entry, asset, onComplete);
-      }));
+      RunLoop::main().setTimeout(
+          1, guard([this, run, entry, asset, onComplete] { process(run, entry, asset, onComplete); }));
       return;
     }
     const ByteArrayRef& bytes = asset.bytes;
@@ -803,10 +839,12 @@ void AssetManager::process(const RunRef& run, const QueueEntry& entry, const Raw
         return;
       }
       const TextureOptions& o = entry.options;
-      auto texture = platform::Texture::fromBitmapData(*asset.bitmap, o.mipMaps, false, o.scale, o.format, o.repeat);
+      auto texture =
+          platform::Texture::fromBitmapData(*asset.bitmap, o.mipMaps, false, o.scale, o.format, o.repeat);
       std::weak_ptr<platform::ConcreteTexture> weakTexture = texture;
       Value rawAsset = entry.asset;
-      texture->setOnRestore(guard([this, name, rawAsset, weakTexture] { restoreImageTexture(name, rawAsset, weakTexture); }));
+      texture->setOnRestore(
+          guard([this, name, rawAsset, weakTexture] { restoreImageTexture(name, rawAsset, weakTexture); }));
       asset.bitmap->dispose();
       addTexture(name, texture);
       if (o.onReady) o.onReady(texture);
@@ -864,8 +902,10 @@ void AssetManager::process(const RunRef& run, const QueueEntry& entry, const Raw
 
 void AssetManager::processXmlValue(const RunRef& run, const std::string& name, const platform::XMLRef& xml) {
   std::string root = xml->rootName();
-  if ((root == "TextureAtlas" || root == "font") && run) run->xmls.push_back(xml);
-  else addXml(name, xml);
+  if ((root == "TextureAtlas" || root == "font") && run)
+    run->xmls.push_back(xml);
+  else
+    addXml(name, xml);
 }
 
 void AssetManager::processBlock(ByteArray& bytes) {
@@ -877,9 +917,10 @@ void AssetManager::processBlock(ByteArray& bytes) {
     std::string type = id.substr(0, std::min<size_t>(2, id.size()));
     try {
       auto content = [&item] {
-        return Json::decode(item->content ? std::string_view(reinterpret_cast<const char*>(item->content->data()),
-                                                              item->content->length())
-                                          : std::string_view());
+        return Json::decode(item->content
+                                ? std::string_view(reinterpret_cast<const char*>(item->content->data()),
+                                                   item->content->length())
+                                : std::string_view());
       };
       if (type == "20" || type == "23" || type == "21" || type == "22") {
         auto record = std::make_shared<BundleInfo>();
@@ -936,8 +977,8 @@ void AssetManager::asyncProcessXMLPNG(const RunRef& run, const QueueEntry& entry
     }
     try {
       logger.debug("onLoaderComplete", name);
-      auto texture = platform::Texture::fromBitmapData(*bmp, options.mipMaps, false, options.scale, options.format,
-                                                       options.repeat);
+      auto texture = platform::Texture::fromBitmapData(*bmp, options.mipMaps, false, options.scale,
+                                                       options.format, options.repeat);
       TextureAtlasesInfo atlaseInfo;
       atlaseInfo.copyJSON(contents.atlasData);
       BundleAtlasInfoRef bundleAtlasInfo = atlaseInfo.getTextureAtlasByIndex(0);

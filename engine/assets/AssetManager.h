@@ -86,7 +86,8 @@ class AssetManager : public platform::EventDispatcher {
   BundleTextureAtlasRef getBundleTextureAtlas(const std::string& name) const;
   std::shared_ptr<platform::Sound> getSound(const std::string& name) const;
   std::vector<std::string> getSoundNames(const std::string& prefix = "") const;
-  std::shared_ptr<platform::SoundChannel> playSound(const std::string& name, double startTime = 0, int loops = 0,
+  std::shared_ptr<platform::SoundChannel> playSound(const std::string& name, double startTime = 0,
+                                                    int loops = 0,
                                                     const platform::SoundTransform* transform = nullptr);
   platform::XMLRef getXml(const std::string& name) const;
   std::vector<std::string> getXmlNames(const std::string& prefix = "") const;
@@ -136,8 +137,8 @@ class AssetManager : public platform::EventDispatcher {
   void purge();
 
   // Fetches one raw asset: from the cache (no progress) or the network.
-  void loadRawAsset(const std::string& name, const platform::Value& rawAsset, const std::string& storageDomain,
-                    ProgressFn onProgress, RawFn onComplete);
+  void loadRawAsset(const std::string& name, const platform::Value& rawAsset,
+                    const std::string& storageDomain, ProgressFn onProgress, RawFn onComplete);
   // Reads an inflated material block into records.
   void processBlock(platform::ByteArray& bytes);
 

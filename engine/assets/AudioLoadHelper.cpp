@@ -7,14 +7,16 @@ namespace tarvine {
 
 using platform::Value;
 
-void AudioLoadHelper::getBgMusicBytes(const std::string& id, const std::string& rate, const Value& onComplete) {
+void AudioLoadHelper::getBgMusicBytes(const std::string& id, const std::string& rate,
+                                      const Value& onComplete) {
   platform::ByteArrayRef bytes = id.empty() ? nullptr : mAssetsManager->getSoundByteArray(id);
   auto bytesValue = [](const platform::ByteArrayRef& b) { return b ? Value(b) : Value(nullptr); };
   if (id.empty() || bytes || !ResUtils::isMaterialId(id)) {
     if (onComplete.isFunction()) onComplete.call({Value(id), bytesValue(bytes)});
     return;
   }
-  mAssetsManager->enqueue(Value::map({{"name", Value(id)}, {"url", Value(ResUtils::getBgMusicUrl(id, rate))}}));
+  mAssetsManager->enqueue(
+      Value::map({{"name", Value(id)}, {"url", Value(ResUtils::getBgMusicUrl(id, rate))}}));
   std::weak_ptr<AssetManager> store = mAssetsManager;
   mAssetsManager->loadQueue([store, id, onComplete, bytesValue](double) {
     auto s = store.lock();

@@ -41,9 +41,12 @@ void AudioPlayer::setDub(const std::string& dub) {
   createSound();
 }
 
-void AudioPlayer::setBgMusic(const std::string& id) { mBgMusicId = id; }
+void AudioPlayer::setBgMusic(const std::string& id) {
+  mBgMusicId = id;
+}
 
-void AudioPlayer::stopChannel(std::shared_ptr<platform::SoundChannel>& channel, platform::Listener& listener) {
+void AudioPlayer::stopChannel(std::shared_ptr<platform::SoundChannel>& channel,
+                              platform::Listener& listener) {
   if (!channel) return;
   if (listener) channel->removeEventListener(platform::SoundChannel::SOUND_COMPLETE, listener);
   listener.reset();
@@ -52,7 +55,8 @@ void AudioPlayer::stopChannel(std::shared_ptr<platform::SoundChannel>& channel, 
 }
 
 void AudioPlayer::createSound() {
-  platform::ByteArrayRef bytes = mAssetsManageer ? mAssetsManageer->getSoundByteArray(getFullDubName(mDubId)) : nullptr;
+  platform::ByteArrayRef bytes =
+      mAssetsManageer ? mAssetsManageer->getSoundByteArray(getFullDubName(mDubId)) : nullptr;
   // Without bytes for the new id the old voice-over must not go on standing in for it.
   stopChannel(mDubChannel, mDubListener);
   if (!bytes) {
@@ -66,14 +70,16 @@ void AudioPlayer::createSound() {
 }
 
 void AudioPlayer::listenDub() {
-  mDubListener = mDubChannel->on(platform::SoundChannel::SOUND_COMPLETE, [this](platform::Event&) { onComplete(); });
+  mDubListener =
+      mDubChannel->on(platform::SoundChannel::SOUND_COMPLETE, [this](platform::Event&) { onComplete(); });
 }
 
 void AudioPlayer::listenBgMusic() {
   std::weak_ptr<int> alive = mAlive;
-  mBgMusicListener = mBgMusicChannel->on(platform::SoundChannel::SOUND_COMPLETE, [this, alive](platform::Event&) {
-    if (!alive.expired()) onBgMusicComplete();
-  });
+  mBgMusicListener =
+      mBgMusicChannel->on(platform::SoundChannel::SOUND_COMPLETE, [this, alive](platform::Event&) {
+        if (!alive.expired()) onBgMusicComplete();
+      });
 }
 
 void AudioPlayer::play(double start) {
@@ -104,7 +110,8 @@ void AudioPlayer::playBgMusic(const std::string& id, double start, bool loop) {
   if (mBgMusicChannel) mBgMusicChannel->stop();
   mCurrentBgMusicLoop = loop;
   mCurrentBgMusicStart = start;
-  if (mLoadHelper) mLoadHelper->getBgMusicBytes(mCurrentBgMusicId, tarvine::ResUtils::DEFAULT_RATE, mOnGetBgMusic);
+  if (mLoadHelper)
+    mLoadHelper->getBgMusicBytes(mCurrentBgMusicId, tarvine::ResUtils::DEFAULT_RATE, mOnGetBgMusic);
 }
 
 void AudioPlayer::onGetBgMusic(const std::string& id, const platform::ByteArrayRef& bytes) {

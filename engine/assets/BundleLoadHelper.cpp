@@ -12,10 +12,14 @@ using platform::Value;
 BundleLoadHelper::BundleLoadHelper(AssetManagerRef assetManager)
     : mAssetManager(std::move(assetManager)), logger(Logger::getLogger(this)) {}
 
-std::string BundleLoadHelper::blockUrl(const std::string& id) { return ResUtils::materialBase(id) + "c.z"; }
+std::string BundleLoadHelper::blockUrl(const std::string& id) {
+  return ResUtils::materialBase(id) + "c.z";
+}
 
 namespace {
-std::string facingCode(int facing) { return StringUtil::preposeString(std::to_string(facing), 3, "0"); }
+std::string facingCode(int facing) {
+  return StringUtil::preposeString(std::to_string(facing), 3, "0");
+}
 std::string pixelCode() {
   return StringUtil::preposeString(std::to_string(ConfigInfo::instance()->imagePixel), 4, "0");
 }
@@ -27,8 +31,8 @@ std::string BundleLoadHelper::atlasName(const std::string& id, int facing) {
 
 std::string BundleLoadHelper::atlasUrl(const std::string& id, int facing) {
   auto config = ConfigInfo::instance();
-  return ResUtils::materialBase(id) + config->textureFlag.value_or("00") + "/" + facingCode(facing) + pixelCode() +
-         "_" + "0" + config->textureSuffix.value_or(".png");
+  return ResUtils::materialBase(id) + config->textureFlag.value_or("00") + "/" + facingCode(facing) +
+         pixelCode() + "_" + "0" + config->textureSuffix.value_or(".png");
 }
 
 void BundleLoadHelper::enqueueBlock(const std::string& id) {
@@ -86,6 +90,8 @@ void BundleLoadHelper::enqueue(const std::string& id, const std::vector<int>& fa
   for (int facing : facings) enqueueAtlas(id, facing);
 }
 
-void BundleLoadHelper::loadQueue(const AssetManager::ProgressFn& onProgress) { mAssetManager->loadQueue(onProgress); }
+void BundleLoadHelper::loadQueue(const AssetManager::ProgressFn& onProgress) {
+  mAssetManager->loadQueue(onProgress);
+}
 
 }  // namespace tarvine

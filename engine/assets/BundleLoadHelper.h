@@ -28,7 +28,8 @@ class BundleLoadHelper {
   static std::string blockUrl(const std::string& id);
 
  private:
-  void internalLoad(const std::string& id, std::vector<int> facings, const AssetManager::ProgressFn& onProgress);
+  void internalLoad(const std::string& id, std::vector<int> facings,
+                    const AssetManager::ProgressFn& onProgress);
   void enqueueAtlas(const std::string& id, int facing);
   void enqueueBlock(const std::string& id);
 

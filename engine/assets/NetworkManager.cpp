@@ -73,7 +73,9 @@ std::string authorityOf(const std::string& url, std::string* hostOnly = nullptr)
   return auth;
 }
 
-bool isImageExtension(const std::string& e) { return e == "jpg" || e == "jpeg" || e == "png" || e == "gif"; }
+bool isImageExtension(const std::string& e) {
+  return e == "jpg" || e == "jpeg" || e == "png" || e == "gif";
+}
 }  // namespace
 
 const platform::ClassInfo& NetworkManager::staticClassInfo() {
@@ -164,12 +166,13 @@ NetworkManager::RequestRef NetworkManager::makeRequest(const std::string& url, c
   return req;
 }
 
-void NetworkManager::loadUrl(const std::string& url, ProgressFn onProgress, CompleteFn onComplete, bool useStorage) {
+void NetworkManager::loadUrl(const std::string& url, ProgressFn onProgress, CompleteFn onComplete,
+                             bool useStorage) {
   loadUrlRequest(makeRequest(url, Value(), std::move(onProgress), std::move(onComplete), useStorage));
 }
 
-void NetworkManager::loadUrlRequestHeaders(const std::string& url, const Value& headers, ProgressFn onProgress,
-                                           CompleteFn onComplete, bool useStorage) {
+void NetworkManager::loadUrlRequestHeaders(const std::string& url, const Value& headers,
+                                           ProgressFn onProgress, CompleteFn onComplete, bool useStorage) {
   loadUrlRequest(makeRequest(url, headers, std::move(onProgress), std::move(onComplete), useStorage));
 }
 
@@ -249,7 +252,8 @@ void NetworkManager::loadUrlRequest(const RequestRef& req) {
     if (!req) return;
     auto& err = static_cast<platform::ErrorEvent&>(e);
     bool io = e.type() == platform::ErrorEvent::IO_ERROR;
-    fail(req, io ? "ioError" : "securityError", err.errorID(), (io ? "IO error: " : "security error: ") + err.text());
+    fail(req, io ? "ioError" : "securityError", err.errorID(),
+         (io ? "IO error: " : "security error: ") + err.text());
   };
   loader->on("ioError", onFailure);
   loader->on("securityError", onFailure);
@@ -266,7 +270,9 @@ void NetworkManager::loadUrlRequest(const RequestRef& req) {
   if (req->onProgress) req->onProgress(0);
 }
 
-void NetworkManager::startLoad(const RequestRef& req) { req->urlLoader->load(*req->urlRequest); }
+void NetworkManager::startLoad(const RequestRef& req) {
+  req->urlLoader->load(*req->urlRequest);
+}
 
 void NetworkManager::startTimer() {
   _timer = RunLoop::main().setTimeout(100, [this] {
@@ -313,7 +319,8 @@ void NetworkManager::onUrlLoaderComplete(const RequestRef& req) {
 
 // Decodes a reply by its kind. A network reply asked to be cached is stored
 // only once it has decoded, so a damaged reply is never served again.
-void NetworkManager::decode(const RequestRef& req, const ByteArrayRef& bytes, const std::optional<std::string>& ext) {
+void NetworkManager::decode(const RequestRef& req, const ByteArrayRef& bytes,
+                            const std::optional<std::string>& ext) {
   bool cache = req->fromNetwork && req->useStorage && req->urlRequest->method == platform::URLRequest::GET;
   auto store = [req, cache](const ByteArrayRef& b) {
     if (cache) StorageManager::instance().putByteArray(req->url, b, 0, STORAGE_DOMAIN);
@@ -366,7 +373,8 @@ void NetworkManager::decode(const RequestRef& req, const ByteArrayRef& bytes, co
   if (byteArrayStartsWith(*bytes, '<')) {
     Value result(nullptr);
     try {
-      result = Value(platform::XML::parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->length())));
+      result = Value(platform::XML::parse(
+          std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->length())));
       store(bytes);
     } catch (const std::exception& ex) {
       logger.error(9001, std::string("Could not parse XML: ") + ex.what());

@@ -43,10 +43,10 @@ class NetworkManager : public platform::EventDispatcher {
   // headers: a map of header names to values (sent in its order); null adds none.
   void loadUrlRequestHeaders(const std::string& url, const platform::Value& headers, ProgressFn onProgress,
                              CompleteFn onComplete, bool useStorage = false);
-  void postRequest(const std::string& url, const platform::ByteArrayRef& sendBytes, const platform::Value& headers,
-                   ProgressFn onProgress, CompleteFn onComplete);
-  void saveBytes(const std::string& url, const platform::ByteArrayRef& sendBytes, const platform::Value& headers,
-                 ProgressFn onProgress, CompleteFn onComplete);
+  void postRequest(const std::string& url, const platform::ByteArrayRef& sendBytes,
+                   const platform::Value& headers, ProgressFn onProgress, CompleteFn onComplete);
+  void saveBytes(const std::string& url, const platform::ByteArrayRef& sendBytes,
+                 const platform::Value& headers, ProgressFn onProgress, CompleteFn onComplete);
   // The cached reply of a URL, decoded, without using the network (null when none).
   void loadStorageDataByUrl(const std::string& url, CompleteFn onComplete);
   // Drops the waiting queue; loads already running finish without calling
@@ -83,7 +83,8 @@ class NetworkManager : public platform::EventDispatcher {
   void startTimer();
   void timerHandler();
   void onUrlLoaderComplete(const RequestRef& req);
-  void decode(const RequestRef& req, const platform::ByteArrayRef& bytes, const std::optional<std::string>& ext);
+  void decode(const RequestRef& req, const platform::ByteArrayRef& bytes,
+              const std::optional<std::string>& ext);
   void fail(const RequestRef& req, const char* type, int errId, const std::string& text);
   void complete(const RequestRef& req, const platform::Value& result);
   void deliver(const RequestRef& req, const platform::Value& result);

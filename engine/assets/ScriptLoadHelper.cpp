@@ -32,8 +32,8 @@ int32_t ScriptLoadHelper::headerTimestamp(const ByteArray& inflated) {
     MergeFileBlock block(copy, false);
     MergeFileItemRef header = block.getFileBlock("0");
     if (!header || !header->content) return 0;
-    Value json = Json::decode(std::string_view(reinterpret_cast<const char*>(header->content->data()),
-                                               header->content->length()));
+    Value json = Json::decode(
+        std::string_view(reinterpret_cast<const char*>(header->content->data()), header->content->length()));
     return json.get("timestamp").toInt32();
   } catch (const std::exception&) {
     return 0;

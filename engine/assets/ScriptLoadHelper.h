@@ -29,8 +29,9 @@ class ScriptLoadHelper {
   static int32_t headerTimestamp(const platform::ByteArray& inflated);
 
  private:
-  void loadScriptBlockByUrl(const std::string& url, const std::string& id, const platform::Value& requestHeaders,
-                            CompleteFn callbackHandler, ErrorFn errorHandler);
+  void loadScriptBlockByUrl(const std::string& url, const std::string& id,
+                            const platform::Value& requestHeaders, CompleteFn callbackHandler,
+                            ErrorFn errorHandler);
 
   AssetManagerRef mAssetManager;
   Logger logger;

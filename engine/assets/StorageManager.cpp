@@ -14,8 +14,7 @@ StorageManager& StorageManager::instance() {
 }
 
 StorageManager::StorageManager()
-    : logger(Logger::getLogger(this)),
-      mCache(platform::SharedObject::getLocal(NAME, "/", false)) {}
+    : logger(Logger::getLogger(this)), mCache(platform::SharedObject::getLocal(NAME, "/", false)) {}
 
 void StorageManager::deleteValue(const std::string& id, const std::string& domain) {
   if (!mEnabled) return;
@@ -80,8 +79,9 @@ ByteArrayRef StorageManager::getByteArray(const std::string& id, const std::stri
   ByteArrayRef bytes = stored.bytes();
   if (!bytes) {
     if (stored.isNull()) return nullptr;
-    throw std::runtime_error("TypeError: Error #1034: Type Coercion failed: cannot convert stored value of '" + id +
-                             "' to flash.utils.ByteArray.");
+    throw std::runtime_error(
+        "TypeError: Error #1034: Type Coercion failed: cannot convert stored value of '" + id +
+        "' to flash.utils.ByteArray.");
   }
   auto copy = std::make_shared<ByteArray>(bytes->vector());
   copy->setPosition(0);
@@ -122,7 +122,9 @@ void StorageManager::putString(const std::string& id, const std::string& data, c
   putTimestamp(id, timestamp);
 }
 
-ByteArrayRef StorageManager::getTextureData(const std::string& id) const { return getByteArray(id, "texture"); }
+ByteArrayRef StorageManager::getTextureData(const std::string& id) const {
+  return getByteArray(id, "texture");
+}
 
 void StorageManager::putTextureData(const std::string& id, const ByteArrayRef& byteArray, int timestamp) {
   if (!byteArray) return;

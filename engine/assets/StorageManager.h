@@ -40,7 +40,8 @@ class StorageManager {
   void putByteArray(const std::string& id, const platform::ByteArrayRef& data, int timestamp = 0,
                     const std::string& domain = {});
   std::string getString(const std::string& id, const std::string& domain = {}, bool* found = nullptr) const;
-  void putString(const std::string& id, const std::string& data, const std::string& domain = {}, int timestamp = 0);
+  void putString(const std::string& id, const std::string& data, const std::string& domain = {},
+                 int timestamp = 0);
   platform::ByteArrayRef getTextureData(const std::string& id) const;
   void putTextureData(const std::string& id, const platform::ByteArrayRef& byteArray, int timestamp = 0);
   // Removes one domain (or everything when empty) and writes at once.

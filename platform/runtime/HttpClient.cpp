@@ -135,7 +135,8 @@ HttpClient::Id HttpClient::start(const URLRequest& request, Handlers handlers) {
   if (hasBody) {
     const ByteArray* data = request.data.get();
     curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(data ? data->length() : 0));
-    curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, data && data->length() ? reinterpret_cast<const char*>(data->data()) : "");
+    curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS,
+                     data && data->length() ? reinterpret_cast<const char*>(data->data()) : "");
     if (!request.contentType.empty())
       t->headerList = curl_slist_append(t->headerList, ("Content-Type: " + request.contentType).c_str());
     t->headerList = curl_slist_append(t->headerList, "Expect:");
@@ -239,8 +240,10 @@ bool HttpClient::poll(int waitMs) {
       t = it->second.get();
     }
     if (t->finished) {
-      if (t->result == CURLE_OK) finish(id, true, {});
-      else finish(id, false, curl_easy_strerror(t->result));
+      if (t->result == CURLE_OK)
+        finish(id, true, {});
+      else
+        finish(id, false, curl_easy_strerror(t->result));
     } else if (t->idleTimeout > 0 && now - t->lastActivity > t->idleTimeout) {
       finish(id, false, "no data received within the idle time-out");
     }

@@ -22,7 +22,8 @@ class HttpClient {
   using Id = uint64_t;
   struct Handlers {
     // Final response status and headers, once, before the body completes.
-    std::function<void(int status, const std::vector<URLRequestHeader>& headers, const std::string& url)> onStatus;
+    std::function<void(int status, const std::vector<URLRequestHeader>& headers, const std::string& url)>
+        onStatus;
     // Body bytes so far and the announced total (0 when unknown).
     std::function<void(size_t loaded, size_t total)> onProgress;
     // The end, once: ok with the body, or a transport failure with its reason.

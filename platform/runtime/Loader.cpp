@@ -11,8 +11,7 @@
 namespace platform {
 
 const ClassInfo& Loader::staticClassInfo() {
-  static const ClassInfo info = ClassBuilder<Loader>("Loader", &EventDispatcher::staticClassInfo())
-                                    .build();
+  static const ClassInfo info = ClassBuilder<Loader>("Loader", &EventDispatcher::staticClassInfo()).build();
   return info;
 }
 
@@ -35,7 +34,8 @@ BitmapDataRef Loader::decode(const uint8_t* data, size_t size) {
     if (GifDecoder::decode(data, size, gif)) {
       auto bmp = BitmapData::create(gif.width, gif.height, true, 0);
       for (int y = 0; y < gif.height; ++y)
-        for (int x = 0; x < gif.width; ++x) bmp->setPixel32(x, y, gif.argb[static_cast<size_t>(y) * gif.width + x]);
+        for (int x = 0; x < gif.width; ++x)
+          bmp->setPixel32(x, y, gif.argb[static_cast<size_t>(y) * gif.width + x]);
       return bmp;
     }
   } catch (const std::exception&) {

@@ -57,8 +57,12 @@ void putBig(std::string& out, uint64_t v, int bytes) {
 void encodeInto(std::string& out, const Value& v, int depth) {
   if (depth > kMaxDepth) throw SharedObjectError("SharedObject: value nested too deeply (or cyclic)");
   switch (v.kind()) {
-    case Value::Kind::Null: out.push_back(kNull); break;
-    case Value::Kind::Boolean: out.push_back(v.truthy() ? kTrue : kFalse); break;
+    case Value::Kind::Null:
+      out.push_back(kNull);
+      break;
+    case Value::Kind::Boolean:
+      out.push_back(v.truthy() ? kTrue : kFalse);
+      break;
     case Value::Kind::Int:
       out.push_back(kInt);
       putBig(out, static_cast<uint32_t>(v.toInt32()), 4);
@@ -105,7 +109,9 @@ void encodeInto(std::string& out, const Value& v, int depth) {
       out.append(reinterpret_cast<const char*>(b->data()), b->length());
       break;
     }
-    default: out.push_back(kUndefined); break;  // undefined, host objects, functions
+    default:
+      out.push_back(kUndefined);
+      break;  // undefined, host objects, functions
   }
 }
 
@@ -140,19 +146,26 @@ struct Reader {
   Value value(int depth) {
     if (depth > kMaxDepth) bad();
     switch (byte()) {
-      case kUndefined: return Value();
-      case kNull: return Value(nullptr);
-      case kFalse: return Value(false);
-      case kTrue: return Value(true);
-      case kInt: return Value(static_cast<int>(static_cast<int32_t>(big(4))));
-      case kUint: return Value(static_cast<unsigned>(big(4)));
+      case kUndefined:
+        return Value();
+      case kNull:
+        return Value(nullptr);
+      case kFalse:
+        return Value(false);
+      case kTrue:
+        return Value(true);
+      case kInt:
+        return Value(static_cast<int>(static_cast<int32_t>(big(4))));
+      case kUint:
+        return Value(static_cast<unsigned>(big(4)));
       case kNumber: {
         uint64_t bits = big(8);
         double d;
         std::memcpy(&d, &bits, 8);
         return Value(d);
       }
-      case kString: return Value(text(varint()));
+      case kString:
+        return Value(text(varint()));
       case kArray: {
         uint64_t n = varint();
         if (n > s.size() - pos) bad();
@@ -174,14 +187,15 @@ struct Reader {
         std::string b = text(varint());
         return Value(std::make_shared<ByteArray>(b.data(), b.size()));
       }
-      default: bad();
+      default:
+        bad();
     }
   }
 };
 
 // Identifies a stored form without keeping a second copy of it.
 uint64_t fingerprint(const std::string& blob) {
-  return std::hash<std::string>{}(blob) * 1000003u ^ blob.size();
+  return std::hash<std::string>{}(blob)*1000003u ^ blob.size();
 }
 
 std::string sqliteMessage(sqlite3* db, const std::string& what) {
@@ -189,7 +203,9 @@ std::string sqliteMessage(sqlite3* db, const std::string& what) {
 }
 }  // namespace
 
-void SharedObject::setStorageDirectory(const std::string& dir) { directorySlot() = dir; }
+void SharedObject::setStorageDirectory(const std::string& dir) {
+  directorySlot() = dir;
+}
 
 std::string SharedObject::storageDirectory() {
   if (!directorySlot().empty()) return directorySlot();
@@ -200,7 +216,8 @@ std::shared_ptr<SharedObject> SharedObject::getLocal(const std::string& name, co
                                                      bool secure) {
   (void)localPath;
   (void)secure;
-  if (!validName(name)) throw std::invalid_argument("Error #2134: Cannot create SharedObject named '" + name + "'.");
+  if (!validName(name))
+    throw std::invalid_argument("Error #2134: Cannot create SharedObject named '" + name + "'.");
   auto& reg = registry();
   if (auto existing = reg[name].lock()) return existing;
   std::shared_ptr<SharedObject> so(new SharedObject(name));
@@ -222,7 +239,9 @@ SharedObject::~SharedObject() {
   if (db_) sqlite3_close(static_cast<sqlite3*>(db_));
 }
 
-std::string SharedObject::filePath() const { return dir_ + "/" + name_ + ".sqlite"; }
+std::string SharedObject::filePath() const {
+  return dir_ + "/" + name_ + ".sqlite";
+}
 
 void SharedObject::exec(const char* sql) {
   char* err = nullptr;
@@ -308,8 +327,8 @@ void SharedObject::flush(int minDiskSpace) {
   sqlite3_stmt* del = nullptr;
   try {
     exec("BEGIN IMMEDIATE");
-    if (sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO members (key, value) VALUES (?, ?)", -1, &put, nullptr) !=
-            SQLITE_OK ||
+    if (sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO members (key, value) VALUES (?, ?)", -1, &put,
+                           nullptr) != SQLITE_OK ||
         sqlite3_prepare_v2(db, "DELETE FROM members WHERE key = ?", -1, &del, nullptr) != SQLITE_OK)
       throw SharedObjectError(sqliteMessage(db, "preparing"));
     for (const auto& [key, blob] : now) {
@@ -317,13 +336,15 @@ void SharedObject::flush(int minDiskSpace) {
       if (old != written_.end() && old->second == fingerprint(blob)) continue;
       sqlite3_bind_text(put, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
       sqlite3_bind_blob(put, 2, blob.data(), static_cast<int>(blob.size()), SQLITE_STATIC);
-      if (sqlite3_step(put) != SQLITE_DONE) throw SharedObjectError(sqliteMessage(db, "writing '" + key + "'"));
+      if (sqlite3_step(put) != SQLITE_DONE)
+        throw SharedObjectError(sqliteMessage(db, "writing '" + key + "'"));
       sqlite3_reset(put);
     }
     for (const auto& [key, blob] : written_) {
       if (now.count(key)) continue;
       sqlite3_bind_text(del, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-      if (sqlite3_step(del) != SQLITE_DONE) throw SharedObjectError(sqliteMessage(db, "deleting '" + key + "'"));
+      if (sqlite3_step(del) != SQLITE_DONE)
+        throw SharedObjectError(sqliteMessage(db, "deleting '" + key + "'"));
       sqlite3_reset(del);
     }
     exec("COMMIT");

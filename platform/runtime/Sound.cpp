@@ -25,7 +25,9 @@ ssize_t memRead(void* handle, void* buf, size_t n) {
 
 off_t memSeek(void* handle, off_t offset, int whence) {
   auto* m = static_cast<MemoryStream*>(handle);
-  off_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<off_t>(m->pos) : static_cast<off_t>(m->size);
+  off_t base = whence == SEEK_SET   ? 0
+               : whence == SEEK_CUR ? static_cast<off_t>(m->pos)
+                                    : static_cast<off_t>(m->size);
   off_t target = base + offset;
   if (target < 0 || target > static_cast<off_t>(m->size)) return -1;
   m->pos = static_cast<size_t>(target);
@@ -76,7 +78,8 @@ void Sound::loadCompressedDataFromByteArray(ByteArray& bytes, size_t length) {
 }
 
 std::shared_ptr<SoundChannel> Sound::play(double startTime, int loops, const SoundTransform* transform) {
-  auto channel = std::make_shared<SoundChannel>(length_, startTime, loops, transform ? *transform : SoundTransform{});
+  auto channel =
+      std::make_shared<SoundChannel>(length_, startTime, loops, transform ? *transform : SoundTransform{});
   channel->begin();
   return channel;
 }

@@ -9,13 +9,19 @@ const ClassInfo& SoundChannel::staticClassInfo() {
   static const ClassInfo info =
       ClassBuilder<SoundChannel>("SoundChannel", &EventDispatcher::staticClassInfo())
           .custom("position", [](const SoundChannel& c) { return Value(c.position()); })
-          .method("stop", [](SoundChannel& c, const ValueList&) { c.stop(); return Value(); })
+          .method("stop",
+                  [](SoundChannel& c, const ValueList&) {
+                    c.stop();
+                    return Value();
+                  })
           .build();
   return info;
 }
 
 SoundChannel::SoundChannel(double length, double startTime, int loops, SoundTransform transform)
-    : soundTransform(transform), length_(std::max(0.0, length)), start_(std::max(0.0, startTime)),
+    : soundTransform(transform),
+      length_(std::max(0.0, length)),
+      start_(std::max(0.0, startTime)),
       loops_(std::max(0, loops)) {}
 
 // A playing channel is held by its own timer, so it is only destroyed once

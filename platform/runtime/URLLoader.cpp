@@ -3,8 +3,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <iterator>
+#include <optional>
 
 #include "platform/core/RunLoop.h"
 #include "platform/runtime/AppDirs.h"
@@ -29,7 +29,9 @@ std::string percentDecode(const std::string& s) {
   return out;
 }
 
-bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+bool startsWith(const std::string& s, const char* prefix) {
+  return s.rfind(prefix, 0) == 0;
+}
 }  // namespace
 
 const ClassInfo& URLLoader::staticClassInfo() {
@@ -38,7 +40,11 @@ const ClassInfo& URLLoader::staticClassInfo() {
           .custom("data", [](const URLLoader& l) { return l.data() ? Value(l.data()) : Value(nullptr); })
           .custom("bytesLoaded", [](const URLLoader& l) { return Value(l.bytesLoaded()); })
           .custom("bytesTotal", [](const URLLoader& l) { return Value(l.bytesTotal()); })
-          .method("close", [](URLLoader& l, const ValueList&) { l.close(); return Value(); })
+          .method("close",
+                  [](URLLoader& l, const ValueList&) {
+                    l.close();
+                    return Value();
+                  })
           .build();
   return info;
 }
@@ -126,12 +132,14 @@ void URLLoader::load(const URLRequest& request) {
   }
   if (!startsWith(url, "http://") && !startsWith(url, "https://")) {
     failLater(ErrorEvent::SECURITY_ERROR, SECURITY_SANDBOX_ERROR,
-              "Error #2048: Security sandbox violation: cannot load data from " + url + ".", "scheme not allowed");
+              "Error #2048: Security sandbox violation: cannot load data from " + url + ".",
+              "scheme not allowed");
     return;
   }
 
   HttpClient::Handlers h;
-  h.onStatus = [this, self](int status, const std::vector<URLRequestHeader>& headers, const std::string& responseUrl) {
+  h.onStatus = [this, self](int status, const std::vector<URLRequestHeader>& headers,
+                            const std::string& responseUrl) {
     auto keep = self();
     if (!keep) return;
     HTTPStatusEvent e(HTTPStatusEvent::HTTP_RESPONSE_STATUS, status, headers, responseUrl);

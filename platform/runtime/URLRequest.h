@@ -28,8 +28,8 @@ class URLRequest : public Object {
 
   std::string url;
   std::string method = GET;
-  ByteArrayRef data;         // the body of a POST or PUT
-  std::string contentType;   // sent as Content-Type when a body is sent
+  ByteArrayRef data;        // the body of a POST or PUT
+  std::string contentType;  // sent as Content-Type when a body is sent
   std::vector<URLRequestHeader> requestHeaders;
   bool followRedirects = true;
   double connectTimeout = URLRequestDefaults::connectTimeout;

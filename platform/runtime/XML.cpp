@@ -5,18 +5,21 @@
 namespace platform {
 
 const ClassInfo& XML::staticClassInfo() {
-  static const ClassInfo info = ClassBuilder<XML>("XML", &Object::staticClassInfo())
-                                    .custom("name", [](const XML& x) { return Value(x.rootName()); })
-                                    .method("toXMLString", [](XML& x, const ValueList&) { return Value(x.toXMLString()); })
-                                    .build();
+  static const ClassInfo info =
+      ClassBuilder<XML>("XML", &Object::staticClassInfo())
+          .custom("name", [](const XML& x) { return Value(x.rootName()); })
+          .method("toXMLString", [](XML& x, const ValueList&) { return Value(x.toXMLString()); })
+          .build();
   return info;
 }
 
 std::shared_ptr<XML> XML::parse(std::string_view text) {
   auto xml = std::make_shared<XML>();
-  pugi::xml_parse_result r = xml->doc_.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_auto);
+  pugi::xml_parse_result r =
+      xml->doc_.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_auto);
   if (!r) throw XMLError(std::string("Error #1090: XML parser failure: ") + r.description());
-  if (!xml->root()) throw XMLError("Error #1088: The markup in the document following the root element must be well-formed.");
+  if (!xml->root())
+    throw XMLError("Error #1088: The markup in the document following the root element must be well-formed.");
   return xml;
 }
 

@@ -4,11 +4,10 @@
 // XMLError with the parser's message.
 
 #include <memory>
+#include <pugixml.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-
-#include <pugixml.hpp>
 
 #include "platform/core/Object.h"
 

@@ -14,11 +14,14 @@ namespace tools {
 namespace fs = std::filesystem;
 
 namespace {
-bool startsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+bool startsWith(const std::string& s, const std::string& prefix) {
+  return s.rfind(prefix, 0) == 0;
+}
 
 // A relative URL path that names a file inside root, or empty.
 std::string fileInside(const std::string& root, const std::string& relative) {
-  if (relative.empty() || relative.find('\0') != std::string::npos || relative.find('\\') != std::string::npos)
+  if (relative.empty() || relative.find('\0') != std::string::npos ||
+      relative.find('\\') != std::string::npos)
     return {};
   fs::path rel(relative);
   for (const auto& part : rel)
@@ -177,14 +180,18 @@ LoopbackServer::LoopbackServer() : impl_(std::make_unique<Impl>()) {
   s.set_keep_alive_max_count(1);
   s.set_keep_alive_timeout(1);
   s.set_read_timeout(5, 0);
-  auto handler = [impl = impl_.get()](const httplib::Request& req, httplib::Response& res) { impl->handle(req, res); };
+  auto handler = [impl = impl_.get()](const httplib::Request& req, httplib::Response& res) {
+    impl->handle(req, res);
+  };
   s.Get(".*", handler);
   s.Post(".*", handler);
   s.Put(".*", handler);
   s.Delete(".*", handler);
 }
 
-LoopbackServer::~LoopbackServer() { stop(); }
+LoopbackServer::~LoopbackServer() {
+  stop();
+}
 
 void LoopbackServer::serveDirectory(const std::string& urlPrefix, const std::string& dir) {
   std::lock_guard<std::mutex> lock(impl_->mutex);
@@ -248,9 +255,13 @@ void LoopbackServer::stop() {
   impl_->running = false;
 }
 
-bool LoopbackServer::running() const { return impl_->running; }
+bool LoopbackServer::running() const {
+  return impl_->running;
+}
 
-std::string LoopbackServer::baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
+std::string LoopbackServer::baseUrl() const {
+  return "http://127.0.0.1:" + std::to_string(port_);
+}
 
 std::vector<LoopbackServer::Request> LoopbackServer::requests() const {
   std::lock_guard<std::mutex> lock(impl_->mutex);
@@ -288,7 +299,8 @@ int LoopbackServer::heldCount() const {
 
 bool LoopbackServer::waitForHeld(int n, int timeoutMs) const {
   std::unique_lock<std::mutex> lock(impl_->mutex);
-  return impl_->changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return impl_->held >= n; });
+  return impl_->changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                 [&] { return impl_->held >= n; });
 }
 
 std::string LoopbackServer::contentTypeFor(const std::string& path) {

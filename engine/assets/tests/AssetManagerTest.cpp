@@ -61,7 +61,8 @@ TEST_F(AssetStoreTest, StoresReplaceAndReleaseAsTheirKindSays) {
   EXPECT_FALSE(assets.getSceneInfo("anim"));
 
   auto texture = platform::Texture::fromBitmapData(*platform::BitmapData::create(2, 2));
-  auto bundleAtlas = std::make_shared<tarvine::BundleTextureAtlas>(texture, std::make_shared<tarvine::BundleAtlasInfo>());
+  auto bundleAtlas =
+      std::make_shared<tarvine::BundleTextureAtlas>(texture, std::make_shared<tarvine::BundleAtlasInfo>());
   assets.addBundleTextureAtlas("x_0000600.xmlpng", bundleAtlas);
   EXPECT_FALSE(assets.getTextureAtlas("x_0000600.xmlpng"));
   EXPECT_TRUE(assets.getBundleTextureAtlas("x_0000600.xmlpng"));
@@ -139,11 +140,13 @@ TEST_F(AssetQueueTest, AFailedEntryNeverHoldsUpItsRun) {
     const char* name;
     const char* path;
   };
-  std::vector<Entry> entries = {{"a404.b", "/bad/404/c.z"},  {"a500.b", "/bad/500/c.z"}, {"cut.b", "/bad/cut/c.z"},
-                                {"stall.b", "/bad/stall/c.z"}, {"json", "/bad/json.json"}, {"block.b", "/bad/block.z"},
-                                {"pic", "/bad/pic.png"},       {"x_0000600.xmlpng", "/bad/atlas.png"},
+  std::vector<Entry> entries = {{"a404.b", "/bad/404/c.z"}, {"a500.b", "/bad/500/c.z"},
+                                {"cut.b", "/bad/cut/c.z"},  {"stall.b", "/bad/stall/c.z"},
+                                {"json", "/bad/json.json"}, {"block.b", "/bad/block.z"},
+                                {"pic", "/bad/pic.png"},    {"x_0000600.xmlpng", "/bad/atlas.png"},
                                 {"ok", "/ok.json"}};
-  for (const auto& e : entries) assets->enqueue(Value::map({{"name", Value(e.name)}, {"url", Value(url(e.path))}}));
+  for (const auto& e : entries)
+    assets->enqueue(Value::map({{"name", Value(e.name)}, {"url", Value(url(e.path))}}));
   Watch w;
   assets->loadQueue(watch(w));
   ASSERT_TRUE(advanceUntil([&] { return w.ends() > 0; }, 5000));
@@ -211,10 +214,13 @@ TEST_F(AssetQueueTest, CancelEndsOnlyTheRunsUnderWay) {
 
 TEST_F(AssetQueueTest, AtlasXmlBecomesAnAtlasAndLaterEntriesAreKept) {
   serve("/ui/sheet.png", png(0xFFFF0000, 8, 4));
-  serve("/ui/sheet.xml", R"(<TextureAtlas imagePath="sheet.png"><SubTexture name="btn" x="0" y="0" width="4" height="4"/></TextureAtlas>)");
+  serve(
+      "/ui/sheet.xml",
+      R"(<TextureAtlas imagePath="sheet.png"><SubTexture name="btn" x="0" y="0" width="4" height="4"/></TextureAtlas>)");
   serve("/ui/layout.xml", "<layout/>");
   serve("/late.json", "[1]");
-  for (const char* p : {"/ui/sheet.png", "/ui/sheet.xml", "/ui/layout.xml"}) assets->enqueueWithName(Value(url(p)));
+  for (const char* p : {"/ui/sheet.png", "/ui/sheet.xml", "/ui/layout.xml"})
+    assets->enqueueWithName(Value(url(p)));
   Watch w;
   assets->loadQueue([&](double r) {
     w.reports.push_back(r);

@@ -7,8 +7,8 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "engine/assets/AssetManager.h"
 #include "engine/assets/NetworkManager.h"
@@ -40,7 +40,8 @@ class ServerFixture : public ::testing::Test {
     platform::RunLoop::main().useManualClock();
     platform::NativeApplication::nativeApplication()->reset();
     // The first test of a process picks the folder; later ones share it, emptied.
-    platform::SharedObject::setStorageDirectory(std::string(ANIMORA_TEST_OUTPUT_DIR) + "/store-" + testName());
+    platform::SharedObject::setStorageDirectory(std::string(ANIMORA_TEST_OUTPUT_DIR) + "/store-" +
+                                                testName());
     auto& storage = tarvine::StorageManager::instance();
     storage.setEnabled(true);
     storage.clear();

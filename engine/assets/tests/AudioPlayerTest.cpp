@@ -18,8 +18,9 @@ class AudioPlayerTest : public assets_test::MaterialFixture {
     MaterialFixture::SetUp();
     // The voice-over is queued by the film document before playing.
     dubName = tarvine::ResUtils::getDubFullName(sg::VOICE_OVER_ID);
-    assets->enqueue(Value::map(
-        {{"name", Value(dubName)}, {"url", Value(tarvine::ResUtils::getDubUrl(sg::FILM_ID, sg::VOICE_OVER_ID))}}));
+    assets->enqueue(
+        Value::map({{"name", Value(dubName)},
+                    {"url", Value(tarvine::ResUtils::getDubUrl(sg::FILM_ID, sg::VOICE_OVER_ID))}}));
     bool loaded = false;
     assets->loadQueue([&](double r) { loaded = loaded || r == 1; });
     ASSERT_TRUE(advanceUntil([&] { return loaded; }));
@@ -35,10 +36,11 @@ class AudioPlayerTest : public assets_test::MaterialFixture {
   // Loads the music into the store (as a first play would).
   double holdMusic() {
     bool got = false;
-    tarvine::AudioLoadHelper(assets).getBgMusicBytes(sg::MUSIC_ID, "0600", Value::function([&](const platform::ValueList& a) {
-      got = got || a[1].isBytes();
-      return Value();
-    }));
+    tarvine::AudioLoadHelper(assets).getBgMusicBytes(sg::MUSIC_ID, "0600",
+                                                     Value::function([&](const platform::ValueList& a) {
+                                                       got = got || a[1].isBytes();
+                                                       return Value();
+                                                     }));
     EXPECT_TRUE(advanceUntil([&] { return got; }));
     auto bytes = assets->getSoundByteArray(sg::MUSIC_ID);
     return platform::Sound::mp3Length(bytes->data(), bytes->length());

@@ -28,11 +28,13 @@ const char* kCharacter = sg::CHARACTER_IDS[0];
 TEST_F(MaterialLoadersTest, UrlsAndNamesFollowTheIdToFolderRule) {
   EXPECT_EQ(AssetManager::convertIdToUrl("abcdefghijklmnopqrstu", "R"), "R/ab/cdef/ghij/klmn/opqr/stu/");
   EXPECT_EQ(AssetManager::convertIdToUrl("abcdef", "R"), "R/ab/cdef/////");
-  EXPECT_EQ(AssetManager::convertIdToUrl("900000000000000000000", "base"), "base/90/0000/0000/0000/0000/000/");
+  EXPECT_EQ(AssetManager::convertIdToUrl("900000000000000000000", "base"),
+            "base/90/0000/0000/0000/0000/000/");
   std::string base = url("/material/20/0000/0000/0000/0000/001/");
   EXPECT_EQ(tarvine::BundleLoadHelper::blockUrl(kCharacter), base + "c.z");
   tarvine::ConfigInfo::instance()->imagePixel = 300;
-  EXPECT_EQ(tarvine::BundleLoadHelper::atlasName(kCharacter, 45), std::string(kCharacter) + "_0450300.xmlpng");
+  EXPECT_EQ(tarvine::BundleLoadHelper::atlasName(kCharacter, 45),
+            std::string(kCharacter) + "_0450300.xmlpng");
   EXPECT_EQ(tarvine::BundleLoadHelper::atlasUrl(kCharacter, 45), base + "00/0450300_0.png");
   tarvine::ConfigInfo::instance()->imagePixel = 600;
   EXPECT_EQ(tarvine::BundleLoadHelper::atlasName(kCharacter, 5), std::string(kCharacter) + "_0050600.xmlpng");
@@ -95,7 +97,8 @@ TEST_F(MaterialLoadersTest, ASceneLoadsEveryPlacedCharacterOnceByFoldedFacing) {
   tarvine::SceneLoadHelper loader(assets);
   ASSERT_TRUE(loadAll([&](auto p) { loader.load(sg::SCENE_TEMPLATE_ID, p); }));
   ASSERT_TRUE(assets->getSceneInfo(sg::SCENE_TEMPLATE_ID));
-  for (const char* id : {sg::CHARACTER_IDS[0], sg::CHARACTER_IDS[1], sg::PROP_ID}) EXPECT_TRUE(assets->getBundleInfo(id));
+  for (const char* id : {sg::CHARACTER_IDS[0], sg::CHARACTER_IDS[1], sg::PROP_ID})
+    EXPECT_TRUE(assets->getBundleInfo(id));
   // The second character faces 270, which is drawn from the atlas of 90.
   EXPECT_TRUE(assets->getBundleTextureAtlas(sg::facingAtlasName(sg::CHARACTER_IDS[0], 90)));
   EXPECT_TRUE(assets->getBundleTextureAtlas(sg::facingAtlasName(sg::CHARACTER_IDS[1], 90)));
@@ -127,7 +130,8 @@ TEST_F(MaterialLoadersTest, MusicAndVoiceOverBytesLoad) {
 
   // A voice-over is queued by its full name and URL, as the film document does.
   std::string dubName = tarvine::ResUtils::getDubFullName(sg::VOICE_OVER_ID);
-  assets->enqueue(Value::map({{"name", Value(dubName)}, {"url", Value(tarvine::ResUtils::getDubUrl(sg::FILM_ID, sg::VOICE_OVER_ID))}}));
+  assets->enqueue(Value::map({{"name", Value(dubName)},
+                              {"url", Value(tarvine::ResUtils::getDubUrl(sg::FILM_ID, sg::VOICE_OVER_ID))}}));
   ASSERT_TRUE(loadAll([&](auto p) { assets->loadQueue(p); }));
   ASSERT_TRUE(assets->getSoundByteArray(dubName));
 }
@@ -154,7 +158,8 @@ TEST_F(MaterialLoadersTest, RefusedIdsNeverReachTheNetwork) {
 TEST_F(MaterialLoadersTest, ASecondLoadWorksFromTheCacheWithTheServerStopped) {
   ASSERT_TRUE(loadAll([&](auto p) { tarvine::SceneLoadHelper(assets).load(sg::SCENE_TEMPLATE_ID, p); }));
   ASSERT_TRUE(loadAll([&](auto p) { tarvine::AnimLoadHelper(assets).load(sg::FINAL_ACTION_ID, p); }));
-  tarvine::AudioLoadHelper(assets).getBgMusicBytes(sg::MUSIC_ID, "0600", Value::function([](auto&) { return Value(); }));
+  tarvine::AudioLoadHelper(assets).getBgMusicBytes(sg::MUSIC_ID, "0600",
+                                                   Value::function([](auto&) { return Value(); }));
   ASSERT_TRUE(advanceUntil([&] { return assets->getSoundByteArray(sg::MUSIC_ID) != nullptr; }));
   StorageManager::instance().flush();
   size_t fetched = server.requests().size();
@@ -164,10 +169,11 @@ TEST_F(MaterialLoadersTest, ASecondLoadWorksFromTheCacheWithTheServerStopped) {
   ASSERT_TRUE(loadAll([&](auto p) { tarvine::SceneLoadHelper(fresh).load(sg::SCENE_TEMPLATE_ID, p); }));
   ASSERT_TRUE(loadAll([&](auto p) { tarvine::AnimLoadHelper(fresh).load(sg::FINAL_ACTION_ID, p); }));
   bool music = false;
-  tarvine::AudioLoadHelper(fresh).getBgMusicBytes(sg::MUSIC_ID, "0600", Value::function([&](const platform::ValueList& a) {
-    music = music || a[1].isBytes();
-    return Value();
-  }));
+  tarvine::AudioLoadHelper(fresh).getBgMusicBytes(sg::MUSIC_ID, "0600",
+                                                  Value::function([&](const platform::ValueList& a) {
+                                                    music = music || a[1].isBytes();
+                                                    return Value();
+                                                  }));
   ASSERT_TRUE(advanceUntil([&] { return music; }));
   EXPECT_TRUE(fresh->getSceneInfo(sg::SCENE_TEMPLATE_ID));
   EXPECT_TRUE(fresh->getAnimInfo(sg::FINAL_ACTION_ID));
@@ -185,7 +191,9 @@ namespace {
 std::string filmReply(int timestamp, const std::string& script) {
   ByteArray block;
   block.writeBytes(*tarvine::MergeFileItem::writeBytes(
-      "0", Value(R"({"id":"900000000000000000001","url":"","token":"","timestamp":)" + std::to_string(timestamp) + "}"),
+      "0",
+      Value(R"({"id":"900000000000000000001","url":"","token":"","timestamp":)" + std::to_string(timestamp) +
+            "}"),
       false));
   block.writeBytes(*tarvine::MergeFileItem::writeBytes("script", Value(script), false));
   block.compress();
@@ -200,7 +208,9 @@ std::string itemText(const tarvine::MergeFileBlockRef& block, const std::string&
 
 TEST_F(MaterialLoadersTest, AFilmIsOpenedCachedAndItsFailuresReported) {
   std::string reply = filmReply(0, "S 1");
-  server.route("GET", "/film", [&](const LoopbackServer::Request&) { return LoopbackServer::Reply{200, "application/octet-stream", reply, {}}; });
+  server.route("GET", "/film", [&](const LoopbackServer::Request&) {
+    return LoopbackServer::Reply{200, "application/octet-stream", reply, {}};
+  });
   server.route("GET", "/film-error", [](const LoopbackServer::Request&) {
     return LoopbackServer::Reply{200, "application/json", R"({"errId":3,"errMsg":"no such film"})", {}};
   });
@@ -219,8 +229,10 @@ TEST_F(MaterialLoadersTest, AFilmIsOpenedCachedAndItsFailuresReported) {
   };
   auto load = [&](const std::string& path, const std::string& id = sg::FILM_ID) {
     auto out = std::make_shared<Outcome>();
-    loader.load(url(path), id, Value(), [out](const tarvine::MergeFileBlockRef& b, bool) { out->block = b, ++out->calls; },
-                [out](const Value& e) { out->error = e, ++out->calls; });
+    loader.load(
+        url(path), id, Value(),
+        [out](const tarvine::MergeFileBlockRef& b, bool) { out->block = b, ++out->calls; },
+        [out](const Value& e) { out->error = e, ++out->calls; });
     EXPECT_TRUE(advanceUntil([&] { return out->calls > 0; })) << path;
     platform::RunLoop::main().advance(200);
     EXPECT_EQ(out->calls, 1) << path;
@@ -240,9 +252,12 @@ TEST_F(MaterialLoadersTest, AFilmIsOpenedCachedAndItsFailuresReported) {
 
   EXPECT_EQ(load("/film-error")->error.get("errId").toInt32(), 3);
   EXPECT_EQ(load("/film-missing")->error.get("errId").toInt32(), 404);
-  EXPECT_EQ(load("/film-ok-json")->error.get("errId").toInt32(), tarvine::ScriptLoadHelper::ERROR_FILM_UNREADABLE_ID);
-  EXPECT_EQ(load("/film-junk")->error.get("errId").toInt32(), tarvine::ScriptLoadHelper::ERROR_FILM_UNREADABLE_ID);
+  EXPECT_EQ(load("/film-ok-json")->error.get("errId").toInt32(),
+            tarvine::ScriptLoadHelper::ERROR_FILM_UNREADABLE_ID);
+  EXPECT_EQ(load("/film-junk")->error.get("errId").toInt32(),
+            tarvine::ScriptLoadHelper::ERROR_FILM_UNREADABLE_ID);
   size_t before = server.requests().size();
-  EXPECT_EQ(load("/film", "../x")->error.get("errId").toInt32(), tarvine::ScriptLoadHelper::ERROR_FILM_UNREADABLE_ID);
+  EXPECT_EQ(load("/film", "../x")->error.get("errId").toInt32(),
+            tarvine::ScriptLoadHelper::ERROR_FILM_UNREADABLE_ID);
   EXPECT_EQ(server.requests().size(), before);
 }

@@ -44,7 +44,9 @@ class NetworkManagerTest : public assets_test::ServerFixture {
     tarvine::ConfigInfo::resetInstance();
     for (const char* path : {"/list/a", "/list/b", "/list/c", "/list/d", "/list/e", "/fast"}) {
       std::string p = path;
-      server.route("GET", p, [p](const LoopbackServer::Request&) { return reply(R"({"errId":0,"path":")" + p + "\"}"); });
+      server.route("GET", p, [p](const LoopbackServer::Request&) {
+        return reply(R"({"errId":0,"path":")" + p + "\"}");
+      });
     }
   }
   NetworkManager& net = NetworkManager::instance();
@@ -126,7 +128,8 @@ TEST_F(NetworkManagerTest, FailuresGiveOneErrorObjectAndAreNeverCached) {
   server.setFault("/500", LoopbackServer::Fault::ServerError);
   server.setFault("/cut", LoopbackServer::Fault::Truncate);
   server.setFault("/stall", LoopbackServer::Fault::Stall);
-  server.route("GET", "/cut/x.json", [](const LoopbackServer::Request&) { return reply(std::string(5000, ' ') + "{}"); });
+  server.route("GET", "/cut/x.json",
+               [](const LoopbackServer::Request&) { return reply(std::string(5000, ' ') + "{}"); });
   struct Case {
     std::string path;
     int errId;
@@ -160,15 +163,17 @@ TEST_F(NetworkManagerTest, FailuresGiveOneErrorObjectAndAreNeverCached) {
 }
 
 TEST_F(NetworkManagerTest, RepliesDecodeByExtensionContentTypeAndFirstBytes) {
-  server.route("GET", "/bom", [](const LoopbackServer::Request&) {
-    return reply("\xEF\xBB\xBF\n [1,2]", "text/plain");
-  });
+  server.route("GET", "/bom",
+               [](const LoopbackServer::Request&) { return reply("\xEF\xBB\xBF\n [1,2]", "text/plain"); });
   server.route("GET", "/tab", [](const LoopbackServer::Request&) { return reply("\t{}", "text/plain"); });
-  server.route("GET", "/xml", [](const LoopbackServer::Request&) { return reply("  <a x=\"1\"/>", "text/xml"); });
-  server.route("GET", "/song", [](const LoopbackServer::Request&) { return reply("{not json", "audio/mpeg"); });
+  server.route("GET", "/xml",
+               [](const LoopbackServer::Request&) { return reply("  <a x=\"1\"/>", "text/xml"); });
+  server.route("GET", "/song",
+               [](const LoopbackServer::Request&) { return reply("{not json", "audio/mpeg"); });
   server.route("GET", "/a.mp3", [](const LoopbackServer::Request&) { return reply("[1]", "text/plain"); });
   server.route("GET", "/bad.json", [](const LoopbackServer::Request&) { return reply("{oops"); });
-  server.route("GET", "/badxml", [](const LoopbackServer::Request&) { return reply("<a><b></a>", "text/xml"); });
+  server.route("GET", "/badxml",
+               [](const LoopbackServer::Request&) { return reply("<a><b></a>", "text/xml"); });
   int parseErrors = 0;
   auto listener = net.on("parseError", [&](platform::Event&) { ++parseErrors; });
   auto load = [&](const std::string& path) {
@@ -225,7 +230,8 @@ TEST_F(NetworkManagerTest, HeaderValuesThatWouldAddLinesFailTheRequest) {
   net.setTokenHosts({"127.0.0.1"});
   for (std::string bad : {std::string("t\r\nX-Admin: 1"), std::string("t\n"), std::string("t\0x", 3)}) {
     Calls c;
-    net.loadUrlRequestHeaders(url("/list/a"), Value::map({{"X-TOKEN-ID", Value(bad)}}), nullptr, c.onComplete());
+    net.loadUrlRequestHeaders(url("/list/a"), Value::map({{"X-TOKEN-ID", Value(bad)}}), nullptr,
+                              c.onComplete());
     ASSERT_TRUE(advanceUntil([&] { return c.done(); }));
     platform::RunLoop::main().advance(200);
     ASSERT_EQ(c.results.size(), 1u);
@@ -236,7 +242,8 @@ TEST_F(NetworkManagerTest, HeaderValuesThatWouldAddLinesFailTheRequest) {
 
 TEST_F(NetworkManagerTest, PostsGoOutAtOnceWithTheirBody) {
   server.route("POST", "/save", [](const LoopbackServer::Request& r) {
-    return reply(R"({"errId":0,"len":)" + std::to_string(r.body.size()) + R"(,"type":")" + r.header("Content-Type") + "\"}");
+    return reply(R"({"errId":0,"len":)" + std::to_string(r.body.size()) + R"(,"type":")" +
+                 r.header("Content-Type") + "\"}");
   });
   Calls c;
   auto body = ByteArray::fromString("screenplay bytes");
@@ -293,9 +300,12 @@ TEST_F(NetworkManagerTest, ImagesDecodeTheSameWayFetchedOrCached) {
   auto png = platform::PNGCodec::encode(*platform::BitmapData::create(5, 3, true, 0xFF336699));
   std::string pngBytes = png->toString();
   server.route("GET", "/thumb", [&](const LoopbackServer::Request&) { return reply(pngBytes, "image/png"); });
-  server.route("GET", "/raw", [&](const LoopbackServer::Request&) { return reply(pngBytes, "application/octet-stream"); });
-  server.route("GET", "/shout.PNG", [&](const LoopbackServer::Request&) { return reply(pngBytes, "image/png"); });
-  server.route("GET", "/fake.png", [&](const LoopbackServer::Request&) { return reply("not an image", "image/png"); });
+  server.route("GET", "/raw",
+               [&](const LoopbackServer::Request&) { return reply(pngBytes, "application/octet-stream"); });
+  server.route("GET", "/shout.PNG",
+               [&](const LoopbackServer::Request&) { return reply(pngBytes, "image/png"); });
+  server.route("GET", "/fake.png",
+               [&](const LoopbackServer::Request&) { return reply("not an image", "image/png"); });
   auto load = [&](const std::string& path) {
     Calls c;
     net.loadUrl(url(path), nullptr, c.onComplete(), true);

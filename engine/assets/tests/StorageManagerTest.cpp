@@ -13,8 +13,9 @@ class StorageManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     tarvine::Properties::setValue("logger.level", Value("Warn"));
-    platform::SharedObject::setStorageDirectory(std::string(ANIMORA_TEST_OUTPUT_DIR) + "/storage-" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    platform::SharedObject::setStorageDirectory(
+        std::string(ANIMORA_TEST_OUTPUT_DIR) + "/storage-" +
+        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     store = &StorageManager::instance();
     store->setEnabled(true);
     store->clear();

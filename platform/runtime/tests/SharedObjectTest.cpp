@@ -40,7 +40,8 @@ TEST_F(SharedObjectTest, TreeOfPlainValuesAndBytesSurvivesARestart) {
   Value network = Value::map({{"http://h/a.json", Value(bytes)}});
   so->data().set("network", network);
   so->data().set("name", Value("动画 film"));
-  so->data().set("list", Value::array({Value(1), Value(2.5), Value(true), Value(nullptr), Value(-7), Value(4000000000u)}));
+  so->data().set("list", Value::array({Value(1), Value(2.5), Value(true), Value(nullptr), Value(-7),
+                                       Value(4000000000u)}));
   so->data().set("__timestamp", Value::map({{"id", Value(-3)}}));
   so->flush();
 

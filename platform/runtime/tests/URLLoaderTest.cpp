@@ -29,8 +29,8 @@ struct Record {
     }
   }
   bool done() const {
-    return !events.empty() && (events.back() == "complete" || events.back() == "ioError" ||
-                                events.back() == "securityError");
+    return !events.empty() &&
+           (events.back() == "complete" || events.back() == "ioError" || events.back() == "securityError");
   }
 };
 

@@ -25,8 +25,8 @@ struct Outcome {
   std::string detail;
   std::vector<std::pair<double, double>> progress;
   bool done() const {
-    return !events.empty() && (events.back() == "complete" || events.back() == "ioError" ||
-                                events.back() == "securityError");
+    return !events.empty() &&
+           (events.back() == "complete" || events.back() == "ioError" || events.back() == "securityError");
   }
   std::string header(const std::string& name) const {
     for (const auto& h : headers)
@@ -188,7 +188,8 @@ TEST_F(LoopbackServerTest, RedirectsAreFollowedOnlyWhenAllowed) {
 }
 
 TEST_F(LoopbackServerTest, FilesOutsideTheServedFolderAreNotReachable) {
-  for (const char* path : {"/material/../secret.txt", "/material/%2e%2e/secret.txt", "/material/..%2fsecret.txt"}) {
+  for (const char* path :
+       {"/material/../secret.txt", "/material/%2e%2e/secret.txt", "/material/..%2fsecret.txt"}) {
     auto out = load(URLRequest(url(path)));
     EXPECT_NE(out->body, "secret") << path;
     EXPECT_EQ(out->status, 404) << path;
