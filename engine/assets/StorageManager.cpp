@@ -131,6 +131,42 @@ void StorageManager::putTextureData(const std::string& id, const ByteArrayRef& b
   putByteArray(id, byteArray, timestamp, "texture");
 }
 
+ByteArrayRef StorageManager::bitmapDataToByteArray(const platform::BitmapData& target) {
+  auto bytes = std::make_shared<ByteArray>();
+  bytes->writeUnsignedInt(static_cast<uint32_t>(target.width()));
+  std::vector<uint8_t> pixels = target.getPixels(target.rect());
+  bytes->writeRaw(pixels.data(), pixels.size());
+  bytes->setPosition(0);
+  return bytes;
+}
+
+platform::BitmapDataRef StorageManager::byteArrayToBitmapData(ByteArray* data) {
+  if (!data || data->length() < 4) return nullptr;
+  data->setPosition(0);
+  uint32_t width = data->readUnsignedInt();
+  if (width == 0 || width > static_cast<uint32_t>(platform::BitmapData::kMaxSide)) return nullptr;
+  auto height = static_cast<uint32_t>(static_cast<double>(data->length() - 4) * 0.25 / width);
+  if (height == 0 || height > static_cast<uint32_t>(platform::BitmapData::kMaxSide)) return nullptr;
+  auto bitmap = platform::BitmapData::create(static_cast<int>(width), static_cast<int>(height), true, 0);
+  bitmap->setPixels(bitmap->rect(), *data);
+  return bitmap;
+}
+
+platform::BitmapDataRef StorageManager::getBitmapData(const std::string& id) const {
+  ByteArrayRef bytes = getByteArray(id, "image");
+  if (!bytes) return nullptr;
+  auto bitmap = byteArrayToBitmapData(bytes.get());
+  bytes->clear();
+  return bitmap;
+}
+
+void StorageManager::putBitmapData(const std::string& id, const platform::BitmapData& bitmapData,
+                                   int timestamp) {
+  ByteArrayRef bytes = bitmapDataToByteArray(bitmapData);
+  putByteArray(id, bytes, timestamp, "image");
+  bytes->clear();
+}
+
 void StorageManager::clear(const std::string& domain) {
   if (domain.empty()) {
     mCache->clear();

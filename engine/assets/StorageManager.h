@@ -11,6 +11,7 @@
 #include "engine/foundation/Logger.h"
 #include "platform/core/ByteArray.h"
 #include "platform/core/Value.h"
+#include "platform/runtime/BitmapData.h"
 #include "platform/runtime/SharedObject.h"
 
 namespace tarvine {
@@ -44,6 +45,13 @@ class StorageManager {
                  int timestamp = 0);
   platform::ByteArrayRef getTextureData(const std::string& id) const;
   void putTextureData(const std::string& id, const platform::ByteArrayRef& byteArray, int timestamp = 0);
+  // Images (domain "image"): the width, then every pixel as ARGB, compressed.
+  platform::BitmapDataRef getBitmapData(const std::string& id) const;
+  void putBitmapData(const std::string& id, const platform::BitmapData& bitmapData, int timestamp = 0);
+  // The stored image form, uncompressed: big-endian width, then ARGB words row by row.
+  static platform::ByteArrayRef bitmapDataToByteArray(const platform::BitmapData& target);
+  // Null when the data is too short or names no whole pixel row.
+  static platform::BitmapDataRef byteArrayToBitmapData(platform::ByteArray* data);
   // Removes one domain (or everything when empty) and writes at once.
   void clear(const std::string& domain = {});
 

@@ -131,3 +131,26 @@ TEST_F(StorageManagerTest, ValuesOfOtherKindsAreNotBytes) {
   store->putTextureData("none", nullptr);
   EXPECT_FALSE(store->checkValue("none", "texture"));
 }
+
+TEST_F(StorageManagerTest, ImagesKeepTheirPixels) {
+  auto image = platform::BitmapData::create(3, 2, true, 0);
+  image->setPixel32(0, 0, 0xFF102030);
+  image->setPixel32(2, 1, 0x80FF0000);
+  EXPECT_EQ(StorageManager::bitmapDataToByteArray(*image)->length(), 4u + 24u);
+  store->putBitmapData("pic", *image, 8);
+  auto back = store->getBitmapData("pic");
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->width(), 3);
+  EXPECT_EQ(back->height(), 2);
+  EXPECT_TRUE(back->transparent());
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(back->getPixel32(x, y), image->getPixel32(x, y)) << x << "," << y;
+  EXPECT_EQ(store->getTimestamp("pic"), 8);
+  EXPECT_FALSE(store->getBitmapData("none"));
+  // Stored forms that name no whole row give no image.
+  auto shortForm = std::make_shared<ByteArray>();
+  shortForm->writeUnsignedInt(0);
+  store->putByteArray("zero", shortForm, 0, "image");
+  EXPECT_FALSE(store->getBitmapData("zero"));
+  EXPECT_FALSE(StorageManager::byteArrayToBitmapData(nullptr));
+}
