@@ -1,0 +1,92 @@
+#include "engine/widgets/LagreImageView.h"
+
+#include <filesystem>
+
+#include "engine/assets/NetworkManager.h"
+#include "engine/foundation/DimenManager.h"
+#include "platform/scene/SceneGraph.h"
+
+namespace tarvine {
+
+const platform::ClassInfo& LagreImageView::staticClassInfo() {
+  static const auto info =
+      platform::ClassBuilder<LagreImageView>("LagreImageView", &ViewControl::staticClassInfo())
+          .prop("textureName", &LagreImageView::textureName, &LagreImageView::setTextureName)
+          .build();
+  return info;
+}
+
+LagreImageView::LagreImageView() = default;
+
+LagreImageView::~LagreImageView() {
+  if (_image && _image->parent()) _image->parent()->removeChild(_image.get());
+}
+
+void LagreImageView::setTextureName(const std::string& name) {
+  if (name.empty() || name == _textureName) return;
+  _textureName = name;
+}
+
+double LagreImageView::width() const { return _image ? _image->width() : 0; }
+double LagreImageView::height() const { return _image ? _image->height() : 0; }
+
+void LagreImageView::setWidth(double value) {
+  if (!(value > 0) || value == _layoutWidth) return;
+  double sx = scaleX();  // the view's own sprite is not scaled
+  storeWidth(value);
+  setScaleX(sx);
+  _layoutWidth = value;
+  invalidate(INVALIDATE_FLAG_RESIZE);
+}
+
+void LagreImageView::setHeight(double value) {
+  if (!(value > 0) || value == _layoutHeight) return;
+  double sy = scaleY();
+  storeHeight(value);
+  setScaleY(sy);
+  _layoutHeight = value;
+  invalidate(INVALIDATE_FLAG_RESIZE);
+}
+
+void LagreImageView::initialize() {
+  setExists(false);
+  const auto& dimen = DimenManager::instance().nativeDimen();
+  std::string folder = dimen ? dimen->assetsPath : std::string();
+  std::string path = folder + std::string(1, std::filesystem::path::preferred_separator) + _textureName;
+  std::weak_ptr<platform::Object> weak = weak_from_this();
+  NetworkManager::instance().loadUrl(
+      path,
+      [weak](double fraction) {
+        if (auto self = std::dynamic_pointer_cast<LagreImageView>(weak.lock())) self->onLoaderProgressHandler(fraction);
+      },
+      [weak](const platform::Value& result) {
+        if (auto self = std::dynamic_pointer_cast<LagreImageView>(weak.lock())) self->onLoaderCompleteHandler(result);
+      },
+      false);
+}
+
+void LagreImageView::onLoaderProgressHandler(double) {}
+
+void LagreImageView::onLoaderCompleteHandler(const platform::Value& result) {
+  auto bitmap = result.as<platform::classic::Bitmap>();
+  if (!bitmap || isDispose()) return;
+  _image = bitmap;
+  if (auto* graph = platform::SceneGraph::current()) graph->nativeOverlay()->addChild(_image);
+  setExists(true);
+}
+
+void LagreImageView::updateDisplayList() {
+  if (!_image) return;
+  auto* p = parent();
+  _image->setX((p ? p->x() : 0) + x());
+  _image->setY((p ? p->y() : 0) + y());
+  if (_layoutWidth > 0 && _layoutWidth != _image->width()) _image->setWidth(_layoutWidth);
+  if (_layoutHeight > 0 && _layoutHeight != _image->height()) _image->setHeight(_layoutHeight);
+}
+
+void LagreImageView::dispose() {
+  ViewControl::dispose();
+  if (_image && _image->parent()) _image->parent()->removeChild(_image.get());
+}
+
+}  // namespace tarvine

@@ -1,0 +1,47 @@
+#include "engine/widgets/ValueSkins.h"
+
+#include "platform/runtime/BitmapData.h"
+#include "platform/scene/classic/Shape.h"
+
+namespace tarvine {
+
+namespace {
+platform::BitmapDataRef render(const ValueSkins::Picture& p) {
+  platform::classic::Shape shape;
+  if (p.draw) p.draw(shape.graphics());
+  auto bitmap = platform::BitmapData::create(p.size, p.size, true, p.initialPixel);
+  bitmap->draw(shape);
+  return bitmap;
+}
+}  // namespace
+
+platform::CanvasRef ValueSkins::bar(double width, double height, uint32_t color, double alpha) {
+  auto canvas = std::make_shared<platform::Canvas>();
+  repaint(*canvas, width, height, color, alpha);
+  return canvas;
+}
+
+void ValueSkins::repaint(platform::Canvas& bar, double width, double height, uint32_t color, double alpha) {
+  bar.clear();
+  bar.beginFill(color, alpha);
+  bar.drawRectangle(0, 0, width, height);
+  bar.endFill();
+}
+
+platform::ConcreteTextureRef ValueSkins::knob(const std::function<Picture()>& picture, std::function<void()> onRestore) {
+  auto bitmap = render(picture());
+  auto texture = platform::Texture::fromBitmapData(*bitmap, false, false, 1, "bgra", false);
+  bitmap->dispose();
+  std::weak_ptr<platform::ConcreteTexture> weak = texture;
+  texture->setOnRestore([weak, picture, onRestore = std::move(onRestore)] {
+    if (onRestore) onRestore();
+    auto root = weak.lock();
+    if (!root) return;
+    auto again = render(picture());
+    root->uploadBitmapData(*again);
+    again->dispose();
+  });
+  return texture;
+}
+
+}  // namespace tarvine
