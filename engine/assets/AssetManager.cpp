@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <regex>
 #include <stdexcept>
 
 #include "engine/assets/StorageManager.h"
@@ -33,11 +32,6 @@ namespace {
 constexpr double PROGRESS_PART_ASSETS = 0.9;
 constexpr double PROGRESS_PART_XMLS = 1.0 - PROGRESS_PART_ASSETS;
 
-const std::regex& nameRegex() {
-  static const std::regex re(AssetManager::NAME_REGEX);
-  return re;
-}
-
 bool endsWith(const std::string& s, const char* suffix) {
   size_t n = std::char_traits<char>::length(suffix);
   return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
@@ -46,10 +40,6 @@ bool endsWith(const std::string& s, const char* suffix) {
 std::string lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
   return s;
-}
-
-bool isImageExtension(const std::string& e) {
-  return e == "jpg" || e == "jpeg" || e == "png" || e == "gif";
 }
 
 void sortCaseInsensitive(std::vector<std::string>& names) {
@@ -126,6 +116,54 @@ bool AssetManager::isCancelled(const RunRef& run) const {
 }
 
 // ---------------------------------------------------------------- stores
+
+namespace {
+void disposeAtlas(const platform::ObjectRef& atlas) {
+  if (auto scene = std::dynamic_pointer_cast<platform::TextureAtlas>(atlas))
+    scene->dispose();
+  else if (auto own = std::dynamic_pointer_cast<TextureAtlas>(atlas))
+    own->dispose();
+}
+
+// Stores a value under its name; a value it replaces is released.
+template <class Map, class V, class Release>
+void putInStore(const Logger& logger, Map& store, const std::string& name, const V& value,
+                const std::string& kind, const char* warning, Release release) {
+  logger.debug("Adding " + kind + " '" + name + "'");
+  auto it = store.find(name);
+  if (it != store.end()) {
+    logger.debug(warning);
+    if (it->second != value) release(it->second);
+  }
+  store[name] = value;
+}
+
+// Removes a name, releasing its value when asked.
+template <class Map, class Release>
+void takeFromStore(const Logger& logger, Map& store, const std::string& name, const std::string& kind,
+                   bool dispose, Release release) {
+  logger.debug("Removing " + kind + " '" + name + "'");
+  auto it = store.find(name);
+  if (it == store.end()) return;
+  if (dispose) release(it->second);
+  store.erase(it);
+}
+
+template <class T>
+void disposeRef(const std::shared_ptr<T>& p) {
+  if (p) p->dispose();
+}
+void clearBytes(const ByteArrayRef& b) {
+  if (b) b->clear();
+}
+template <class T>
+void keep(const T&) {}
+
+constexpr const char* kReplaceAtlas =
+    "Warning: name was already in use; the previous atlas will be replaced.";
+constexpr const char* kReplaceSound =
+    "Warning: name was already in use; the previous sound will be replaced.";
+}  // namespace
 
 template <class Map>
 std::vector<std::string> AssetManager::namesOf(const Map& store, const std::string& prefix) {
@@ -246,116 +284,65 @@ std::vector<std::string> AssetManager::getByteArrayNames(const std::string& pref
 }
 
 void AssetManager::addTexture(const std::string& name, const platform::TextureRef& texture) {
-  log("Adding texture '" + name + "'");
-  auto it = mTextures.find(name);
-  if (it != mTextures.end()) {
-    log("Warning: name was already in use; the previous texture will be replaced.");
-    if (it->second && it->second != texture) it->second->dispose();
-  }
-  mTextures[name] = texture;
+  putInStore(logger, mTextures, name, texture, "texture",
+             "Warning: name was already in use; the previous texture will be replaced.",
+             disposeRef<platform::Texture>);
 }
-
-namespace {
-void disposeAtlas(const platform::ObjectRef& atlas) {
-  if (auto scene = std::dynamic_pointer_cast<platform::TextureAtlas>(atlas))
-    scene->dispose();
-  else if (auto own = std::dynamic_pointer_cast<TextureAtlas>(atlas))
-    own->dispose();
-}
-}  // namespace
 
 void AssetManager::addTextureAtlas(const std::string& name, const platform::TextureAtlasRef& atlas) {
-  log("Adding texture atlas '" + name + "'");
-  auto it = mAtlases.find(name);
-  if (it != mAtlases.end()) {
-    log("Warning: name was already in use; the previous atlas will be replaced.");
-    if (it->second != atlas) disposeAtlas(it->second);
-  }
-  mAtlases[name] = atlas;
+  putInStore(logger, mAtlases, name, platform::ObjectRef(atlas), "texture atlas", kReplaceAtlas,
+             disposeAtlas);
 }
 
 void AssetManager::addBundleTextureAtlas(const std::string& name, const BundleTextureAtlasRef& atlas) {
-  log("Adding texture atlas '" + name + "'");
-  auto it = mAtlases.find(name);
-  if (it != mAtlases.end()) {
-    log("Warning: name was already in use; the previous atlas will be replaced.");
-    if (it->second != atlas) disposeAtlas(it->second);
-  }
-  mAtlases[name] = atlas;
+  putInStore(logger, mAtlases, name, platform::ObjectRef(atlas), "texture atlas", kReplaceAtlas,
+             disposeAtlas);
 }
 
 void AssetManager::addSound(const std::string& name, const std::shared_ptr<platform::Sound>& sound) {
-  log("Adding sound '" + name + "'");
-  if (mSounds.count(name)) log("Warning: name was already in use; the previous sound will be replaced.");
-  mSounds[name] = sound;
+  putInStore(logger, mSounds, name, sound, "sound", kReplaceSound, keep<std::shared_ptr<platform::Sound>>);
 }
 
 void AssetManager::addXml(const std::string& name, const platform::XMLRef& xml) {
-  log("Adding XML '" + name + "'");
-  auto it = mXmls.find(name);
-  if (it != mXmls.end()) {
-    log("Warning: name was already in use; the previous XML will be replaced.");
-    if (it->second && it->second != xml) it->second->dispose();
-  }
-  mXmls[name] = xml;
+  putInStore(logger, mXmls, name, xml, "XML",
+             "Warning: name was already in use; the previous XML will be replaced.",
+             disposeRef<platform::XML>);
 }
 
 void AssetManager::addObject(const std::string& name, const Value& object) {
-  log("Adding object '" + name + "'");
-  if (mObjects.count(name)) log("Warning: name was already in use; the previous object will be replaced.");
+  logger.debug("Adding object '" + name + "'");
+  if (mObjects.count(name))
+    logger.debug("Warning: name was already in use; the previous object will be replaced.");
   mObjects[name] = object;
 }
 
 void AssetManager::addByteArray(const std::string& name, const ByteArrayRef& byteArray) {
-  log("Adding byte array '" + name + "'");
-  auto it = mByteArrays.find(name);
-  if (it != mByteArrays.end()) {
-    log("Warning: name was already in use; the previous byte array will be replaced.");
-    if (it->second && it->second != byteArray) it->second->clear();
-  }
-  mByteArrays[name] = byteArray;
+  putInStore(logger, mByteArrays, name, byteArray, "byte array",
+             "Warning: name was already in use; the previous byte array will be replaced.", clearBytes);
 }
 
 void AssetManager::removeTexture(const std::string& name, bool dispose) {
-  log("Removing texture '" + name + "'");
-  auto it = mTextures.find(name);
-  if (it == mTextures.end()) return;
-  if (dispose && it->second) it->second->dispose();
-  mTextures.erase(it);
+  takeFromStore(logger, mTextures, name, "texture", dispose, disposeRef<platform::Texture>);
 }
 
 void AssetManager::removeTextureAtlas(const std::string& name, bool dispose) {
-  log("Removing texture atlas '" + name + "'");
-  auto it = mAtlases.find(name);
-  if (it == mAtlases.end()) return;
-  if (dispose) disposeAtlas(it->second);
-  mAtlases.erase(it);
+  takeFromStore(logger, mAtlases, name, "texture atlas", dispose, disposeAtlas);
 }
 
 void AssetManager::removeSound(const std::string& name) {
-  log("Removing sound '" + name + "'");
-  mSounds.erase(name);
+  takeFromStore(logger, mSounds, name, "sound", false, keep<std::shared_ptr<platform::Sound>>);
 }
 
 void AssetManager::removeXml(const std::string& name, bool dispose) {
-  log("Removing xml '" + name + "'");
-  auto it = mXmls.find(name);
-  if (it == mXmls.end()) return;
-  if (dispose && it->second) it->second->dispose();
-  mXmls.erase(it);
+  takeFromStore(logger, mXmls, name, "xml", dispose, disposeRef<platform::XML>);
 }
 
 void AssetManager::removeObject(const std::string& name) {
-  log("Removing object '" + name + "'");
-  mObjects.erase(name);
+  takeFromStore(logger, mObjects, name, "object", false, keep<Value>);
 }
 
 void AssetManager::removeByteArray(const std::string& name, bool dispose) {
-  log("Removing byte array '" + name + "'");
-  auto it = mByteArrays.find(name);
-  if (it == mByteArrays.end()) return;
-  if (dispose && it->second) it->second->clear();
-  mByteArrays.erase(it);
+  takeFromStore(logger, mByteArrays, name, "byte array", dispose, clearBytes);
 }
 
 void AssetManager::clear() {
@@ -407,15 +394,11 @@ void AssetManager::cancel() {
 // ---------------------------------------------------------------- names
 
 std::optional<std::string> AssetManager::getBasenameFromUrl(const std::string& url) {
-  std::smatch m;
-  if (!std::regex_search(url, m, nameRegex()) || !m[1].matched) return std::nullopt;
-  return m[1].str();
+  return ContentRules::basenameFromUrl(url);
 }
 
 std::optional<std::string> AssetManager::getExtensionFromUrl(const std::string& url) {
-  std::smatch m;
-  if (!std::regex_search(url, m, nameRegex()) || !m[2].matched) return std::nullopt;
-  return m[2].str();
+  return ContentRules::extensionFromUrl(url);
 }
 
 std::string AssetManager::getName(const Value& rawAsset) const {
@@ -432,22 +415,7 @@ std::string AssetManager::getName(const Value& rawAsset) const {
 }
 
 bool AssetManager::byteArrayStartsWith(const ByteArray& bytes, char c) {
-  const uint8_t* d = bytes.data();
-  size_t n = bytes.length();
-  size_t start = 0;
-  if (n >= 4 && ((d[0] == 0 && d[1] == 0 && d[2] == 0xFE && d[3] == 0xFF) ||
-                 (d[0] == 0xFF && d[1] == 0xFE && d[2] == 0 && d[3] == 0)))
-    start = 4;
-  else if (n >= 3 && d[0] == 0xEF && d[1] == 0xBB && d[2] == 0xBF)
-    start = 3;
-  else if (n >= 2 && ((d[0] == 0xFE && d[1] == 0xFF) || (d[0] == 0xFF && d[1] == 0xFE)))
-    start = 2;
-  for (size_t i = start; i < n; ++i) {
-    uint8_t b = d[i];
-    if (b == 0 || b == 10 || b == 13 || b == 32) continue;
-    return b == static_cast<uint8_t>(c);
-  }
-  return false;
+  return ContentRules::startsWith(bytes, c);
 }
 
 std::string AssetManager::convertIdToUrl(const std::string& id, const std::string& rootUrl) {
@@ -701,15 +669,8 @@ void AssetManager::loadRawAsset(const std::string& name, const Value& rawAsset,
     fetch->httpStatus = status.status();
     if (fetch->httpStatus >= 400)
       logger.error(fetch->httpStatus, "http request error! status:=" + std::to_string(fetch->httpStatus));
-    if (!fetch->urlExtension) {
-      for (const auto& h : status.responseHeaders()) {
-        if (strcasecmp(h.name.c_str(), "Content-Type") != 0) continue;
-        static const std::regex mediaType(R"((audio|image)\/)");
-        if (std::regex_search(h.value, mediaType))
-          fetch->contentExtension = h.value.substr(h.value.rfind('/') + 1);
-        break;
-      }
-    }
+    if (!fetch->urlExtension)
+      fetch->contentExtension = ContentRules::mediaExtension(status.responseHeaders());
   });
   urlLoader->on("progress", [onProgress](Event& e) {
     auto& p = static_cast<platform::ProgressEvent&>(e);
@@ -745,8 +706,9 @@ void AssetManager::loadRawAsset(const std::string& name, const Value& rawAsset,
       copy->clear();
     };
     std::string ext = lower(fetch->urlExtension.value_or(fetch->contentExtension.value_or("")));
-    bool image = !endsWith(name, ".xmlpng") &&
-                 (isImageExtension(ext) || (!fetch->urlExtension && platform::Loader::isImageData(*bytes)));
+    bool image =
+        !endsWith(name, ".xmlpng") && (ContentRules::isImageExtension(ext) ||
+                                       (!fetch->urlExtension && platform::Loader::isImageData(*bytes)));
     if (!image) {
       complete(RawAsset{bytes, nullptr, Value(), commit});
       return;
@@ -775,8 +737,8 @@ void AssetManager::onStorageLoaderComplete(const std::string& name, const std::s
   // The same rule as for a fetch: the URL's extension, else the image signature.
   auto urlExtension = getExtensionFromUrl(url);
   std::string ext = lower(urlExtension.value_or(""));
-  bool image = !endsWith(name, ".xmlpng") &&
-               (isImageExtension(ext) || (!urlExtension && platform::Loader::isImageData(*bytes)));
+  bool image = !endsWith(name, ".xmlpng") && (ContentRules::isImageExtension(ext) ||
+                                              (!urlExtension && platform::Loader::isImageData(*bytes)));
   if (!image) {
     deliver(RawAsset{bytes, nullptr, Value(), nullptr});
     return;

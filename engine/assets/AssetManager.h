@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/ContentRules.h"
 #include "engine/foundation/Logger.h"
 #include "engine/model/AnimInfo.h"
 #include "engine/model/BundleInfo.h"
@@ -57,7 +58,7 @@ class AssetManager : public platform::EventDispatcher {
  public:
   using ProgressFn = std::function<void(double ratio)>;
   static constexpr const char* HTTP_RESPONSE_STATUS = "httpResponseStatus";
-  static constexpr const char* NAME_REGEX = R"(([^\?\/\\]+?)(?:\.([\w\-]+))?(?:\?.*)?$)";
+  static constexpr const char* NAME_REGEX = ContentRules::NAME_REGEX;
 
   // What one fetch produced: bytes, a decoded bitmap, or an object made by a
   // factory asset; all empty on failure.

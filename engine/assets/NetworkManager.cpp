@@ -3,8 +3,8 @@
 #include <strings.h>
 
 #include <algorithm>
-#include <regex>
 
+#include "engine/assets/ContentRules.h"
 #include "engine/assets/StorageManager.h"
 #include "engine/foundation/Json.h"
 #include "engine/model/ConfigInfo.h"
@@ -43,11 +43,6 @@ struct NetworkManager::Request {
 };
 
 namespace {
-const std::regex& nameRegex() {
-  static const std::regex re(NetworkManager::NAME_REGEX);
-  return re;
-}
-
 // "host" or "host:port" of an http(s) URL, lower-cased; empty for other URLs.
 std::string authorityOf(const std::string& url, std::string* hostOnly = nullptr) {
   size_t scheme = url.find("://");
@@ -73,9 +68,6 @@ std::string authorityOf(const std::string& url, std::string* hostOnly = nullptr)
   return auth;
 }
 
-bool isImageExtension(const std::string& e) {
-  return e == "jpg" || e == "jpeg" || e == "png" || e == "gif";
-}
 }  // namespace
 
 const platform::ClassInfo& NetworkManager::staticClassInfo() {
@@ -94,28 +86,11 @@ NetworkManager& NetworkManager::instance() {
 NetworkManager::NetworkManager() : logger(Logger::getLogger(this)) {}
 
 std::optional<std::string> NetworkManager::getExtensionFromUrl(const std::string& url) {
-  std::smatch m;
-  if (!std::regex_search(url, m, nameRegex()) || !m[2].matched) return std::nullopt;
-  return m[2].str();
+  return ContentRules::extensionFromUrl(url);
 }
 
 bool NetworkManager::byteArrayStartsWith(const ByteArray& bytes, char c) {
-  const uint8_t* d = bytes.data();
-  size_t n = bytes.length();
-  size_t start = 0;
-  if (n >= 4 && ((d[0] == 0 && d[1] == 0 && d[2] == 0xFE && d[3] == 0xFF) ||
-                 (d[0] == 0xFF && d[1] == 0xFE && d[2] == 0 && d[3] == 0)))
-    start = 4;
-  else if (n >= 3 && d[0] == 0xEF && d[1] == 0xBB && d[2] == 0xBF)
-    start = 3;
-  else if (n >= 2 && ((d[0] == 0xFE && d[1] == 0xFF) || (d[0] == 0xFF && d[1] == 0xFE)))
-    start = 2;
-  for (size_t i = start; i < n; ++i) {
-    uint8_t b = d[i];
-    if (b == 0 || b == 10 || b == 13 || b == 32) continue;
-    return b == static_cast<uint8_t>(c);
-  }
-  return false;
+  return ContentRules::startsWith(bytes, c);
 }
 
 bool NetworkManager::mayReceiveToken(const std::string& url) const {
@@ -226,14 +201,7 @@ void NetworkManager::loadUrlRequest(const RequestRef& req) {
     auto& status = static_cast<platform::HTTPStatusEvent&>(e);
     req->httpStatus = status.status();
     if (req->httpStatus < 400) {
-      if (!req->extension) {
-        for (const auto& h : status.responseHeaders()) {
-          if (strcasecmp(h.name.c_str(), "Content-Type") != 0) continue;
-          static const std::regex mediaType(R"((audio|image)\/)");
-          if (std::regex_search(h.value, mediaType)) req->extension = h.value.substr(h.value.rfind('/') + 1);
-          break;
-        }
-      }
+      if (!req->extension) req->extension = ContentRules::mediaExtension(status.responseHeaders());
     } else {
       std::string text =
           "http request error! status:=" + std::to_string(req->httpStatus) + ", url=" + req->url;
@@ -328,7 +296,7 @@ void NetworkManager::decode(const RequestRef& req, const ByteArrayRef& bytes,
   std::string e = ext.value_or("");
   // Without an extension an image is known by its signature, so a cached
   // reply (which has no Content-Type) is taken for the same kind as the fetch.
-  bool image = isImageExtension(e) || (!ext && platform::Loader::isImageData(*bytes));
+  bool image = ContentRules::isImageExtension(e) || (!ext && platform::Loader::isImageData(*bytes));
   if (e == "mpeg" || e == "mp3") {
     store(bytes);
     complete(req, Value(bytes));
@@ -357,27 +325,16 @@ void NetworkManager::decode(const RequestRef& req, const ByteArrayRef& bytes,
     loader->loadBytes(*bytes);
     return;
   }
-  if (byteArrayStartsWith(*bytes, '{') || byteArrayStartsWith(*bytes, '[')) {
+  bool json = byteArrayStartsWith(*bytes, '{') || byteArrayStartsWith(*bytes, '[');
+  if (json || byteArrayStartsWith(*bytes, '<')) {
     Value result(nullptr);
+    std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->length());
     try {
-      result = Json::decode(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->length()));
+      result = json ? Json::decode(text) : Value(platform::XML::parse(text));
       store(bytes);
     } catch (const std::exception& ex) {
-      logger.error(9000, std::string("Could not parse JSON: ") + ex.what());
-      dispatchEventWith("parseError", false, Value(req->url));
-    }
-    bytes->clear();
-    complete(req, result);
-    return;
-  }
-  if (byteArrayStartsWith(*bytes, '<')) {
-    Value result(nullptr);
-    try {
-      result = Value(platform::XML::parse(
-          std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->length())));
-      store(bytes);
-    } catch (const std::exception& ex) {
-      logger.error(9001, std::string("Could not parse XML: ") + ex.what());
+      logger.error(json ? 9000 : 9001,
+                   std::string(json ? "Could not parse JSON: " : "Could not parse XML: ") + ex.what());
       dispatchEventWith("parseError", false, Value(req->url));
     }
     bytes->clear();

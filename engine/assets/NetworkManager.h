@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/ContentRules.h"
 #include "engine/foundation/Logger.h"
 #include "platform/core/ByteArray.h"
 #include "platform/core/EventDispatcher.h"
@@ -34,7 +35,7 @@ class NetworkManager : public platform::EventDispatcher {
   static constexpr int ONE_RUN_NUM = 3;
   static constexpr const char* HTTP_RESPONSE_STATUS = "httpResponseStatus";
   static constexpr const char* STORAGE_DOMAIN = "network";
-  static constexpr const char* NAME_REGEX = R"(([^\?\/\\]+?)(?:\.([\w\-]+))?(?:\?.*)?$)";
+  static constexpr const char* NAME_REGEX = ContentRules::NAME_REGEX;
   static constexpr const char* TOKEN_HEADER = "X-TOKEN-ID";
 
   static NetworkManager& instance();
