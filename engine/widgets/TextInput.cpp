@@ -183,7 +183,14 @@ void TextInput::init() {
     background->setY(Y + p);
   }
   m_textField->setWidth(0.76 * W - 2 * p);
-  m_textField->setHeight(m_textField->textHeight() + 2);
+  double textHeight = m_textField->textHeight();
+  if (m_textField->text().empty()) {
+    // An empty field is one line high, not nothing (no events: set by code).
+    m_textField->setText(" ");
+    textHeight = m_textField->textHeight();
+    m_textField->setText("");
+  }
+  m_textField->setHeight(textHeight + 2);
   m_textField->setX(background->x() + p);
   m_textField->setY(background->y() + (background->height() - m_textField->height()) * 0.5);
   if (!btnBackground) {
