@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/foundation/Dimen.h"
 #include "engine/foundation/Group.h"
 #include "engine/foundation/Ticker.h"
 #include "platform/core/RunLoop.h"
@@ -34,6 +35,7 @@ class WidgetStage : public ::testing::Test {
     platform::RunLoop::main().reset();
     platform::RunLoop::main().useManualClock(0);
     platform::RunLoop::main().setFrameRate(60);
+    tarvine::Dimen::adaptiveScale = 1;
     previousSink = platform::setTraceSink([this](const std::string& line) { traces.push_back(line); });
     nativeStage = std::make_shared<platform::classic::Stage>(kWidth, kHeight, 0x484646);
     graph = std::make_shared<platform::SceneGraph>(nativeStage, platform::Rectangle(0, 0, kWidth, kHeight));
