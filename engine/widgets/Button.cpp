@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
-#include "engine/widgets/BoxHit.h"
 #include "platform/core/RunLoop.h"
 
 namespace tarvine {
@@ -13,36 +13,11 @@ using platform::Value;
 const platform::ClassInfo& Button::staticClassInfo() {
   using B = Button;
   static const auto info =
-      platform::ClassBuilder<B>("Button", &ViewControl::staticClassInfo())
-          .custom(
-              "enabled", [](const B& b) { return Value(b.enabled()); },
-              [](B& b, const Value& v) { b.setEnabled(platform::ValueConvert<bool>::from(v)); })
-          .custom("onTap", nullptr, [](B& b, const Value& v) { b.setOnTap(v); })
-          .custom("stateNames",
-                  [](const B& b) {
-                    Value list = Value::array();
-                    for (const auto& n : b.stateNames()) list.push(Value(n));
-                    return list;
-                  })
-          .prop("currentState", &B::currentState, &B::setCurrentState)
-          .custom(
-              "textureAtlas",
-              [](const B& b) { return b.textureAtlas() ? Value(b.textureAtlas()) : Value(nullptr); },
-              [](B& b, const Value& v) { b.setTextureAtlas(v.as<platform::TextureAtlas>()); })
-          .prop("defaultName", &B::defaultName, &B::setDefaultName)
-          .prop("downName", &B::downName, &B::setDownName)
-          .prop("hoverName", &B::hoverName, &B::setHoverName)
-          .prop("disabledName", &B::disabledName, &B::setDisabledName)
-          .prop("specialName", &B::specialName, &B::setSpecialName)
-          .prop("defaultSkinColor", &B::defaultSkinColor, &B::setDefaultSkinColor)
-          .prop("downSkinColor", &B::downSkinColor, &B::setDownSkinColor)
-          .prop("hoverSkinColor", &B::hoverSkinColor, &B::setHoverSkinColor)
-          .prop("disabledSkinColor", &B::disabledSkinColor, &B::setDisabledSkinColor)
+      platform::ClassBuilder<B>("Button", &SkinButton::staticClassInfo())
           .prop("text", &B::text, &B::setText)
           .prop("fontSize", &B::fontSize, &B::setFontSize)
           .prop("defaultFontColor", &B::defaultFontColor, &B::setDefaultFontColor)
           .prop("downFontColor", &B::downFontColor, &B::setDownFontColor)
-          .prop("alphaWhenDisabled", &B::alphaWhenDisabled, &B::setAlphaWhenDisabled)
           .prop("needMark", &B::needMark, &B::setNeedMark)
           .prop("markColor", &B::markColor, &B::setMarkColor)
           .prop("mIconFitSize", &B::iconFitSize, &B::setIconFitSize)
@@ -58,76 +33,29 @@ const platform::ClassInfo& Button::staticClassInfo() {
 Button::Button() = default;
 Button::~Button() = default;
 
-platform::Rectangle Button::getBounds(const platform::DisplayObject* targetSpace) const {
-  return BoxHit::bounds(*this, width(), height(), targetSpace);
-}
-
-platform::DisplayObject* Button::hitTest(const platform::Point& localPoint, bool forTouch) {
-  return BoxHit::hitTest(*this, localPoint, forTouch);
+std::string Button::textureNameOf(const std::string& state) const {
+  if (state == STATE_UP) return defaultName();
+  if (state == STATE_HOVER) return hoverName();
+  if (state == STATE_DOWN) return downName();
+  if (state == STATE_DISABLED) return disabledName();
+  return {};  // "special" keeps its name but shows no texture
 }
 
 void Button::setCurrentState(const std::string& state) {
-  if (state == _currentState) return;
+  if (state == currentState()) return;
   ButtonState::check(state);
-  _currentState = state;
-  uint32_t skinColor = NO_COLOR;
-  std::string name;
-  uint32_t fontColor = 0;
-  if (state == STATE_UP) {
-    skinColor = mDefaultSkinColor;
-    name = mDefaultName;
-    fontColor = mDefaultFontColor;
-  } else if (state == STATE_HOVER) {
-    skinColor = mHoverSkinColor;
-    name = mHoverName;
-  } else if (state == STATE_DOWN) {
-    skinColor = mDownSkinColor;
-    name = mDownName;
-    fontColor = mDownFontColor;
-  } else if (state == STATE_DISABLED) {
-    skinColor = mDisabledSkinColor;
-    name = mDisabledName;
-  }
-  if (skinColor != NO_COLOR && mSkin) mSkin->setColor(skinColor);
-  if (!name.empty() && mIcon) {
-    mIcon->setTextureAtlas(mTextureAtlas);
-    mIcon->setTextureName(name);
-  }
+  storeState(state);
+  showSkinAndIcon(state);
+  uint32_t fontColor = state == STATE_UP ? mDefaultFontColor : (state == STATE_DOWN ? mDownFontColor : 0);
   if (fontColor != 0 && mTextField) mTextField->setColor(fontColor);
   if (_needMark && mark_) mark_->setVisible(state == STATE_DOWN);
 }
 
 void Button::initialize() {
-  uint32_t skinColor = NO_COLOR;
-  std::string name;
-  if (_currentState == STATE_UP) {
-    skinColor = mDefaultSkinColor;
-    name = mDefaultName;
-  } else if (_currentState == STATE_HOVER) {
-    skinColor = mHoverSkinColor;
-    name = mHoverName;
-  } else if (_currentState == STATE_DOWN) {
-    skinColor = mDownSkinColor;
-    name = mDownName;
-  } else if (_currentState == STATE_DISABLED) {
-    skinColor = mDisabledSkinColor;
-    name = mDisabledName;
-  }
-  if (mDisabledSkinColor != NO_COLOR) setAlpha(1);
-  double w = width() > 0 ? width() : 1;
-  double h = height() > 0 ? height() : 1;
-  if (skinColor != NO_COLOR) {
-    // Always built in the "up" colour, whatever the state.
-    mSkin = std::make_shared<platform::Quad>(w, h, mDefaultSkinColor);
-    addChild(mSkin);
-  }
-  if (!name.empty()) {
-    mIcon = std::make_shared<ImageView>();
-    mIcon->setTextureAtlas(mTextureAtlas);
-    mIcon->setTextureName(name);
-    addChild(mIcon);
-  }
+  buildSkinAndIcon();
   if (!mText.empty()) {
+    double w = width() > 0 ? width() : 1;
+    double h = height() > 0 ? height() : 1;
     mTextField = std::make_shared<platform::TextField>(std::floor(w), std::floor(h), mText, "黑体", mFontSize,
                                                        mDefaultFontColor, false);
     mTextField->setHAlign("center");
@@ -142,17 +70,10 @@ void Button::initialize() {
 
 void Button::updateDisplayList() {
   double w = width(), h = height();
-  if (mSkin) {
-    mSkin->setWidth(w);
-    mSkin->setHeight(h);
-  }
-  if (mIcon) {
-    mIcon->setX((w - mIcon->width()) * 0.5);
-    mIcon->setY((h - mIcon->height()) * 0.5);
-    if (_mIconFitSize) {
-      mIcon->setWidth(w);
-      mIcon->setHeight(h);
-    }
+  SkinButton::updateDisplayList();
+  if (mIcon && _mIconFitSize) {
+    mIcon->setWidth(w);
+    mIcon->setHeight(h);
   }
   if (mTextField) {
     mTextField->setWidth(w);
@@ -169,23 +90,11 @@ void Button::updateDisplayList() {
     mark_->endFill();
     mark_->setX((w - mark_->width()) * 0.5);
     mark_->setY((h - mark_->height()) * 0.5);
-    mark_->setVisible(_currentState == STATE_DOWN);
+    mark_->setVisible(currentState() == STATE_DOWN);
   }
 }
 
-void Button::updateSizeChanged() {
-  ViewControl::updateSizeChanged();
-  updateDisplayList();
-}
-
-void Button::setEnabled(bool value) {
-  if (value == _enabled) return;
-  _enabled = value;
-  if (mDisabledSkinColor == NO_COLOR) setAlpha(value ? 1.0 : _alphaWhenDisabled);
-  setCurrentState(value ? STATE_UP : STATE_DISABLED);
-  setTouchable(value);
-  platform::trace(alias() + " " + (value ? "true" : "false"));
-}
+void Button::enabledChanged() { platform::trace(alias() + " " + (enabled() ? "true" : "false")); }
 
 void Button::sizeBaseOnIcon() {
   if (!mIcon) throw std::logic_error("Button.sizeBaseOnIcon: the button has no icon");

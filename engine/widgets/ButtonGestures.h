@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/widgets/ButtonState.h"
+#include "platform/core/Object.h"
 #include "platform/core/Value.h"
 
 namespace vornGesture {
@@ -21,6 +23,12 @@ class ViewControl;
 
 class ButtonGestures {
  public:
+  static constexpr const char* STATE_UP = ButtonState::STATE_UP;
+  static constexpr const char* STATE_DOWN = ButtonState::STATE_DOWN;
+  static constexpr const char* STATE_HOVER = ButtonState::STATE_HOVER;
+  static constexpr const char* STATE_DISABLED = ButtonState::STATE_DISABLED;
+  static constexpr const char* STATE_SPECIAL = ButtonState::STATE_SPECIAL;
+
   virtual ~ButtonGestures() = default;
 
   bool isInitGesture(const std::string& kind) const;
@@ -32,6 +40,26 @@ class ButtonGestures {
   virtual void onTapPossible(vornGesture::VornGestureEvent& e);
   // A function or script text handling "tap"; sets the gestures up once.
   void setOnTap(const platform::Value& handler);
+
+  // The by-name entries of every button: "enabled", "onTap" (set only),
+  // "stateNames" (get only) and "currentState".
+  template <class B>
+  static void describe(platform::ClassBuilder<B>& b) {
+    using platform::Value;
+    b.custom(
+         "enabled", [](const B& o) { return Value(o.enabled()); },
+         [](B& o, const Value& v) { o.setEnabled(platform::ValueConvert<bool>::from(v)); })
+        .custom("onTap", nullptr, [](B& o, const Value& v) { o.setOnTap(v); })
+        .custom("stateNames",
+                [](const B& o) {
+                  Value list = Value::array();
+                  for (const auto& n : o.stateNames()) list.push(Value(n));
+                  return list;
+                })
+        .custom(
+            "currentState", [](const B& o) { return Value(o.currentState()); },
+            [](B& o, const Value& v) { o.setCurrentState(v.toString()); });
+  }
 
  protected:
   // What the button lends the gesture handling.

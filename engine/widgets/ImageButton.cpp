@@ -9,25 +9,16 @@ using platform::Value;
 
 const platform::ClassInfo& ImageButton::staticClassInfo() {
   using B = ImageButton;
-  static const auto info =
-      platform::ClassBuilder<B>("ImageButton", &ImageView::staticClassInfo())
-          .custom(
-              "enabled", [](const B& b) { return Value(b.enabled()); },
-              [](B& b, const Value& v) { b.setEnabled(platform::ValueConvert<bool>::from(v)); })
-          .custom("onTap", nullptr, [](B& b, const Value& v) { b.setOnTap(v); })
-          .custom("stateNames",
-                  [](const B& b) {
-                    Value list = Value::array();
-                    for (const auto& n : b.stateNames()) list.push(Value(n));
-                    return list;
-                  })
-          .prop("currentState", &B::currentState, &B::setCurrentState)
-          .prop("defaultName", &B::defaultName, &B::setDefaultName)
-          .prop("downName", &B::downName, &B::setDownName)
-          .prop("hoverName", &B::hoverName, &B::setHoverName)
-          .prop("disabledName", &B::disabledName, &B::setDisabledName)
-          .prop("specialName", &B::specialName, &B::setSpecialName)
-          .build();
+  static const auto info = [] {
+    platform::ClassBuilder<B> b("ImageButton", &ImageView::staticClassInfo());
+    ButtonGestures::describe(b);
+    b.prop("defaultName", &B::defaultName, &B::setDefaultName)
+        .prop("downName", &B::downName, &B::setDownName)
+        .prop("hoverName", &B::hoverName, &B::setHoverName)
+        .prop("disabledName", &B::disabledName, &B::setDisabledName)
+        .prop("specialName", &B::specialName, &B::setSpecialName);
+    return b.build();
+  }();
   return info;
 }
 

@@ -16,11 +16,6 @@ namespace tarvine {
 class ImageButton : public ImageView, public ButtonGestures {
   PLATFORM_OBJECT(ImageButton)
  public:
-  static constexpr const char* STATE_UP = ButtonState::STATE_UP;
-  static constexpr const char* STATE_DOWN = ButtonState::STATE_DOWN;
-  static constexpr const char* STATE_HOVER = ButtonState::STATE_HOVER;
-  static constexpr const char* STATE_DISABLED = ButtonState::STATE_DISABLED;
-  static constexpr const char* STATE_SPECIAL = ButtonState::STATE_SPECIAL;
 
   ImageButton();
   ~ImageButton() override;

@@ -79,6 +79,10 @@ TextInput::TextInput() : m_textField(std::make_shared<platform::classic::TextFie
 
 TextInput::~TextInput() {
   // The field may outlive the control (on the overlay): it must not call back.
+  detachListeners();
+}
+
+void TextInput::detachListeners() {
   m_textField->removeEventListener("change", changeListener_);
   m_textField->removeEventListener("focusIn", focusInListener_);
   m_textField->removeEventListener("focusOut", focusOutListener_);
@@ -305,12 +309,7 @@ platform::DisplayObject* TextInput::hitTest(const platform::Point& localPoint, b
 void TextInput::dispose() {
   ViewControl::dispose();
   tmpByteArray.clear();
-  m_textField->removeEventListener("change", changeListener_);
-  m_textField->removeEventListener("focusIn", focusInListener_);
-  m_textField->removeEventListener("focusOut", focusOutListener_);
-  m_textField->removeEventListener("textInput", textInputListener_);
-  if (cover_)
-    for (const char* type : kCoverEvents) cover_->removeEventListener(type, coverListener_);
+  detachListeners();
   hide();
 }
 

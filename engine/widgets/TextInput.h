@@ -86,6 +86,8 @@ class TextInput : public ViewControl {
 
  private:
   void applyFormat();
+  // Removes the listeners the control put on the native field and the cover.
+  void detachListeners();
 
   platform::ByteArray tmpByteArray;
   platform::classic::ShapeRef background;
