@@ -102,6 +102,18 @@ TEST_F(SlideTest, DragFollowsTheFingerWithinTheTrack) {
   driver->drag(830, 790, 830, 641, 5, 16);
   EXPECT_EQ(events.back(), "progress.end 25/100");
   EXPECT_NEAR(vertical->usedSkin()->y(), 596 - 149, 1e-9);
+
+  // The time bar: 0..3 at 30 px a step, 90 px available; 50 px of drag is 2 steps after snapping.
+  auto timeline = std::make_shared<TimelineBar>();
+  timeline->setMaximum(3);
+  place(timeline, 0, 900, 1000, 60);
+  listen(*timeline);
+  events.clear();
+  driver->drag(500, 930, 550, 930, 5, 16);
+  EXPECT_EQ(events.front(), "progress.begin 0/3");
+  EXPECT_EQ(events.back(), "progress.end 2/3");
+  EXPECT_DOUBLE_EQ(timeline->usedSkin()->width(), 60);
+  EXPECT_DOUBLE_EQ(timeline->buoySkin()->x(), 60 - 24);
 }
 
 TEST_F(SlideTest, AccessorsClampAndRedrawOnceBuilt) {
