@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,7 +14,8 @@ namespace {
 class AppDirsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = fs::path(ANIMORA_TEST_OUTPUT_DIR) / "appdirs";
+    // One folder per process: ctest runs the cases of this fixture in parallel.
+    root = fs::path(ANIMORA_TEST_OUTPUT_DIR) / ("appdirs-" + std::to_string(::getpid()));
     fs::remove_all(root);
     fs::create_directories(root / "app" / "conf");
     fs::create_directories(root / "outside");

@@ -1,6 +1,7 @@
 // The stand-in server answered by the runtime's own HTTP client, on loopback.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -39,7 +40,9 @@ class LoopbackServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     RunLoop::main().useManualClock();
-    root_ = std::string(ANIMORA_TEST_OUTPUT_DIR) + "/www";
+    // One folder per process: ctest runs the cases of this fixture in parallel,
+    // and a file rewritten while another case serves it would be cut short.
+    root_ = std::string(ANIMORA_TEST_OUTPUT_DIR) + "/www-" + std::to_string(::getpid());
     std::filesystem::create_directories(root_ + "/90/0000");
     std::ofstream(root_ + "/90/0000/c.z") << std::string(100000, 'z');
     std::ofstream(root_ + "/a.json") << R"({"errId":0})";
