@@ -526,9 +526,19 @@ void AssetManager::processXml(const RunRef& run, size_t i) {
   }
   const platform::XMLRef& xml = run->xmls[i];
   std::string root = xml->rootName();
+  // The texture named by an image path; an unusable path names none, so
+  // that document is skipped as one whose texture is missing.
+  auto textureName = [this](const std::string& path) {
+    try {
+      return getName(Value(path));
+    } catch (const std::exception& e) {
+      log(e.what());
+      return std::string();
+    }
+  };
   if (root == "TextureAtlas") {
-    std::string name = getName(Value(xml->attribute("imagePath")));
-    if (auto texture = getTexture(name)) {
+    std::string name = textureName(xml->attribute("imagePath"));
+    if (auto texture = name.empty() ? nullptr : getTexture(name)) {
       try {
         addTextureAtlas(name, std::make_shared<platform::TextureAtlas>(texture, xml->root()));
         removeTexture(name, false);
@@ -544,8 +554,8 @@ void AssetManager::processXml(const RunRef& run, size_t i) {
     }
   } else if (root == "font") {
     std::string file = xml->root().child("pages").child("page").attribute("file").value();
-    std::string name = file.empty() ? std::string() : getName(Value(file));
-    if (getTexture(name)) {
+    std::string name = textureName(file);
+    if (!name.empty() && getTexture(name)) {
       // Text is drawn from system fonts here; the bitmap font's page stays a texture.
       log("Bitmap fonts are not supported; keeping '" + name + "' as a texture");
       if (mKeepFontXmls)

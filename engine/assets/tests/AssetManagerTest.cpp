@@ -243,6 +243,21 @@ TEST_F(AssetQueueTest, AtlasXmlBecomesAnAtlasAndLaterEntriesAreKept) {
   EXPECT_EQ(assets->getObject("late").toJson(), "[1]");
 }
 
+TEST_F(AssetQueueTest, AnAtlasXmlWithoutItsImageIsSkippedAndTheRunEnds) {
+  serve("/ui/noimage.xml", R"(<TextureAtlas><SubTexture name="btn" x="0" y="0" width="4" height="4"/></TextureAtlas>)");
+  serve("/ui/folderfont.xml", R"(<font><pages><page id="0" file="pages/"/></pages></font>)");
+  serve("/ui/after.json", "[2]");
+  assets->enqueueWithName(Value(url("/ui/noimage.xml")));
+  assets->enqueueWithName(Value(url("/ui/folderfont.xml")));
+  assets->enqueueWithName(Value(url("/ui/after.json")));
+  Watch w;
+  assets->loadQueue(watch(w));
+  ASSERT_TRUE(advanceUntil([&] { return w.ends() > 0; }));
+  EXPECT_EQ(assets->getObject("after").toJson(), "[2]");
+  EXPECT_FALSE(assets->getTexture("btn"));
+  EXPECT_FALSE(assets->isLoading());
+}
+
 TEST_F(AssetQueueTest, LostTexturesAreReloadedAndReported) {
   serve("/img/pic.png", png(0xFF00FF00));
   tarvine::BundleLoadHelper loader(assets);
