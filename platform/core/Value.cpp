@@ -15,16 +15,53 @@ namespace platform {
 
 // ---------------------------------------------------------------- ValueMap
 
+namespace {
+constexpr size_t kIndexFrom = 16;  // entries before a map keeps a hash index
+
+struct KeyHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+}  // namespace
+
+struct ValueMap::Index {
+  std::unordered_map<std::string, size_t, KeyHash, std::equal_to<>> positions;
+};
+
+ValueMap::ValueMap() = default;
+ValueMap::ValueMap(const ValueMap& other) : entries_(other.entries_) {}
+ValueMap& ValueMap::operator=(const ValueMap& other) {
+  if (this != &other) {
+    entries_ = other.entries_;
+    index_.reset();
+  }
+  return *this;
+}
+ValueMap::~ValueMap() = default;
+
+long ValueMap::indexOf(std::string_view key) const {
+  if (entries_.size() < kIndexFrom) {
+    for (size_t i = 0; i < entries_.size(); ++i)
+      if (entries_[i].first == key) return static_cast<long>(i);
+    return -1;
+  }
+  if (!index_) {
+    index_ = std::make_unique<Index>();
+    index_->positions.reserve(entries_.size() * 2);
+    for (size_t i = 0; i < entries_.size(); ++i) index_->positions.emplace(entries_[i].first, i);
+  }
+  auto it = index_->positions.find(key);
+  return it == index_->positions.end() ? -1 : static_cast<long>(it->second);
+}
+
 const Value* ValueMap::find(std::string_view key) const {
-  for (const auto& e : entries_)
-    if (e.first == key) return &e.second;
-  return nullptr;
+  long i = indexOf(key);
+  return i < 0 ? nullptr : &entries_[static_cast<size_t>(i)].second;
 }
 
 Value* ValueMap::find(std::string_view key) {
-  for (auto& e : entries_)
-    if (e.first == key) return &e.second;
-  return nullptr;
+  long i = indexOf(key);
+  return i < 0 ? nullptr : &entries_[static_cast<size_t>(i)].second;
 }
 
 void ValueMap::set(std::string_view key, Value v) {
@@ -33,16 +70,20 @@ void ValueMap::set(std::string_view key, Value v) {
     return;
   }
   entries_.emplace_back(std::string(key), std::move(v));
+  if (index_) index_->positions.emplace(entries_.back().first, entries_.size() - 1);
 }
 
 bool ValueMap::remove(std::string_view key) {
-  for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-    if (it->first == key) {
-      entries_.erase(it);
-      return true;
-    }
-  }
-  return false;
+  long i = indexOf(key);
+  if (i < 0) return false;
+  entries_.erase(entries_.begin() + i);
+  index_.reset();  // positions after i moved
+  return true;
+}
+
+void ValueMap::clear() {
+  entries_.clear();
+  index_.reset();
 }
 
 // ---------------------------------------------------------------- construction

@@ -24,10 +24,17 @@ using ObjectRef = std::shared_ptr<Object>;
 using ValueList = std::vector<Value>;
 using NativeFunction = std::function<Value(const ValueList& args)>;
 
-// Insertion-ordered string-keyed map.
+// Insertion-ordered string-keyed map. Small maps are searched in order; a
+// map that grows past a few entries keeps a hash index of its keys, so
+// decoding a large JSON object or a cache index stays linear.
 class ValueMap {
  public:
   using Entry = std::pair<std::string, Value>;
+  ValueMap();
+  ValueMap(const ValueMap& other);
+  ValueMap& operator=(const ValueMap& other);
+  ~ValueMap();
+
   const Value* find(std::string_view key) const;
   Value* find(std::string_view key);
   void set(std::string_view key, Value v);
@@ -35,10 +42,14 @@ class ValueMap {
   bool has(std::string_view key) const { return find(key) != nullptr; }
   size_t size() const { return entries_.size(); }
   const std::vector<Entry>& entries() const { return entries_; }
-  void clear() { entries_.clear(); }
+  void clear();
 
  private:
+  struct Index;
+  long indexOf(std::string_view key) const;
+
   std::vector<Entry> entries_;
+  mutable std::unique_ptr<Index> index_;  // built on demand, dropped on removal
 };
 
 struct FunctionData {

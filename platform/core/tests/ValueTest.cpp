@@ -121,3 +121,32 @@ TEST(ValueFunction, CallsAndIdentity) {
   EXPECT_STREQ(f.typeOf(), "function");
   EXPECT_THROW(Value(1).call(), std::runtime_error);
 }
+
+TEST(ValueContainers, LargeMapsKeepOrderThroughSetRemoveAndClone) {
+  // Past a few entries a map looks keys up through an index; order and
+  // lookups must stay the same through overwrites, removals and copies.
+  Value m = Value::map();
+  for (int i = 0; i < 100; ++i) m.set("k" + std::to_string(i), i);
+  m.set("k5", "five");
+  EXPECT_TRUE(m.remove("k0"));
+  EXPECT_FALSE(m.remove("k0"));
+  m.set("k0", "back");
+  EXPECT_EQ(m.length(), 100u);
+  auto keys = m.keys();
+  EXPECT_EQ(keys.front(), "k1");
+  EXPECT_EQ(keys.back(), "k0");
+  EXPECT_EQ(m.get("k5").str(), "five");
+  EXPECT_EQ(m.get("k99").toNumber(), 99);
+  EXPECT_EQ(m.get("k50").toNumber(), 50);  // positions after a removal
+  EXPECT_TRUE(m.get("k100").isUndefined());
+  Value copy = m.deepClone();
+  copy.set("k1", "changed");
+  EXPECT_EQ(m.get("k1").toNumber(), 1);
+  EXPECT_EQ(copy.get("k99").toNumber(), 99);
+  Value parsed = Value::fromJson(m.toJson());
+  EXPECT_EQ(parsed.keys(), keys);
+  m.members()->clear();
+  EXPECT_TRUE(m.get("k1").isUndefined());
+  m.set("again", 1);
+  EXPECT_EQ(m.keys(), (std::vector<std::string>{"again"}));
+}
