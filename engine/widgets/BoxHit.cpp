@@ -1,6 +1,6 @@
 #include "engine/widgets/BoxHit.h"
 
-#include "engine/foundation/ViewControl.h"
+#include "engine/layout/ViewControl.h"
 
 namespace tarvine {
 

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "engine/foundation/ViewControl.h"
+#include "engine/layout/ViewControl.h"
 #include "engine/widgets/ButtonState.h"
-#include "engine/widgets/GestureManager.h"
-#include "engine/widgets/GestureVars.h"
-#include "engine/widgets/HoverGesture.h"
-#include "engine/widgets/TapGesture.h"
-#include "engine/widgets/VornGestureEvent.h"
+#include "engine/gesture/GestureManager.h"
+#include "engine/gesture/GestureVars.h"
+#include "engine/gesture/HoverGesture.h"
+#include "engine/gesture/TapGesture.h"
+#include "engine/gesture/VornGestureEvent.h"
 
 namespace tarvine {
 

@@ -13,7 +13,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/foundation/PanelControl.h"
+#include "engine/layout/PanelControl.h"
 #include "engine/widgets/TextButton.h"
 #include "platform/scene/classic/Sprite.h"
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/foundation/ViewControl.h"
+#include "engine/layout/ViewControl.h"
 #include "platform/scene/Image.h"
 #include "platform/scene/TextureAtlas.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/foundation/PanelControl.h"
+#include "engine/layout/PanelControl.h"
 #include "platform/scene/TextField.h"
 
 namespace tarvine {

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "engine/assets/NetworkManager.h"
-#include "engine/foundation/DimenManager.h"
+#include "engine/layout/DimenManager.h"
 #include "platform/scene/SceneGraph.h"
 
 namespace tarvine {

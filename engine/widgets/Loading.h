@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/foundation/PanelControl.h"
+#include "engine/layout/PanelControl.h"
 #include "platform/runtime/BitmapData.h"
 #include "platform/scene/classic/Bitmap.h"
 #include "platform/scene/classic/Sprite.h"

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "engine/widgets/GestureManager.h"
-#include "engine/widgets/GestureVars.h"
-#include "engine/widgets/PanGesture.h"
+#include "engine/gesture/GestureManager.h"
+#include "engine/gesture/GestureVars.h"
+#include "engine/gesture/PanGesture.h"
 #include "engine/widgets/ValueSkins.h"
-#include "engine/widgets/VornGestureEvent.h"
+#include "engine/gesture/VornGestureEvent.h"
 #include "platform/scene/TouchEvent.h"
 
 namespace tarvine {

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/foundation/Group.h"
+#include "engine/layout/Group.h"
 #include "engine/widgets/ProgressEvent.h"
 #include "platform/scene/Canvas.h"
 #include "platform/scene/Image.h"

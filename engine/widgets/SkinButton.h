@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/foundation/ViewControl.h"
+#include "engine/layout/ViewControl.h"
 #include "engine/widgets/ButtonGestures.h"
 #include "engine/widgets/ButtonState.h"
 #include "engine/widgets/ImageView.h"

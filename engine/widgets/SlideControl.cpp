@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "engine/widgets/BoxHit.h"
-#include "engine/widgets/GestureManager.h"
-#include "engine/widgets/GestureVars.h"
-#include "engine/widgets/PanGesture.h"
-#include "engine/widgets/TapGesture.h"
+#include "engine/gesture/GestureManager.h"
+#include "engine/gesture/GestureVars.h"
+#include "engine/gesture/PanGesture.h"
+#include "engine/gesture/TapGesture.h"
 #include "engine/widgets/ValueSkins.h"
-#include "engine/widgets/VornGestureEvent.h"
+#include "engine/gesture/VornGestureEvent.h"
 #include "platform/core/RunLoop.h"
 
 namespace tarvine {

@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/foundation/PanelControl.h"
+#include "engine/layout/PanelControl.h"
 #include "engine/widgets/ProgressEvent.h"
 #include "platform/scene/Canvas.h"
 #include "platform/scene/Image.h"

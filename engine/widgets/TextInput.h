@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "engine/foundation/ViewControl.h"
+#include "engine/layout/ViewControl.h"
 #include "platform/core/ByteArray.h"
 #include "platform/scene/classic/Shape.h"
 #include "platform/scene/classic/Sprite.h"

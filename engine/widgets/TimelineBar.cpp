@@ -1,6 +1,6 @@
 #include "engine/widgets/TimelineBar.h"
 
-#include "engine/foundation/Dimen.h"
+#include "engine/layout/Dimen.h"
 #include "engine/widgets/ValueSkins.h"
 
 namespace tarvine {

@@ -1,6 +1,6 @@
 #include "engine/widgets/VSlide.h"
 
-#include "engine/foundation/Dimen.h"
+#include "engine/layout/Dimen.h"
 
 namespace tarvine {
 

@@ -1,6 +1,6 @@
 #include "engine/widgets/Widgets.h"
 
-#include "engine/foundation/UITemplate.h"
+#include "engine/layout/UITemplate.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Dialog.h"
 #include "engine/widgets/HSlide.h"

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "engine/widgets/Button.h"
-#include "engine/widgets/GestureManager.h"
+#include "engine/gesture/GestureManager.h"
 #include "engine/widgets/tests/WidgetStage.h"
 
 using tarvine::Button;

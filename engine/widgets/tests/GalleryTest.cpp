@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/foundation/Dimen.h"
-#include "engine/foundation/DimenManager.h"
+#include "engine/layout/Dimen.h"
+#include "engine/layout/DimenManager.h"
 #include "engine/foundation/Ticker.h"
-#include "engine/foundation/UITemplate.h"
+#include "engine/layout/UITemplate.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Dialog.h"
 #include "engine/widgets/LagreImageView.h"

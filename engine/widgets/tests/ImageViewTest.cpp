@@ -3,11 +3,11 @@
 #include <filesystem>
 
 #include "engine/assets/NetworkManager.h"
-#include "engine/foundation/DimenManager.h"
+#include "engine/layout/DimenManager.h"
 #include "engine/widgets/ImageButton.h"
 #include "engine/widgets/ImageView.h"
 #include "engine/widgets/LagreImageView.h"
-#include "engine/widgets/VornGestureEvent.h"
+#include "engine/gesture/VornGestureEvent.h"
 #include "engine/widgets/Separation.h"
 #include "engine/widgets/tests/WidgetStage.h"
 #include "platform/runtime/PNGCodec.h"

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/foundation/Dimen.h"
-#include "engine/foundation/Group.h"
+#include "engine/layout/Dimen.h"
+#include "engine/layout/Group.h"
 #include "engine/foundation/Ticker.h"
 #include "platform/core/RunLoop.h"
 #include "platform/runtime/BitmapData.h"
