@@ -90,7 +90,11 @@ void EventDispatcher::invokeListeners(Event& event) {
     auto cur = listeners_.find(event.type());
     if (cur == listeners_.end()) break;
     if (std::find(cur->second.begin(), cur->second.end(), l) == cur->second.end()) continue;
-    (*l)(event);
+    if (!l.alive()) {  // its owner is gone: drop the subscription
+      removeEventListener(event.type(), l);
+      continue;
+    }
+    l(event);
     if (event.immediatePropagationStopped()) break;
   }
 }

@@ -1,7 +1,9 @@
 #pragma once
 // String-typed events with bubbling along a parent chain (display objects
-// override bubbleParent()). One subscription per (type, listener); listeners
-// are handles made by makeListener so they can be compared and removed.
+// override bubbleParent()). One subscription per (type, listener). Listeners
+// are Callables: callable_mp(this, &Foo::onEvent) is removed by the same
+// expression and dropped once its owner is gone; makeListener wraps a plain
+// function as a handle that compares equal only to its own copies.
 
 #include <functional>
 #include <map>
@@ -9,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Callable.h"
 #include "platform/core/Object.h"
 #include "platform/core/Value.h"
 
@@ -53,8 +56,8 @@ class Event : public Object {
 };
 
 using EventHandler = std::function<void(Event&)>;
-using Listener = std::shared_ptr<EventHandler>;
-inline Listener makeListener(EventHandler fn) { return std::make_shared<EventHandler>(std::move(fn)); }
+using Listener = Callable<void(Event&)>;
+inline Listener makeListener(EventHandler fn) { return Listener::function(std::move(fn)); }
 
 class EventDispatcher : public Object {
   PLATFORM_OBJECT(EventDispatcher)

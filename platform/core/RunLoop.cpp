@@ -82,6 +82,7 @@ void RunLoop::post(Task task) { posts_.push_back(std::move(task)); }
 void RunLoop::postFromThread(Task task) {
   std::lock_guard<std::mutex> lock(threadMutex_);
   threadPosts_.push_back(std::move(task));
+  hasThreadPosts_.store(true, std::memory_order_release);
 }
 
 void RunLoop::setFrameRate(double fps) {
@@ -99,7 +100,7 @@ RunLoop::Id RunLoop::addFrameHandler(FrameHandler handler) {
 void RunLoop::removeFrameHandler(Id id) {
   for (auto it = frames_.begin(); it != frames_.end(); ++it) {
     if (it->first == id) {
-      it->second = nullptr;  // erased lazily so a frame in progress is not disturbed
+      it->second = FrameHandler();  // erased lazily so a frame in progress is not disturbed
       return;
     }
   }
@@ -117,6 +118,7 @@ void RunLoop::removePoller(Id id) {
 }
 
 void RunLoop::runTask(const Task& t) {
+  if (!t.alive()) return;  // its owner is gone
   try {
     t();
   } catch (const std::exception& e) {
@@ -127,10 +129,12 @@ void RunLoop::runTask(const Task& t) {
 }
 
 void RunLoop::mergeThreadPosts() {
+  if (!hasThreadPosts_.load(std::memory_order_acquire)) return;
   std::vector<Task> incoming;
   {
     std::lock_guard<std::mutex> lock(threadMutex_);
     incoming.swap(threadPosts_);
+    hasThreadPosts_.store(false, std::memory_order_relaxed);
   }
   for (auto& t : incoming) posts_.push_back(std::move(t));
 }
@@ -147,7 +151,8 @@ void RunLoop::drainPosts() {
 
 double RunLoop::nextDue() const {
   double due = frames_.empty() ? 1e300 : nextFrame_;
-  for (const auto& [id, t] : timers_) due = std::min(due, t.due);
+  for (const auto& [id, t] : timers_)
+    if (t.task.alive()) due = std::min(due, t.due);
   return due;
 }
 
@@ -159,6 +164,10 @@ void RunLoop::fireFrame(double at) {
   for (size_t i = 0; i < count && i < frames_.size(); ++i) {
     FrameHandler h = frames_[i].second;
     if (!h) continue;
+    if (!h.alive()) {  // owner gone: drop the handler
+      frames_[i].second = FrameHandler();
+      continue;
+    }
     try {
       h(passed);
     } catch (const std::exception& e) {
@@ -174,6 +183,7 @@ void RunLoop::fireFrame(double at) {
 bool RunLoop::runOneDue(double until) {
   Id bestId = 0;
   double bestDue = 1e300;
+  std::erase_if(timers_, [](const auto& entry) { return !entry.second.task.alive(); });  // owners gone
   for (const auto& [id, t] : timers_) {
     if (t.due < bestDue) {
       bestDue = t.due;
@@ -224,7 +234,7 @@ bool RunLoop::pump(int waitMs) {
     }
   }
   std::erase_if(pollers_, [](const auto& p) { return !p.second; });
-  if (!posts_.empty() || !threadPosts_.empty()) {
+  if (!posts_.empty() || hasThreadPosts_.load(std::memory_order_acquire)) {
     drainPosts();
     busy = true;
   }
@@ -264,6 +274,7 @@ void RunLoop::reset() {
   {
     std::lock_guard<std::mutex> lock(threadMutex_);
     threadPosts_.clear();
+    hasThreadPosts_.store(false);
   }
   frames_.clear();
   pollers_.clear();

@@ -4,7 +4,12 @@
 // sleeps). Timers, one-shot timeouts, frame ticks at the stage rate, next-turn
 // posts and completions of I/O are all delivered here. Exceptions escaping a
 // callback are logged to the trace output and the loop goes on.
+//
+// Timers, posts and frame handlers given as Callables (callable_mp /
+// callable_fn) carry their owner: once it is gone they are dropped unrun.
+// Plain functions are owned by nobody and always run.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -13,13 +18,15 @@
 #include <queue>
 #include <vector>
 
+#include "platform/core/Callable.h"
+
 namespace platform {
 
 class RunLoop {
  public:
   using Id = uint64_t;
-  using Task = std::function<void()>;
-  using FrameHandler = std::function<void(double passedMs)>;
+  using Task = Callable<void()>;
+  using FrameHandler = Callable<void(double passedMs)>;
   // Called each turn to move I/O forward (e.g. HTTP transfers); returns true
   // while it has work in flight. waitMs is how long it may block waiting for I/O.
   using Poller = std::function<bool(int waitMs)>;
@@ -36,20 +43,25 @@ class RunLoop {
   double now() const;  // milliseconds
 
   Id setTimeout(double ms, Task task);
+  Id setTimeout(double ms, std::function<void()> fn) { return setTimeout(ms, Task::function(std::move(fn))); }
   Id setInterval(double ms, Task task);
+  Id setInterval(double ms, std::function<void()> fn) { return setInterval(ms, Task::function(std::move(fn))); }
   void clearTimer(Id id);
   bool hasTimer(Id id) const;
 
   // Runs after the current callback returns, before any later timer.
   void post(Task task);
+  void post(std::function<void()> fn) { post(Task::function(std::move(fn))); }
   // Thread-safe post for completions produced off the main thread.
   void postFromThread(Task task);
+  void postFromThread(std::function<void()> fn) { postFromThread(Task::function(std::move(fn))); }
 
   // Frame ticks: handlers run in the order they were added, once per frame,
   // with the time passed since the previous frame.
   void setFrameRate(double fps);
   double frameRate() const { return fps_; }
   Id addFrameHandler(FrameHandler handler);
+  Id addFrameHandler(std::function<void(double)> fn) { return addFrameHandler(FrameHandler::function(std::move(fn))); }
   void removeFrameHandler(Id id);
 
   Id addPoller(Poller poller);
@@ -94,6 +106,7 @@ class RunLoop {
   std::vector<Task> posts_;
   std::mutex threadMutex_;
   std::vector<Task> threadPosts_;
+  std::atomic<bool> hasThreadPosts_{false};
   double fps_ = 60;
   double lastFrame_ = 0;
   double nextFrame_ = 0;
