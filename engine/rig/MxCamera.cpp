@@ -84,6 +84,7 @@ void MxCamera::reset() {
   _point.make(_x, _y, _z);
   _curAnimFrame->reset();
   playingQueue.clear();
+  _curAnim->setFinished(true);  // a move under way stops with the reset
 }
 
 void MxCamera::destroy(bool) {

@@ -11,7 +11,7 @@
 // queue once however often it is restarted, and its end empties the queue
 // and sends "animComplete" (data {obj: the camera, anim: the owner given to
 // animate}) to the owner stored under the style "register_player", if any.
-// finality stops a move silently. Script methods: "focalTo", "follow",
+// finality and reset stop a move silently. Script methods: "focalTo", "follow",
 // "moveTo", all of type "register.play".
 
 #include <memory>

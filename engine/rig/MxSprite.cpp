@@ -337,7 +337,7 @@ void MxSprite::draw(double) {
   }
   _display->setVisible(true);
   composeMatrix();
-  _display->overrideTransformationMatrix(_matrix);
+  commitMatrix();
 }
 
 void MxSprite::reset() {

@@ -222,6 +222,8 @@ class MxSprite : public MxObject {
   void frameMatrix(const AnimFrameInfo& frame, double px, double py, platform::Matrix& m) const;
   // Rebuilds _matrix from the four matrices, the position and the pushed offsets.
   void composeMatrix();
+  // Writes _matrix into the display object, which is drawn with it from now on.
+  void commitMatrix() { _display->overrideTransformationMatrix(_matrix); }
   // A gesture callback that calls a method of this sprite while it lives.
   vornGesture::GestureCallback gestureCallback(void (MxSprite::*method)(vornGesture::VornGestureEvent&));
   // Installs one recognizer preset in a manager of its own on the display object.

@@ -145,6 +145,13 @@ TEST_F(MxCameraTest, WithoutAPlayerOrAfterFinalityNothingIsReported) {
   double stopped = camera->x();
   frames(40);
   EXPECT_EQ(camera->x(), stopped);
+
+  camera->moveTo(0.5, 0, 40, 0.5);
+  frames(10);
+  camera->reset();  // back to the initial pose, and the move does not go on
+  frames(40);
+  EXPECT_EQ(camera->x(), 0);
+  EXPECT_FALSE(camera->isPlaying());
   EXPECT_TRUE(reports.empty());
 }
 
