@@ -172,10 +172,11 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   if (lastDrawSeconds > 0)
-    std::printf("per frame: sprite layer %.3f ms + draw %.3f ms = %.3f ms; ratio to the bare draw %.3f "
-                "(the sprite layer adds %.1f %%)\n",
-                lastComposeSeconds * 1e3, lastDrawSeconds * 1e3, (lastComposeSeconds + lastDrawSeconds) * 1e3,
-                (lastComposeSeconds + lastDrawSeconds) / lastDrawSeconds, lastComposeSeconds / lastDrawSeconds * 100);
+    std::printf(
+        "per frame: sprite layer %.3f ms + draw %.3f ms = %.3f ms; ratio to the bare draw %.3f "
+        "(the sprite layer adds %.1f %%)\n",
+        lastComposeSeconds * 1e3, lastDrawSeconds * 1e3, (lastComposeSeconds + lastDrawSeconds) * 1e3,
+        (lastComposeSeconds + lastDrawSeconds) / lastDrawSeconds, lastComposeSeconds / lastDrawSeconds * 100);
   auto rig = reporter.seconds.find("BM_RigComposeAndDraw");
   auto bare = reporter.seconds.find("BM_BareDraw");
   if (rig != reporter.seconds.end() && bare != reporter.seconds.end() && bare->second > 0)

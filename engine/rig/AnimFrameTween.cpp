@@ -33,8 +33,9 @@ platform::Transition AnimFrameTween::transition(const std::string& name) {
   return curve ? curve : platform::Transition(&platform::Transitions::linear);
 }
 
-AnimFrameTween& AnimFrameTween::reset(const Value& newOwner, Frames sframes, const AnimFrameInfo& curFrameInfo,
-                                      uint32_t newSpeed, bool newReverse, Completion callback, bool newLooped) {
+AnimFrameTween& AnimFrameTween::reset(const Value& newOwner, Frames sframes,
+                                      const AnimFrameInfo& curFrameInfo, uint32_t newSpeed, bool newReverse,
+                                      Completion callback, bool newLooped) {
   owner = newOwner;
   frames = std::move(sframes);
   if (!frames || frames->empty()) throw std::logic_error("sframes is not null!");
@@ -128,8 +129,8 @@ void AnimFrameTween::destroy() {
   complate.reset();
 }
 
-AnimFrameInfoRef AnimFrameTween::tweenFrame(const AnimFrameInfo& preFrameInfo, const AnimFrameInfo& curFrameInfo,
-                                            double ratio) {
+AnimFrameInfoRef AnimFrameTween::tweenFrame(const AnimFrameInfo& preFrameInfo,
+                                            const AnimFrameInfo& curFrameInfo, double ratio) {
   auto out = std::make_shared<AnimFrameInfo>();
   if (preFrameInfo.tweenType == AnimFrameInfo::TWEEN_TYPE_MOTION &&
       curFrameInfo.tweenType == AnimFrameInfo::TWEEN_TYPE_MOTION) {

@@ -44,7 +44,8 @@ class AnimFrameTween : public platform::Object {
   // Throws std::logic_error "sframes is not null!" for null or empty frames
   // (owner and frames keep the values just given).
   AnimFrameTween& reset(const platform::Value& owner, Frames sframes, const AnimFrameInfo& curFrameInfo,
-                        uint32_t speed = 0, bool reverse = false, Completion callback = {}, bool looped = true);
+                        uint32_t speed = 0, bool reverse = false, Completion callback = {},
+                        bool looped = true);
   AnimFrameInfo* nextFrame(double passedTime);
   // Calls the completion with this cursor (which must be owned by a shared_ptr).
   void callback();

@@ -10,7 +10,9 @@ using platform::Value;
 
 namespace {
 // Nearest whole number, halves upward.
-double roundHalfUp(double v) { return std::floor(v + 0.5); }
+double roundHalfUp(double v) {
+  return std::floor(v + 0.5);
+}
 
 uint32_t wholeNumber(const Value& v) {
   double d = v.toNumber();
@@ -32,10 +34,11 @@ const platform::ClassInfo& AnimTimeline::staticClassInfo() {
           .custom(
               "data", [](const AnimTimeline& t) { return t.data(); },
               [](AnimTimeline& t, const Value& v) { t.setData(v); })
-          .custom("mainTimeline", [](const AnimTimeline& t) {
-            auto main = t.mainTimeline();
-            return main ? Value(main) : Value(nullptr);
-          })
+          .custom("mainTimeline",
+                  [](const AnimTimeline& t) {
+                    auto main = t.mainTimeline();
+                    return main ? Value(main) : Value(nullptr);
+                  })
           .build();
   return info;
 }
@@ -43,7 +46,8 @@ const platform::ClassInfo& AnimTimeline::staticClassInfo() {
 AnimTimeline::AnimTimeline() = default;
 AnimTimeline::~AnimTimeline() = default;
 
-void AnimTimeline::reset(const Text& type, const Value& embeds, const std::shared_ptr<AnimTimeline>& mainTimeline) {
+void AnimTimeline::reset(const Text& type, const Value& embeds,
+                         const std::shared_ptr<AnimTimeline>& mainTimeline) {
   _type = type;
   _embeds = embeds;
   _start.reset();

@@ -41,12 +41,14 @@ void Image::setClipRect(const std::optional<Rectangle>& value) {
     mClipRect = value;
 }
 
-std::optional<Rectangle> Image::getClipRect(const platform::DisplayObject* targetSpace, Rectangle* resultRect) const {
+std::optional<Rectangle> Image::getClipRect(const platform::DisplayObject* targetSpace,
+                                            Rectangle* resultRect) const {
   if (!mClipRect) return std::nullopt;
   Rectangle out;
   platform::Matrix m = getTransformationMatrix(targetSpace);
   const Rectangle& r = *mClipRect;
-  const Point corners[4] = {{r.left(), r.top()}, {r.left(), r.bottom()}, {r.right(), r.top()}, {r.right(), r.bottom()}};
+  const Point corners[4] = {
+      {r.left(), r.top()}, {r.left(), r.bottom()}, {r.right(), r.top()}, {r.right(), r.bottom()}};
   double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
   for (const Point& c : corners) {
     Point p = m.transformPoint(c);
@@ -111,6 +113,8 @@ void Image::resetTexCoords() {
   setTexCoords(3, 1, 1);
 }
 
-void Image::setPosition(int vertexID, double x, double y) { setVertexPosition(vertexID, x, y); }
+void Image::setPosition(int vertexID, double x, double y) {
+  setVertexPosition(vertexID, x, y);
+}
 
 }  // namespace tarvine

@@ -25,7 +25,9 @@ bool& constructing() {
   return flag;
 }
 
-double arg(const ValueList& a, size_t i) { return a.size() > i && !a[i].isUndefined() ? a[i].toNumber() : 0; }
+double arg(const ValueList& a, size_t i) {
+  return a.size() > i && !a[i].isUndefined() ? a[i].toNumber() : 0;
+}
 
 }  // namespace
 
@@ -37,9 +39,10 @@ const platform::ClassInfo& MxCamera::staticClassInfo() {
               "speed", [](const MxCamera& c) { return Value(c.speed()); },
               [](MxCamera& c, const Value& v) { c.setSpeed(v.toNumber()); })
           .custom("target", [](const MxCamera& c) { return c.target() ? Value(c.target()) : Value(nullptr); })
-          .custom("center", [](const MxCamera& c) {
-            return Value::map({{"x", c.center().x}, {"y", c.center().y}, {"z", c.center().z}});
-          })
+          .custom("center",
+                  [](const MxCamera& c) {
+                    return Value::map({{"x", c.center().x}, {"y", c.center().y}, {"z", c.center().z}});
+                  })
           .build();
   return info;
 }
@@ -58,7 +61,9 @@ std::shared_ptr<MxCamera> MxCamera::instance() {
   return slot();
 }
 
-void MxCamera::resetInstance() { slot().reset(); }
+void MxCamera::resetInstance() {
+  slot().reset();
+}
 
 MxCamera::MxCamera(Key key) : MxSprite(key) {
   if (slot() || !constructing()) throw std::runtime_error("");
@@ -93,20 +98,29 @@ void MxCamera::destroy(bool) {
 }
 
 void MxCamera::registerInterfaceDefaults() {
-  registerInterface("focalTo", bindMethod([this](const ValueList& a) {
-                      focalTo(arg(a, 0), arg(a, 1));
-                      return Value();
-                    }, "focalTo"),
+  registerInterface("focalTo",
+                    bindMethod(
+                        [this](const ValueList& a) {
+                          focalTo(arg(a, 0), arg(a, 1));
+                          return Value();
+                        },
+                        "focalTo"),
                     REGISTER_PLAY);
-  registerInterface("follow", bindMethod([this](const ValueList& a) {
-                      follow(a.empty() ? nullptr : a[0].as<MxSprite>());
-                      return Value();
-                    }, "follow"),
+  registerInterface("follow",
+                    bindMethod(
+                        [this](const ValueList& a) {
+                          follow(a.empty() ? nullptr : a[0].as<MxSprite>());
+                          return Value();
+                        },
+                        "follow"),
                     REGISTER_PLAY);
-  registerInterface("moveTo", bindMethod([this](const ValueList& a) {
-                      moveTo(arg(a, 0), arg(a, 1), arg(a, 2), arg(a, 3));
-                      return Value();
-                    }, "moveTo"),
+  registerInterface("moveTo",
+                    bindMethod(
+                        [this](const ValueList& a) {
+                          moveTo(arg(a, 0), arg(a, 1), arg(a, 2), arg(a, 3));
+                          return Value();
+                        },
+                        "moveTo"),
                     REGISTER_PLAY);
   MxSprite::registerInterfaceDefaults();
 }
@@ -121,7 +135,9 @@ void MxCamera::resize(double w, double h) {
   _center.make(width() * 0.5, height() * 0.5, 0);
 }
 
-void MxCamera::focalTo(double x, double) { _focal = x; }
+void MxCamera::focalTo(double x, double) {
+  _focal = x;
+}
 
 void MxCamera::moveTo(double dx, double dy, double dz, double duration) {
   _speed = duration;
@@ -154,8 +170,8 @@ void MxCamera::animate(const Value& anim, double duration) {
     // One entry per running move: a move that replaces a running one reuses its entry.
     if (std::find(playingQueue.begin(), playingQueue.end(), _curAnim) == playingQueue.end())
       playingQueue.push_back(_curAnim);
-    _curAnim->reset(anim, std::make_shared<std::vector<AnimFrameInfoRef>>(1, frame), *_curAnimFrame, 0, _reverse,
-                    animateCompleteCall_, true);
+    _curAnim->reset(anim, std::make_shared<std::vector<AnimFrameInfoRef>>(1, frame), *_curAnimFrame, 0,
+                    _reverse, animateCompleteCall_, true);
   } else {
     frame->duration = 1;
     _curAnimFrame->copyFrom(*frame);

@@ -10,7 +10,9 @@ using platform::Value;
 using platform::ValueList;
 
 namespace {
-bool existingSprite(const MxObjectRef& o) { return o && o->asSprite() && o->exists(); }
+bool existingSprite(const MxObjectRef& o) {
+  return o && o->asSprite() && o->exists();
+}
 }  // namespace
 
 const platform::ClassInfo& MxGroup::staticClassInfo() {
@@ -18,7 +20,8 @@ const platform::ClassInfo& MxGroup::staticClassInfo() {
       platform::ClassBuilder<MxGroup>("MxGroup", &MxSprite::staticClassInfo())
           .custom("length", [](const MxGroup& g) { return Value(g.length()); })
           .custom(
-              "selected", [](const MxGroup& g) { return g.selected() ? Value(g.selected()) : Value(nullptr); },
+              "selected",
+              [](const MxGroup& g) { return g.selected() ? Value(g.selected()) : Value(nullptr); },
               [](MxGroup& g, const Value& v) { g.setSelected(v.as<MxSprite>()); })
           .method("zSort",
                   [](MxGroup& g, const ValueList&) {

@@ -49,8 +49,12 @@ Image& MxImage::image() const {
   return *shown;
 }
 
-bool MxImage::usePixelHitTest() const { return image().usePixelHitTest; }
-void MxImage::setUsePixelHitTest(bool value) { image().usePixelHitTest = value; }
+bool MxImage::usePixelHitTest() const {
+  return image().usePixelHitTest;
+}
+void MxImage::setUsePixelHitTest(bool value) {
+  image().usePixelHitTest = value;
+}
 
 void MxImage::setColor(uint32_t value) {
   if (value == _color) return;

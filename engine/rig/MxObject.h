@@ -57,7 +57,8 @@ class MxObject : public MxBasic, public IAnimatable {
   virtual bool isPlaying() const { return !playingQueue.empty(); }
 
   virtual void registerInterfaceDefaults() {}
-  virtual void registerInterface(const std::string& name, const platform::Value& func, const std::string& type);
+  virtual void registerInterface(const std::string& name, const platform::Value& func,
+                                 const std::string& type);
   // The entry {"type", "func"} registered under the name, or null.
   virtual platform::Value getInterface(const std::string& name);
 

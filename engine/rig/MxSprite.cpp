@@ -1,6 +1,7 @@
 #include "engine/rig/MxSprite.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "engine/foundation/ActionScriptEval.h"
@@ -31,7 +32,9 @@ namespace {
 
 constexpr double kNotSet = AnimFrameInfo::NOT_SET;
 
-double cut(double v) { return MathUtil::floor(v, 10000); }
+double cut(double v) {
+  return MathUtil::floor(v, 10000);
+}
 
 // Whether every value the sprite's calcFrame reads equals the other frame's.
 bool samePose(const AnimFrameInfo& f, const AnimFrameInfo& g) {
@@ -62,9 +65,11 @@ platform::ClassInfo buildInfo() {
       "enabled", [](const S& s) { return Value(s.enabled()); },
       [](S& s, const Value& v) { s.setEnabled(v.truthy()); });
   b.custom(
-      "alpha", [](const S& s) { return Value(s.alpha()); }, [](S& s, const Value& v) { s.setAlpha(v.toNumber()); });
+      "alpha", [](const S& s) { return Value(s.alpha()); },
+      [](S& s, const Value& v) { s.setAlpha(v.toNumber()); });
   b.custom(
-      "scale", [](const S& s) { return Value(s.scale()); }, [](S& s, const Value& v) { s.setScale(v.toNumber()); });
+      "scale", [](const S& s) { return Value(s.scale()); },
+      [](S& s, const Value& v) { s.setScale(v.toNumber()); });
   b.custom("reverse", [](const S& s) { return Value(s.reverse()); });
   b.custom(
       "display", [](const S& s) { return s.display() ? Value(s.display()) : Value(nullptr); },
@@ -111,7 +116,8 @@ platform::ClassInfo buildInfo() {
     s.dispatchEventWith(argText(a, 0), a.size() > 1 && a[1].truthy(), a.size() > 2 ? a[2] : Value(nullptr));
     return Value();
   });
-  b.method("hasEventListener", [](S& s, const ValueList& a) { return Value(s.hasEventListener(argText(a, 0))); });
+  b.method("hasEventListener",
+           [](S& s, const ValueList& a) { return Value(s.hasEventListener(argText(a, 0))); });
   return b.build();
 }
 
@@ -136,7 +142,8 @@ MxSprite::~MxSprite() = default;
 void MxSprite::attach() {
   MxObject::attach();
   animateCompleteCall_ = platform::callable_mp(this, &MxSprite::animateComplete);
-  _display->addEventListener(platform::SceneEvent::ADDED_TO_STAGE, platform::callable_mp(this, &MxSprite::onAddedToStage));
+  _display->addEventListener(platform::SceneEvent::ADDED_TO_STAGE,
+                             platform::callable_mp(this, &MxSprite::onAddedToStage));
 }
 
 // ---------------------------------------------------------------- display binding
@@ -225,7 +232,9 @@ void MxSprite::swapChildren(MxSprite* child1, MxSprite* child2) {
   container().swapChildren(child1->display().get(), child2->display().get());
 }
 
-void MxSprite::swapChildrenAt(int index1, int index2) { container().swapChildrenAt(index1, index2); }
+void MxSprite::swapChildrenAt(int index1, int index2) {
+  container().swapChildrenAt(index1, index2);
+}
 
 platform::Point MxSprite::localToGlobal() {
   platform::DisplayObjectContainer* holder = _display->parent();
@@ -243,9 +252,15 @@ void MxSprite::setVisible(bool value) {
   _display->setVisible(value);
 }
 
-void MxSprite::setAlias(const Text& value) { _alias = value; }
-void MxSprite::setX(double value) { _x = value; }
-void MxSprite::setY(double value) { _y = value; }
+void MxSprite::setAlias(const Text& value) {
+  _alias = value;
+}
+void MxSprite::setX(double value) {
+  _x = value;
+}
+void MxSprite::setY(double value) {
+  _y = value;
+}
 
 void MxSprite::setZ(double value) {
   _z = value;
@@ -264,7 +279,9 @@ void MxSprite::setHeight(double value) {
   if (_width > 0) sizeChanged = true;
 }
 
-bool MxSprite::hasVisibleArea() const { return visible() && exists() && active; }
+bool MxSprite::hasVisibleArea() const {
+  return visible() && exists() && active;
+}
 
 void MxSprite::setScale(double value) {
   if (value == _scale) return;
@@ -296,10 +313,18 @@ void MxSprite::setAlpha(double value) {
   _display->setAlpha(value);
 }
 
-void MxSprite::zoomIn(double n) { setScale(scale() + scale() * n); }
-void MxSprite::zoomOut(double n) { setScale(scale() - scale() * n); }
-void MxSprite::zIn(double n) { setZ(z() - ConfigInfo::instance()->focal * n); }
-void MxSprite::zOut(double n) { setZ(z() + ConfigInfo::instance()->focal * n); }
+void MxSprite::zoomIn(double n) {
+  setScale(scale() + scale() * n);
+}
+void MxSprite::zoomOut(double n) {
+  setScale(scale() - scale() * n);
+}
+void MxSprite::zIn(double n) {
+  setZ(z() - ConfigInfo::instance()->focal * n);
+}
+void MxSprite::zOut(double n) {
+  setZ(z() + ConfigInfo::instance()->focal * n);
+}
 
 void MxSprite::moveTo(double x, double y, double z, double) {
   setX(x * MxGlobal::sceneWidth);
@@ -372,7 +397,8 @@ void MxSprite::frameMatrix(const AnimFrameInfo& f, double px, double py, Matrix&
   m.identity();
   px = cut(px);
   py = cut(py);
-  if (f.sx == 1 && f.sy == 1 && f.sxa == 0 && f.sya == 0 && f.rotate == 0 && f.chamferX == 0 && f.chamferY == 0)
+  if (f.sx == 1 && f.sy == 1 && f.sxa == 0 && f.sya == 0 && f.rotate == 0 && f.chamferX == 0 &&
+      f.chamferY == 0)
     return;
   double imagePixel = ConfigInfo::instance()->imagePixel;
   if (f.sxa != 0 || f.sya != 0) {
@@ -578,11 +604,14 @@ void MxSprite::dispatchEventWith(const std::string& type, bool bubbles, const Va
   _display->dispatchEventWith(type, bubbles, data.isNullish() ? Value(self()) : data);
 }
 
-bool MxSprite::hasEventListener(const std::string& type) const { return _display->hasEventListener(type); }
+bool MxSprite::hasEventListener(const std::string& type) const {
+  return _display->hasEventListener(type);
+}
 
 // ---------------------------------------------------------------- gestures
 
-vornGesture::GestureCallback MxSprite::gestureCallback(void (MxSprite::*method)(vornGesture::VornGestureEvent&)) {
+vornGesture::GestureCallback MxSprite::gestureCallback(
+    void (MxSprite::*method)(vornGesture::VornGestureEvent&)) {
   auto call = platform::callable_mp(this, method);
   return [call](vornGesture::VornGestureEvent& e) { call(e); };
 }
@@ -629,14 +658,24 @@ void MxSprite::setHandler(const char* type, const Value& handler, bool install, 
   addEvent(type, handler);
 }
 
-void MxSprite::setOnTap(const Value& handler) { setHandler(EventType::TYPE_TAP, handler, true, false); }
-void MxSprite::setOnHold(const Value& handler) { setHandler(EventType::TYPE_HOLD, handler, true, false); }
-void MxSprite::setOnHover(const Value& handler) { setHandler(EventType::TYPE_HOVER, handler, true, true); }
+void MxSprite::setOnTap(const Value& handler) {
+  setHandler(EventType::TYPE_TAP, handler, true, false);
+}
+void MxSprite::setOnHold(const Value& handler) {
+  setHandler(EventType::TYPE_HOLD, handler, true, false);
+}
+void MxSprite::setOnHover(const Value& handler) {
+  setHandler(EventType::TYPE_HOVER, handler, true, true);
+}
 void MxSprite::setOnPanChanged(const Value& handler) {
   setHandler(EventType::TYPE_PAN_CHANGED, handler, true, false);
 }
-void MxSprite::setOnInit(const Value& handler) { setHandler(EventType::TYPE_TAP, handler, false, false); }
-void MxSprite::setOnComplete(const Value& handler) { setHandler(EventType::TYPE_COMPLETE, handler, false, false); }
+void MxSprite::setOnInit(const Value& handler) {
+  setHandler(EventType::TYPE_TAP, handler, false, false);
+}
+void MxSprite::setOnComplete(const Value& handler) {
+  setHandler(EventType::TYPE_COMPLETE, handler, false, false);
+}
 
 void MxSprite::pan(vornGesture::GestureCallback changed, vornGesture::GestureCallback began,
                    vornGesture::GestureCallback ended) {

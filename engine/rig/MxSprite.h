@@ -122,7 +122,8 @@ class MxSprite : public MxObject {
   std::shared_ptr<MxSprite> parent() const { return _parent.lock(); }
   virtual void setParent(const std::shared_ptr<MxSprite>& value);
   virtual std::shared_ptr<MxSprite> addChildAA(const std::shared_ptr<MxSprite>& child);
-  virtual std::shared_ptr<MxSprite> removeChildAA(const std::shared_ptr<MxSprite>& child, bool dispose = false);
+  virtual std::shared_ptr<MxSprite> removeChildAA(const std::shared_ptr<MxSprite>& child,
+                                                  bool dispose = false);
   virtual std::shared_ptr<MxSprite> addChildAtAA(const std::shared_ptr<MxSprite>& child, int index);
   virtual int getChildIndex(const MxSprite* child) const;
   virtual void setChildIndex(MxSprite* child, int index);

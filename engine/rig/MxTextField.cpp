@@ -21,7 +21,8 @@ B& textProp(B& b, const char* key, const std::string& (T::*get)() const, void (T
 template <class B>
 B& flagProp(B& b, const char* key, bool (T::*get)() const, void (T::*set)(bool)) {
   return b.custom(
-      key, [get](const T& t) { return Value((t.*get)()); }, [set](T& t, const Value& v) { (t.*set)(v.truthy()); });
+      key, [get](const T& t) { return Value((t.*get)()); },
+      [set](T& t, const Value& v) { (t.*set)(v.truthy()); });
 }
 
 platform::ClassInfo buildInfo() {
@@ -35,7 +36,8 @@ platform::ClassInfo buildInfo() {
       "fontSize", [](const T& t) { return Value(t.fontSize()); },
       [](T& t, const Value& v) { t.setFontSize(v.toNumber()); });
   b.custom(
-      "color", [](const T& t) { return Value(t.color()); }, [](T& t, const Value& v) { t.setColor(v.toUint32()); });
+      "color", [](const T& t) { return Value(t.color()); },
+      [](T& t, const Value& v) { t.setColor(v.toUint32()); });
   flagProp(b, "border", &T::border, &T::setBorder);
   flagProp(b, "bold", &T::bold, &T::setBold);
   flagProp(b, "italic", &T::italic, &T::setItalic);
@@ -65,14 +67,21 @@ void MxTextField::attach() {
   _tf->addEventListener(platform::TouchEvent::TOUCH,
                         platform::callable_fn<void(platform::Event&)>(this, [this](platform::Event& e) {
                           auto* touch = dynamic_cast<platform::TouchEvent*>(&e);
-                          if (touch && touch->getTouch(_tf.get(), platform::TouchPhase::Began)) onMouseDown(e);
+                          if (touch && touch->getTouch(_tf.get(), platform::TouchPhase::Began))
+                            onMouseDown(e);
                         }));
 }
 
-void MxTextField::onMouseDown(platform::Event&) { dispatchEventWith(EventType::TYPE_TAP, false); }
+void MxTextField::onMouseDown(platform::Event&) {
+  dispatchEventWith(EventType::TYPE_TAP, false);
+}
 
-double MxTextField::width() const { return _tf->width(); }
-double MxTextField::height() const { return _tf->height(); }
+double MxTextField::width() const {
+  return _tf->width();
+}
+double MxTextField::height() const {
+  return _tf->height();
+}
 
 void MxTextField::setWidth(double value) {
   if (value == _width) return;

@@ -21,8 +21,8 @@ namespace tarvine {
 class MxTextField : public MxSprite {
   PLATFORM_OBJECT(MxTextField)
  public:
-  explicit MxTextField(Key key, const std::string& fontName = "Verdana", double fontSize = 12, uint32_t color = 0,
-                       bool bold = false);
+  explicit MxTextField(Key key, const std::string& fontName = "Verdana", double fontSize = 12,
+                       uint32_t color = 0, bool bold = false);
   ~MxTextField() override;
 
   double width() const override;
@@ -60,7 +60,9 @@ class MxTextField : public MxSprite {
   bool batchable() const { return _tf->batchable(); }
   void setBatchable(bool v) { _tf->setBatchable(v); }
   const std::vector<std::shared_ptr<platform::Object>>& nativeFilters() const { return _tf->nativeFilters(); }
-  void setNativeFilters(std::vector<std::shared_ptr<platform::Object>> v) { _tf->setNativeFilters(std::move(v)); }
+  void setNativeFilters(std::vector<std::shared_ptr<platform::Object>> v) {
+    _tf->setNativeFilters(std::move(v));
+  }
 
   const std::shared_ptr<platform::TextField>& textField() const { return _tf; }
 

@@ -103,8 +103,9 @@ void TextField::render(Painter& painter, double parentAlpha) {
   double a = parentAlpha * alpha();
   cairo_t* cr = painter.cairo();
   Rectangle b = box();
-  TextRenderer::draw(cr, text_, effectiveStyle(), Rectangle(kGutter, kGutter, b.width - 2 * kGutter, b.height - 2 * kGutter),
-                     vAlign_, wraps(), a);
+  TextRenderer::draw(cr, text_, effectiveStyle(),
+                     Rectangle(kGutter, kGutter, b.width - 2 * kGutter, b.height - 2 * kGutter), vAlign_,
+                     wraps(), a);
   if (border_) {
     cairo_save(cr);
     cairo_set_source_rgba(cr, ((style_.color >> 16) & 0xff) / 255.0, ((style_.color >> 8) & 0xff) / 255.0,

@@ -35,7 +35,8 @@ class AnimCursorTest : public RigTest {
 };
 
 TEST_F(AnimCursorTest, SegmentsRunFromThePreviousKeyFrameToTheNext) {
-  cursor->reset(Value(nullptr), track({Value::map({{"x", 60}, {"duration", 2}}), Value::map({{"x", 120}, {"duration", 3}})}),
+  cursor->reset(Value(nullptr),
+                track({Value::map({{"x", 60}, {"duration", 2}}), Value::map({{"x", 120}, {"duration", 3}})}),
                 start());
   EXPECT_FALSE(cursor->finished());
   EXPECT_DOUBLE_EQ(cursor->nextFrame(kFrame)->x, 30);  // ratio 1/2 from the start pose
@@ -55,7 +56,8 @@ TEST_F(AnimCursorTest, SegmentsRunFromThePreviousKeyFrameToTheNext) {
 }
 
 TEST_F(AnimCursorTest, TimeThatDoesNotFitIsCarriedIntoTheNextStep) {
-  cursor->reset(Value(nullptr), track({Value::map({{"x", 60}, {"duration", 1}}), Value::map({{"x", 160}, {"duration", 10}})}),
+  cursor->reset(Value(nullptr),
+                track({Value::map({{"x", 60}, {"duration", 1}}), Value::map({{"x", 160}, {"duration", 10}})}),
                 start());
   EXPECT_DOUBLE_EQ(cursor->nextFrame(0.05)->x, 60);  // the segment ends at once
   EXPECT_NEAR(cursor->unelapsed, 0.05 - kFrame, 1e-12);
@@ -66,7 +68,8 @@ TEST_F(AnimCursorTest, TimeThatDoesNotFitIsCarriedIntoTheNextStep) {
 }
 
 TEST_F(AnimCursorTest, ARestBelowATenThousandthSnapsToTheSegmentEnd) {
-  cursor->reset(Value(nullptr), track({Value::map({{"x", 60}, {"duration", 6}}), Value::map({{"x", 0}, {"duration", 6}})}),
+  cursor->reset(Value(nullptr),
+                track({Value::map({{"x", 60}, {"duration", 6}}), Value::map({{"x", 0}, {"duration", 6}})}),
                 start());
   EXPECT_DOUBLE_EQ(cursor->nextFrame(0.09995)->x, 60);  // 0.00005 s short of 0.1
   EXPECT_EQ(cursor->mCurrentTime, cursor->mTotalTime);
@@ -76,7 +79,8 @@ TEST_F(AnimCursorTest, ARestBelowATenThousandthSnapsToTheSegmentEnd) {
 }
 
 TEST_F(AnimCursorTest, AKeyFrameOfDurationZeroCarriesTheWholeStep) {
-  cursor->reset(Value(nullptr), track({Value::map({{"x", 60}, {"duration", 0}}), Value::map({{"x", 120}, {"duration", 2}})}),
+  cursor->reset(Value(nullptr),
+                track({Value::map({{"x", 60}, {"duration", 0}}), Value::map({{"x", 120}, {"duration", 2}})}),
                 start());
   EXPECT_EQ(cursor->nextFrame(kFrame), nullptr);
   EXPECT_DOUBLE_EQ(cursor->unelapsed, kFrame);
@@ -85,7 +89,8 @@ TEST_F(AnimCursorTest, AKeyFrameOfDurationZeroCarriesTheWholeStep) {
 }
 
 TEST_F(AnimCursorTest, ALastKeyFrameOfDurationZeroFinishesAfterTheWrap) {
-  cursor->reset(Value(nullptr), track({Value::map({{"x", 60}, {"duration", 1}}), Value::map({{"x", 120}, {"duration", 0}})}),
+  cursor->reset(Value(nullptr),
+                track({Value::map({{"x", 60}, {"duration", 1}}), Value::map({{"x", 120}, {"duration", 0}})}),
                 start());
   EXPECT_DOUBLE_EQ(cursor->nextFrame(kFrame)->x, 60);
   EXPECT_EQ(cursor->nextFrame(kFrame), nullptr);
@@ -116,7 +121,8 @@ TEST_F(AnimCursorTest, AMirroredCursorMirrorsCopiesAndLeavesTheTrack) {
 }
 
 TEST_F(AnimCursorTest, AKeyFrameWithoutTweeningIsHeldForItsWholeSegment) {
-  cursor->reset(Value(nullptr), track({Value::map({{"x", 60}, {"duration", 4}, {"tweenType", "none"}})}), start());
+  cursor->reset(Value(nullptr), track({Value::map({{"x", 60}, {"duration", 4}, {"tweenType", "none"}})}),
+                start());
   for (int i = 0; i < 4; ++i) {
     AnimFrameInfo* f = cursor->nextFrame(kFrame);
     EXPECT_EQ(f->x, 60);
@@ -125,15 +131,16 @@ TEST_F(AnimCursorTest, AKeyFrameWithoutTweeningIsHeldForItsWholeSegment) {
 }
 
 TEST_F(AnimCursorTest, EveryTransitionEasesTheSegment) {
-  const char* const names[] = {"linear",         "easeIn",          "easeOut",          "easeInOut",
-                               "easeOutIn",      "easeInBack",      "easeOutBack",      "easeInOutBack",
-                               "easeOutInBack",  "easeInElastic",   "easeOutElastic",   "easeInOutElastic",
-                               "easeOutInElastic", "easeInBounce",  "easeOutBounce",    "easeInOutBounce",
+  const char* const names[] = {"linear",           "easeIn",        "easeOut",        "easeInOut",
+                               "easeOutIn",        "easeInBack",    "easeOutBack",    "easeInOutBack",
+                               "easeOutInBack",    "easeInElastic", "easeOutElastic", "easeInOutElastic",
+                               "easeOutInElastic", "easeInBounce",  "easeOutBounce",  "easeInOutBounce",
                                "easeOutInBounce"};
   for (const char* name : names) {
     auto curve = platform::Transitions::get(name);
     ASSERT_TRUE(curve) << name;
-    cursor->reset(Value(nullptr), track({Value::map({{"x", 1000}, {"duration", 10}, {"transition", name}})}), start());
+    cursor->reset(Value(nullptr), track({Value::map({{"x", 1000}, {"duration", 10}, {"transition", name}})}),
+                  start());
     double passed = 0;
     for (int i = 1; i <= 10; ++i) {
       AnimFrameInfo* f = cursor->nextFrame(kFrame);
@@ -147,7 +154,8 @@ TEST_F(AnimCursorTest, EveryTransitionEasesTheSegment) {
     EXPECT_TRUE(cursor->finished()) << name;
   }
   // A name outside the registry eases linearly.
-  cursor->reset(Value(nullptr), track({Value::map({{"x", 1000}, {"duration", 4}, {"transition", "wobble"}})}), start());
+  cursor->reset(Value(nullptr), track({Value::map({{"x", 1000}, {"duration", 4}, {"transition", "wobble"}})}),
+                start());
   EXPECT_DOUBLE_EQ(cursor->nextFrame(kFrame)->x, 250);
 }
 
@@ -182,7 +190,8 @@ TEST_F(AnimCursorTest, CallbackCopyAndDestroy) {
   std::vector<std::shared_ptr<AnimFrameTween>> done;
   auto frames = track({Value::map({{"x", 60}, {"duration", 2}})});
   cursor->reset(Value(nullptr), frames, start(), 0, false,
-                AnimFrameTween::Completion::function([&](const std::shared_ptr<AnimFrameTween>& c) { done.push_back(c); }));
+                AnimFrameTween::Completion::function(
+                    [&](const std::shared_ptr<AnimFrameTween>& c) { done.push_back(c); }));
   cursor->nextFrame(kFrame);
   auto copy = std::make_shared<AnimFrameTween>();
   copy->copyFrom(cursor.get());
@@ -223,8 +232,9 @@ class AnimTimelineTest : public RigTest {
 };
 
 TEST_F(AnimTimelineTest, LoopedEmbedsAreTakenInOrderAndStartOver) {
-  Value embeds = Value::array({Value::map({{"a", Value::array({0, 0})}}), Value::map({{"b", Value::array({1, 1})}}),
-                               Value::map({{"c", Value::array({2, 2})}})});
+  Value embeds =
+      Value::array({Value::map({{"a", Value::array({0, 0})}}), Value::map({{"b", Value::array({1, 1})}}),
+                    Value::map({{"c", Value::array({2, 2})}})});
   timeline->reset(tarvine::Text("looped"), embeds);
   std::vector<std::string> ids;
   for (int i = 0; i < 5; ++i) ids.push_back(*timeline->generateEmbed().second);
@@ -236,22 +246,25 @@ TEST_F(AnimTimelineTest, LoopedEmbedsAreTakenInOrderAndStartOver) {
 }
 
 TEST_F(AnimTimelineTest, RandomEmbedsAndDelaysRoundHalvesUpward) {
-  Value embeds = Value::array({Value::map({{"a", Value::array({0, 0})}}), Value::map({{"b", Value::array({1, 3})}}),
-                               Value::map({{"c", Value::array({0, 0})}})});
+  Value embeds =
+      Value::array({Value::map({{"a", Value::array({0, 0})}}), Value::map({{"b", Value::array({1, 3})}}),
+                    Value::map({{"c", Value::array({0, 0})}})});
   timeline->reset(tarvine::Text("random"), embeds);
   struct Case {
     double pick, delay;
     const char* id;
     uint32_t n;
   };
-  const Case cases[] = {{0.2, 0, "a", 0}, {0.25, 0.2, "b", 1}, {0.5, 0.25, "b", 2},
-                        {0.74, 0.75, "b", 3}, {0.75, 0, "c", 0}};
+  const Case cases[] = {
+      {0.2, 0, "a", 0}, {0.25, 0.2, "b", 1}, {0.5, 0.25, "b", 2}, {0.74, 0.75, "b", 3}, {0.75, 0, "c", 0}};
   for (const auto& c : cases) {
     randoms({c.pick, c.delay});
-    EXPECT_EQ(timeline->generateEmbed(), AnimTimeline::Embed(c.n, tarvine::Text(c.id))) << c.pick << " " << c.delay;
+    EXPECT_EQ(timeline->generateEmbed(), AnimTimeline::Embed(c.n, tarvine::Text(c.id)))
+        << c.pick << " " << c.delay;
   }
   randoms({0.6});
-  timeline->reset(tarvine::Text("random"), Value::array({Value::map({{"a", Value::array({0, 0})}}), Value::map()}));
+  timeline->reset(tarvine::Text("random"),
+                  Value::array({Value::map({{"a", Value::array({0, 0})}}), Value::map()}));
   EXPECT_EQ(timeline->generateEmbed(), AnimTimeline::Embed(1, std::nullopt));
   for (const char* type : {"other", ""}) {
     timeline->reset(tarvine::Text(type), embeds);

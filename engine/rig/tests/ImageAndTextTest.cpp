@@ -88,8 +88,8 @@ TEST_F(ImageAndTextTest, ARegionNameChoosesTheTextureSizeAndBasePose) {
   expectMatrix(img->baseMatrix(), expected.a, expected.b, expected.c, expected.d, expected.tx, expected.ty);
   // Drawn at once: the display object carries the sprite's matrix.
   expected.translate(7, 0);
-  expectMatrix(img->display()->transformationMatrix(), expected.a, expected.b, expected.c, expected.d, expected.tx,
-               expected.ty);
+  expectMatrix(img->display()->transformationMatrix(), expected.a, expected.b, expected.c, expected.d,
+               expected.tx, expected.ty);
 
   auto before = img->frameTexture();
   img->setTextureName(tarvine::Text("missing"));
@@ -128,8 +128,8 @@ TEST_F(ImageAndTextTest, PixelHitTestOnARegionUsesTheKeptBitmap) {
   image->textureAtlas = a;
   EXPECT_EQ(image->hitTest({5, 5}), image.get());
   EXPECT_EQ(image->_textureA, a->getTexture("red"));
-  for (platform::Point outside : {platform::Point(-1, 5), platform::Point(5, -1), platform::Point(20, 5),
-                                  platform::Point(5, 10)})
+  for (platform::Point outside :
+       {platform::Point(-1, 5), platform::Point(5, -1), platform::Point(20, 5), platform::Point(5, 10)})
     EXPECT_EQ(image->hitTest(outside), nullptr) << outside.x << "," << outside.y;
   image->setVisible(false);
   EXPECT_EQ(image->hitTest({5, 5}), image.get());  // not for touch: visibility does not count

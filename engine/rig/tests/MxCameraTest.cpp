@@ -2,7 +2,6 @@
 // and over time with the "animComplete" report, its script methods.
 
 #include "engine/rig/MxCamera.h"
-
 #include "engine/rig/tests/RigFixture.h"
 #include "platform/core/EventDispatcher.h"
 
@@ -18,9 +17,8 @@ class MxCameraTest : public RigTest {
     RigTest::SetUp();
     camera = MxCamera::instance();
     player = std::make_shared<platform::EventDispatcher>();
-    player->addEventListener("animComplete", platform::makeListener([this](platform::Event& e) {
-                               reports.push_back(e.data());
-                             }));
+    player->addEventListener(
+        "animComplete", platform::makeListener([this](platform::Event& e) { reports.push_back(e.data()); }));
   }
   void frames(int n) {
     for (int i = 0; i < n; ++i) {

@@ -2,7 +2,6 @@
 // members and the depth order.
 
 #include "engine/rig/MxGroup.h"
-
 #include "engine/rig/tests/RigFixture.h"
 #include "platform/scene/Quad.h"
 #include "platform/scene/Sprite.h"
@@ -197,7 +196,7 @@ TEST_F(MxGroupTest, ResetAndDestroyReachTheMembers) {
   a->setStyle("s", Value(1));
   group->destroy(false);
   EXPECT_TRUE(group->members.empty());
-  EXPECT_EQ(a->getStyle("s", Value(0)), Value(0));       // destroyed
+  EXPECT_EQ(a->getStyle("s", Value(0)), Value(0));            // destroyed
   EXPECT_EQ(a->display()->parent(), group->display().get());  // displays stay
 }
 

@@ -2,7 +2,6 @@
 // styles and settings by name, reset and destroy.
 
 #include "engine/rig/MxObject.h"
-
 #include "engine/rig/MxSprite.h"
 #include "engine/rig/tests/RigFixture.h"
 #include "platform/core/EventDispatcher.h"
@@ -20,8 +19,9 @@ class Registering : public MxSprite {
   using MxSprite::MxSprite;
   void registerInterfaceDefaults() override {
     ++defaultsRun;
-    if (registers) registerInterface("act", bindMethod([](const platform::ValueList&) { return Value(7); }, "act"),
-                                     REGISTER_PLAY);
+    if (registers)
+      registerInterface("act", bindMethod([](const platform::ValueList&) { return Value(7); }, "act"),
+                        REGISTER_PLAY);
     MxSprite::registerInterfaceDefaults();
   }
   int defaultsRun = 0;
@@ -100,9 +100,11 @@ TEST_F(MxObjectTest, SettingsByNameReachPropertiesOrElseStyles) {
   auto player = std::make_shared<platform::EventDispatcher>();
   sprite->setConstraintValue(MxObject::REGISTER_PLAYER, Value(player));
   EXPECT_TRUE(sprite->deferredSetStyles.isMap());
-  EXPECT_EQ(sprite->getConstraintValue(MxObject::REGISTER_PLAYER, Value(nullptr)).as<platform::EventDispatcher>(),
+  EXPECT_EQ(
+      sprite->getConstraintValue(MxObject::REGISTER_PLAYER, Value(nullptr)).as<platform::EventDispatcher>(),
+      player);
+  EXPECT_EQ(sprite->getStyle(MxObject::REGISTER_PLAYER, Value(nullptr)).as<platform::EventDispatcher>(),
             player);
-  EXPECT_EQ(sprite->getStyle(MxObject::REGISTER_PLAYER, Value(nullptr)).as<platform::EventDispatcher>(), player);
   EXPECT_EQ(sprite->getConstraintValue("alias"), Value("hero"));
 }
 

@@ -52,8 +52,8 @@ class RigTest : public ::testing::Test {
     return f;
   }
 
-  static void expectMatrix(const platform::Matrix& m, double a, double b, double c, double d, double tx, double ty,
-                           double eps = 1e-9) {
+  static void expectMatrix(const platform::Matrix& m, double a, double b, double c, double d, double tx,
+                           double ty, double eps = 1e-9) {
     EXPECT_NEAR(m.a, a, eps);
     EXPECT_NEAR(m.b, b, eps);
     EXPECT_NEAR(m.c, c, eps);

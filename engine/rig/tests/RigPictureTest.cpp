@@ -30,7 +30,8 @@ tarvine::TextureAtlasRef pictureAtlas() {
       pixels->fillRect(Rectangle(i * 8, j * 8, 8, 8), (i + j) % 2 ? 0xFFE8503A : 0xFFF5A623);
   pixels->fillRect(Rectangle(32, 0, 48, 6), 0xFF2BA84A);
   pixels->fillRect(Rectangle(32, 6, 48, 6), 0xFF4C65FF);
-  auto atlas = std::make_shared<tarvine::TextureAtlas>(platform::Texture::fromBitmapData(*pixels), Value(), pixels);
+  auto atlas =
+      std::make_shared<tarvine::TextureAtlas>(platform::Texture::fromBitmapData(*pixels), Value(), pixels);
   atlas->addRegion("tile", Rectangle(0, 0, 32, 32));
   atlas->addRegion("bar", Rectangle(32, 0, 48, 12));
   return atlas;
@@ -98,9 +99,9 @@ TEST_F(RigPictureTest, ASpriteTreeDrawnThroughThePlatformRenderer) {
 
   auto picture = stage->drawToBitmapData(nullptr, false);
   std::string why;
-  EXPECT_TRUE(platform::matchesReference(*picture,
-                                         std::string(ANIMORA_SOURCE_DIR) + "/engine/rig/tests/reference/sprite-tree.png",
-                                         std::string(ANIMORA_TEST_OUTPUT_DIR) + "/sprite-tree.png", 16, 0.01, &why))
+  EXPECT_TRUE(platform::matchesReference(
+      *picture, std::string(ANIMORA_SOURCE_DIR) + "/engine/rig/tests/reference/sprite-tree.png",
+      std::string(ANIMORA_TEST_OUTPUT_DIR) + "/sprite-tree.png", 16, 0.01, &why))
       << why;
 }
 

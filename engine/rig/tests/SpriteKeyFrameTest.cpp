@@ -60,8 +60,8 @@ TEST_F(SpriteKeyFrameTest, ScaleFactorsComeFromSizeIncrementsBeforePlainFactors)
     double a, d, tx, ty;
   };
   const Case cases[] = {
-      {Value::map({{"sxa", 0.5}, {"sya", 0}}), 2, 1, -75, 0},  // 300 * 0.5 / 150 + 1 = 2 about (75, 50)
-      {Value::map({{"sx", 2}, {"sxa", 0.1}}), 1.2, 1, -15, 0}, // only the increment counts
+      {Value::map({{"sxa", 0.5}, {"sya", 0}}), 2, 1, -75, 0},   // 300 * 0.5 / 150 + 1 = 2 about (75, 50)
+      {Value::map({{"sx", 2}, {"sxa", 0.1}}), 1.2, 1, -15, 0},  // only the increment counts
       {Value::map({{"sx", 2}, {"sy", 0.5}}), 2, 0.5, -75, 25},
       {Value::map({{"sx", 3}, {"centerx", 0}, {"centery", 1}}), 3, 1, 0, 0},
   };
@@ -137,8 +137,8 @@ TEST_F(SpriteKeyFrameTest, AnUnchangedFrameLeavesTheTransformAlone) {
   auto s = sized(100, 100);
   s->animate(Value::map({{"sx", 2}}), 0);
   s->calcMatrix().tx = 99;
-  s->animate(Value::map(), 0);                          // the same pose
-  s->animate(Value::map({{"cell", "mouth"}}), 0);       // differs outside the compared fields
+  s->animate(Value::map(), 0);                     // the same pose
+  s->animate(Value::map({{"cell", "mouth"}}), 0);  // differs outside the compared fields
   EXPECT_EQ(s->calcMatrix().tx, 99);
   EXPECT_EQ(s->frontFrameInfo->cell, tarvine::Text("mouth"));
   s->animate(Value::map({{"visible", false}}), 0);
@@ -185,7 +185,8 @@ TEST_F(SpriteKeyFrameTest, ATimedPoseReachesItsFrameAfterItsTime) {
 TEST_F(SpriteKeyFrameTest, AListOfFramesPlaysWithItsOwnDurations) {
   auto s = make<MxSprite>();
   auto keyed = frame(Value::map({{"alpha", 0.25}, {"duration", 6}}));
-  s->animate(Value::array({Value::map({{"alpha", 0.5}, {"duration", 6}}), Value(nullptr), Value(keyed)}), 100);
+  s->animate(Value::array({Value::map({{"alpha", 0.5}, {"duration", 6}}), Value(nullptr), Value(keyed)}),
+             100);
   EXPECT_EQ(s->curAnim()->len, 3u);
   EXPECT_EQ((*s->curAnim()->frames)[1], (*s->curAnim()->frames)[0]);  // null repeats the previous frame
   EXPECT_EQ((*s->curAnim()->frames)[2], keyed);                       // a key frame is used as it is

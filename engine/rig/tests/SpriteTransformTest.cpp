@@ -3,12 +3,12 @@
 
 #include <cmath>
 
+#include "engine/model/NullReferenceError.h"
 #include "engine/rig/MxSprite.h"
 #include "engine/rig/tests/RigFixture.h"
 #include "platform/scene/Quad.h"
 #include "platform/scene/Sprite.h"
 #include "platform/scene/Stage.h"
-#include "engine/model/NullReferenceError.h"
 
 using platform::Matrix;
 using platform::Value;
@@ -56,10 +56,10 @@ TEST_F(SpriteTransformTest, ANewSpriteDrawsAsAPureTranslation) {
 
 TEST_F(SpriteTransformTest, TheFourMatricesComposeInOrderBeforeThePosition) {
   auto s = make<MxSprite>();
-  s->baseMatrix().setTo(1, 0, 0, 1, 5, 0);      // base pose first
-  s->scaleMatrix().setTo(2, 0, 0, 2, 0, 0);     // then the scale
-  s->reverseMatrix().setTo(-1, 0, 0, 1, 10, 0); // then the mirror
-  s->calcMatrix().setTo(0, 1, -1, 0, 0, 0);     // then the key frame
+  s->baseMatrix().setTo(1, 0, 0, 1, 5, 0);       // base pose first
+  s->scaleMatrix().setTo(2, 0, 0, 2, 0, 0);      // then the scale
+  s->reverseMatrix().setTo(-1, 0, 0, 1, 10, 0);  // then the mirror
+  s->calcMatrix().setTo(0, 1, -1, 0, 0, 0);      // then the key frame
   s->setX(100);
   s->setY(50);
   s->draw(kFrame);
@@ -208,7 +208,7 @@ TEST_F(SpriteTransformTest, ChildOperationsMirrorOntoTheDisplayList) {
   EXPECT_EQ(holder->getChildIndex(nullptr), -1);
   EXPECT_TRUE(a->context().sameReference(holder->context()));  // taken from the parent
   EXPECT_TRUE(c->context().sameReference(own));                // its own stays
-  holder->setChildIndex(c.get(), 99);                           // past the end: to the top
+  holder->setChildIndex(c.get(), 99);                          // past the end: to the top
   EXPECT_EQ(holder->getChildIndex(c.get()), 2);
   holder->swapChildren(a.get(), c.get());
   EXPECT_EQ(holder->getChildIndex(c.get()), 0);
