@@ -126,12 +126,24 @@ void assign(Object& to, const Object& from, const RecordField& f) {
 RecordTable::RecordTable(const char* record, std::vector<RecordField> rows, const RecordTable* base)
     : record_(record), rows_(std::move(rows)), base_(base) {
   if (base_) {
-    merged_ = base_->merged_;
+    mergedNumbers_ = base_->mergedNumbers_;
+    mergedTexts_ = base_->mergedTexts_;
+    mergedNames_ = base_->mergedNames_;
+    mergedFlags_ = base_->mergedFlags_;
+    mergedOthers_ = base_->mergedOthers_;
     lerped_ = base_->lerped_;
     shown_ = base_->shown_;
   }
   for (const auto& f : rows_) {
-    if (f.has(RecordField::kMerged)) merged_.push_back(&f);
+    if (f.has(RecordField::kMerged)) {
+      switch (f.type) {
+        case Type::Number: mergedNumbers_.push_back({f.member.number, f.fallback}); break;
+        case Type::Text: mergedTexts_.push_back({f.member.text, f.has(RecordField::kEmptyTextIsEmpty)}); break;
+        case Type::Name: mergedNames_.push_back({f.member.name, f.fallbackText ? f.fallbackText : ""}); break;
+        case Type::Bool: mergedFlags_.push_back({f.member.flag, f.fallback != 0}); break;
+        default: mergedOthers_.push_back(&f); break;
+      }
+    }
     if (f.has(RecordField::kLerp) && f.type == Type::Number) lerped_.push_back(f.member.number);
     if (f.shownAt >= 0) shown_.push_back(&f);
   }
@@ -209,7 +221,23 @@ void RecordTable::copy(Object& to, const Object& from) const {
 
 void RecordTable::merge(Object& to, const Object& other) const {
   if (&to == &other) return;
-  for (const RecordField* f : merged_)
+  for (const auto& m : mergedNumbers_) {
+    const double v = other.*m.member;
+    if (v != m.empty) to.*m.member = v;
+  }
+  for (const auto& m : mergedTexts_) {
+    const Text& t = other.*m.member;
+    if (t && !(m.emptyTextIsEmpty && t->empty())) to.*m.member = t;
+  }
+  for (const auto& m : mergedNames_) {
+    const std::string& s = other.*m.member;
+    if (s != m.empty) to.*m.member = s;
+  }
+  for (const auto& m : mergedFlags_) {
+    const bool b = other.*m.member;
+    if (b != m.empty) to.*m.member = b;
+  }
+  for (const RecordField* f : mergedOthers_)
     if (!isEmpty(other, *f)) assign(to, other, *f);
 }
 

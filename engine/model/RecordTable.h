@@ -68,12 +68,34 @@ class RecordTable {
   void readRows(platform::Object& record, const platform::Value& obj, Keys keys) const;
   void writeRows(const platform::Object& record, platform::Value& out, Keys keys) const;
 
+  // The merged rows by type, so that merging (per frame) runs tight loops.
+  struct MergedNumber {
+    double platform::Object::*member;
+    double empty;
+  };
+  struct MergedText {
+    Text platform::Object::*member;
+    bool emptyTextIsEmpty;
+  };
+  struct MergedName {
+    std::string platform::Object::*member;
+    std::string empty;
+  };
+  struct MergedFlag {
+    bool platform::Object::*member;
+    bool empty;
+  };
+
   const char* record_;
   std::vector<RecordField> rows_;
   const RecordTable* base_;
-  std::vector<const RecordField*> merged_;     // base rows first
+  std::vector<MergedNumber> mergedNumbers_;  // base rows first in each list
+  std::vector<MergedText> mergedTexts_;
+  std::vector<MergedName> mergedNames_;
+  std::vector<MergedFlag> mergedFlags_;
+  std::vector<const RecordField*> mergedOthers_;
   std::vector<double platform::Object::*> lerped_;
-  std::vector<const RecordField*> shown_;      // in shown order
+  std::vector<const RecordField*> shown_;  // in shown order
 };
 
 }  // namespace tarvine
