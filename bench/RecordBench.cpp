@@ -26,11 +26,13 @@ AnimFrameInfo frame(const char* json) {
 }
 
 const AnimFrameInfo& prevFrame() {
-  static const AnimFrameInfo f = frame(R"({"A17":10,"A18":20,"A13":90,"A21":"c1","A24":350,"A34":1.5,"A26":1,"A49":0.5})");
+  static const AnimFrameInfo f =
+      frame(R"({"A17":10,"A18":20,"A13":90,"A21":"c1","A24":350,"A34":1.5,"A26":1,"A49":0.5})");
   return f;
 }
 const AnimFrameInfo& nextFrame() {
-  static const AnimFrameInfo f = frame(R"({"A17":30,"A18":-20,"A13":90,"A21":"c2","A24":10,"A35":2,"A33":4,"A42":3})");
+  static const AnimFrameInfo f =
+      frame(R"({"A17":30,"A18":-20,"A13":90,"A21":"c2","A24":10,"A35":2,"A33":4,"A42":3})");
   return f;
 }
 const AnimFrameInfo& partialFrame() {

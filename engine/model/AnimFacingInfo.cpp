@@ -12,7 +12,8 @@ const RecordTable& AnimFacingInfo::fieldTable() {
       "AnimFacingInfo",
       {
           RecordField::field("facing", &F::facing).key("A13"),
-          RecordField::records("frames", &F::frames, &AnimFrameInfo::copyJOSN, &AnimFrameInfo::clone).key("A16"),
+          RecordField::records("frames", &F::frames, &AnimFrameInfo::copyJOSN, &AnimFrameInfo::clone)
+              .key("A16"),
           RecordField::records("parts", &F::parts, &AnimPartInfo::copyJOSN, &AnimPartInfo::clone).key("A14"),
       });
   return table;

@@ -36,6 +36,7 @@ double wrapAngle(double p, double n, double ratio) {
 // Rows in the order of the stored keys; shown() gives the order of toString.
 const RecordTable& AnimFrameInfo::fieldTable() {
   static const RecordTable table(
+      // clang-format off
       "AnimFrameInfo",
       {
           //     name        member        key    empty    shown
@@ -74,16 +75,21 @@ const RecordTable& AnimFrameInfo::fieldTable() {
           text("effects",    &F::effects,  "A52",          34),
           // The key's length in frames: always written, never merged, not shown.
           RecordField::field("duration", &F::duration).key("A22").truthy(1),
-          RecordField::field("tweenType", &F::tweenType, TWEEN_TYPE_MOTION).key("A23").truthy().merged().shown(2),
-          RecordField::field("transition", &F::transition, "linear").key("A50").truthy().omitEmpty().merged().shown(32),
+          RecordField::field("tweenType", &F::tweenType, TWEEN_TYPE_MOTION).key("A23").truthy()
+              .merged().shown(2),
+          RecordField::field("transition", &F::transition, "linear").key("A50").truthy().omitEmpty()
+              .merged().shown(32),
           // Only a hidden frame is stored, and merging only ever hides.
-          RecordField::field("visible", &F::visible).key("A54").missingTrue().emptyWhen(true).omitEmpty().merged().shown(35),
+          RecordField::field("visible", &F::visible).key("A54").missingTrue().emptyWhen(true).omitEmpty()
+              .merged().shown(35),
+      // clang-format on
       });
   return table;
 }
 
 const platform::ClassInfo& AnimFrameInfo::staticClassInfo() {
-  static const platform::ClassInfo info = fieldTable().classInfo("AnimFrameInfo", &platform::Object::staticClassInfo());
+  static const platform::ClassInfo info =
+      fieldTable().classInfo("AnimFrameInfo", &platform::Object::staticClassInfo());
   return info;
 }
 

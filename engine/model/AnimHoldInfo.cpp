@@ -20,6 +20,7 @@ RecordField number(const char* name, double H::*m, const char* key, double fallb
 // Names are the plain keys, keys the short ones; every field is always written.
 const RecordTable& AnimHoldInfo::fieldTable() {
   static const RecordTable table(
+      // clang-format off
       "AnimHoldInfo",
       {
           RecordField::field("partAlias", &H::partAlias).key("A0"),
@@ -35,12 +36,14 @@ const RecordTable& AnimHoldInfo::fieldTable() {
           number("sy",       &H::sy,       "A10", 1),
           number("ox",       &H::ox,       "A11", 0),
           number("oy",       &H::oy,       "A12", 0),
+      // clang-format on
       });
   return table;
 }
 
 const platform::ClassInfo& AnimHoldInfo::staticClassInfo() {
-  static const platform::ClassInfo info = fieldTable().classInfo("AnimHoldInfo", &platform::Object::staticClassInfo());
+  static const platform::ClassInfo info =
+      fieldTable().classInfo("AnimHoldInfo", &platform::Object::staticClassInfo());
   return info;
 }
 

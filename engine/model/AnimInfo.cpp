@@ -44,7 +44,8 @@ const RecordTable& AnimInfo::fieldTable() {
           RecordField::field("duration", &A::duration).key("A8").truthy(0),
           RecordField::field("next", &A::next).key("A9").exact(),
           RecordField::field("embeds", &A::embeds).key("A10").readWith(readEmbeds).elements(),
-          RecordField::records("facings", &A::facings, &AnimFacingInfo::copyJOSN, &AnimFacingInfo::clone).key("A11"),
+          RecordField::records("facings", &A::facings, &AnimFacingInfo::copyJOSN, &AnimFacingInfo::clone)
+              .key("A11"),
           RecordField::field("frameRate", &A::frameRate).key("A12").truthy(60),
           RecordField::records("holds", &A::holds, &AnimHoldInfo::copyJOSN, &AnimHoldInfo::clone).key("A53"),
           RecordField::field("templateId", &A::templateId).key("A55"),
@@ -55,7 +56,8 @@ const RecordTable& AnimInfo::fieldTable() {
 
 const platform::ClassInfo& AnimInfo::staticClassInfo() {
   static const auto info =
-      platform::ClassBuilder<AnimInfo>(fieldTable().classInfo("AnimInfo", &platform::Object::staticClassInfo()))
+      platform::ClassBuilder<AnimInfo>(
+          fieldTable().classInfo("AnimInfo", &platform::Object::staticClassInfo()))
           .custom("isMovable", [](const AnimInfo& a) { return Value(a.isMovable()); })
           .build();
   return info;

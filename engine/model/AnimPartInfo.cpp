@@ -9,16 +9,18 @@ using platform::Value;
 const RecordTable& AnimPartInfo::fieldTable() {
   using P = AnimPartInfo;
   static const RecordTable table(
-      "AnimPartInfo", {
-                          RecordField::field("alias", &P::alias).key("A15"),
-                          RecordField::records("frames", &P::frames, &AnimFrameInfo::copyJOSN, &AnimFrameInfo::clone)
-                              .key("A16"),
-                      });
+      "AnimPartInfo",
+      {
+          RecordField::field("alias", &P::alias).key("A15"),
+          RecordField::records("frames", &P::frames, &AnimFrameInfo::copyJOSN, &AnimFrameInfo::clone)
+              .key("A16"),
+      });
   return table;
 }
 
 const platform::ClassInfo& AnimPartInfo::staticClassInfo() {
-  static const platform::ClassInfo info = fieldTable().classInfo("AnimPartInfo", &platform::Object::staticClassInfo());
+  static const platform::ClassInfo info =
+      fieldTable().classInfo("AnimPartInfo", &platform::Object::staticClassInfo());
   return info;
 }
 

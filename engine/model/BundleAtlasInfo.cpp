@@ -19,7 +19,8 @@ const RecordTable& BundleAtlasInfo::fieldTable() {
 }
 
 const platform::ClassInfo& BundleAtlasInfo::staticClassInfo() {
-  static const platform::ClassInfo info = fieldTable().classInfo("BundleAtlasInfo", &platform::Object::staticClassInfo());
+  static const platform::ClassInfo info =
+      fieldTable().classInfo("BundleAtlasInfo", &platform::Object::staticClassInfo());
   return info;
 }
 

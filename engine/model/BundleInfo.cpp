@@ -26,13 +26,15 @@ const RecordTable& BundleInfo::fieldTable() {
           RecordField::field("holds", &B::holds).append().elements(),
           RecordField::field("layer", &B::layer).append().elements(),
           RecordField::field("pixels", &B::pixels).replace().elements(),
-          RecordField::records("partRatios", &B::partRatios, &PartRatio::copyJSON, &PartRatio::clone).replace(),
+          RecordField::records("partRatios", &B::partRatios, &PartRatio::copyJSON, &PartRatio::clone)
+              .replace(),
       });
   return table;
 }
 
 const platform::ClassInfo& BundleInfo::staticClassInfo() {
-  static const platform::ClassInfo info = fieldTable().classInfo("BundleInfo", &platform::Object::staticClassInfo());
+  static const platform::ClassInfo info =
+      fieldTable().classInfo("BundleInfo", &platform::Object::staticClassInfo());
   return info;
 }
 

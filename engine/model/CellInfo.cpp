@@ -10,24 +10,27 @@ using platform::Value;
 // their truthiness; every key is written.
 const RecordTable& CellInfo::fieldTable() {
   using C = CellInfo;
-  static const RecordTable table("CellInfo", {
-                                                 RecordField::field("id", &C::id),
-                                                 RecordField::field("x", &C::x),
-                                                 RecordField::field("y", &C::y),
-                                                 RecordField::field("width", &C::width),
-                                                 RecordField::field("height", &C::height),
-                                                 RecordField::field("ox", &C::ox),
-                                                 RecordField::field("oy", &C::oy),
-                                                 RecordField::field("originalWidth", &C::originalWidth),
-                                                 RecordField::field("originalHeight", &C::originalHeight),
-                                                 RecordField::field("rotated", &C::rotated),
-                                                 RecordField::field("normal", &C::normal).key("default"),
-                                             });
+  static const RecordTable table(
+      "CellInfo",
+      {
+          RecordField::field("id", &C::id),
+          RecordField::field("x", &C::x),
+          RecordField::field("y", &C::y),
+          RecordField::field("width", &C::width),
+          RecordField::field("height", &C::height),
+          RecordField::field("ox", &C::ox),
+          RecordField::field("oy", &C::oy),
+          RecordField::field("originalWidth", &C::originalWidth),
+          RecordField::field("originalHeight", &C::originalHeight),
+          RecordField::field("rotated", &C::rotated),
+          RecordField::field("normal", &C::normal).key("default"),
+      });
   return table;
 }
 
 const platform::ClassInfo& CellInfo::staticClassInfo() {
-  static const platform::ClassInfo info = fieldTable().classInfo("CellInfo", &platform::Object::staticClassInfo());
+  static const platform::ClassInfo info =
+      fieldTable().classInfo("CellInfo", &platform::Object::staticClassInfo());
   return info;
 }
 

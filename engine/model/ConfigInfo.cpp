@@ -84,7 +84,8 @@ const RecordTable& ConfigInfo::fieldTable() {
 }
 
 const platform::ClassInfo& ConfigInfo::staticClassInfo() {
-  static const platform::ClassInfo info = fieldTable().classInfo("ConfigInfo", &platform::Object::staticClassInfo());
+  static const platform::ClassInfo info =
+      fieldTable().classInfo("ConfigInfo", &platform::Object::staticClassInfo());
   return info;
 }
 

@@ -18,7 +18,8 @@ const RecordTable& FacingAtlasInfo::fieldTable() {
 }
 
 const platform::ClassInfo& FacingAtlasInfo::staticClassInfo() {
-  static const platform::ClassInfo info = fieldTable().classInfo("FacingAtlasInfo", &platform::Object::staticClassInfo());
+  static const platform::ClassInfo info =
+      fieldTable().classInfo("FacingAtlasInfo", &platform::Object::staticClassInfo());
   return info;
 }
 

@@ -16,13 +16,15 @@ const RecordTable& FacingInfo::fieldTable() {
           RecordField::field("reverse", &F::reverse).notStored(),
           RecordField::field("textureName", &F::textureName).notStored(),
           RecordField::field("defaultIndex", &F::defaultIndex).notStored(),
-          RecordField::records("cells", &F::cells, &PartCellInfo::copyJSON, &PartCellInfo::clonePartCell).required(),
+          RecordField::records("cells", &F::cells, &PartCellInfo::copyJSON, &PartCellInfo::clonePartCell)
+              .required(),
       });
   return table;
 }
 
 const platform::ClassInfo& FacingInfo::staticClassInfo() {
-  static const platform::ClassInfo info = fieldTable().classInfo("FacingInfo", &platform::Object::staticClassInfo());
+  static const platform::ClassInfo info =
+      fieldTable().classInfo("FacingInfo", &platform::Object::staticClassInfo());
   return info;
 }
 

@@ -20,7 +20,8 @@ const RecordTable& PartAtlasInfo::fieldTable() {
 }
 
 const platform::ClassInfo& PartAtlasInfo::staticClassInfo() {
-  static const platform::ClassInfo info = fieldTable().classInfo("PartAtlasInfo", &platform::Object::staticClassInfo());
+  static const platform::ClassInfo info =
+      fieldTable().classInfo("PartAtlasInfo", &platform::Object::staticClassInfo());
   return info;
 }
 

@@ -46,13 +46,21 @@ void copyLinks(platform::Object& to, const platform::Object& from) {
 const RecordTable& PartCellInfo::fieldTable() {
   static const RecordTable table(
       "PartCellInfo",
-      {RecordField::custom("links", nullptr).key("links").readWith(readLinks).writeWith(writeLinks).copyWith(copyLinks)},
+      {
+          // Slots are not reflected: their fields are private to Slot.
+          RecordField::custom("links", nullptr)
+              .key("links")
+              .readWith(readLinks)
+              .writeWith(writeLinks)
+              .copyWith(copyLinks),
+      },
       &CellInfo::fieldTable());
   return table;
 }
 
 const platform::ClassInfo& PartCellInfo::staticClassInfo() {
-  static const platform::ClassInfo info = fieldTable().classInfo("PartCellInfo", &CellInfo::staticClassInfo());
+  static const platform::ClassInfo info =
+      fieldTable().classInfo("PartCellInfo", &CellInfo::staticClassInfo());
   return info;
 }
 

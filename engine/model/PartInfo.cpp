@@ -12,18 +12,20 @@ using platform::Value;
 const RecordTable& PartInfo::fieldTable() {
   using P = PartInfo;
   static const RecordTable table(
-      "PartInfo", {
-                      RecordField::field("alias", &P::alias).key("id"),
-                      RecordField::field("label", &P::label),
-                      RecordField::records("facings", &P::facings, &FacingInfo::copyJSON, &FacingInfo::clone)
-                          .key("facing")
-                          .required(),
-                  });
+      "PartInfo",
+      {
+          RecordField::field("alias", &P::alias).key("id"),
+          RecordField::field("label", &P::label),
+          RecordField::records("facings", &P::facings, &FacingInfo::copyJSON, &FacingInfo::clone)
+              .key("facing")
+              .required(),
+      });
   return table;
 }
 
 const platform::ClassInfo& PartInfo::staticClassInfo() {
-  static const platform::ClassInfo info = fieldTable().classInfo("PartInfo", &platform::Object::staticClassInfo());
+  static const platform::ClassInfo info =
+      fieldTable().classInfo("PartInfo", &platform::Object::staticClassInfo());
   return info;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "engine/model/NullReferenceError.h"
 
@@ -23,6 +24,8 @@ int64_t toInt64(const Value& v) {
   if (d <= -9.2e18) return INT64_MIN;
   return static_cast<int64_t>(std::trunc(d));
 }
+
+std::string fallbackName(const RecordField& f) { return f.fallbackText ? f.fallbackText : ""; }
 
 bool integralIn(const Value& v, double low, double high) {
   if (!JsonField::isIntegral(v)) return false;
@@ -96,7 +99,7 @@ void readValue(Object& r, const RecordField& f, const Value& v) {
         r.*f.member.text = f.fallbackText ? Text(f.fallbackText) : std::nullopt;
       break;
     case Type::Name:
-      r.*f.member.name = take && !v.isNullish() ? v.toString() : std::string(f.fallbackText ? f.fallbackText : "");
+      r.*f.member.name = take && !v.isNullish() ? v.toString() : fallbackName(f);
       break;
     case Type::Value: r.*f.member.value = take && !v.isUndefined() ? v : Value(nullptr); break;
     case Type::Records:
@@ -121,6 +124,26 @@ void assign(Object& to, const Object& from, const RecordField& f) {
   }
 }
 
+// A row whose rules do not fit its type would touch a member as the wrong type.
+void check(const char* record, const RecordField& f) {
+  const bool list = f.read == Read::Append || f.read == Read::Replace || f.read == Read::Require;
+  const char* fault = nullptr;
+  if (list && f.type != Type::Value && f.type != Type::Records)
+    fault = "a list rule on a field that is no list";
+  else if (f.copy == Copy::Elements && f.type != Type::Value)
+    fault = "element copy of a field that is no dynamic value";
+  else if (f.has(RecordField::kLerp) && f.type != Type::Number)
+    fault = "interpolation of a field that is no number";
+  else if (f.has(RecordField::kMerged) && (f.type == Type::Records || f.type == Type::Custom))
+    fault = "merging a list or custom field";
+  else if ((f.read == Read::Custom && !f.readHook) || (f.write == Write::Custom && !f.writeHook) ||
+           (f.copy == Copy::Hook && !f.copyHook))
+    fault = "a custom rule without its hook";
+  else if (f.type == Type::Records && f.stored() && (!f.readHook || (f.write != Write::Never && !f.writeHook)))
+    fault = "a record list without reader or writer";
+  if (fault) throw std::logic_error(std::string(record) + "." + f.name + ": " + fault);
+}
+
 }  // namespace
 
 RecordTable::RecordTable(const char* record, std::vector<RecordField> rows, const RecordTable* base)
@@ -135,11 +158,14 @@ RecordTable::RecordTable(const char* record, std::vector<RecordField> rows, cons
     shown_ = base_->shown_;
   }
   for (const auto& f : rows_) {
+    check(record_, f);
     if (f.has(RecordField::kMerged)) {
       switch (f.type) {
         case Type::Number: mergedNumbers_.push_back({f.member.number, f.fallback}); break;
-        case Type::Text: mergedTexts_.push_back({f.member.text, f.has(RecordField::kEmptyTextIsEmpty)}); break;
-        case Type::Name: mergedNames_.push_back({f.member.name, f.fallbackText ? f.fallbackText : ""}); break;
+        case Type::Text:
+          mergedTexts_.push_back({f.member.text, f.has(RecordField::kEmptyTextIsEmpty)});
+          break;
+        case Type::Name: mergedNames_.push_back({f.member.name, fallbackName(f)}); break;
         case Type::Bool: mergedFlags_.push_back({f.member.flag, f.fallback != 0}); break;
         default: mergedOthers_.push_back(&f); break;
       }
@@ -312,7 +338,7 @@ void RecordTable::set(Object& r, const RecordField& f, const Value& v) {
     case Type::Int64: r.*f.member.int64 = toInt64(v); break;
     case Type::Bool: r.*f.member.flag = v.truthy(); break;
     case Type::Text: r.*f.member.text = JsonField::text(v); break;
-    case Type::Name: r.*f.member.name = v.isNullish() ? std::string(f.fallbackText ? f.fallbackText : "") : v.toString(); break;
+    case Type::Name: r.*f.member.name = v.isNullish() ? fallbackName(f) : v.toString(); break;
     case Type::Value: r.*f.member.value = v; break;
     case Type::Records: break;
     case Type::Custom:
@@ -332,7 +358,7 @@ bool RecordTable::isEmpty(const Object& r, const RecordField& f) {
       const Text& t = r.*f.member.text;
       return !t || (f.has(RecordField::kEmptyTextIsEmpty) && t->empty());
     }
-    case Type::Name: return r.*f.member.name == (f.fallbackText ? f.fallbackText : "");
+    case Type::Name: return r.*f.member.name == fallbackName(f);
     case Type::Value: return (r.*f.member.value).isNullish();
     case Type::Records:
     case Type::Custom: return false;

@@ -24,6 +24,7 @@ class RecordTable {
   // (the plain form of records stored with short keys).
   enum class Keys { Stored, Names };
 
+  // Throws std::logic_error for a row whose rules do not fit its type.
   RecordTable(const char* record, std::vector<RecordField> rows, const RecordTable* base = nullptr);
   RecordTable(const RecordTable&) = delete;
   RecordTable& operator=(const RecordTable&) = delete;

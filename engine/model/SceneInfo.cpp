@@ -26,23 +26,25 @@ void readColor(platform::Object& o, const Value& c) {
 const RecordTable& SceneInfo::fieldTable() {
   using S = SceneInfo;
   static const RecordTable table(
-      "SceneInfo", {
-                       RecordField::field("id", &S::id),
-                       RecordField::field("color", &S::color).readWith(readColor),
-                       // Appended to when read; written as the record's own arrays.
-                       RecordField::field("paths", &S::paths).append().elements(),
-                       RecordField::field("bundles", &S::bundles).append().elements(),
-                       // The same object, read, written and cloned.
-                       RecordField::field("camera", &S::camera),
-                       RecordField::field("stageWidth", &S::stageWidth).notStored(),
-                       RecordField::field("stageHeight", &S::stageHeight).notStored(),
-                       RecordField::field("imagePixel", &S::imagePixel).notStored(),
-                   });
+      "SceneInfo",
+      {
+          RecordField::field("id", &S::id),
+          RecordField::field("color", &S::color).readWith(readColor),
+          // Appended to when read; written as the record's own arrays.
+          RecordField::field("paths", &S::paths).append().elements(),
+          RecordField::field("bundles", &S::bundles).append().elements(),
+          // The same object, read, written and cloned.
+          RecordField::field("camera", &S::camera),
+          RecordField::field("stageWidth", &S::stageWidth).notStored(),
+          RecordField::field("stageHeight", &S::stageHeight).notStored(),
+          RecordField::field("imagePixel", &S::imagePixel).notStored(),
+      });
   return table;
 }
 
 const platform::ClassInfo& SceneInfo::staticClassInfo() {
-  static const platform::ClassInfo info = fieldTable().classInfo("SceneInfo", &platform::Object::staticClassInfo());
+  static const platform::ClassInfo info =
+      fieldTable().classInfo("SceneInfo", &platform::Object::staticClassInfo());
   return info;
 }
 

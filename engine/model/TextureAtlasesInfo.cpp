@@ -18,7 +18,8 @@ const RecordTable& TextureAtlasesInfo::fieldTable() {
 }
 
 const platform::ClassInfo& TextureAtlasesInfo::staticClassInfo() {
-  static const platform::ClassInfo info = fieldTable().classInfo("TextureAtlasesInfo", &platform::Object::staticClassInfo());
+  static const platform::ClassInfo info =
+      fieldTable().classInfo("TextureAtlasesInfo", &platform::Object::staticClassInfo());
   return info;
 }
 

@@ -45,11 +45,12 @@ const std::vector<Subject>& subjects() {
   using namespace tarvine;
   static const std::vector<Subject> all = {
       {"AnimFrameInfo", &AnimFrameInfo::fieldTable, maker<AnimFrameInfo>(), 37, true},
-      {"AnimHoldInfo", &AnimHoldInfo::fieldTable, maker<AnimHoldInfo>(), 12, true},  // and the unstored target
+      // The hold's target and the bundle's parts are not in their tables.
+      {"AnimHoldInfo", &AnimHoldInfo::fieldTable, maker<AnimHoldInfo>(), 12, true},
       {"AnimPartInfo", &AnimPartInfo::fieldTable, maker<AnimPartInfo>(), 2, true},
       {"AnimFacingInfo", &AnimFacingInfo::fieldTable, maker<AnimFacingInfo>(), 3, true},
       {"AnimInfo", &AnimInfo::fieldTable, maker<AnimInfo>(), 16, true},
-      {"BundleInfo", &BundleInfo::fieldTable, maker<BundleInfo>(), 11, true},  // and the unstored parts
+      {"BundleInfo", &BundleInfo::fieldTable, maker<BundleInfo>(), 11, true},
       {"PartRatio", &PartRatio::fieldTable, maker<PartRatio>(), 5, true},
       {"PartInfo", &PartInfo::fieldTable, maker<PartInfo>(), 3, false},
       {"FacingInfo", &FacingInfo::fieldTable, maker<FacingInfo>(), 5, false},
@@ -220,9 +221,24 @@ TEST(RecordTableTest, KeyFramesInterpolateAndMergeTheirOwnFields) {
     if (f.has(RecordField::kLerp)) lerped.insert(f.name);
     if (f.has(RecordField::kMerged)) merged.insert(f.name);
   }
-  EXPECT_EQ(lerped, (std::set<std::string>{"x", "y", "z", "ax", "ay", "bx", "by", "cx", "cy", "dx", "dy", "sx", "sy",
-                                           "sxa", "sya", "ox", "oy", "oz", "oo", "alpha"}));
+  EXPECT_EQ(lerped, (std::set<std::string>{"x", "y", "z", "ax", "ay", "bx", "by", "cx", "cy", "dx", "dy", "sx",
+                                           "sy", "sxa", "sya", "ox", "oy", "oz", "oo", "alpha"}));
   EXPECT_EQ(table.lerped().size(), lerped.size());
   EXPECT_EQ(merged.size(), 36u);
   EXPECT_FALSE(merged.count("duration"));
+}
+
+// Rows whose rules do not fit their type are refused when the table is made.
+TEST(RecordTableTest, MisdeclaredRowsAreRefused) {
+  using tarvine::AnimFrameInfo;
+  using tarvine::BundleInfo;
+  std::vector<std::pair<const char*, RecordField>> wrong;
+  wrong.emplace_back("list rule on a number", RecordField::field("x", &AnimFrameInfo::x).append());
+  wrong.emplace_back("element copy of a text", RecordField::field("cell", &AnimFrameInfo::cell).elements());
+  wrong.emplace_back("interpolated text", RecordField::field("cell", &AnimFrameInfo::cell).lerp());
+  wrong.emplace_back("custom read without hook", RecordField::field("x", &AnimFrameInfo::x).readWith(nullptr));
+  wrong.emplace_back("merged list", RecordField::records("partRatios", &BundleInfo::partRatios,
+                                                         &tarvine::PartRatio::copyJSON).merged());
+  for (const auto& [what, row] : wrong) EXPECT_THROW(RecordTable("Wrong", {row}), std::logic_error) << what;
+  EXPECT_NO_THROW(RecordTable("Right", {RecordField::field("holds", &BundleInfo::holds).append().elements()}));
 }
