@@ -27,7 +27,10 @@ class InteractiveContextTest : public ::testing::Test {
     stage = ExtensionContext::createExtensionContext(EXTENSION_ID, "interactive");
     events = std::make_unique<StatusLog>(stage);
   }
-  void TearDown() override { platform::RunLoop::main().reset(); }
+  void TearDown() override {
+    testing::releaseScreens();
+    platform::RunLoop::main().reset();
+  }
 
   static InteractiveContext& interactive() { return InteractiveContext::sharedManager(); }
   static void nextTurn() { platform::RunLoop::main().advance(0); }

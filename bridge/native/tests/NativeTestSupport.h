@@ -59,9 +59,22 @@ struct Screen : platform::Object {
   std::weak_ptr<std::vector<platform::ObjectRef>> stack;
 };
 
+// Every navigation stack made by screenInNavigation; releaseScreens empties
+// them (a stack holds its own screen) at the end of a test.
+inline std::vector<std::weak_ptr<std::vector<platform::ObjectRef>>>& navigations() {
+  static std::vector<std::weak_ptr<std::vector<platform::ObjectRef>>> all;
+  return all;
+}
+inline void releaseScreens() {
+  for (auto& n : navigations())
+    if (auto stack = n.lock()) stack->clear();
+  navigations().clear();
+}
+
 inline std::shared_ptr<Screen> screenInNavigation(const std::string& name) {
   auto s = std::make_shared<Screen>(name);
   s->navigation = std::make_shared<std::vector<platform::ObjectRef>>();
+  navigations().push_back(s->navigation);
   s->navigation->push_back(s);
   s->stack = s->navigation;
   return s;

@@ -115,7 +115,10 @@ class ExtensionWrappersTest : public ::testing::Test {
     host = std::make_shared<FakeHost>();
     InteractiveContext::sharedManager().setHost(host);
   }
-  void TearDown() override { platform::RunLoop::main().reset(); }
+  void TearDown() override {
+    native::testing::releaseScreens();
+    platform::RunLoop::main().reset();
+  }
 
   static void nextTurn() { platform::RunLoop::main().advance(0); }
 
