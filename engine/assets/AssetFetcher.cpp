@@ -75,7 +75,8 @@ void AssetFetcher::fetch(const std::string& name, const Value& rawAsset, const s
   if (url.empty()) {
     // Neither a URL nor a factory: nothing to fetch, the entry ends empty.
     logger_.debug("Ignoring unsupported asset '" + name + "'");
-    RunLoop::main().setTimeout(1, platform::callable_fn(&owner_, [this, onComplete] { deliver(onComplete, {}); }));
+    RunLoop::main().setTimeout(
+        1, platform::callable_fn(&owner_, [this, onComplete] { deliver(onComplete, {}); }));
     return;
   }
   ByteArrayRef cached;
@@ -115,23 +116,24 @@ void AssetFetcher::load(const std::string& name, const Value& rawAsset, const st
   // The listeners are bound to the owner; the load they name lives in
   // loads_ (and its loader with it) until it finishes.
   platform::URLLoader& loader = *l->loader;
-  loader.addEventListener(platform::HTTPStatusEvent::HTTP_RESPONSE_STATUS,
-                          platform::callable_fn(&owner_, [this, l](Event& e) {
-                            auto& status = static_cast<platform::HTTPStatusEvent&>(e);
-                            l->httpStatus = status.status();
-                            if (l->httpStatus >= 400)
-                              logger_.error(l->httpStatus,
-                                            "http request error! status:=" + std::to_string(l->httpStatus));
-                            if (!l->urlExtension) l->contentExtension = ContentRules::mediaExtension(status.responseHeaders());
-                          }));
+  loader.addEventListener(
+      platform::HTTPStatusEvent::HTTP_RESPONSE_STATUS, platform::callable_fn(&owner_, [this, l](Event& e) {
+        auto& status = static_cast<platform::HTTPStatusEvent&>(e);
+        l->httpStatus = status.status();
+        if (l->httpStatus >= 400)
+          logger_.error(l->httpStatus, "http request error! status:=" + std::to_string(l->httpStatus));
+        if (!l->urlExtension) l->contentExtension = ContentRules::mediaExtension(status.responseHeaders());
+      }));
   loader.addEventListener("progress", platform::callable_fn(&owner_, [l](Event& e) {
                             auto& p = static_cast<platform::ProgressEvent&>(e);
-                            if (l->onProgress && p.bytesTotal() > 0) l->onProgress(p.bytesLoaded() / p.bytesTotal());
+                            if (l->onProgress && p.bytesTotal() > 0)
+                              l->onProgress(p.bytesLoaded() / p.bytesTotal());
                           }));
   auto failed = platform::callable_fn<void(Event&)>(&owner_, [this, l](Event& e) { onLoadFailed(*l, e); });
   loader.addEventListener(platform::ErrorEvent::IO_ERROR, failed);
   loader.addEventListener("securityError", failed);
-  loader.addEventListener("complete", platform::callable_fn(&owner_, [this, l](Event&) { onLoadComplete(*l); }));
+  loader.addEventListener("complete",
+                          platform::callable_fn(&owner_, [this, l](Event&) { onLoadComplete(*l); }));
 
   auto request = rawAsset.as<platform::URLRequest>();
   loader.load(request ? *request : platform::URLRequest(url));
@@ -175,8 +177,8 @@ void AssetFetcher::finishLoad(Load& l, RawAsset asset) {
 void AssetFetcher::deliverBytes(const ByteArrayRef& bytes, bool image, const std::string& reportAs,
                                 std::function<void()> commit, RawFn onComplete) {
   if (!image) return deliver(onComplete, RawAsset{bytes, nullptr, Value(), std::move(commit)});
-  decodeBitmap(bytes, platform::callable_fn(&owner_, [this, bytes, reportAs, commit, onComplete](
-                                                       platform::BitmapDataRef bitmap) {
+  decodeBitmap(bytes, platform::callable_fn(&owner_, [this, bytes, reportAs, commit,
+                                                      onComplete](platform::BitmapDataRef bitmap) {
                  bytes->clear();
                  if (!bitmap) {
                    logger_.error(platform::Loader::UNKNOWN_FILE_TYPE, kUndecodable);

@@ -14,9 +14,9 @@
 // runs once the owner is gone.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
-#include <map>
 #include <string>
 
 #include "engine/assets/RawAsset.h"
@@ -77,7 +77,7 @@ class AssetFetcher {
   platform::EventDispatcher& owner_;
   const Logger& logger_;
   bool checkPolicyFile_ = false;
-  std::map<const Load*, std::unique_ptr<Load>> loads_;                           // network loads in flight
+  std::map<const Load*, std::unique_ptr<Load>> loads_;                             // network loads in flight
   std::map<const platform::Loader*, std::shared_ptr<platform::Loader>> decoders_;  // image decodes in flight
 };
 

@@ -70,7 +70,8 @@ AssetManager::AssetManager(double scaleFactor, bool useMipmaps, bool usePixelHit
       restores_(std::make_unique<TextureRestores>(*this)),
       fetcher_(std::make_unique<AssetFetcher>(*this, logger)),
       atlasLoader_(std::make_unique<AtlasLoader>(*this, logger, *stores_, *fetcher_, *restores_)),
-      processor_(std::make_unique<AssetProcessor>(*this, logger, *stores_, *fetcher_, *atlasLoader_, *restores_)),
+      processor_(
+          std::make_unique<AssetProcessor>(*this, logger, *stores_, *fetcher_, *atlasLoader_, *restores_)),
       runner_(std::make_unique<QueueRunner>(*this, *fetcher_, *processor_)) {
   mDefaultTextureOptions.scale = scaleFactor;
   mDefaultTextureOptions.mipMaps = useMipmaps;
@@ -118,7 +119,7 @@ std::vector<std::string> AssetManager::getTextureNames(const std::string& prefix
 }
 
 std::vector<AssetManager::TextureRef> AssetManager::getTextures(const std::string& prefix,
-                                                               std::vector<TextureRef>* result) const {
+                                                                std::vector<TextureRef>* result) const {
   std::vector<TextureRef> textures = result ? *result : std::vector<TextureRef>();
   std::vector<std::string> names;
   for (const auto& name : stores_->getTextureNames(prefix, names)) textures.push_back(getTexture(name));
@@ -158,7 +159,8 @@ platform::XMLRef AssetManager::getXml(const std::string& name) const {
   return stores_->getXml(name);
 }
 
-std::vector<std::string> AssetManager::getXmlNames(const std::string& prefix, std::vector<std::string>* result) const {
+std::vector<std::string> AssetManager::getXmlNames(const std::string& prefix,
+                                                   std::vector<std::string>* result) const {
   std::vector<std::string> names = result ? *result : std::vector<std::string>();
   return namesInto(result, getDictionaryKeys(stores_->xmls(), prefix, names));
 }
@@ -206,7 +208,8 @@ std::vector<std::string> AssetManager::getByteArrayNames(const std::string& pref
 void AssetManager::addTexture(const std::string& name, const TextureRef& texture) {
   stores_->addTexture(name, texture);
 }
-void AssetManager::addTextureAtlas(const std::string& name, const std::shared_ptr<platform::TextureAtlas>& atlas) {
+void AssetManager::addTextureAtlas(const std::string& name,
+                                   const std::shared_ptr<platform::TextureAtlas>& atlas) {
   stores_->addAtlas(name, atlas);
 }
 void AssetManager::addBundleTextureAtlas(const std::string& name, const BundleTextureAtlasRef& atlas) {
@@ -326,7 +329,9 @@ std::string AssetManager::getName(const Value& rawAsset) const {
     if (!base) throw std::invalid_argument("Could not extract name from String '" + url + "'");
     return *base;
   }
-  std::string type = rawAsset.isNullish() ? "void" : rawAsset.isHost() ? rawAsset.host()->className() : rawAsset.typeOf();
+  std::string type = rawAsset.isNullish() ? "void"
+                     : rawAsset.isHost()  ? rawAsset.host()->className()
+                                          : rawAsset.typeOf();
   throw std::invalid_argument("Cannot extract names for objects of type '" + type + "'");
 }
 
@@ -368,7 +373,8 @@ void AssetManager::enqueue(const Value& asset) {
   } else {
     Value name = asset.get("name");
     Value domain = asset.get("domain");
-    enqueueWithName(asset.get("url"), name.isNullish() ? std::nullopt : std::optional<std::string>(name.toString()),
+    enqueueWithName(asset.get("url"),
+                    name.isNullish() ? std::nullopt : std::optional<std::string>(name.toString()),
                     domain.isNullish() ? std::string() : domain.toString(), nullptr);
   }
 }
@@ -391,7 +397,8 @@ void AssetManager::loadQueue(ProgressFn onProgress) {
   }
   platform::SceneGraph* sceneGraph = platform::SceneGraph::current();
   if (!sceneGraph)
-    throw std::logic_error("The scene graph instance must be created and current before assets can be loaded.");
+    throw std::logic_error(
+        "The scene graph instance must be created and current before assets can be loaded.");
   if (weak_from_this().expired())
     throw std::logic_error("An asset store must be owned by a shared_ptr before it loads.");
   processor_->setSceneGraph(sceneGraph);
@@ -403,8 +410,8 @@ void AssetManager::loadQueue(ProgressFn onProgress) {
 
 // ---------------------------------------------------------------- loading
 
-void AssetManager::loadRawAsset(const std::string& name, const Value& rawAsset, const std::string& storageDomain,
-                                ProgressFn onProgress, RawFn onComplete) {
+void AssetManager::loadRawAsset(const std::string& name, const Value& rawAsset,
+                                const std::string& storageDomain, ProgressFn onProgress, RawFn onComplete) {
   fetcher_->fetch(name, rawAsset, storageDomain, std::move(onProgress), std::move(onComplete));
 }
 

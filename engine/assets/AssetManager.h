@@ -77,7 +77,8 @@ class AssetManager : public platform::EventDispatcher {
   // without regard to case and returns it (result, when given, holds it too).
   TextureRef getTexture(const std::string& name) const;
   // The textures of getTextureNames(prefix), appended to result in that order.
-  std::vector<TextureRef> getTextures(const std::string& prefix = "", std::vector<TextureRef>* result = nullptr) const;
+  std::vector<TextureRef> getTextures(const std::string& prefix = "",
+                                      std::vector<TextureRef>* result = nullptr) const;
   std::vector<std::string> getTextureNames(const std::string& prefix = "",
                                            std::vector<std::string>* result = nullptr) const;
   std::shared_ptr<platform::TextureAtlas> getTextureAtlas(const std::string& name) const;
@@ -85,7 +86,8 @@ class AssetManager : public platform::EventDispatcher {
   std::shared_ptr<platform::Sound> getSound(const std::string& name) const;
   std::vector<std::string> getSoundNames(const std::string& prefix = "",
                                          std::vector<std::string>* result = nullptr) const;
-  std::shared_ptr<platform::SoundChannel> playSound(const std::string& name, double startTime = 0, int loops = 0,
+  std::shared_ptr<platform::SoundChannel> playSound(const std::string& name, double startTime = 0,
+                                                    int loops = 0,
                                                     const platform::SoundTransform* transform = nullptr);
   std::shared_ptr<platform::XML> getXml(const std::string& name) const;
   std::vector<std::string> getXmlNames(const std::string& prefix = "",
@@ -152,8 +154,8 @@ class AssetManager : public platform::EventDispatcher {
   void purge();
 
   // Fetches one raw asset: from the cache (no progress) or the network.
-  void loadRawAsset(const std::string& name, const platform::Value& rawAsset, const std::string& storageDomain,
-                    ProgressFn onProgress, RawFn onComplete);
+  void loadRawAsset(const std::string& name, const platform::Value& rawAsset,
+                    const std::string& storageDomain, ProgressFn onProgress, RawFn onComplete);
   // Reads an inflated material block into records.
   void processBlock(platform::ByteArray& bytes);
 

@@ -30,7 +30,12 @@ std::string_view textOf(const ByteArray& bytes) {
 
 AssetProcessor::AssetProcessor(platform::EventDispatcher& owner, const Logger& logger, AssetStores& stores,
                                AssetFetcher& fetcher, AtlasLoader& atlases, TextureRestores& restores)
-    : owner_(owner), logger_(logger), stores_(stores), fetcher_(fetcher), atlases_(atlases), restores_(restores) {}
+    : owner_(owner),
+      logger_(logger),
+      stores_(stores),
+      fetcher_(fetcher),
+      atlases_(atlases),
+      restores_(restores) {}
 
 void AssetProcessor::process(const LoadRunRef& run, const AssetQueueEntry& entry, const RawAsset& asset,
                              std::function<void()> onComplete) {
@@ -79,12 +84,16 @@ void AssetProcessor::makeTexture(const LoadRunRef& run, const AssetQueueEntry& e
   const std::string& name = entry.name;
   const TextureOptions& o = entry.options;
   try {
-    auto texture = platform::Texture::fromBitmapData(*asset.bitmap, o.mipMaps, false, o.scale, o.format, o.repeat);
+    auto texture =
+        platform::Texture::fromBitmapData(*asset.bitmap, o.mipMaps, false, o.scale, o.format, o.repeat);
     // The restore callback belongs to the texture and runs while it lives.
     texture->setOnRestore(platform::Callable<void()>(platform::callable_fn(
-        &owner_, [this, t = texture.get(), name, rawAsset = entry.asset] { restoreImage(*t, name, rawAsset); })));
+        &owner_,
+        [this, t = texture.get(), name, rawAsset = entry.asset] { restoreImage(*t, name, rawAsset); })));
     asset.bitmap->dispose();
-    TextureOptions::ReadyFn store = [this, name](const platform::TextureRef& t) { stores_.addTexture(name, t); };
+    TextureOptions::ReadyFn store = [this, name](const platform::TextureRef& t) {
+      stores_.addTexture(name, t);
+    };
     TextureOptions::prepend(o.onReady, store)(texture);
     if (asset.commit) asset.commit();
   } catch (const std::exception& e) {
@@ -141,7 +150,9 @@ void AssetProcessor::processBlock(ByteArray& bytes) {
     if (!item) continue;
     std::string type = id.substr(0, std::min<size_t>(2, id.size()));
     try {
-      auto content = [&item] { return Json::decode(item->content ? textOf(*item->content) : std::string_view()); };
+      auto content = [&item] {
+        return Json::decode(item->content ? textOf(*item->content) : std::string_view());
+      };
       if (type == "20" || type == "23" || type == "21" || type == "22") {
         auto record = std::make_shared<BundleInfo>();
         record->copyJSON(content());
@@ -215,16 +226,18 @@ void AssetProcessor::restoreImage(platform::ConcreteTexture& texture, const std:
   restores_.lost();
   // Held until the image is back (the texture is calling us, so it is shared).
   auto target = std::static_pointer_cast<platform::ConcreteTexture>(texture.shared_from_this());
-  fetcher_.fetch(name, rawAsset, "", nullptr, [this, name, target](const RawAsset& asset) {
-    try {
-      if (!asset.bitmap) throw std::runtime_error("Reload failed");
-      target->uploadBitmapData(*asset.bitmap);
-      asset.bitmap->dispose();
-    } catch (const std::exception& e) {
-      logger_.debug("Texture restoration failed for '" + name + "': " + e.what());
-    }
-    restores_.restored();
-  });
+  fetcher_.fetch(name, rawAsset, "", nullptr,
+                 platform::Callable<void(const RawAsset&)>(
+                     platform::callable_fn(&owner_, [this, name, target](const RawAsset& asset) {
+                       try {
+                         if (!asset.bitmap) throw std::runtime_error("Reload failed");
+                         target->uploadBitmapData(*asset.bitmap);
+                         asset.bitmap->dispose();
+                       } catch (const std::exception& e) {
+                         logger_.debug("Texture restoration failed for '" + name + "': " + e.what());
+                       }
+                       restores_.restored();
+                     })));
 }
 
 }  // namespace tarvine

@@ -32,8 +32,8 @@ namespace tarvine {
 
 class AssetProcessor {
  public:
-  AssetProcessor(platform::EventDispatcher& owner, const Logger& logger, AssetStores& stores, AssetFetcher& fetcher,
-                 AtlasLoader& atlases, TextureRestores& restores);
+  AssetProcessor(platform::EventDispatcher& owner, const Logger& logger, AssetStores& stores,
+                 AssetFetcher& fetcher, AtlasLoader& atlases, TextureRestores& restores);
 
   // Processes one fetched entry of a run; onComplete runs once when its
   // result is stored or it failed. An image of a cancelled run never
@@ -59,7 +59,8 @@ class AssetProcessor {
   void makeTexture(const LoadRunRef& run, const AssetQueueEntry& entry, const RawAsset& asset,
                    const std::function<void()>& onComplete);
   void processBytes(const LoadRunRef& run, const std::string& name, const RawAsset& asset);
-  void restoreImage(platform::ConcreteTexture& texture, const std::string& name, const platform::Value& rawAsset);
+  void restoreImage(platform::ConcreteTexture& texture, const std::string& name,
+                    const platform::Value& rawAsset);
   // The texture name of an image path; empty when the path names no file.
   std::string textureName(const std::string& path) const;
 

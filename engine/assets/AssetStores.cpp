@@ -57,8 +57,10 @@ typename Map::mapped_type find(const Map& store, const std::string& name) {
   return it == store.end() ? typename Map::mapped_type() : it->second;
 }
 
-constexpr const char* kReplaceAtlas = "Warning: name was already in use; the previous atlas will be replaced.";
-constexpr const char* kReplaceSound = "Warning: name was already in use; the previous sound will be replaced.";
+constexpr const char* kReplaceAtlas =
+    "Warning: name was already in use; the previous atlas will be replaced.";
+constexpr const char* kReplaceSound =
+    "Warning: name was already in use; the previous sound will be replaced.";
 }  // namespace
 
 void AssetStores::sortCaseInsensitive(std::vector<std::string>& names) {
@@ -136,13 +138,15 @@ void AssetStores::addSoundChannel(const std::string& name,
 }
 
 void AssetStores::addXml(const std::string& name, const platform::XMLRef& xml) {
-  putInStore(logger_, xmls_, name, xml, "XML", "Warning: name was already in use; the previous XML will be replaced.",
+  putInStore(logger_, xmls_, name, xml, "XML",
+             "Warning: name was already in use; the previous XML will be replaced.",
              disposeRef<platform::XML>);
 }
 
 void AssetStores::addObject(const std::string& name, const Value& object) {
   logger_.debug("Adding object '" + name + "'");
-  if (objects_.count(name)) logger_.debug("Warning: name was already in use; the previous object will be replaced.");
+  if (objects_.count(name))
+    logger_.debug("Warning: name was already in use; the previous object will be replaced.");
   objects_[name] = object;
 }
 

@@ -46,7 +46,8 @@ class AssetStores {
   // that name; character atlases are not searched.
   platform::TextureRef getTexture(const std::string& name) const;
   // Texture names, then the region names of every scene-graph atlas.
-  std::vector<std::string>& getTextureNames(const std::string& prefix, std::vector<std::string>& result) const;
+  std::vector<std::string>& getTextureNames(const std::string& prefix,
+                                            std::vector<std::string>& result) const;
   platform::TextureAtlasRef getTextureAtlas(const std::string& name) const;
   BundleTextureAtlasRef getBundleTextureAtlas(const std::string& name) const;
   std::shared_ptr<platform::Sound> getSound(const std::string& name) const;

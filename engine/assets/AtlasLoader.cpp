@@ -19,8 +19,8 @@ void AtlasLoader::complete(std::function<void()> onComplete) {
   fetcher_.whenActive(platform::callable_fn(&owner_, std::move(onComplete)));
 }
 
-void AtlasLoader::load(const LoadRunRef& run, const AssetQueueEntry& entry, const RawAsset& asset, bool keepBitmap,
-                       std::function<void()> onComplete) {
+void AtlasLoader::load(const LoadRunRef& run, const AssetQueueEntry& entry, const RawAsset& asset,
+                       bool keepBitmap, std::function<void()> onComplete) {
   const platform::ByteArrayRef& bytes = asset.bytes;
   AtlasContainer::Contents contents;
   try {
@@ -34,18 +34,19 @@ void AtlasLoader::load(const LoadRunRef& run, const AssetQueueEntry& entry, cons
   platform::ByteArrayRef image = contents.image;
   Value atlasData = contents.atlasData;
   std::function<void()> commit = asset.commit;
-  fetcher_.decodeBitmap(image, platform::callable_fn(&owner_, [this, run, entry, atlasData, commit, keepBitmap,
-                                                                 image, onComplete](platform::BitmapDataRef bitmap) {
-                          image->clear();
-                          if (run && run->cancelled) return;
-                          if (!bitmap) {
-                            logger_.debug("IO error: Error #2124: Loaded file is an unknown type.");
-                            owner_.dispatchEventWith("ioError", false, Value(entry.name));
-                          } else {
-                            onImageDecoded(entry, atlasData, commit, keepBitmap, bitmap);
-                          }
-                          complete(onComplete);
-                        }));
+  fetcher_.decodeBitmap(
+      image, platform::callable_fn(&owner_, [this, run, entry, atlasData, commit, keepBitmap, image,
+                                             onComplete](platform::BitmapDataRef bitmap) {
+        image->clear();
+        if (run && run->cancelled) return;
+        if (!bitmap) {
+          logger_.debug("IO error: Error #2124: Loaded file is an unknown type.");
+          owner_.dispatchEventWith("ioError", false, Value(entry.name));
+        } else {
+          onImageDecoded(entry, atlasData, commit, keepBitmap, bitmap);
+        }
+        complete(onComplete);
+      }));
 }
 
 void AtlasLoader::onImageDecoded(const AssetQueueEntry& entry, const Value& atlasData,
@@ -70,9 +71,10 @@ void AtlasLoader::onImageDecoded(const AssetQueueEntry& entry, const Value& atla
       logger_.error(AssetErrors::kBundleRecordMissing, "没找到对应的配置文件, name:=" + name);
     }
     // The restore callback belongs to the texture and runs while it lives.
-    texture->setOnRestore(platform::Callable<void()>(
-        platform::callable_fn(&owner_, [this, t = texture.get(), name, rawAsset = entry.asset,
-                                        domain = entry.domain, kept] { restore(*t, name, rawAsset, domain, kept); })));
+    texture->setOnRestore(platform::Callable<void()>(platform::callable_fn(
+        &owner_, [this, t = texture.get(), name, rawAsset = entry.asset, domain = entry.domain, kept] {
+          restore(*t, name, rawAsset, domain, kept);
+        })));
     if (!keepBitmap) bitmap->dispose();
     if (commit) commit();
   } catch (const std::exception& e) {
@@ -91,25 +93,29 @@ void AtlasLoader::restore(platform::ConcreteTexture& texture, const std::string&
   }
   // Held until the image is back (the texture is calling us, so it is shared).
   auto target = std::static_pointer_cast<platform::ConcreteTexture>(texture.shared_from_this());
-  fetcher_.fetch(name, rawAsset, domain, nullptr, [this, name, target](const RawAsset& reloaded) {
-    auto fail = [this, name](const std::string& why) {
-      logger_.debug("Texture restoration failed for '" + name + "': " + why);
-      restores_.restored();
-    };
-    if (!reloaded.bytes) return fail("Reload failed");
-    AtlasContainer::Contents again;
-    try {
-      again = AtlasContainer::unpack(*reloaded.bytes);
-    } catch (const std::exception& e) {
-      return fail(e.what());
-    }
-    fetcher_.decodeBitmap(again.image, platform::callable_fn(&owner_, [this, target, fail](platform::BitmapDataRef image) {
-                            if (!image) return fail("Reload failed");
-                            target->uploadBitmapData(*image);
-                            image->dispose();
-                            restores_.restored();
-                          }));
-  });
+  fetcher_.fetch(name, rawAsset, domain, nullptr,
+                 platform::Callable<void(const RawAsset&)>(
+                     platform::callable_fn(&owner_, [this, name, target](const RawAsset& reloaded) {
+                       auto fail = [this, name](const std::string& why) {
+                         logger_.debug("Texture restoration failed for '" + name + "': " + why);
+                         restores_.restored();
+                       };
+                       if (!reloaded.bytes) return fail("Reload failed");
+                       AtlasContainer::Contents again;
+                       try {
+                         again = AtlasContainer::unpack(*reloaded.bytes);
+                       } catch (const std::exception& e) {
+                         return fail(e.what());
+                       }
+                       fetcher_.decodeBitmap(
+                           again.image, platform::callable_fn(
+                                            &owner_, [this, target, fail](platform::BitmapDataRef image) {
+                                              if (!image) return fail("Reload failed");
+                                              target->uploadBitmapData(*image);
+                                              image->dispose();
+                                              restores_.restored();
+                                            }));
+                     })));
 }
 
 }  // namespace tarvine

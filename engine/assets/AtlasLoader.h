@@ -25,8 +25,8 @@ namespace tarvine {
 
 class AtlasLoader {
  public:
-  AtlasLoader(platform::EventDispatcher& owner, const Logger& logger, AssetStores& stores, AssetFetcher& fetcher,
-              TextureRestores& restores);
+  AtlasLoader(platform::EventDispatcher& owner, const Logger& logger, AssetStores& stores,
+              AssetFetcher& fetcher, TextureRestores& restores);
 
   // Processes a fetched container of the entry. onComplete runs once, while
   // the application is active, unless the run is cancelled before the

@@ -68,7 +68,8 @@ void AudioPlayer::setBgMusic(const std::string& id) {
   mBgMusicId = id;
 }
 
-void AudioPlayer::stopChannel(std::shared_ptr<platform::SoundChannel>& channel, const platform::Listener& listener) {
+void AudioPlayer::stopChannel(std::shared_ptr<platform::SoundChannel>& channel,
+                              const platform::Listener& listener) {
   if (!channel) return;
   channel->removeEventListener(platform::SoundChannel::SOUND_COMPLETE, listener);
   channel->stop();
@@ -117,7 +118,8 @@ void AudioPlayer::playBgMusic(const std::string& id, double start, bool loop) {
   if (mBgMusicChannel) mBgMusicChannel->stop();
   mCurrentBgMusicLoop = loop;
   mCurrentBgMusicStart = start;
-  if (mLoadHelper) mLoadHelper->getBgMusicBytes(mCurrentBgMusicId, tarvine::ResUtils::DEFAULT_RATE, onGetBgMusic_);
+  if (mLoadHelper)
+    mLoadHelper->getBgMusicBytes(mCurrentBgMusicId, tarvine::ResUtils::DEFAULT_RATE, onGetBgMusic_);
 }
 
 void AudioPlayer::onGetBgMusic(const std::string& id, const platform::ByteArrayRef& bytes) {

@@ -81,7 +81,8 @@ void BundleLoadHelper::internalLoad(const std::string& id, std::vector<int> faci
     recordStep(1);
   } else {
     enqueueBlock(*store, id);
-    store->loadQueue(platform::Callable<void(double)>(platform::callable_fn(mAssetManager, std::move(recordStep))));
+    store->loadQueue(
+        platform::Callable<void(double)>(platform::callable_fn(mAssetManager, std::move(recordStep))));
   }
 }
 

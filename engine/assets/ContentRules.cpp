@@ -66,9 +66,11 @@ std::optional<std::string> ContentRules::mediaExtensionOf(const std::optional<st
 }
 
 bool ContentRules::isImage(const std::string& name, const std::optional<std::string>& urlExtension,
-                           const std::optional<std::string>& contentExtension, const platform::ByteArray& bytes) {
+                           const std::optional<std::string>& contentExtension,
+                           const platform::ByteArray& bytes) {
   static constexpr std::string_view kContainer = ".xmlpng";
-  if (name.size() >= kContainer.size() && name.compare(name.size() - kContainer.size(), kContainer.size(), kContainer) == 0)
+  if (name.size() >= kContainer.size() &&
+      name.compare(name.size() - kContainer.size(), kContainer.size(), kContainer) == 0)
     return false;
   std::string ext = urlExtension.value_or(contentExtension.value_or(""));
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });

@@ -186,7 +186,8 @@ void NetworkManager::loadUrlRequest(const RequestRef& req) {
     if (bytes) {
       mActive.push_back(req);
       Request* r = req.get();
-      RunLoop::main().setTimeout(1, platform::callable_fn(req, [this, r, bytes] { decode(*r, bytes, r->extension); }));
+      RunLoop::main().setTimeout(
+          1, platform::callable_fn(req, [this, r, bytes] { decode(*r, bytes, r->extension); }));
       return;
     }
   }
@@ -204,16 +205,19 @@ void NetworkManager::loadUrlRequest(const RequestRef& req) {
                            }));
   loader->addEventListener("progress", platform::callable_fn(req, [r](Event& e) {
                              auto& p = static_cast<platform::ProgressEvent&>(e);
-                             if (r->onProgress && p.bytesTotal() > 0) r->onProgress(p.bytesLoaded() / p.bytesTotal());
+                             if (r->onProgress && p.bytesTotal() > 0)
+                               r->onProgress(p.bytesLoaded() / p.bytesTotal());
                            }));
   platform::Listener onFailure = platform::callable_fn(req, [this, r](Event& e) {
     auto& err = static_cast<platform::ErrorEvent&>(e);
     bool io = e.type() == platform::ErrorEvent::IO_ERROR;
-    fail(*r, io ? "ioError" : "securityError", err.errorID(), (io ? "IO error: " : "security error: ") + err.text());
+    fail(*r, io ? "ioError" : "securityError", err.errorID(),
+         (io ? "IO error: " : "security error: ") + err.text());
   });
   loader->addEventListener("ioError", onFailure);
   loader->addEventListener("securityError", onFailure);
-  loader->addEventListener("complete", platform::callable_fn(req, [this, r](Event&) { onUrlLoaderComplete(*r); }));
+  loader->addEventListener("complete",
+                           platform::callable_fn(req, [this, r](Event&) { onUrlLoaderComplete(*r); }));
 
   if (isGet) {
     _waitingQueue.push_back(req);
@@ -253,7 +257,8 @@ void NetworkManager::onHttpResponseStatus(Request& req, int status,
                                           const std::vector<platform::URLRequestHeader>& headers) {
   req.httpStatus = status;
   if (req.httpStatus < 400) {
-    if (!req.extension) req.extension = ContentRules::mediaExtensionOf(getHttpHeader(headers, "Content-Type"));
+    if (!req.extension)
+      req.extension = ContentRules::mediaExtensionOf(getHttpHeader(headers, "Content-Type"));
   } else {
     std::string text = "http request error! status:=" + std::to_string(req.httpStatus) + ", url=" + req.url;
     logger.error(req.httpStatus, text);
@@ -307,11 +312,12 @@ void NetworkManager::decode(Request& req, const ByteArrayRef& bytes, const std::
     // The decoder belongs to the request: its listeners are bound to it.
     RequestRef owner = requestRef(req);
     Request* r = &req;
-    loader->addEventListener("complete", platform::callable_fn(owner, [this, r, bytes, store](Event&) {
-                               store(bytes);
-                               bytes->clear();
-                               complete(*r, Value(std::make_shared<platform::classic::Bitmap>(r->loader->content())));
-                             }));
+    loader->addEventListener(
+        "complete", platform::callable_fn(owner, [this, r, bytes, store](Event&) {
+          store(bytes);
+          bytes->clear();
+          complete(*r, Value(std::make_shared<platform::classic::Bitmap>(r->loader->content())));
+        }));
     loader->addEventListener("ioError", platform::callable_fn(owner, [this, r, bytes](Event& e) {
                                bytes->clear();
                                auto& err = static_cast<platform::ErrorEvent&>(e);
@@ -397,14 +403,15 @@ void NetworkManager::onError(Event& event) {
     text = err->text();
     errorId = err->errorID();
   }
-  platform::trace("[ErrorEvent type=\"" + event.type() + "\" text=\"" + text + "\" errorID=" + std::to_string(errorId) + "]");
+  platform::trace("[ErrorEvent type=\"" + event.type() + "\" text=\"" + text +
+                  "\" errorID=" + std::to_string(errorId) + "]");
   logger.error(-errorId, "网络连接错误![" + text + "]");
 }
 
 void NetworkManager::loading(Event&) {}
 
-std::optional<std::string> NetworkManager::getHttpHeader(const std::vector<platform::URLRequestHeader>& headers,
-                                                         const std::string& headerName) {
+std::optional<std::string> NetworkManager::getHttpHeader(
+    const std::vector<platform::URLRequestHeader>& headers, const std::string& headerName) {
   return ContentRules::httpHeader(headers, headerName);
 }
 

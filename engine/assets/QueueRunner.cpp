@@ -45,18 +45,22 @@ void QueueRunner::loadNextQueueElement(const LoadRunRef& run) {
 void QueueRunner::processRawAsset(const LoadRunRef& run, size_t index) {
   const AssetQueueEntry& entry = run->assetInfos[index];
   auto finished = std::make_shared<bool>(false);
-  std::function<void()> onComplete = [this, run, index, finished] {
-    if (*finished) return;
-    *finished = true;
-    onElementLoaded(run, index);
-  };
-  AssetFetcher::ProgressFn progress = [this, run, index](double ratio) {
-    if (!run->cancelled) updateAssetProgress(run, index, ratio * kDownloadShare);
-  };
+  // Handed to the fetcher and the processor; bound to the owner like theirs.
+  std::function<void()> onComplete =
+      platform::Callable<void()>(platform::callable_fn(&owner_, [this, run, index, finished] {
+        if (*finished) return;
+        *finished = true;
+        onElementLoaded(run, index);
+      }));
+  AssetFetcher::ProgressFn progress =
+      platform::Callable<void(double)>(platform::callable_fn(&owner_, [this, run, index](double ratio) {
+        if (!run->cancelled) updateAssetProgress(run, index, ratio * kDownloadShare);
+      }));
   fetcher_.fetch(entry.name, entry.asset, entry.domain, progress,
-                 [this, run, index, onComplete](const RawAsset& asset) {
-                   processor_.process(run, run->assetInfos[index], asset, onComplete);
-                 });
+                 platform::Callable<void(const RawAsset&)>(
+                     platform::callable_fn(&owner_, [this, run, index, onComplete](const RawAsset& asset) {
+                       processor_.process(run, run->assetInfos[index], asset, onComplete);
+                     })));
 }
 
 void QueueRunner::updateAssetProgress(const LoadRunRef& run, size_t index, double p) {
@@ -89,7 +93,8 @@ void QueueRunner::processXml(const LoadRunRef& run, size_t i) {
   size_t n = run->xmls.size();
   if (i == n) return finish(run);
   processor_.processXml(run->xmls[i]);
-  run->onProgress(PROGRESS_PART_ASSETS + PROGRESS_PART_XMLS * static_cast<double>(i + 1) / static_cast<double>(n + 1));
+  run->onProgress(PROGRESS_PART_ASSETS +
+                  PROGRESS_PART_XMLS * static_cast<double>(i + 1) / static_cast<double>(n + 1));
   RunLoop::main().setTimeout(1, platform::callable_fn(&owner_, [this, run, i] { processXml(run, i + 1); }));
 }
 

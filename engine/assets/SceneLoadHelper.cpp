@@ -41,7 +41,8 @@ void SceneLoadHelper::load(const std::string& id, const AssetManager::ProgressFn
   } else {
     store->enqueue(platform::Value::map({{"name", platform::Value(BundleLoadHelper::blockName(id))},
                                          {"url", platform::Value(BundleLoadHelper::blockUrl(id))}}));
-    store->loadQueue(platform::Callable<void(double)>(platform::callable_fn(mAssetManager, std::move(sceneStep))));
+    store->loadQueue(
+        platform::Callable<void(double)>(platform::callable_fn(mAssetManager, std::move(sceneStep))));
   }
 }
 

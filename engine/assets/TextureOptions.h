@@ -3,9 +3,8 @@
 // copy, so later changes to the store's defaults do not touch queued entries.
 
 #include <functional>
-#include <string>
-
 #include <memory>
+#include <string>
 
 namespace platform {
 class Texture;

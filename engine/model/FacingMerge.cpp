@@ -6,7 +6,8 @@
 namespace tarvine {
 
 std::vector<PartInfoRef> FacingMerge::mergedParts(const std::vector<PartInfoRef>& parts,
-                                                  const std::string& atlasName, const BundleAtlasInfo& atlas) {
+                                                  const std::string& atlasName,
+                                                  const BundleAtlasInfo& atlas) {
   std::set<int32_t> replaced;
   for (const auto& facing : atlas.facings)
     if (facing) replaced.insert(static_cast<int32_t>(facing->index));

@@ -9,14 +9,15 @@ namespace platform {
 namespace fs = std::filesystem;
 
 const ClassInfo& File::staticClassInfo() {
-  static const ClassInfo info = ClassBuilder<File>("File", &Object::staticClassInfo())
-                                    .custom("nativePath", [](const File& f) { return Value(f.nativePath()); })
-                                    .custom("name", [](const File& f) { return Value(f.name()); })
-                                    .custom("url", [](const File& f) { return Value(f.url()); })
-                                    .custom("exists", [](const File& f) { return Value(f.exists()); })
-                                    .custom("isDirectory", [](const File& f) { return Value(f.isDirectory()); })
-                                    .custom("isHidden", [](const File& f) { return Value(f.isHidden()); })
-                                    .build();
+  static const ClassInfo info =
+      ClassBuilder<File>("File", &Object::staticClassInfo())
+          .custom("nativePath", [](const File& f) { return Value(f.nativePath()); })
+          .custom("name", [](const File& f) { return Value(f.name()); })
+          .custom("url", [](const File& f) { return Value(f.url()); })
+          .custom("exists", [](const File& f) { return Value(f.exists()); })
+          .custom("isDirectory", [](const File& f) { return Value(f.isDirectory()); })
+          .custom("isHidden", [](const File& f) { return Value(f.isHidden()); })
+          .build();
   return info;
 }
 
@@ -67,7 +68,8 @@ std::vector<FileRef> File::getDirectoryListing() const {
   if (!fs::is_directory(fs::path(nativePath_), ec)) return listing;
   for (fs::directory_iterator it(fs::path(nativePath_), ec), end; !ec && it != end; it.increment(ec))
     listing.push_back(std::make_shared<File>(it->path().string()));
-  std::sort(listing.begin(), listing.end(), [](const FileRef& a, const FileRef& b) { return a->name() < b->name(); });
+  std::sort(listing.begin(), listing.end(),
+            [](const FileRef& a, const FileRef& b) { return a->name() < b->name(); });
   return listing;
 }
 
