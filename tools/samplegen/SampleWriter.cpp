@@ -271,8 +271,12 @@ void SampleWriter::writeActions() {
       FINAL_ACTION_ID, "举起", false,
       [] { return std::vector{frame(R"({"duration":10})"), frame(R"({"duration":20,"tweenType":"none"})")}; },
       [] {
-        return std::vector{track("armR", {R"({"duration":10})", R"({"rotate":-150,"duration":20,"tweenType":"none"})"}),
-                           track("head", {R"({"cell":"2","duration":30,"tweenType":"none"})"})};
+        // The arm takes the prop ("effects" names the hold) and the prop's own
+        // track shows it, as the holds of real actions do.
+        return std::vector{track("armR", {R"({"duration":10,"effects":"H1"})",
+                                          R"({"rotate":-150,"duration":20,"tweenType":"none","effects":"H1"})"}),
+                           track("head", {R"({"cell":"2","duration":30,"tweenType":"none"})"}),
+                           track("H1", {R"({"duration":30,"tweenType":"none"})"})};
       });
   auto hold = std::make_shared<tarvine::AnimHoldInfo>();
   hold->partAlias = "armR";
