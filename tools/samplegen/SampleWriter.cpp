@@ -91,7 +91,9 @@ void SampleWriter::writeAll() {
 
 // Six parts on slots: the body holds sockets for the neck, shoulders and hip;
 // head, arms and legs plug into them; the face is pasted onto the head's
-// anchor; the right hand is a socket for held props.
+// anchor (its top-left corner: the plug's point, in fractions of the face,
+// puts the face in the middle of the head); the right hand is a socket for
+// held props.
 SampleWriter::BundleSpec SampleWriter::character(const std::string& id, const std::string& name, uint32_t tint,
                                                  double scale) const {
   BundleSpec s;
@@ -104,7 +106,7 @@ SampleWriter::BundleSpec SampleWriter::character(const std::string& id, const st
        {{"neck", Slot::TYPE_SLOTTING, 0.5, 0.05}, {"shoulderL", Slot::TYPE_SLOTTING, 0.12, 0.12},
         {"shoulderR", Slot::TYPE_SLOTTING, 0.88, 0.12}, {"hip", Slot::TYPE_SLOTTING, 0.5, 0.95}}},
       {"head", 100, 100, 2, true, false, 0xF2C9A0, {"2", "3"}, {{"neck", Slot::TYPE_KEYWAY, 0.5, 0.95}}},
-      {"face", 60, 30, 0, true, false, 0xE07A7A, {"4"}, {{"#head", Slot::TYPE_PASTE, 0.5, 0.5}}},
+      {"face", 60, 30, 0, true, false, 0xE07A7A, {"4"}, {{"#head", Slot::TYPE_PASTE, -1.0 / 3, -1.5}}},
       {"armL", 30, 120, 0, false, false, mix(tint, 0xFFFFFF), {"5"}, {{"shoulderL", Slot::TYPE_KEYWAY, 0.5, 0.05}}},
       {"armR", 30, 120, 0, false, false, mix(tint, 0xFFFFFF), {"6"},
        {{"shoulderR", Slot::TYPE_KEYWAY, 0.5, 0.05}, {"hand", Slot::TYPE_SLOTTING, 0.5, 0.95}}},
