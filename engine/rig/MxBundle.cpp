@@ -540,20 +540,20 @@ void MxBundle::startEmbeds(const AnimTimelineRef& timeline, const AnimInfoRef& a
       sub->setData(Value(action));
       internalPlay(action, speed, Value(nullptr), sub, Value(nullptr), -1);
     } else {
-      schedule(sub, e.first, action, speed, Value(nullptr), Value(nullptr));
+      schedule(sub, Value(sub), e.first, Value(action), speed, Value(nullptr), Value(nullptr));
     }
   }
 }
 
-void MxBundle::schedule(const AnimTimelineRef& timeline, double delay, const AnimInfoRef& anim, uint32_t speed,
-                        const Value& finishCondition, const Value& eventType) {
+void MxBundle::schedule(const AnimTimelineRef& timeline, const Value& timelineValue, double delay,
+                        const Value& anim, uint32_t speed, const Value& finishCondition, const Value& eventType) {
   callArgs_.clear();
-  callArgs_.push_back(Value(anim));
+  callArgs_.push_back(anim);
   callArgs_.push_back(Value(speed));
   callArgs_.push_back(finishCondition);
-  callArgs_.push_back(Value(timeline));
+  callArgs_.push_back(timelineValue);
   callArgs_.push_back(eventType);
-  timeline->delayedCall(delay, internalPlayCall_, callArgs_, Value(anim));
+  timeline->delayedCall(delay, internalPlayCall_, callArgs_, anim);
   callArgs_.clear();
 }
 
@@ -614,9 +614,15 @@ void MxBundle::internalPlay(const AnimInfoRef& animInfo, uint32_t speed, const V
   WaitEntry& entry = waitQueue[animInfo.get()];
   entry.queue.clear();
   entry.speed = speed;
-  entry.timeline = timeline;
+  if (entry.timeline != timeline || entry.timelineValue.isNull()) {
+    entry.timeline = timeline;
+    entry.timelineValue = timeline ? Value(timeline) : Value(nullptr);
+  }
   entry.loopCondition = finishCondition;
-  entry.anim = animInfo;
+  if (entry.anim != animInfo || entry.animValue.isNull()) {
+    entry.anim = animInfo;
+    entry.animValue = Value(animInfo);
+  }
   entry.eventType = eventType;
   int idx = -1;
   auto at = std::find(timelineQueue.begin(), timelineQueue.end(), timeline);
@@ -628,7 +634,7 @@ void MxBundle::internalPlay(const AnimInfoRef& animInfo, uint32_t speed, const V
   const int rf = rootPart ? static_cast<int>(rootPart->f()) : static_cast<int>(_f);
   const bool reversed = rf > 180;
   checkTracks(animInfo, rf);
-  const Value owner(animInfo);
+  const Value owner = entry.animValue;
   auto& pool = frameTweenPool();
 
   if (const std::vector<AnimFrameInfoRef>* frames = animInfo->getFrames(rf); frames && !frames->empty()) {
@@ -711,6 +717,8 @@ void MxBundle::playComplete(const AnimInfoRef& key) {
   const uint32_t speed = it->second.speed;
   const Value loopCondition = it->second.loopCondition;
   const Value eventType = it->second.eventType;
+  const Value animValue = it->second.animValue;
+  const Value timelineValue = it->second.timelineValue;
   if (!hasTimeline(timeline)) return;  // the run was stopped
 
   if (AnimTimelineRef main = timeline->mainTimeline()) {
@@ -718,7 +726,7 @@ void MxBundle::playComplete(const AnimInfoRef& key) {
     if (!hasTimeline(main)) return;
     AnimTimeline::Embed e = timeline->generateEmbed();
     if (AnimInfoRef next = e.second ? getAnimInfo(*e.second) : nullptr)
-      schedule(timeline, e.first, next, speed, loopCondition, Value(nullptr));
+      schedule(timeline, timelineValue, e.first, Value(next), speed, loopCondition, Value(nullptr));
     return;
   }
 
@@ -728,7 +736,7 @@ void MxBundle::playComplete(const AnimInfoRef& key) {
       isMoved = false;
       clearPoint(movePoint);
     } else {
-      schedule(timeline, 0, key, speed, loopCondition, eventType);
+      schedule(timeline, timelineValue, 0, animValue, speed, loopCondition, eventType);
       // A looped run that walks to no target would repeat for ever: its first
       // run's end is reported, and it loops on.
       if (!walking) report(timeline, eventType, key);
@@ -775,7 +783,7 @@ void MxBundle::internalNextPlay(const std::string& id, int speed, const Value& f
   }
   const uint32_t runSpeed = static_cast<uint32_t>(std::max(speed, 0));
   AnimTimelineRef timeline = startTimeline(record, false);
-  schedule(timeline, 0, record, runSpeed, finishCondition, eventType);
+  schedule(timeline, Value(timeline), 0, Value(record), runSpeed, finishCondition, eventType);
   startEmbeds(timeline, record, runSpeed, true);
 }
 

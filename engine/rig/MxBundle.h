@@ -74,6 +74,9 @@ class MxBundle : public MxGroup {
     platform::Value loopCondition = platform::Value(nullptr);
     AnimInfoRef anim;
     platform::Value eventType = platform::Value(nullptr);  // a text, or null
+    // The record and the timeline as values, made once for the calls that repeat a run.
+    platform::Value animValue = platform::Value(nullptr);
+    platform::Value timelineValue = platform::Value(nullptr);
   };
 
   MxBundle(Key key, std::shared_ptr<AssetManager> assetManager);
@@ -239,9 +242,10 @@ class MxBundle : public MxGroup {
   // A sub-timeline per embed of the action; sub-actions due at once start
   // now unless delayAll, the others are scheduled.
   void startEmbeds(const AnimTimelineRef& timeline, const AnimInfoRef& anim, uint32_t speed, bool delayAll);
-  // Schedules internalPlay on a timeline.
-  void schedule(const AnimTimelineRef& timeline, double delay, const AnimInfoRef& anim, uint32_t speed,
-                const platform::Value& finishCondition, const platform::Value& eventType);
+  // Schedules internalPlay on a timeline (the record and the timeline given as values too).
+  void schedule(const AnimTimelineRef& timeline, const platform::Value& timelineValue, double delay,
+                const platform::Value& anim, uint32_t speed, const platform::Value& finishCondition,
+                const platform::Value& eventType);
   // Ends a queued run: the play queue empties and eventType goes to the player.
   void report(const AnimTimelineRef& timeline, const platform::Value& eventType, const AnimInfoRef& anim);
   void releaseTimeline(const AnimTimelineRef& timeline);
