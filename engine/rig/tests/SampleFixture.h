@@ -32,6 +32,7 @@ class SampleTest : public RigTest {
  public:
   static void SetUpTestSuite() {
     tarvine::Properties::setValue("logger.level", platform::Value("Warn"));
+    auto quiet = platform::setTraceSink([](const std::string&) {});
     platform::RunLoop::main().reset();
     platform::RunLoop::main().useManualClock(0);
     platform::NativeApplication::nativeApplication()->reset();
@@ -75,6 +76,7 @@ class SampleTest : public RigTest {
     tarvine::NetworkManager::instance().cancel();
     server.stop();
     platform::RunLoop::main().reset();
+    platform::setTraceSink(quiet);
   }
   static void TearDownTestSuite() {
     if (assets_) assets_->dispose();
