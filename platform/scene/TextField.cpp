@@ -43,38 +43,42 @@ double TextField::width() const {
   return boxWidth_ * std::abs(scaleX());
 }
 void TextField::setWidth(double w) {
-  boxWidth_ = scaleX() != 0 ? w / std::abs(scaleX()) : w;
+  change(boxWidth_, scaleX() != 0 ? w / std::abs(scaleX()) : w);
 }
 double TextField::height() const {
   return boxHeight_ * std::abs(scaleY());
 }
 void TextField::setHeight(double h) {
-  boxHeight_ = scaleY() != 0 ? h / std::abs(scaleY()) : h;
+  change(boxHeight_, scaleY() != 0 ? h / std::abs(scaleY()) : h);
 }
 
-TextStyle TextField::effectiveStyle() const {
+const std::shared_ptr<const TextLayout>& TextField::layout() const {
+  if (layout_ || text_.empty()) return layout_;
   TextStyle st = style_;
-  if (autoScale_ && !text_.empty()) {
-    double maxW = boxWidth_ - 2 * kGutter, maxH = boxHeight_ - 2 * kGutter;
+  double maxW = boxWidth_ - 2 * kGutter, maxH = boxHeight_ - 2 * kGutter;
+  layout_ = TextRenderer::layout(text_, st, maxW);
+  if (autoScale_) {
     while (st.size > 4) {
-      Rectangle m = TextRenderer::measure(text_, st, maxW);
+      const Rectangle& m = layout_->logical();
       if (m.height <= maxH && m.width <= maxW) break;
       st.size -= 1;
+      layout_ = TextRenderer::layout(text_, st, maxW);
     }
   }
-  return st;
+  return layout_;
 }
 
 Rectangle TextField::textBounds() const {
-  if (text_.empty()) return Rectangle(boxWidth_ / 2, boxHeight_ / 2, 0, 0);
-  TextStyle st = effectiveStyle();
+  const auto& laidOut = layout();
+  if (!laidOut) return Rectangle(boxWidth_ / 2, boxHeight_ / 2, 0, 0);
   double innerW = boxWidth_ - 2 * kGutter, innerH = boxHeight_ - 2 * kGutter;
-  Rectangle m = TextRenderer::measure(text_, st, innerW);
+  const Rectangle& m = laidOut->logical();
   double w = std::min(m.width, innerW), h = std::min(m.height, innerH);
   double x = kGutter, y = kGutter;
-  if (st.align == "center")
+  const std::string& align = laidOut->style().align;
+  if (align == "center")
     x = kGutter + (innerW - w) / 2;
-  else if (st.align == "right")
+  else if (align == "right")
     x = kGutter + innerW - w;
   if (vAlign_ == "center")
     y = kGutter + (innerH - h) / 2;
@@ -89,19 +93,21 @@ Rectangle TextField::getBounds(const DisplayObject* targetSpace) const {
 
 void TextField::render(Painter& painter, double parentAlpha) {
   double a = parentAlpha * alpha();
-  cairo_t* cr = painter.cairo();
-  TextRenderer::draw(cr, text_, effectiveStyle(),
-                     Rectangle(kGutter, kGutter, boxWidth_ - 2 * kGutter, boxHeight_ - 2 * kGutter), vAlign_,
-                     true, a);
-  if (border_) {
-    cairo_save(cr);
-    cairo_set_source_rgba(cr, ((style_.color >> 16) & 0xff) / 255.0, ((style_.color >> 8) & 0xff) / 255.0,
-                          (style_.color & 0xff) / 255.0, a);
-    cairo_set_line_width(cr, 1.0);
-    cairo_rectangle(cr, 0.5, 0.5, boxWidth_ - 1, boxHeight_ - 1);
-    cairo_stroke(cr);
-    cairo_restore(cr);
-  }
+  if (!(a > 0)) return;
+  std::shared_ptr<const TextLayout> laidOut = layout();
+  if (!laidOut && !border_) return;
+  Rectangle box(kGutter, kGutter, boxWidth_ - 2 * kGutter, boxHeight_ - 2 * kGutter);
+  painter.drawVector([laidOut, box, vAlign = vAlign_, color = style_.color, border = border_, w = boxWidth_,
+                      h = boxHeight_, a](cairo_t* cr) {
+    if (laidOut) TextRenderer::drawLayout(cr, *laidOut, box, vAlign, color, a);
+    if (border) {
+      cairo_set_source_rgba(cr, ((color >> 16) & 0xff) / 255.0, ((color >> 8) & 0xff) / 255.0,
+                            (color & 0xff) / 255.0, a);
+      cairo_set_line_width(cr, 1.0);
+      cairo_rectangle(cr, 0.5, 0.5, w - 1, h - 1);
+      cairo_stroke(cr);
+    }
+  });
 }
 
 }  // namespace platform

@@ -4,12 +4,15 @@
 // 2-point gutter, aligned horizontally ("left", "center", "right") and
 // vertically ("top", "center", "bottom"); an optional one-point border in
 // the text colour outlines the box. autoScale shrinks the font until the
-// text fits.
+// text fits. The text is laid out again only when the text, its format or
+// the box size changed.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/scene/DisplayObject.h"
+#include "platform/scene/TextLayout.h"
 #include "platform/scene/TextRenderer.h"
 
 namespace platform {
@@ -22,27 +25,27 @@ class TextField : public DisplayObject {
   ~TextField() override;
 
   const std::string& text() const { return text_; }
-  void setText(const std::string& t) { text_ = t; }
+  void setText(const std::string& t) { change(text_, t); }
   const std::string& fontName() const { return style_.font; }
-  void setFontName(const std::string& f) { style_.font = f; }
+  void setFontName(const std::string& f) { change(style_.font, f); }
   double fontSize() const { return style_.size; }
-  void setFontSize(double s) { style_.size = s; }
+  void setFontSize(double s) { change(style_.size, s); }
   uint32_t color() const { return style_.color; }
   void setColor(uint32_t c) { style_.color = c & 0xffffff; }
   bool bold() const { return style_.bold; }
-  void setBold(bool b) { style_.bold = b; }
+  void setBold(bool b) { change(style_.bold, b); }
   bool italic() const { return style_.italic; }
-  void setItalic(bool b) { style_.italic = b; }
+  void setItalic(bool b) { change(style_.italic, b); }
   bool underline() const { return style_.underline; }
-  void setUnderline(bool b) { style_.underline = b; }
+  void setUnderline(bool b) { change(style_.underline, b); }
   const std::string& hAlign() const { return style_.align; }
-  void setHAlign(const std::string& a) { style_.align = a; }
+  void setHAlign(const std::string& a) { change(style_.align, a); }
   const std::string& vAlign() const { return vAlign_; }
   void setVAlign(const std::string& a) { vAlign_ = a; }
   bool border() const { return border_; }
   void setBorder(bool b) { border_ = b; }
   bool autoScale() const { return autoScale_; }
-  void setAutoScale(bool b) { autoScale_ = b; }
+  void setAutoScale(bool b) { change(autoScale_, b); }
 
   // The box size (scale stays).
   double width() const override;
@@ -57,8 +60,15 @@ class TextField : public DisplayObject {
   void render(Painter& painter, double parentAlpha) override;
 
  private:
-  // The style actually drawn (autoScale may shrink the size).
-  TextStyle effectiveStyle() const;
+  template <class T, class V>
+  void change(T& field, const V& value) {
+    if (field == value) return;
+    field = value;
+    layout_.reset();
+  }
+  // The text laid out in the box, in the style actually drawn (autoScale
+  // may shrink the size); null for no text.
+  const std::shared_ptr<const TextLayout>& layout() const;
 
   std::string text_;
   TextStyle style_;
@@ -67,6 +77,7 @@ class TextField : public DisplayObject {
   double boxHeight_;
   bool border_ = false;
   bool autoScale_ = false;
+  mutable std::shared_ptr<const TextLayout> layout_;
 };
 
 using TextFieldRef = std::shared_ptr<TextField>;
