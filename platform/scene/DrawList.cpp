@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/scene/RenderWorkers.h"
 
@@ -99,6 +100,13 @@ DrawList::Box DrawList::Box::intersect(const Box& o) const {
 
 DrawList::DrawList(cairo_t* cr, uint8_t* bits, int width, int height, int stride, bool opaque)
     : cr_(cr), bits_(bits), width_(width), height_(height), stride_(stride), opaque_(opaque) {
+  cairo_surface_t* target = cairo_get_group_target(cr_);
+  if (cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE) {
+    targetBegin_ = cairo_image_surface_get_data(target);
+    if (targetBegin_)
+      targetEnd_ = targetBegin_ + static_cast<size_t>(cairo_image_surface_get_stride(target)) *
+                                      cairo_image_surface_get_height(target);
+  }
   if (bits_)
     target_ = pixman_image_create_bits(opaque_ ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, width_, height_,
                                        reinterpret_cast<uint32_t*>(bits_), stride_);
@@ -113,7 +121,8 @@ int DrawList::addClipNode(int parent, const Matrix& m, const Rectangle& r) {
   return static_cast<int>(nodes_.size()) - 1;
 }
 
-void DrawList::run(const Op& op) {
+void DrawList::run(Op op) {
+  detachFromTarget(op);
   if (direct(op)) {
     compositeRows(op, target_, 0, op.area.y0, op.area.y1);
     written_ = true;
@@ -133,7 +142,22 @@ void DrawList::markWritten() {
 }
 
 void DrawList::add(Op op) {
+  detachFromTarget(op);
   ops_.push_back(std::move(op));
+}
+
+void DrawList::detachFromTarget(Op& op) const {
+  if (!op.bits || op.vector || !targetBegin_) return;
+  const size_t rowBytes = static_cast<size_t>(op.srcWidth) * 4;
+  const uint8_t* srcEnd = op.bits + static_cast<size_t>(op.srcStride) * (op.srcHeight - 1) + rowBytes;
+  auto at = [](const uint8_t* p) { return reinterpret_cast<uintptr_t>(p); };
+  if (at(op.bits) >= at(targetEnd_) || at(srcEnd) <= at(targetBegin_)) return;
+  auto copy = std::make_shared<std::vector<uint8_t>>(rowBytes * op.srcHeight);
+  for (int y = 0; y < op.srcHeight; ++y)
+    std::memcpy(copy->data() + rowBytes * y, op.bits + static_cast<size_t>(op.srcStride) * y, rowBytes);
+  op.bits = copy->data();
+  op.srcStride = static_cast<int>(rowBytes);
+  op.copied = std::move(copy);
 }
 
 void DrawList::replay(int threads) {

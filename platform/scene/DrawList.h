@@ -54,6 +54,7 @@ class DrawList {
     // Composite.
     Box area;                 // inside clip.box
     BitmapDataRef keep;       // owner of the source pixels
+    std::shared_ptr<const std::vector<uint8_t>> copied;  // or their copy
     const uint8_t* bits = nullptr;  // source view (null: solid colour)
     int srcWidth = 0, srcHeight = 0, srcStride = 0;
     uint32_t rgb = 0;         // solid colour
@@ -82,7 +83,7 @@ class DrawList {
   // A turned clip rectangle r (at matrix m) below parent; returns its node.
   int addClipNode(int parent, const Matrix& m, const Rectangle& r);
 
-  void run(const Op& op);
+  void run(Op op);
   void add(Op op);
   size_t size() const { return ops_.size(); }
   // Carries out and forgets what was recorded, with up to `threads` threads.
@@ -99,6 +100,8 @@ class DrawList {
   bool direct(const Op& op) const { return !op.vector && bits_ && op.clip.node < 0; }
   void viaCairo(const Op& op);
   void markWritten();
+  // A source lying in the target's own pixels is copied first.
+  void detachFromTarget(Op& op) const;
   void applyClip(const Clip& clip);
   void compositeBands(size_t begin, size_t end, int threads);
 
@@ -108,6 +111,8 @@ class DrawList {
   bool opaque_;
   bool written_ = false;  // pixels changed behind Cairo's back since it last knew
   pixman_image* target_ = nullptr;  // over the whole target
+  const uint8_t* targetBegin_ = nullptr;  // the target's memory, when it is an image
+  const uint8_t* targetEnd_ = nullptr;
   std::vector<ClipNode> nodes_;
   std::vector<Op> ops_;
 };
