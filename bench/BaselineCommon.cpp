@@ -59,7 +59,8 @@ std::vector<GlyphRun> layoutGlyphs(const Text& text) {
     for (int i = 0; i < run->glyphs->num_glyphs; ++i) {
       const PangoGlyphInfo& gi = run->glyphs->glyphs[i];
       if (gi.glyph != PANGO_GLYPH_EMPTY && !(gi.glyph & PANGO_GLYPH_UNKNOWN_FLAG))
-        out.glyphs.push_back(cairo_glyph_t{gi.glyph, text.x + (x + gi.geometry.x_offset) / double(PANGO_SCALE),
+        out.glyphs.push_back(cairo_glyph_t{gi.glyph,
+                                           text.x + (x + gi.geometry.x_offset) / double(PANGO_SCALE),
                                            text.y + (baseline + gi.geometry.y_offset) / double(PANGO_SCALE)});
       x += gi.geometry.width;
     }

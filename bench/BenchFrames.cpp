@@ -45,18 +45,21 @@ StageRef makeStage(int w, int h, uint32_t color) {
 }  // namespace
 
 Frame quadsFrame() {
-  Frame f{"50 rotated 64x64 atlas images, 640x360", 640, 360, 0x203040, {}, {}, makeStage(640, 360, 0x203040)};
+  Frame f{
+      "50 rotated 64x64 atlas images, 640x360", 640, 360, 0x203040, {}, {}, makeStage(640, 360, 0x203040)};
   BitmapData pixels(256, 256, true, 0);
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 4; ++j)
-      pixels.fillRect(Rectangle(i * 64, j * 64, 64, 64), 0xFF000000u | ((i * 60) << 16) | ((j * 60) << 8) | 0x80);
+      pixels.fillRect(Rectangle(i * 64, j * 64, 64, 64),
+                      0xFF000000u | ((i * 60) << 16) | ((j * 60) << 8) | 0x80);
   auto texture = Texture::fromBitmapData(pixels);
   auto atlas = std::make_shared<TextureAtlas>(texture);
   for (int k = 0; k < 16; ++k)
     atlas->addRegion("r" + std::to_string(k), Rectangle((k % 4) * 64, (k / 4) * 64, 64, 64));
   for (int n = 0; n < 50; ++n) {
     int k = n % 16;
-    double x = 40 + (n % 10) * 62, y = 40 + (n / 10) * 70, rotation = 0.1 + n * 0.37, scale = 0.8 + (n % 3) * 0.2;
+    double x = 40 + (n % 10) * 62, y = 40 + (n / 10) * 70, rotation = 0.1 + n * 0.37,
+           scale = 0.8 + (n % 3) * 0.2;
     f.stage->addChild(placedImage(atlas->getTexture("r" + std::to_string(k)), x, y, 32, 32, rotation, scale));
     f.parts.push_back(Part{texture->pixels(), (k % 4) * 64, (k / 4) * 64, 64, 64,
                            placement(x, y, 32, 32, rotation, scale)});
@@ -65,8 +68,13 @@ Frame quadsFrame() {
 }
 
 Frame filmFrame() {
-  Frame f{"film: 1280x720 background, 10 groups x 12 parts, 2 lines of text, 640x360", 640, 360, 0x000000,
-          {}, {}, makeStage(640, 360, 0x000000)};
+  Frame f{"film: 1280x720 background, 10 groups x 12 parts, 2 lines of text, 640x360",
+          640,
+          360,
+          0x000000,
+          {},
+          {},
+          makeStage(640, 360, 0x000000)};
 
   // The background: sky gradient, hills and a sun, opaque.
   BitmapData back(1280, 720, false, 0xff000000);
@@ -136,8 +144,8 @@ Frame filmFrame() {
     for (int k = 0; k < 12; ++k) {
       const Rectangle& r = regions[k];
       double px = std::cos(k * 0.52) * 42, py = std::sin(k * 0.52) * 50, rot = 0.2 + k * 0.45 + g * 0.1;
-      group->addChild(placedImage(atlas->getTexture("p" + std::to_string(k)), px, py, r.width / 2, r.height / 2,
-                                  rot, 1.0));
+      group->addChild(placedImage(atlas->getTexture("p" + std::to_string(k)), px, py, r.width / 2,
+                                  r.height / 2, rot, 1.0));
       Matrix m = placement(px, py, r.width / 2, r.height / 2, rot, 1.0);
       m.concat(groupMatrix);
       f.parts.push_back(Part{sheetTexture->pixels(), static_cast<int>(r.x), static_cast<int>(r.y),

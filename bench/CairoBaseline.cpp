@@ -7,7 +7,8 @@ namespace bench {
 CairoBaseline::CairoBaseline(const Frame& frame, BitmapData& target) : frame_(frame) {
   cr_ = cairo_create(target.surface());
   for (const Part& p : frame.parts) {
-    uint8_t* bits = p.pixels->data() + static_cast<size_t>(p.y) * p.pixels->stride() + static_cast<size_t>(p.x) * 4;
+    uint8_t* bits =
+        p.pixels->data() + static_cast<size_t>(p.y) * p.pixels->stride() + static_cast<size_t>(p.x) * 4;
     cairo_surface_t* view =
         cairo_image_surface_create_for_data(bits, CAIRO_FORMAT_ARGB32, p.width, p.height, p.pixels->stride());
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(view);
@@ -49,7 +50,8 @@ void CairoBaseline::draw() {
     }
   }
   for (const auto& [color, run] : texts_) {
-    cairo_set_source_rgb(cr_, ((color >> 16) & 0xff) / 255.0, ((color >> 8) & 0xff) / 255.0, (color & 0xff) / 255.0);
+    cairo_set_source_rgb(cr_, ((color >> 16) & 0xff) / 255.0, ((color >> 8) & 0xff) / 255.0,
+                         (color & 0xff) / 255.0);
     cairo_set_scaled_font(cr_, run.font);
     cairo_show_glyphs(cr_, run.glyphs.data(), static_cast<int>(run.glyphs.size()));
   }

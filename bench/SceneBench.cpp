@@ -38,18 +38,27 @@ std::string gSaveDir;
 struct Method {
   std::string name;
   std::function<void()> draw;
-  double best = 1e300;  // ms per frame
+  double best = 1e300;     // ms per frame
+  double bestCpu = 1e300;  // ms of CPU time (all threads) per frame
 };
+
+double cpuMs() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
 
 // Times the methods in turns; each keeps its best turn.
 void measure(std::vector<Method>& methods) {
   for (auto& m : methods) m.draw();  // warm caches
   for (int r = 0; r < gRounds; ++r)
     for (auto& m : methods) {
+      double c0 = cpuMs();
       auto t0 = std::chrono::steady_clock::now();
       for (int i = 0; i < gFrames; ++i) m.draw();
       std::chrono::duration<double, std::milli> dt = std::chrono::steady_clock::now() - t0;
       m.best = std::min(m.best, dt.count() / gFrames);
+      m.bestCpu = std::min(m.bestCpu, (cpuMs() - c0) / gFrames);
     }
 }
 
@@ -102,8 +111,9 @@ bool benchFrame(bench::Frame frame, const std::string& key, BitmapDataRef* last)
   };
   measure(methods);
   double best = std::min(methods[2].best, methods[3].best);
-  std::printf("  %-24s %10s %10s\n", "drawing", "ms/frame", "/ best");
-  for (const auto& m : methods) std::printf("  %-24s %10.3f %10.2f\n", m.name.c_str(), m.best, m.best / best);
+  std::printf("  %-24s %10s %10s %12s\n", "drawing", "ms/frame", "/ best", "CPU ms/frame");
+  for (const auto& m : methods)
+    std::printf("  %-24s %10.3f %10.2f %12.3f\n", m.name.c_str(), m.best, m.best / best, m.bestCpu);
   *last = project;
   return ok;
 }
@@ -122,11 +132,13 @@ void benchJpeg(const BitmapData& frame) {
   std::vector<Method> methods = {
       {"project JPEGCodec", [&] { JPEGCodec::encode(frame, 80); }},
       {"bare turbojpeg, BGRX", [&] { compress(frame.data(), frame.stride(), TJPF_BGRX); }},
-      {"copy to RGB, then it", [&] {
+      {"copy to RGB, then it",
+       [&] {
          const uint8_t* base = frame.data();
          uint8_t* o = rgb.data();
          for (int y = 0; y < h; ++y) {
-           const auto* row = reinterpret_cast<const uint32_t*>(base + static_cast<size_t>(y) * frame.stride());
+           const auto* row =
+               reinterpret_cast<const uint32_t*>(base + static_cast<size_t>(y) * frame.stride());
            for (int x = 0; x < w; ++x) {
              *o++ = static_cast<uint8_t>(row[x] >> 16);
              *o++ = static_cast<uint8_t>(row[x] >> 8);
@@ -151,8 +163,8 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--frames") == 0) gFrames = std::max(1, std::atoi(argv[i + 1]));
     if (std::strcmp(argv[i], "--save") == 0) gSaveDir = argv[i + 1];
   }
-  std::printf("scene_bench: %d threads available, %d turns of %d frames per method\n", RenderWorkers::threads(),
-              gRounds, gFrames);
+  std::printf("scene_bench: %d threads available, %d turns of %d frames per method\n",
+              RenderWorkers::threads(), gRounds, gFrames);
   BitmapDataRef last;
   bool ok = benchFrame(bench::quadsFrame(), "quads", &last);
   ok = benchFrame(bench::filmFrame(), "film", &last) && ok;

@@ -76,9 +76,10 @@ void compositeRows(const DrawList::Op& op, pixman_image_t* dst, int dstTop, int 
   if (op.bits) {
     if (op.transformed) {
       const Matrix& m = op.transform;
-      pixman_transform_t t = {{{pixman_double_to_fixed(m.a), pixman_double_to_fixed(m.c), pixman_double_to_fixed(m.tx)},
-                               {pixman_double_to_fixed(m.b), pixman_double_to_fixed(m.d), pixman_double_to_fixed(m.ty)},
-                               {0, 0, pixman_fixed_1}}};
+      pixman_transform_t t = {
+          {{pixman_double_to_fixed(m.a), pixman_double_to_fixed(m.c), pixman_double_to_fixed(m.tx)},
+           {pixman_double_to_fixed(m.b), pixman_double_to_fixed(m.d), pixman_double_to_fixed(m.ty)},
+           {0, 0, pixman_fixed_1}}};
       pixman_image_set_transform(src, &t);
       srcX = 0;
       srcY = ya - op.area.y0;
@@ -86,8 +87,8 @@ void compositeRows(const DrawList::Op& op, pixman_image_t* dst, int dstTop, int 
     pixman_image_set_filter(src, op.smooth ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
     pixman_image_set_repeat(src, pixmanRepeat(op.extend));
   }
-  pixman_image_composite32(PIXMAN_OP_OVER, src, mask, dst, srcX, srcY, 0, ya - op.area.y0, op.area.x0, ya - dstTop,
-                           op.area.x1 - op.area.x0, yb - ya);
+  pixman_image_composite32(PIXMAN_OP_OVER, src, mask, dst, srcX, srcY, 0, ya - op.area.y0, op.area.x0,
+                           ya - dstTop, op.area.x1 - op.area.x0, yb - ya);
   pixman_image_unref(src);
   if (mask) pixman_image_unref(mask);
 }
@@ -194,7 +195,8 @@ void DrawList::compositeBands(size_t begin, size_t end, int threads) {
     int y0 = top + static_cast<int>(static_cast<long>(rows) * band / bands);
     int y1 = top + static_cast<int>(static_cast<long>(rows) * (band + 1) / bands);
     pixman_image_t* dst = pixman_image_create_bits(
-        format, width_, y1 - y0, reinterpret_cast<uint32_t*>(bits_ + static_cast<size_t>(y0) * stride_), stride_);
+        format, width_, y1 - y0, reinterpret_cast<uint32_t*>(bits_ + static_cast<size_t>(y0) * stride_),
+        stride_);
     for (size_t k = begin; k < end; ++k) compositeRows(ops_[k], dst, y0, y0, y1);
     pixman_image_unref(dst);
   });
@@ -258,9 +260,8 @@ void DrawList::viaCairo(const Op& op) {
                           (op.rgb & 0xff) / 255.0, op.alpha);
   }
   if (op.mask) {
-    cairo_surface_t* maskSurface =
-        cairo_image_surface_create_for_data(const_cast<uint8_t*>(op.mask->data()), CAIRO_FORMAT_A8,
-                                            a.x1 - a.x0, a.y1 - a.y0, op.maskStride);
+    cairo_surface_t* maskSurface = cairo_image_surface_create_for_data(
+        const_cast<uint8_t*>(op.mask->data()), CAIRO_FORMAT_A8, a.x1 - a.x0, a.y1 - a.y0, op.maskStride);
     cairo_mask_surface(cr_, maskSurface, a.x0, a.y0);
     cairo_surface_destroy(maskSurface);
   } else if (op.bits && op.alpha < 1) {

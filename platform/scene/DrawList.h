@@ -52,13 +52,13 @@ class DrawList {
     bool vector = false;
     Clip clip;
     // Composite.
-    Box area;                 // inside clip.box
-    BitmapDataRef keep;       // owner of the source pixels
+    Box area;                                            // inside clip.box
+    BitmapDataRef keep;                                  // owner of the source pixels
     std::shared_ptr<const std::vector<uint8_t>> copied;  // or their copy
-    const uint8_t* bits = nullptr;  // source view (null: solid colour)
+    const uint8_t* bits = nullptr;                       // source view (null: solid colour)
     int srcWidth = 0, srcHeight = 0, srcStride = 0;
-    uint32_t rgb = 0;         // solid colour
-    double alpha = 1;         // of the colour, or of the source where there is no mask
+    uint32_t rgb = 0;  // solid colour
+    double alpha = 1;  // of the colour, or of the source where there is no mask
     bool transformed = false;
     // transformed: source pixel = transform(device point - area origin);
     // else the source pixel at the area's origin is (srcX, srcY).
@@ -109,8 +109,8 @@ class DrawList {
   uint8_t* bits_;
   int width_, height_, stride_;
   bool opaque_;
-  bool written_ = false;  // pixels changed behind Cairo's back since it last knew
-  pixman_image* target_ = nullptr;  // over the whole target
+  bool written_ = false;                  // pixels changed behind Cairo's back since it last knew
+  pixman_image* target_ = nullptr;        // over the whole target
   const uint8_t* targetBegin_ = nullptr;  // the target's memory, when it is an image
   const uint8_t* targetEnd_ = nullptr;
   std::vector<ClipNode> nodes_;

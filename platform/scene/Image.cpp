@@ -74,7 +74,8 @@ void Image::render(Painter& painter, double parentAlpha) {
       !std::isfinite(region.bottom()))
     return;
   double x0 = std::max(0.0, std::floor(region.x + 1e-6)), y0 = std::max(0.0, std::floor(region.y + 1e-6));
-  double x1 = std::min(pw, std::ceil(region.right() - 1e-6)), y1 = std::min(ph, std::ceil(region.bottom() - 1e-6));
+  double x1 = std::min(pw, std::ceil(region.right() - 1e-6)),
+         y1 = std::min(ph, std::ceil(region.bottom() - 1e-6));
   if (!(x0 < x1 && y0 < y1)) return;
   const int rx = static_cast<int>(x0), ry = static_cast<int>(y0);
   const int rw = static_cast<int>(x1) - rx, rh = static_cast<int>(y1) - ry;

@@ -220,8 +220,8 @@ Painter::Painter(cairo_t* cr, int threads) : cr_(cr), threads_(std::max(1, threa
   double dx = 0, dy = 0, sx = 1, sy = 1;
   cairo_surface_get_device_offset(target, &dx, &dy);
   cairo_surface_get_device_scale(target, &sx, &sy);
-  bool image = cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE && dx == 0 && dy == 0 && sx == 1 &&
-               sy == 1;
+  bool image =
+      cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE && dx == 0 && dy == 0 && sx == 1 && sy == 1;
   cairo_format_t format = image ? cairo_image_surface_get_format(target) : CAIRO_FORMAT_INVALID;
   bool writable = (format == CAIRO_FORMAT_ARGB32 || format == CAIRO_FORMAT_RGB24) &&
                   cairo_get_operator(cr_) == CAIRO_OPERATOR_OVER;
@@ -255,8 +255,9 @@ Painter::Painter(cairo_t* cr, int threads) : cr_(cr), threads_(std::max(1, threa
     double x0, y0, x1, y1;
     cairo_clip_extents(cr_, &x0, &y0, &x1, &y1);
     constexpr double kSide = BitmapData::kMaxSide;
-    state_.clip.box = Box{toInt(std::floor(std::max(x0, -kSide))), toInt(std::floor(std::max(y0, -kSide))),
-                          toInt(std::ceil(std::min(x1, 2 * kSide))), toInt(std::ceil(std::min(y1, 2 * kSide)))};
+    state_.clip.box =
+        Box{toInt(std::floor(std::max(x0, -kSide))), toInt(std::floor(std::max(y0, -kSide))),
+            toInt(std::ceil(std::min(x1, 2 * kSide))), toInt(std::ceil(std::min(y1, 2 * kSide)))};
     state_.clip.node = list_->addClipNode(-1, Matrix(), Rectangle(x0, y0, x1 - x0, y1 - y0));
   }
   cairo_rectangle_list_destroy(rects);
@@ -360,7 +361,8 @@ void Painter::fillQuad(const std::array<Point, 4>& corners, uint32_t rgb, double
 void Painter::drawTexture(const TexturedQuad& q) {
   if (!(q.alpha > 0) || !q.pixels || q.pixels->isDisposed() || state_.clip.box.empty()) return;
   const int pw = q.pixels->width(), ph = q.pixels->height();
-  if (q.width <= 0 || q.height <= 0 || q.x < 0 || q.y < 0 || q.width > pw - q.x || q.height > ph - q.y) return;
+  if (q.width <= 0 || q.height <= 0 || q.x < 0 || q.y < 0 || q.width > pw - q.x || q.height > ph - q.y)
+    return;
   const Matrix& toDevice = state_.matrix;
   std::array<Point, 4> d;
   for (int i = 0; i < 4; ++i) {
@@ -388,21 +390,24 @@ void Painter::drawTexture(const TexturedQuad& q) {
   Matrix toTexels;
   const Point c3[3] = {q.corners[0], q.corners[1], q.corners[2]};
   const Point t3[3] = {q.texels[0], q.texels[1], q.texels[2]};
-  bool affine = affineFromTriangles(c3, t3, toTexels) && near(toTexels.transformPoint(q.corners[3]), q.texels[3]) &&
+  bool affine = affineFromTriangles(c3, t3, toTexels) &&
+                near(toTexels.transformPoint(q.corners[3]), q.texels[3]) &&
                 near(q.corners[3], q.corners[1] + q.corners[2] - q.corners[0]);
   if (affine) {
     Matrix deviceToTexels = fromDevice;
     deviceToTexels.concat(toTexels);
     Matrix texelsToDevice = deviceToTexels.inverted();
     if (!finite(texelsToDevice)) return;
-    double scale = std::max(std::hypot(texelsToDevice.a, texelsToDevice.b), std::hypot(texelsToDevice.c, texelsToDevice.d));
+    double scale = std::max(std::hypot(texelsToDevice.a, texelsToDevice.b),
+                            std::hypot(texelsToDevice.c, texelsToDevice.d));
     Box onPixels, shown;
     if (pixelRectangle(d, onPixels)) {
       // Cut at whole pixels: the region, its edge pixels held (or repeated) beyond it.
       view(whole);
       op.extend = beyond;
       op.area = onPixels.intersect(state_.clip.box);
-    } else if (!q.repeat && scale <= kMaxSoftEdgeScale && texelRectangle(q.texels, q.width, q.height, shown)) {
+    } else if (!q.repeat && scale <= kMaxSoftEdgeScale &&
+               texelRectangle(q.texels, q.width, q.height, shown)) {
       // The shown pixels with nothing beyond: the filter softens the edges,
       // reaching half a texel out.
       view(shown);

@@ -59,7 +59,8 @@ class Pool {
     Job job{&fn, count};
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      while (static_cast<int>(workers_.size()) < threads - 1) workers_.emplace_back([this, seen = generation_] { loop(seen); });
+      while (static_cast<int>(workers_.size()) < threads - 1)
+        workers_.emplace_back([this, seen = generation_] { loop(seen); });
       job_ = &job;
       ++generation_;
     }
@@ -121,10 +122,6 @@ int RenderWorkers::threads() {
 
 void RenderWorkers::setLimit(int limit) {
   gLimit.store(std::max(0, limit));
-}
-
-int RenderWorkers::limit() {
-  return gLimit.load();
 }
 
 void RenderWorkers::run(int count, const std::function<void(int)>& fn) {

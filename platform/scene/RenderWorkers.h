@@ -16,7 +16,6 @@ class RenderWorkers {
   // on, at most the limit (0: no limit).
   static int threads();
   static void setLimit(int limit);
-  static int limit();
 
   static void run(int count, const std::function<void(int)>& fn);
 };

@@ -95,9 +95,10 @@ void Stage::setBackBufferSize(int width, int height) {
 void Stage::renderContent(cairo_t* cr, bool transparent) {
   Painter painter(cr, RenderWorkers::threads());
   painter.clipLocal(Rectangle(0, 0, stageWidth_, stageHeight_));
-  if (!transparent)
-    painter.fillQuad({Point(0, 0), Point(stageWidth_, 0), Point(0, stageHeight_), Point(stageWidth_, stageHeight_)},
-                     color_, 1.0);
+  if (!transparent) {
+    const double w = stageWidth_, h = stageHeight_;
+    painter.fillQuad({Point(0, 0), Point(w, 0), Point(0, h), Point(w, h)}, color_, 1.0);
+  }
   render(painter, 1.0);
   painter.finish();
 }

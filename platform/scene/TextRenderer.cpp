@@ -200,14 +200,15 @@ void TextRenderer::drawLayout(cairo_t* cr, const TextLayout& layout, const Recta
   // Glyphs may land up to half a pixel from where they are laid out.
   constexpr double kSlack = 1;
   bool inside = ink.isEmpty() || (x + ink.x >= box.x + kSlack && y + ink.y >= box.y + kSlack &&
-                                  x + ink.right() <= box.right() - kSlack && y + ink.bottom() <= box.bottom() - kSlack);
+                                  x + ink.right() <= box.right() - kSlack &&
+                                  y + ink.bottom() <= box.bottom() - kSlack);
   cairo_save(cr);
   if (!inside) {
     cairo_rectangle(cr, box.x, box.y, box.width, box.height);
     cairo_clip(cr);
   }
-  cairo_set_source_rgba(cr, ((color >> 16) & 0xff) / 255.0, ((color >> 8) & 0xff) / 255.0, (color & 0xff) / 255.0,
-                        alpha);
+  cairo_set_source_rgba(cr, ((color >> 16) & 0xff) / 255.0, ((color >> 8) & 0xff) / 255.0,
+                        (color & 0xff) / 255.0, alpha);
   cairo_move_to(cr, x, y);
   pango_cairo_show_layout(cr, layout.pango());
   cairo_restore(cr);

@@ -48,8 +48,8 @@ class TextRenderer {
                    const std::string& vAlign, bool wrap, double alpha);
   // The same with text laid out before (at the box's width when wrapped),
   // in the colour given; the box clips only where the glyphs reach out of it.
-  static void drawLayout(cairo_t* cr, const TextLayout& layout, const Rectangle& box, const std::string& vAlign,
-                         uint32_t color, double alpha);
+  static void drawLayout(cairo_t* cr, const TextLayout& layout, const Rectangle& box,
+                         const std::string& vAlign, uint32_t color, double alpha);
 
   // The font family actually chosen for a requested name (diagnostics, tests).
   static std::string resolveFamily(const std::string& requested, const std::string& sampleText = "A");

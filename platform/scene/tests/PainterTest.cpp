@@ -72,7 +72,8 @@ StageRef busyStage() {
   auto stage = std::make_shared<Stage>(320, 240, 0x203040);
   BitmapData sheet(64, 64, true, 0);
   for (int i = 0; i < 4; ++i)
-    sheet.fillRect(Rectangle((i % 2) * 32, (i / 2) * 32, 32, 32), 0xFF000000u | (0x3F << (i * 6)) | 0x808080u);
+    sheet.fillRect(Rectangle((i % 2) * 32, (i / 2) * 32, 32, 32),
+                   0xFF000000u | (0x3F << (i * 6)) | 0x808080u);
   sheet.fillRect(Rectangle(8, 8, 16, 16), 0x80FF00FF);
   auto tex = Texture::fromBitmapData(sheet);
   auto region = std::make_shared<SubTexture>(tex, Rectangle(32, 0, 32, 32));
@@ -245,10 +246,10 @@ TEST_F(PainterTest, DrawingIntoABitmapKeepsItsMatrixAndClip) {
   Rectangle clip(0, 0, 30.5, 64);
   target.draw(*q, &m, true, &clip);
   EXPECT_EQ(target.getPixel32(20, 20), 0xFFFF0000u);
-  EXPECT_EQ(target.getPixel32(5, 20), 0xFFFFFFFFu);    // left of the quad
-  EXPECT_EQ(target.getPixel32(31, 20), 0xFFFFFFFFu);   // right of the clip
-  EXPECT_EQ(target.getPixel32(20, 50), 0xFFFFFFFFu);   // below the quad
-  uint32_t edge = target.getPixel32(30, 20);           // half covered by the clip
+  EXPECT_EQ(target.getPixel32(5, 20), 0xFFFFFFFFu);   // left of the quad
+  EXPECT_EQ(target.getPixel32(31, 20), 0xFFFFFFFFu);  // right of the clip
+  EXPECT_EQ(target.getPixel32(20, 50), 0xFFFFFFFFu);  // below the quad
+  uint32_t edge = target.getPixel32(30, 20);          // half covered by the clip
   EXPECT_NEAR((edge >> 8) & 0xff, 127, 3);
 }
 
@@ -319,8 +320,9 @@ TEST_F(PainterTest, TextOverDirectlyDrawnPixelsOnAClearedTarget) {
   Rectangle ink = picture->getColorBoundsRect(0xFFFFFFFF, 0xFF00FF00, false);
   ASSERT_FALSE(ink.isEmpty());
   // The hole of the O still shows the quad drawn before the text.
-  EXPECT_EQ(picture->getPixel32(static_cast<int>(ink.x + ink.width / 2), static_cast<int>(ink.y + ink.height / 2)),
-            0xFF00FF00u);
+  EXPECT_EQ(
+      picture->getPixel32(static_cast<int>(ink.x + ink.width / 2), static_cast<int>(ink.y + ink.height / 2)),
+      0xFF00FF00u);
 }
 
 TEST_F(PainterTest, TextFieldShowsEveryChangeOfTextFormatAndSize) {
