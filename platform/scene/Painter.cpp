@@ -322,6 +322,16 @@ void Painter::clipLocal(const Rectangle& r) {
   state_.clip.node = list_->addClipNode(state_.clip.node, m, r);
 }
 
+void Painter::clipDevice(const Rectangle& r) {
+  if (!std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.right()) || !std::isfinite(r.bottom())) {
+    state_.clip.box = Box{};
+    return;
+  }
+  Box b{toInt(std::round(std::min(r.x, r.right()))), toInt(std::round(std::min(r.y, r.bottom()))),
+        toInt(std::round(std::max(r.x, r.right()))), toInt(std::round(std::max(r.y, r.bottom())))};
+  state_.clip.box = state_.clip.box.intersect(b);
+}
+
 Rectangle Painter::clipBounds() const {
   const Box& b = state_.clip.box;
   if (b.empty()) return Rectangle(b.x0, b.y0, 0, 0);

@@ -67,6 +67,8 @@ class Painter {
   void renderWithMatrix(DisplayObject& obj, const Matrix& m, double parentAlpha);
   // Limits drawing, until the current object is done, to a local rectangle.
   void clipLocal(const Rectangle& r);
+  // The same with a rectangle of device pixels (snapped to whole ones).
+  void clipDevice(const Rectangle& r);
   // The current object-to-device transform.
   Matrix currentMatrix() const { return state_.matrix; }
   // The clip's bounds in device pixels (whole numbers; empty: nothing shows).

@@ -23,6 +23,9 @@ const ClassInfo& TextField::staticClassInfo() {
                                     .prop("vAlign", &TextField::vAlign, &TextField::setVAlign)
                                     .prop("border", &TextField::border, &TextField::setBorder)
                                     .prop("autoScale", &TextField::autoScale, &TextField::setAutoScale)
+                                    .prop("autoSize", &TextField::autoSize, &TextField::setAutoSize)
+                                    .prop("kerning", &TextField::kerning, &TextField::setKerning)
+                                    .prop("batchable", &TextField::batchable, &TextField::setBatchable)
                                     .build();
   return info;
 }
@@ -39,39 +42,49 @@ TextField::TextField(double width, double height, std::string text, std::string 
 
 TextField::~TextField() = default;
 
-double TextField::width() const {
-  return boxWidth_ * std::abs(scaleX());
-}
-void TextField::setWidth(double w) {
-  change(boxWidth_, scaleX() != 0 ? w / std::abs(scaleX()) : w);
-}
-double TextField::height() const {
-  return boxHeight_ * std::abs(scaleY());
-}
-void TextField::setHeight(double h) {
-  change(boxHeight_, scaleY() != 0 ? h / std::abs(scaleY()) : h);
-}
-
 const std::shared_ptr<const TextLayout>& TextField::layout() const {
-  if (layout_ || text_.empty()) return layout_;
+  if (layout_) return layout_;
   TextStyle st = style_;
-  double maxW = boxWidth_ - 2 * kGutter, maxH = boxHeight_ - 2 * kGutter;
-  layout_ = TextRenderer::layout(text_, st, maxW);
-  if (autoScale_) {
+  double wrapWidth = wraps() ? boxWidth_ - 2 * kGutter : 0;
+  layout_ = TextRenderer::layout(text_, st, wrapWidth);
+  if (autoScale_ && !text_.empty() && (autoSize_ == "none" || autoSize_.empty())) {
+    double maxW = boxWidth_ - 2 * kGutter, maxH = boxHeight_ - 2 * kGutter;
     while (st.size > 4) {
       const Rectangle& m = layout_->logical();
       if (m.height <= maxH && m.width <= maxW) break;
       st.size -= 1;
-      layout_ = TextRenderer::layout(text_, st, maxW);
+      layout_ = TextRenderer::layout(text_, st, wrapWidth);
     }
   }
   return layout_;
 }
 
+Rectangle TextField::box() const {
+  if (autoSize_ == "none" || autoSize_.empty()) return Rectangle(0, 0, boxWidth_, boxHeight_);
+  const Rectangle& m = layout()->logical();
+  double w = wraps() ? boxWidth_ : m.width + 2 * kGutter;
+  double h = autoSize_ == "horizontal" ? boxHeight_ : m.height + 2 * kGutter;
+  return Rectangle(0, 0, w, h);
+}
+
+double TextField::width() const {
+  return box().width * std::abs(scaleX());
+}
+void TextField::setWidth(double w) {
+  change(boxWidth_, scaleX() != 0 ? w / std::abs(scaleX()) : w);
+}
+double TextField::height() const {
+  return box().height * std::abs(scaleY());
+}
+void TextField::setHeight(double h) {
+  change(boxHeight_, scaleY() != 0 ? h / std::abs(scaleY()) : h);
+}
+
 Rectangle TextField::textBounds() const {
+  Rectangle b = box();
+  if (text_.empty()) return Rectangle(b.width / 2, b.height / 2, 0, 0);
   const auto& laidOut = layout();
-  if (!laidOut) return Rectangle(boxWidth_ / 2, boxHeight_ / 2, 0, 0);
-  double innerW = boxWidth_ - 2 * kGutter, innerH = boxHeight_ - 2 * kGutter;
+  double innerW = b.width - 2 * kGutter, innerH = b.height - 2 * kGutter;
   const Rectangle& m = laidOut->logical();
   double w = std::min(m.width, innerW), h = std::min(m.height, innerH);
   double x = kGutter, y = kGutter;
@@ -88,26 +101,26 @@ Rectangle TextField::textBounds() const {
 }
 
 Rectangle TextField::getBounds(const DisplayObject* targetSpace) const {
-  return getTransformationMatrix(targetSpace).transformBounds(Rectangle(0, 0, boxWidth_, boxHeight_));
+  return getTransformationMatrix(targetSpace).transformBounds(box());
 }
 
 void TextField::render(Painter& painter, double parentAlpha) {
   double a = parentAlpha * alpha();
-  if (!(a > 0)) return;
-  std::shared_ptr<const TextLayout> laidOut = layout();
-  if (!laidOut && !border_) return;
-  Rectangle box(kGutter, kGutter, boxWidth_ - 2 * kGutter, boxHeight_ - 2 * kGutter);
-  painter.drawVector([laidOut, box, vAlign = vAlign_, color = style_.color, border = border_, w = boxWidth_,
-                      h = boxHeight_, a](cairo_t* cr) {
-    if (laidOut) TextRenderer::drawLayout(cr, *laidOut, box, vAlign, color, a);
-    if (border) {
-      cairo_set_source_rgba(cr, ((color >> 16) & 0xff) / 255.0, ((color >> 8) & 0xff) / 255.0,
-                            (color & 0xff) / 255.0, a);
-      cairo_set_line_width(cr, 1.0);
-      cairo_rectangle(cr, 0.5, 0.5, w - 1, h - 1);
-      cairo_stroke(cr);
-    }
-  });
+  if (!(a > 0) || (text_.empty() && !border_)) return;
+  std::shared_ptr<const TextLayout> laidOut = text_.empty() ? nullptr : layout();
+  Rectangle b = box();
+  Rectangle inner(kGutter, kGutter, b.width - 2 * kGutter, b.height - 2 * kGutter);
+  painter.drawVector(
+      [laidOut, inner, vAlign = vAlign_, color = style_.color, border = border_, b, a](cairo_t* cr) {
+        if (laidOut) TextRenderer::drawLayout(cr, *laidOut, inner, vAlign, color, a);
+        if (border) {
+          cairo_set_source_rgba(cr, ((color >> 16) & 0xff) / 255.0, ((color >> 8) & 0xff) / 255.0,
+                                (color & 0xff) / 255.0, a);
+          cairo_set_line_width(cr, 1.0);
+          cairo_rectangle(cr, 0.5, 0.5, b.width - 1, b.height - 1);
+          cairo_stroke(cr);
+        }
+      });
 }
 
 }  // namespace platform

@@ -4,12 +4,19 @@
 // 2-point gutter, aligned horizontally ("left", "center", "right") and
 // vertically ("top", "center", "bottom"); an optional one-point border in
 // the text colour outlines the box. autoScale shrinks the font until the
-// text fits. The text is laid out again only when the text, its format or
-// the box size changed.
+// text fits. autoSize ("none", "horizontal", "vertical", "bothDirections")
+// makes the box follow the text instead: horizontally the text stays on one
+// line and the box is as wide as it, vertically the box is as high as the
+// text wrapped at the box width (autoScale then has no effect). kerning,
+// batchable and nativeFilters are kept for callers; this renderer always
+// kerns, draws every text field on its own and applies no native filters.
+// The text is laid out again only when the text, its format, autoScale,
+// autoSize or the box size changed.
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/scene/DisplayObject.h"
 #include "platform/scene/TextLayout.h"
@@ -46,6 +53,14 @@ class TextField : public DisplayObject {
   void setBorder(bool b) { border_ = b; }
   bool autoScale() const { return autoScale_; }
   void setAutoScale(bool b) { change(autoScale_, b); }
+  const std::string& autoSize() const { return autoSize_; }
+  void setAutoSize(const std::string& a) { change(autoSize_, a); }
+  bool kerning() const { return kerning_; }
+  void setKerning(bool b) { kerning_ = b; }
+  bool batchable() const { return batchable_; }
+  void setBatchable(bool b) { batchable_ = b; }
+  const std::vector<std::shared_ptr<Object>>& nativeFilters() const { return nativeFilters_; }
+  void setNativeFilters(std::vector<std::shared_ptr<Object>> f) { nativeFilters_ = std::move(f); }
 
   // The box size (scale stays).
   double width() const override;
@@ -66,9 +81,13 @@ class TextField : public DisplayObject {
     field = value;
     layout_.reset();
   }
-  // The text laid out in the box, in the style actually drawn (autoScale
-  // may shrink the size); null for no text.
+  // The text laid out as drawn: wrapped at the box width unless autoSize
+  // keeps it on one line, in the style actually drawn (autoScale may shrink
+  // the size). Kept until something it depends on changes.
   const std::shared_ptr<const TextLayout>& layout() const;
+  // The box as drawn: the set size, or the text's size where autoSize says.
+  Rectangle box() const;
+  bool wraps() const { return autoSize_ != "horizontal" && autoSize_ != "bothDirections"; }
 
   std::string text_;
   TextStyle style_;
@@ -77,6 +96,10 @@ class TextField : public DisplayObject {
   double boxHeight_;
   bool border_ = false;
   bool autoScale_ = false;
+  std::string autoSize_ = "none";
+  bool kerning_ = true;
+  bool batchable_ = false;
+  std::vector<std::shared_ptr<Object>> nativeFilters_;
   mutable std::shared_ptr<const TextLayout> layout_;
 };
 
