@@ -3,8 +3,8 @@
 #include <turbojpeg.h>
 
 #include <algorithm>
+#include <bit>
 #include <string>
-#include <vector>
 
 namespace platform {
 
@@ -24,25 +24,15 @@ bool JPEGCodec::isJPEG(const uint8_t* data, size_t size) {
 
 ByteArrayRef JPEGCodec::encode(const BitmapData& bmp, int quality) {
   int w = bmp.width(), h = bmp.height();
-  // Premultiplied pixels are the colours over black.
-  std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
-  const uint8_t* base = bmp.data();
-  int stride = bmp.stride();
-  uint8_t* o = rgb.data();
-  for (int y = 0; y < h; ++y) {
-    const uint32_t* src = reinterpret_cast<const uint32_t*>(base + static_cast<size_t>(y) * stride);
-    for (int x = 0; x < w; ++x) {
-      uint32_t p = src[x];
-      *o++ = static_cast<uint8_t>(p >> 16);
-      *o++ = static_cast<uint8_t>(p >> 8);
-      *o++ = static_cast<uint8_t>(p);
-    }
-  }
+  // Premultiplied pixels are the colours over black, so the stored bytes
+  // (B, G, R, A in memory order on this little-endian layout) are read as
+  // BGRX as they are: no copy.
+  static_assert(std::endian::native == std::endian::little, "pixels are read as BGRX bytes");
   Handle enc(tjInitCompress());
   unsigned char* jpeg = nullptr;
   unsigned long jpegSize = 0;
   int q = std::clamp(quality, 1, 100);
-  if (tjCompress2(enc.h, rgb.data(), w, 0, h, TJPF_RGB, &jpeg, &jpegSize, TJSAMP_420, q,
+  if (tjCompress2(enc.h, bmp.data(), w, bmp.stride(), h, TJPF_BGRX, &jpeg, &jpegSize, TJSAMP_420, q,
                   TJFLAG_ACCURATEDCT) != 0) {
     std::string msg = tjGetErrorStr2(enc.h);
     if (jpeg) tjFree(jpeg);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/scene/Painter.h"
+#include "platform/scene/RenderWorkers.h"
 
 namespace platform {
 
@@ -92,17 +93,14 @@ void Stage::setBackBufferSize(int width, int height) {
 }
 
 void Stage::renderContent(cairo_t* cr, bool transparent) {
-  cairo_save(cr);
-  cairo_rectangle(cr, 0, 0, stageWidth_, stageHeight_);
-  cairo_clip(cr);
+  Painter painter(cr, RenderWorkers::threads());
+  painter.clipLocal(Rectangle(0, 0, stageWidth_, stageHeight_));
   if (!transparent) {
-    cairo_set_source_rgb(cr, ((color_ >> 16) & 0xff) / 255.0, ((color_ >> 8) & 0xff) / 255.0,
-                         (color_ & 0xff) / 255.0);
-    cairo_paint(cr);
+    const double w = stageWidth_, h = stageHeight_;
+    painter.fillQuad({Point(0, 0), Point(w, 0), Point(0, h), Point(w, h)}, color_, 1.0);
   }
-  Painter painter(cr);
   render(painter, 1.0);
-  cairo_restore(cr);
+  painter.finish();
 }
 
 BitmapDataRef Stage::drawToBitmapData(BitmapDataRef destination, bool transparent) {
