@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/runtime/ImageBudget.h"
+
 namespace platform {
 
 namespace {
@@ -21,6 +23,66 @@ int readFromMemory(GifFileType* gif, GifByteType* buf, int n) {
   src->pos += k;
   return static_cast<int>(k);
 }
+
+// Reads the records before the first image up to its descriptor, keeping the
+// first graphic control block met. False when no image follows.
+bool seekFirstImage(GifFileType* gif, GraphicsControlBlock& gcb) {
+  bool haveControl = false;
+  for (;;) {
+    GifRecordType type = UNDEFINED_RECORD_TYPE;
+    if (DGifGetRecordType(gif, &type) == GIF_ERROR) return false;
+    if (type == IMAGE_DESC_RECORD_TYPE) return DGifGetImageDesc(gif) == GIF_OK;
+    if (type != EXTENSION_RECORD_TYPE) return false;
+    int code = 0;
+    GifByteType* block = nullptr;
+    if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) return false;
+    if (code == GRAPHICS_EXT_FUNC_CODE && block && !haveControl)
+      haveControl = DGifExtensionToGCB(block[0], block + 1, &gcb) == GIF_OK;
+    while (block)
+      if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) return false;
+  }
+}
+
+bool readFirstFrame(GifFileType* gif, GifDecoder::Image& out) {
+  if (!ImageBudget::fits(gif->SWidth, gif->SHeight)) return false;
+  GraphicsControlBlock gcb{};
+  gcb.TransparentColor = NO_TRANSPARENT_COLOR;
+  if (!seekFirstImage(gif, gcb)) return false;
+  const GifImageDesc& d = gif->Image;
+  const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
+  if (!map || d.Width < 0 || d.Height < 0) return false;
+  out.width = gif->SWidth;
+  out.height = gif->SHeight;
+  out.argb.assign(static_cast<size_t>(out.width) * out.height, 0);
+  if (d.Width == 0 || d.Height == 0) return true;
+
+  // The part of each frame row that lies on the screen.
+  int x0 = std::max(0, -d.Left), x1 = std::min(d.Width, out.width - d.Left);
+  std::vector<GifPixelType> line(static_cast<size_t>(d.Width));
+  auto readRow = [&](int y) {
+    if (DGifGetLine(gif, line.data(), d.Width) == GIF_ERROR) return false;
+    int sy = d.Top + y;
+    if (sy < 0 || sy >= out.height) return true;
+    uint32_t* row = out.argb.data() + static_cast<size_t>(sy) * out.width;
+    for (int x = x0; x < x1; ++x) {
+      int index = line[x];
+      if (index == gcb.TransparentColor || index >= map->ColorCount) continue;
+      const GifColorType& c = map->Colors[index];
+      row[d.Left + x] = 0xFF000000u | (uint32_t(c.Red) << 16) | (uint32_t(c.Green) << 8) | c.Blue;
+    }
+    return true;
+  };
+  if (d.Interlace) {
+    static constexpr int kStart[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass)
+      for (int y = kStart[pass]; y < d.Height; y += kStep[pass])
+        if (!readRow(y)) return false;
+  } else {
+    for (int y = 0; y < d.Height; ++y)
+      if (!readRow(y)) return false;
+  }
+  return true;
+}
 }  // namespace
 
 bool GifDecoder::isGif(const uint8_t* data, size_t size) {
@@ -33,36 +95,10 @@ bool GifDecoder::decode(const uint8_t* data, size_t size, Image& out) {
   int error = 0;
   GifFileType* gif = DGifOpen(&src, readFromMemory, &error);
   if (!gif) return false;
-  bool ok = false;
-  if (DGifSlurp(gif) == GIF_OK && gif->ImageCount > 0 && gif->SWidth > 0 && gif->SHeight > 0 &&
-      static_cast<size_t>(gif->SWidth) * static_cast<size_t>(gif->SHeight) <= kMaxPixels) {
-    const SavedImage& frame = gif->SavedImages[0];
-    const GifImageDesc& d = frame.ImageDesc;
-    const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
-    GraphicsControlBlock gcb{};
-    gcb.TransparentColor = NO_TRANSPARENT_COLOR;
-    DGifSavedExtensionToGCB(gif, 0, &gcb);
-    if (map && frame.RasterBits) {
-      out.width = gif->SWidth;
-      out.height = gif->SHeight;
-      out.argb.assign(static_cast<size_t>(out.width) * out.height, 0);
-      for (int y = 0; y < d.Height; ++y) {
-        int sy = d.Top + y;
-        if (sy < 0 || sy >= out.height) continue;
-        for (int x = 0; x < d.Width; ++x) {
-          int sx = d.Left + x;
-          if (sx < 0 || sx >= out.width) continue;
-          int index = frame.RasterBits[static_cast<size_t>(y) * d.Width + x];
-          if (index == gcb.TransparentColor || index >= map->ColorCount) continue;
-          const GifColorType& c = map->Colors[index];
-          out.argb[static_cast<size_t>(sy) * out.width + sx] =
-              0xFF000000u | (uint32_t(c.Red) << 16) | (uint32_t(c.Green) << 8) | c.Blue;
-        }
-      }
-      ok = true;
-    }
-  }
+  Image image;
+  bool ok = readFirstFrame(gif, image);
   DGifCloseFile(gif, &error);
+  if (ok) out = std::move(image);
   return ok;
 }
 

@@ -17,6 +17,22 @@ const ClassInfo& Loader::staticClassInfo() {
 
 Loader::~Loader() = default;
 
+namespace {
+// The decoded frame written into a bitmap a row at a time.
+BitmapDataRef bitmapOf(const GifDecoder::Image& gif) {
+  auto bmp = BitmapData::create(gif.width, gif.height, true, 0);
+  uint8_t* base = bmp->data();
+  size_t stride = static_cast<size_t>(bmp->stride());
+  for (int y = 0; y < gif.height; ++y) {
+    const uint32_t* src = gif.argb.data() + static_cast<size_t>(y) * gif.width;
+    uint32_t* dst = reinterpret_cast<uint32_t*>(base + y * stride);
+    for (int x = 0; x < gif.width; ++x) dst[x] = BitmapData::premultiply(src[x]);
+  }
+  bmp->markDirty();
+  return bmp;
+}
+}  // namespace
+
 bool Loader::isImageData(const ByteArray& bytes) {
   const uint8_t* d = bytes.data();
   size_t n = bytes.length();
@@ -31,13 +47,7 @@ BitmapDataRef Loader::decode(const uint8_t* data, size_t size) {
     if (PNGCodec::isPNG(data, size)) return PNGCodec::decode(data, size);
     if (JPEGCodec::isJPEG(data, size)) return JPEGCodec::decode(data, size);
     GifDecoder::Image gif;
-    if (GifDecoder::decode(data, size, gif)) {
-      auto bmp = BitmapData::create(gif.width, gif.height, true, 0);
-      for (int y = 0; y < gif.height; ++y)
-        for (int x = 0; x < gif.width; ++x)
-          bmp->setPixel32(x, y, gif.argb[static_cast<size_t>(y) * gif.width + x]);
-      return bmp;
-    }
+    if (GifDecoder::decode(data, size, gif)) return bitmapOf(gif);
   } catch (const std::exception&) {
     // damaged image data: reported as an unknown type below
   }
