@@ -51,6 +51,10 @@ bool readFirstFrame(GifFileType* gif, GifDecoder::Image& out) {
   const GifImageDesc& d = gif->Image;
   const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
   if (!map || d.Width < 0 || d.Height < 0) return false;
+  // An LZW code takes at least a bit and stands for at most 4096 pixels, so
+  // the bytes left bound the frame they can hold.
+  const auto* src = static_cast<const Source*>(gif->UserData);
+  if (uint64_t(d.Width) * uint64_t(d.Height) > uint64_t(src->size - src->pos) * 8 * 4096) return false;
   out.width = gif->SWidth;
   out.height = gif->SHeight;
   out.argb.assign(static_cast<size_t>(out.width) * out.height, 0);
