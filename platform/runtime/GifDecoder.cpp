@@ -43,7 +43,15 @@ bool seekFirstImage(GifFileType* gif, GraphicsControlBlock& gcb) {
   }
 }
 
-bool readFirstFrame(GifFileType* gif, GifDecoder::Image& out) {
+// Where the frame is drawn: `allocate` is called once with the screen size
+// and returns the first pixel and the row stride in pixels, all clear.
+struct Canvas {
+  uint32_t* pixels = nullptr;
+  size_t stride = 0;
+};
+
+template <class Allocate>
+bool readFirstFrame(GifFileType* gif, Allocate allocate) {
   if (!ImageBudget::fits(gif->SWidth, gif->SHeight)) return false;
   GraphicsControlBlock gcb{};
   gcb.TransparentColor = NO_TRANSPARENT_COLOR;
@@ -55,19 +63,18 @@ bool readFirstFrame(GifFileType* gif, GifDecoder::Image& out) {
   // the bytes left bound the frame they can hold.
   const auto* src = static_cast<const Source*>(gif->UserData);
   if (uint64_t(d.Width) * uint64_t(d.Height) > uint64_t(src->size - src->pos) * 8 * 4096) return false;
-  out.width = gif->SWidth;
-  out.height = gif->SHeight;
-  out.argb.assign(static_cast<size_t>(out.width) * out.height, 0);
+  const int width = gif->SWidth, height = gif->SHeight;
+  Canvas canvas = allocate(width, height);
   if (d.Width == 0 || d.Height == 0) return true;
 
   // The part of each frame row that lies on the screen.
-  int x0 = std::max(0, -d.Left), x1 = std::min(d.Width, out.width - d.Left);
+  int x0 = std::max(0, -d.Left), x1 = std::min(d.Width, width - d.Left);
   std::vector<GifPixelType> line(static_cast<size_t>(d.Width));
   auto readRow = [&](int y) {
     if (DGifGetLine(gif, line.data(), d.Width) == GIF_ERROR) return false;
     int sy = d.Top + y;
-    if (sy < 0 || sy >= out.height) return true;
-    uint32_t* row = out.argb.data() + static_cast<size_t>(sy) * out.width;
+    if (sy < 0 || sy >= height) return true;
+    uint32_t* row = canvas.pixels + static_cast<size_t>(sy) * canvas.stride;
     for (int x = x0; x < x1; ++x) {
       int index = line[x];
       if (index == gcb.TransparentColor || index >= map->ColorCount) continue;
@@ -93,17 +100,41 @@ bool GifDecoder::isGif(const uint8_t* data, size_t size) {
   return size >= 6 && (std::memcmp(data, "GIF87a", 6) == 0 || std::memcmp(data, "GIF89a", 6) == 0);
 }
 
-bool GifDecoder::decode(const uint8_t* data, size_t size, Image& out) {
-  if (!isGif(data, size)) return false;
+namespace {
+template <class Allocate>
+bool decodeFirstFrame(const uint8_t* data, size_t size, Allocate allocate) {
+  if (!GifDecoder::isGif(data, size)) return false;
   Source src{data, size, 0};
   int error = 0;
   GifFileType* gif = DGifOpen(&src, readFromMemory, &error);
   if (!gif) return false;
-  Image image;
-  bool ok = readFirstFrame(gif, image);
+  bool ok = readFirstFrame(gif, allocate);
   DGifCloseFile(gif, &error);
+  return ok;
+}
+}  // namespace
+
+bool GifDecoder::decode(const uint8_t* data, size_t size, Image& out) {
+  Image image;
+  bool ok = decodeFirstFrame(data, size, [&image](int w, int h) {
+    image.width = w;
+    image.height = h;
+    image.argb.assign(static_cast<size_t>(w) * h, 0);
+    return Canvas{image.argb.data(), static_cast<size_t>(w)};
+  });
   if (ok) out = std::move(image);
   return ok;
+}
+
+BitmapDataRef GifDecoder::decodeBitmap(const uint8_t* data, size_t size) {
+  BitmapDataRef bmp;
+  bool ok = decodeFirstFrame(data, size, [&bmp](int w, int h) {
+    bmp = BitmapData::create(w, h, true, 0);
+    return Canvas{reinterpret_cast<uint32_t*>(bmp->data()), static_cast<size_t>(bmp->stride()) / 4};
+  });
+  if (!ok) return nullptr;
+  bmp->markDirty();
+  return bmp;
 }
 
 }  // namespace platform

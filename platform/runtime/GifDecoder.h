@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/runtime/BitmapData.h"
+
 namespace platform {
 
 class GifDecoder {
@@ -22,6 +24,10 @@ class GifDecoder {
   // False when the data is not a GIF, is too large, or its first frame is
   // damaged; `out` is left as it was then.
   static bool decode(const uint8_t* data, size_t size, Image& out);
+  // The same frame written straight into a bitmap of the screen size (GIF
+  // pixels are opaque or clear, so their premultiplied form is the colour
+  // itself); null where decode() is false.
+  static BitmapDataRef decodeBitmap(const uint8_t* data, size_t size);
 };
 
 }  // namespace platform

@@ -17,22 +17,6 @@ const ClassInfo& Loader::staticClassInfo() {
 
 Loader::~Loader() = default;
 
-namespace {
-// The decoded frame written into a bitmap a row at a time.
-BitmapDataRef bitmapOf(const GifDecoder::Image& gif) {
-  auto bmp = BitmapData::create(gif.width, gif.height, true, 0);
-  uint8_t* base = bmp->data();
-  size_t stride = static_cast<size_t>(bmp->stride());
-  for (int y = 0; y < gif.height; ++y) {
-    const uint32_t* src = gif.argb.data() + static_cast<size_t>(y) * gif.width;
-    uint32_t* dst = reinterpret_cast<uint32_t*>(base + y * stride);
-    for (int x = 0; x < gif.width; ++x) dst[x] = BitmapData::premultiply(src[x]);
-  }
-  bmp->markDirty();
-  return bmp;
-}
-}  // namespace
-
 bool Loader::isImageData(const ByteArray& bytes) {
   const uint8_t* d = bytes.data();
   size_t n = bytes.length();
@@ -46,8 +30,7 @@ BitmapDataRef Loader::decode(const uint8_t* data, size_t size) {
   try {
     if (PNGCodec::isPNG(data, size)) return PNGCodec::decode(data, size);
     if (JPEGCodec::isJPEG(data, size)) return JPEGCodec::decode(data, size);
-    GifDecoder::Image gif;
-    if (GifDecoder::decode(data, size, gif)) return bitmapOf(gif);
+    return GifDecoder::decodeBitmap(data, size);
   } catch (const std::exception&) {
     // damaged image data: reported as an unknown type below
   }
