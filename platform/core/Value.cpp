@@ -1,5 +1,6 @@
 #include "platform/core/Value.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -92,31 +93,75 @@ namespace {
 const std::string kEmpty;
 const ObjectRef kNoHost;
 
-bool isJsSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+// Length of the ECMAScript white space or line terminator starting at s[0]
+// (tab, LF, VT, FF, CR, space, U+00A0, U+1680, U+2000-U+200A, U+2028, U+2029,
+// U+202F, U+205F, U+3000, U+FEFF in UTF-8), or 0.
+size_t jsSpaceAt(std::string_view s) {
+  if (s.empty()) return 0;
+  unsigned char c = static_cast<unsigned char>(s[0]);
+  if (c == ' ' || (c >= 0x09 && c <= 0x0D)) return 1;
+  if (s.size() >= 2 && c == 0xC2 && static_cast<unsigned char>(s[1]) == 0xA0) return 2;
+  if (s.size() < 3) return 0;
+  unsigned char c1 = static_cast<unsigned char>(s[1]), c2 = static_cast<unsigned char>(s[2]);
+  switch (c) {
+    case 0xE1: return c1 == 0x9A && c2 == 0x80 ? 3 : 0;  // U+1680
+    case 0xE2:
+      if (c1 == 0x80) return (c2 <= 0x8A && c2 >= 0x80) || c2 == 0xA8 || c2 == 0xA9 || c2 == 0xAF ? 3 : 0;
+      return c1 == 0x81 && c2 == 0x9F ? 3 : 0;            // U+205F
+    case 0xE3: return c1 == 0x80 && c2 == 0x80 ? 3 : 0;  // U+3000
+    case 0xEF: return c1 == 0xBB && c2 == 0xBF ? 3 : 0;  // U+FEFF
+    default: return 0;
+  }
+}
 
+// Length of the white space or line terminator that ends s, or 0. The lead
+// bytes of the multi-byte forms are never continuation bytes, so reading
+// backwards cannot split a character of valid UTF-8.
+size_t jsSpaceBefore(std::string_view s) {
+  for (size_t n = 1; n <= 3 && n <= s.size(); ++n)
+    if (jsSpaceAt(s.substr(s.size() - n)) == n) return n;
+  return 0;
+}
+
+// Removes white space and line terminators at both ends, as ECMAScript's
+// StringToNumber does.
 std::string_view trimJs(std::string_view s) {
-  // ASCII white space plus the UTF-8 no-break space and BOM.
-  for (;;) {
-    if (!s.empty() && isJsSpace(static_cast<unsigned char>(s.front()))) {
-      s.remove_prefix(1);
-    } else if (s.size() >= 2 && s.substr(0, 2) == "\xC2\xA0") {
-      s.remove_prefix(2);
-    } else if (s.size() >= 3 && s.substr(0, 3) == "\xEF\xBB\xBF") {
-      s.remove_prefix(3);
-    } else {
-      break;
-    }
-  }
-  for (;;) {
-    if (!s.empty() && isJsSpace(static_cast<unsigned char>(s.back()))) {
-      s.remove_suffix(1);
-    } else if (s.size() >= 2 && s.substr(s.size() - 2) == "\xC2\xA0") {
-      s.remove_suffix(2);
-    } else {
-      break;
-    }
-  }
+  while (size_t n = jsSpaceAt(s)) s.remove_prefix(n);
+  while (size_t n = jsSpaceBefore(s)) s.remove_suffix(n);
   return s;
+}
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The value of hex digits rounded once to the nearest double (ties to even),
+// as ECMAScript reads "0x..." texts; NaN when a character is no hex digit.
+double hexToNumber(std::string_view digits) {
+  uint64_t top = 0;     // the first 16 significant digits, exactly
+  int shift = 0;        // bits dropped below `top`
+  bool sticky = false;  // whether any dropped digit was non-zero
+  for (char c : digits) {
+    int d = hexDigit(c);
+    if (d < 0) return std::numeric_limits<double>::quiet_NaN();
+    if (top >> 60 == 0) {
+      top = top << 4 | static_cast<uint64_t>(d);
+    } else {
+      shift += 4;
+      sticky |= d != 0;
+    }
+  }
+  int bits = 64 - std::countl_zero(top);
+  if (bits <= 53) return std::ldexp(static_cast<double>(top), shift);  // exact (nothing was dropped)
+  int drop = bits - 53;
+  uint64_t kept = top >> drop;
+  uint64_t rest = top & ((uint64_t(1) << drop) - 1);
+  uint64_t half = uint64_t(1) << (drop - 1);
+  if (rest > half || (rest == half && (sticky || (kept & 1)))) ++kept;
+  return std::ldexp(static_cast<double>(kept), drop + shift);  // Infinity past the largest double
 }
 }  // namespace
 
@@ -193,18 +238,7 @@ const char* Value::typeOf() const {
 double Value::stringToNumber(std::string_view in) {
   std::string_view s = trimJs(in);
   if (s.empty()) return 0;
-  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-    double r = 0;
-    for (char c : s.substr(2)) {
-      int d;
-      if (c >= '0' && c <= '9') d = c - '0';
-      else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-      else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-      else return std::numeric_limits<double>::quiet_NaN();
-      r = r * 16 + d;
-    }
-    return r;
-  }
+  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) return hexToNumber(s.substr(2));
   std::string_view body = s;
   bool neg = false;
   if (body[0] == '+' || body[0] == '-') {

@@ -30,14 +30,7 @@ BitmapDataRef Loader::decode(const uint8_t* data, size_t size) {
   try {
     if (PNGCodec::isPNG(data, size)) return PNGCodec::decode(data, size);
     if (JPEGCodec::isJPEG(data, size)) return JPEGCodec::decode(data, size);
-    GifDecoder::Image gif;
-    if (GifDecoder::decode(data, size, gif)) {
-      auto bmp = BitmapData::create(gif.width, gif.height, true, 0);
-      for (int y = 0; y < gif.height; ++y)
-        for (int x = 0; x < gif.width; ++x)
-          bmp->setPixel32(x, y, gif.argb[static_cast<size_t>(y) * gif.width + x]);
-      return bmp;
-    }
+    return GifDecoder::decodeBitmap(data, size);
   } catch (const std::exception&) {
     // damaged image data: reported as an unknown type below
   }
