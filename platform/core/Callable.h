@@ -107,6 +107,17 @@ class Callable<R(A...)> {
     return c;
   }
 
+  // An object's call of one of its own methods, owned by nobody: always live,
+  // equal to every such call of the same object and method. Only the object
+  // itself may keep it (EventDispatcher::addOwnListener), which is why it can
+  // be made in a constructor.
+  template <class T, class M>
+  static Callable ownMethod(T* self, M m) {
+    Callable c = method(std::weak_ptr<const void>(), self, m);
+    c.owned_ = false;
+    return c;
+  }
+
   void reset() { *this = Callable(); }
 
   // Empty: not callable, equal only to other empty Callables.

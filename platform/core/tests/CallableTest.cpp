@@ -114,6 +114,23 @@ TEST(CallableTest, DispatcherDropsListenersOfGoneOwnersAndRemovesByValue) {
   EXPECT_FALSE(source->hasEventListener("x"));  // the dead one was dropped on delivery
 }
 
+TEST(CallableTest, AnObjectListensToItselfFromItsConstructorAndRemovesByMethod) {
+  struct Self : EventDispatcher {
+    int hits = 0;
+    Self() { addOwnListener("x", &Self::onX); }
+    void onX(Event&) { ++hits; }
+    void stop() { removeOwnListener("x", &Self::onX); }
+    Listener own() { return ownListener(&Self::onX); }
+  };
+  auto s = std::make_shared<Self>();
+  s->dispatchEventWith("x");
+  EXPECT_EQ(s->hits, 1);
+  EXPECT_EQ(s->own(), s->own());
+  EXPECT_NE(s->own(), callable_mp(s.get(), &Self::onX));  // owned and owner-less calls differ
+  s->stop();
+  EXPECT_FALSE(s->hasEventListener("x"));
+}
+
 TEST(CallableTest, CopiesOfAPlainFunctionShareItsState) {
   int seen = 0;
   auto counting = Callable<void()>::function([n = 0, &seen]() mutable { seen = ++n; });
