@@ -2,7 +2,8 @@
 // Decodes image bytes (PNG, JPEG, GIF) into a bitmap. loadBytes never
 // reports inside the call: "complete" (content() holds the BitmapData) or
 // "ioError" (#2124, bytes that are no image or do not decode) follows on the
-// run loop, once.
+// run loop, once. A loader is held by shared_ptr: the result is posted bound
+// to it and dropped if the loader is gone.
 
 #include <memory>
 
@@ -40,7 +41,6 @@ class Loader : public EventDispatcher {
  private:
   BitmapDataRef content_;
   uint64_t generation_ = 0;
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace platform
