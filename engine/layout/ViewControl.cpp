@@ -68,8 +68,7 @@ const platform::ClassInfo& ViewControl::staticClassInfo() {
 }
 
 ViewControl::ViewControl() {
-  addInternalListener(platform::SceneEvent::ENTER_FRAME,
-                      platform::makeListener([this](platform::Event& e) { advanceTime(e); }));
+  addInternalListener(platform::SceneEvent::ENTER_FRAME, ownListener(&ViewControl::advanceTime));
 }
 
 ViewControl::~ViewControl() = default;
@@ -197,7 +196,7 @@ Value ViewControl::eventValue(platform::Event& e) {
 }
 
 platform::Listener ViewControl::textListener(const std::string& text) {
-  return platform::makeListener([this, text](platform::Event& e) {
+  return platform::callable_fn(this, [this, text](platform::Event& e) {
     Value args = Value::map({{"arg0", eventValue(e)}});
     ActionScriptEval::eval(text + "(arg0)", _context, args);
   });
