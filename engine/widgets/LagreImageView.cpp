@@ -53,16 +53,8 @@ void LagreImageView::initialize() {
   const auto& dimen = DimenManager::instance().nativeDimen();
   std::string folder = dimen ? dimen->assetsPath : std::string();
   std::string path = folder + std::string(1, std::filesystem::path::preferred_separator) + _textureName;
-  std::weak_ptr<platform::Object> weak = weak_from_this();
-  NetworkManager::instance().loadUrl(
-      path,
-      [weak](double fraction) {
-        if (auto self = std::dynamic_pointer_cast<LagreImageView>(weak.lock())) self->onLoaderProgressHandler(fraction);
-      },
-      [weak](const platform::Value& result) {
-        if (auto self = std::dynamic_pointer_cast<LagreImageView>(weak.lock())) self->onLoaderCompleteHandler(result);
-      },
-      false);
+  NetworkManager::instance().loadUrl(path, platform::callable_mp(this, &LagreImageView::onLoaderProgressHandler),
+                                     platform::callable_mp(this, &LagreImageView::onLoaderCompleteHandler), false);
 }
 
 void LagreImageView::onLoaderProgressHandler(double) {}

@@ -97,17 +97,14 @@ void SlideControl::initialize() {
   _usedSkin = ValueSkins::bar(w, h, _usedColor, _usedAlpha);
   slideGroup_->addChild(_usedSkin);
 
-  std::weak_ptr<SlideControl> weak = std::static_pointer_cast<SlideControl>(self());
   if (_knobSize > 1) {
     double d = _knobSize;
     double t = _knobLineThickness;
     _buoyTexture = ValueSkins::knob(
-        [weak, d, t] {
+        platform::callable_fn(this, [this, d, t] {
           ValueSkins::Picture p;
-          auto s = weak.lock();
-          if (!s) return p;
-          uint32_t color = s->_buoyColor, lineColor = s->_knobLineColor;
-          double alpha = s->_buoyAlpha;
+          uint32_t color = _buoyColor, lineColor = _knobLineColor;
+          double alpha = _buoyAlpha;
           p.size = static_cast<int>(d + t);
           p.initialPixel = color;
           p.draw = [=](platform::classic::Graphics& g) {
@@ -117,10 +114,8 @@ void SlideControl::initialize() {
             g.endFill();
           };
           return p;
-        },
-        [weak] {
-          if (auto s = weak.lock()) s->logger.warn(s->restoreWarning_);
-        });
+        }),
+        platform::callable_fn(this, [this] { logger.warn(restoreWarning_); }));
     auto knob = std::make_shared<platform::Image>(_buoyTexture);
     _buoySkin = knob;
     if (vertical_) {
@@ -135,21 +130,10 @@ void SlideControl::initialize() {
 
   using namespace vornGesture;
   GestureVars vars;
-  vars.onTap(std::make_shared<TapGesture>([weak](VornGestureEvent& e) {
-    auto s = weak.lock();
-    auto gm = e.gm();
-    if (s && gm) s->onTouch(gm->getTouch());
-  }));
-  vars.onPan(std::make_shared<PanGesture>(
-      [weak](VornGestureEvent& e) {
-        if (auto s = weak.lock()) s->onBegan(e);
-      },
-      [weak](VornGestureEvent& e) {
-        if (auto s = weak.lock()) s->onChanged(e);
-      },
-      [weak](VornGestureEvent& e) {
-        if (auto s = weak.lock()) s->onEnded(e);
-      }));
+  vars.onTap(std::make_shared<TapGesture>(platform::callable_mp(this, &SlideControl::onTap)));
+  vars.onPan(std::make_shared<PanGesture>(platform::callable_mp(this, &SlideControl::onBegan),
+                                          platform::callable_mp(this, &SlideControl::onChanged),
+                                          platform::callable_mp(this, &SlideControl::onEnded)));
   GestureManager::add(self(), vars, false);
 }
 
@@ -223,10 +207,15 @@ void SlideControl::onTouch(const platform::TouchRef& touch) {
   _value = std::floor(_minimum + (_maximum - _minimum) * ratio + 0.5);
   updateUsedSkin(false);
   dispatchValue(*progressEvent);
-  std::weak_ptr<SlideControl> weak = std::static_pointer_cast<SlideControl>(self());
-  platform::RunLoop::main().setTimeout(500, [weak] {
-    if (auto s = weak.lock()) s->dispatchValue(*s->progressEndEvent);
-  });
+  platform::RunLoop::main().setTimeout(500, platform::callable_mp(this, &SlideControl::dispatchEnd));
+}
+
+void SlideControl::onTap(vornGesture::VornGestureEvent& e) {
+  if (auto gm = e.gm()) onTouch(gm->getTouch());
+}
+
+void SlideControl::dispatchEnd() {
+  dispatchValue(*progressEndEvent);
 }
 
 void SlideControl::onBegan(vornGesture::VornGestureEvent&) { dispatchValue(*progressBeginEvent); }

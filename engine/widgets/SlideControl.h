@@ -115,6 +115,9 @@ class SlideControl : public PanelControl {
   // Puts the used part (of length `used`) and the knob in place.
   void placeUsed(double used);
   void dispatchValue(ProgressEvent& event);
+  // The tap gesture's callback, and the end event 500 ms after a tap.
+  void onTap(vornGesture::VornGestureEvent& e);
+  void dispatchEnd();
 
   bool vertical_;
   double _paddingStart, _paddingEnd;
