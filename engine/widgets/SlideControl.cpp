@@ -41,13 +41,13 @@ const platform::ClassInfo& SlideControl::staticClassInfo() {
 
 SlideControl::SlideControl(const Setup& setup)
     : vertical_(setup.vertical),
-      _paddingStart(setup.padding),
-      _paddingEnd(setup.padding),
-      _thickness(setup.thickness),
-      _knobSize(setup.knobSize),
-      _drawnThickness(setup.drawnThickness),
-      _knobLineColor(setup.knobLineColor),
-      _knobLineThickness(setup.knobLineThickness),
+      paddingStart_(setup.padding),
+      paddingEnd_(setup.padding),
+      thickness_(setup.thickness),
+      knobSize_(setup.knobSize),
+      drawnThickness_(setup.drawnThickness),
+      knobLineColor_(setup.knobLineColor),
+      knobLineThickness_(setup.knobLineThickness),
       restoreWarning_(setup.restoreWarning),
       withAvailableSkin_(setup.withAvailableSkin),
       _unit(setup.unit),
@@ -86,8 +86,8 @@ void SlideControl::setValue(double v) {
 void SlideControl::initialize() {
   slideGroup_ = std::make_shared<ViewControl>();
   addChild(slideGroup_);
-  double w = vertical_ ? _drawnThickness : 1;
-  double h = vertical_ ? 1 : _drawnThickness;
+  double w = vertical_ ? drawnThickness_ : 1;
+  double h = vertical_ ? 1 : drawnThickness_;
   _slideSkin = ValueSkins::bar(w, h, _slideColor, _slideAlpha);
   slideGroup_->addChild(_slideSkin);
   if (withAvailableSkin_) {
@@ -97,13 +97,13 @@ void SlideControl::initialize() {
   _usedSkin = ValueSkins::bar(w, h, _usedColor, _usedAlpha);
   slideGroup_->addChild(_usedSkin);
 
-  if (_knobSize > 1) {
-    double d = _knobSize;
-    double t = _knobLineThickness;
-    _buoyTexture = ValueSkins::knob(
+  if (knobSize_ > 1) {
+    double d = knobSize_;
+    double t = knobLineThickness_;
+    buoyTexture_ = ValueSkins::knob(
         platform::callable_fn(this, [this, d, t] {
           ValueSkins::Picture p;
-          uint32_t color = _buoyColor, lineColor = _knobLineColor;
+          uint32_t color = _buoyColor, lineColor = knobLineColor_;
           double alpha = _buoyAlpha;
           p.size = static_cast<int>(d + t);
           p.initialPixel = color;
@@ -116,7 +116,7 @@ void SlideControl::initialize() {
           return p;
         }),
         platform::callable_fn(this, [this] { logger.warn(restoreWarning_); }));
-    auto knob = std::make_shared<platform::Image>(_buoyTexture);
+    auto knob = std::make_shared<platform::Image>(buoyTexture_);
     _buoySkin = knob;
     if (vertical_) {
       knob->setX((_usedSkin->width() - knob->width()) * 0.5);
@@ -142,15 +142,15 @@ void SlideControl::initialize() {
 void SlideControl::updateDisplayList() {
   if (!slideGroup_) return;
   if (vertical_) {
-    slideGroup_->setX((width() - _thickness) * 0.5);
-    slideGroup_->setY(_paddingStart);
-    _slideSkin->setWidth(_thickness);
-    _slideSkin->setHeight(height() - _paddingStart - _paddingEnd);
+    slideGroup_->setX((width() - thickness_) * 0.5);
+    slideGroup_->setY(paddingStart_);
+    _slideSkin->setWidth(thickness_);
+    _slideSkin->setHeight(height() - paddingStart_ - paddingEnd_);
   } else {
-    slideGroup_->setX(_paddingStart);
-    slideGroup_->setY((height() - _thickness) * 0.5);
-    _slideSkin->setWidth(width() - _paddingStart - _paddingEnd);
-    _slideSkin->setHeight(_thickness);
+    slideGroup_->setX(paddingStart_);
+    slideGroup_->setY((height() - thickness_) * 0.5);
+    _slideSkin->setWidth(width() - paddingStart_ - paddingEnd_);
+    _slideSkin->setHeight(thickness_);
   }
   updateAvailable(true);
 }
@@ -253,7 +253,7 @@ platform::DisplayObject* SlideControl::hitTest(const platform::Point& localPoint
 
 void SlideControl::dispose() {
   PanelControl::dispose();
-  if (_buoyTexture) _buoyTexture->dispose();
+  if (buoyTexture_) buoyTexture_->dispose();
 }
 
 }  // namespace tarvine
