@@ -17,7 +17,7 @@ Logger::Logger(std::string tag) : mTag(std::move(tag)) {
   readLevel();
 }
 
-Logger::Logger(const void* owner, TypeOf typeOf) : mOwner(owner), mTypeOf(typeOf) {
+Logger::Logger(const void* owner, TypeOf typeOf) : mOwner(owner), typeOf_(typeOf) {
   readLevel();
 }
 
@@ -27,7 +27,7 @@ Logger& Logger::operator=(const Logger& other) {
   if (this != &other) {
     mTag = other.tag();
     mOwner = nullptr;
-    mTypeOf = nullptr;
+    typeOf_ = nullptr;
     mLevel = other.mLevel;
     mLevelNum = other.mLevelNum;
   }
@@ -43,9 +43,9 @@ void Logger::readLevel() {
 }
 
 const std::string& Logger::tag() const {
-  if (mTypeOf) {
-    mTag = tagOf(mTypeOf(mOwner));
-    mTypeOf = nullptr;
+  if (typeOf_) {
+    mTag = tagOf(typeOf_(mOwner));
+    typeOf_ = nullptr;
     mOwner = nullptr;
   }
   return mTag;

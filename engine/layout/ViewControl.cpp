@@ -102,16 +102,16 @@ void ViewControl::sizeSet() {
 }
 
 void ViewControl::invalidate(int flag) {
-  if (flag == INVALIDATE_FLAG_RESIZE) mSizeChanged = true;
+  if (flag == INVALIDATE_FLAG_RESIZE) sizeChanged_ = true;
 }
 
 void ViewControl::advanceTime(platform::Event&) {
-  if (!mSizeChanged) return;
+  if (!sizeChanged_) return;
   if (_actualWidth > 0 && _actualHeight > 0) {
     logger.debug("sizeChanged", alias(), _actualWidth, _actualHeight);
     updateSizeChanged();
   }
-  mSizeChanged = false;
+  sizeChanged_ = false;
 }
 
 void ViewControl::updateSizeChanged() {
@@ -204,7 +204,7 @@ platform::Listener ViewControl::textListener(const std::string& text) {
 
 void ViewControl::addEvent(const std::string& type, const Value& callback) {
   if (callback.isFunction()) {
-    auto& entry = mFunctionListeners[callback.functionData()];
+    auto& entry = functionListeners_[callback.functionData()];
     if (!entry.second) {
       Value fn = callback;
       entry = {callback, platform::makeListener([fn](platform::Event& e) { fn.call({eventValue(e)}); })};
@@ -219,8 +219,8 @@ void ViewControl::addEvent(const std::string& type, const Value& callback) {
 
 void ViewControl::removeEvent(const std::string& type, const Value& callback) {
   if (callback.isFunction()) {
-    auto it = mFunctionListeners.find(callback.functionData());
-    if (it != mFunctionListeners.end()) removeEventListener(type, it->second.second);
+    auto it = functionListeners_.find(callback.functionData());
+    if (it != functionListeners_.end()) removeEventListener(type, it->second.second);
   } else if (callback.isString()) {
     auto byType = mEventListeners.find(type);
     if (byType == mEventListeners.end()) return;
@@ -242,7 +242,7 @@ void ViewControl::removeEvents(const std::string& type) {
 
 void ViewControl::dispose() {
   mEventListeners.clear();
-  mFunctionListeners.clear();
+  functionListeners_.clear();
   View::dispose();
 }
 
