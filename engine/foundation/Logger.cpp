@@ -57,7 +57,7 @@ std::string Logger::tagOf(const std::type_info& type) {
       abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
   std::string name = status == 0 && demangled ? demangled.get() : type.name();
   const size_t sep = name.find("::");
-  if (sep != std::string::npos) name.replace(sep, 2, ".");
+  if (sep != std::string::npos) name = name.substr(0, sep) + "." + name.substr(sep + 2);
   return name;
 }
 

@@ -91,7 +91,7 @@ class EventDispatcher : public Object {
   // listener lives in this object's own table only, so it needs no owner and
   // may be added in a constructor; the same (type, method) removes it.
   template <class T>
-  Listener ownListener(void (T::*method)(Event&)) {
+  [[nodiscard]] Listener ownListener(void (T::*method)(Event&)) {
     return Listener::ownMethod(static_cast<T*>(this), method);
   }
   template <class T>

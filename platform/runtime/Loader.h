@@ -34,9 +34,9 @@ class Loader : public EventDispatcher {
   const BitmapDataRef& content() const { return content_; }
 
   // Whether the bytes start with a PNG, JPEG or GIF signature.
-  static bool isImageData(const ByteArray& bytes);
+  [[nodiscard]] static bool isImageData(const ByteArray& bytes);
   // Decodes at once; null when the bytes are no image or do not decode.
-  static BitmapDataRef decode(const uint8_t* data, size_t size);
+  [[nodiscard]] static BitmapDataRef decode(const uint8_t* data, size_t size);
 
  private:
   BitmapDataRef content_;

@@ -41,7 +41,7 @@ class URLLoader : public EventDispatcher {
 
   // The file path of a local URL (file://, a plain absolute path, app:/,
   // app-storage:/); none for other URLs, empty when the path is refused.
-  static std::optional<std::string> localPath(const std::string& url);
+  [[nodiscard]] static std::optional<std::string> localPath(const std::string& url);
 
  private:
   void loadFile(const std::string& path, uint64_t gen);

@@ -58,7 +58,7 @@ TEST(CallableTest, CallsAfterTheOwnerIsGoneDoNothing) {
 
 TEST(CallableTest, BindingInsideAConstructorIsRefused) {
   struct Early : Object {
-    Early() { callable_mp(this, &Early::noop); }
+    Early() { (void)callable_mp(this, &Early::noop); }
     void noop() {}
   };
   EXPECT_THROW(Early(), std::logic_error);
