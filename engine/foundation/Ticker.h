@@ -28,8 +28,8 @@ class Ticker {
   // Milliseconds on the run loop's clock at the start of the current tick (NaN before init).
   static double now();
 
-  static void doLoop(double interval, const Callback& call, bool callImmediately = false,
-                     double times = 0, platform::ValueList args = {});
+  static void doLoop(double interval, const Callback& call, bool callImmediately = false, double times = 0,
+                     platform::ValueList args = {});
   static void doOnce(double interval, const Callback& call, platform::ValueList args = {});
   static void doFrameLoop(double interval, const Callback& call, bool callImmediately = false,
                           double times = 0, platform::ValueList args = {});

@@ -127,7 +127,8 @@ void GestureManager::_initGesture() {
   // listens to it with calls bound to itself.
   auto target = _target.lock();
   target->keepHelper(shared_from_this());
-  target->addEventListener(platform::TouchEvent::TOUCH, platform::callable_mp(this, &GestureManager::onTouchEvent));
+  target->addEventListener(platform::TouchEvent::TOUCH,
+                           platform::callable_mp(this, &GestureManager::onTouchEvent));
   target->addEventListener(platform::SceneEvent::REMOVED_FROM_STAGE,
                            platform::callable_mp(this, &GestureManager::onRemovedFromStage));
 }

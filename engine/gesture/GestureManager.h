@@ -7,9 +7,10 @@
 // The target owns the manager (DisplayObject::keepHelper) and the manager
 // keeps only a weak link to its target; the manager's listeners on the
 // target are bound to the manager. So a manager, its recognizers and their
-// timers end with the display object, or when it is disposed. When the target leaves the stage the recognizers
-// drop the touch sequence in progress and stop their timers; touch events are
-// ignored while the target is off the stage.
+// timers end with the display object, or when it is disposed. When the
+// target leaves the stage the recognizers drop the touch sequence in
+// progress and stop their timers; touch events are ignored while the target
+// is off the stage.
 
 #include <cmath>
 #include <map>

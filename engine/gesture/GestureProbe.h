@@ -26,9 +26,9 @@ class GestureProbe {
     std::string gestureType;  // the recognizer's type ("tap", "pan", ...)
     Kind kind = Kind::Check;
     std::vector<platform::TouchPhase> phases;  // of the touches looked at
-    bool answer = false;  // CheckEnd: what the check answered
-    bool failed = false;  // CheckEnd: the recognizer's failed flag
-    std::string line;     // the diagnostic trace line
+    bool answer = false;                       // CheckEnd: what the check answered
+    bool failed = false;                       // CheckEnd: the recognizer's failed flag
+    std::string line;                          // the diagnostic trace line
   };
   using Observer = std::function<void(const Step&)>;
 

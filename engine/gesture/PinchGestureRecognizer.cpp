@@ -47,8 +47,10 @@ void PinchGestureRecognizer::begin(const Touch& t1, const Touch& t2) {
   _d1Y = t1.globalY() - t2.globalY();
 }
 
-void PinchGestureRecognizer::reportTouches(GestureProbe::Kind kind, const char* what, const TouchList& ts) const {
-  reportStep(kind, ts, 2, [&] { return std::string(what) + " " + ts[0]->phaseName() + " " + ts[1]->phaseName(); });
+void PinchGestureRecognizer::reportTouches(GestureProbe::Kind kind, const char* what,
+                                           const TouchList& ts) const {
+  reportStep(kind, ts, 2,
+             [&] { return std::string(what) + " " + ts[0]->phaseName() + " " + ts[1]->phaseName(); });
 }
 
 bool PinchGestureRecognizer::checkGesture(const TouchList& ts) {

@@ -51,8 +51,8 @@ bool TapGestureRecognizer::checkGesture(const TouchList& ts) {
   reportStep(
       GestureProbe::Kind::CheckEnd, ts, 1,
       [&] {
-        return std::string("TapGestureRecognizer checkGesture end. validate:= ") + (validate ? "true" : "false") +
-               " failed:= " + (_failed ? "true" : "false");
+        return std::string("TapGestureRecognizer checkGesture end. validate:= ") +
+               (validate ? "true" : "false") + " failed:= " + (_failed ? "true" : "false");
       },
       validate, _failed);
   return validate;

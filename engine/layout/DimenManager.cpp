@@ -52,7 +52,8 @@ DimenManager& DimenManager::instance() {
   if (!serviceLocater) {
     // Lives as long as the process, held by a shared_ptr so that its loads'
     // completions can be bound to it.
-    static const std::shared_ptr<DimenManager>* holder = new std::shared_ptr<DimenManager>(new DimenManager());
+    static const std::shared_ptr<DimenManager>* holder =
+        new std::shared_ptr<DimenManager>(new DimenManager());
     serviceLocater = holder->get();
   }
   return *serviceLocater;
@@ -159,7 +160,8 @@ void DimenManager::loadDimenResource(const DimenRef& d, const std::string& rootP
   loadBytes(match->uiTexturePath, [this, match, counted, release](const platform::ByteArrayRef& b) {
     auto image = std::make_shared<platform::Loader>();
     platform::Loader* raw = image.get();
-    image->addEventListener("complete", platform::callable_fn(this, [raw, match, counted, release](platform::Event&) {
+    image->addEventListener("complete",
+                            platform::callable_fn(this, [raw, match, counted, release](platform::Event&) {
                               match->setUiTexture(raw->content());
                               release(raw);
                               counted();

@@ -23,7 +23,9 @@ void ButtonGestures::initGesture(const std::string& kind) {
   platform::DisplayObjectRef target = buttonView().self();
   // The callbacks are bound to the button: its managers live as long as it does.
   std::shared_ptr<ButtonGestures> button = std::dynamic_pointer_cast<ButtonGestures>(target);
-  auto call = [&button](void (ButtonGestures::*fn)(VornGestureEvent&)) { return platform::callable_mp(button, fn); };
+  auto call = [&button](void (ButtonGestures::*fn)(VornGestureEvent&)) {
+    return platform::callable_mp(button, fn);
+  };
   GestureVars hover;
   hover.onHover(
       std::make_shared<HoverGesture>(call(&ButtonGestures::onHoverBegan), call(&ButtonGestures::onHoverEnded)));

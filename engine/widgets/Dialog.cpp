@@ -106,12 +106,11 @@ void Dialog::show() {
   }
   if (!_cancelText.empty()) {
     if (hideFunction_.isUndefined()) {
-      hideFunction_ = Value::function(platform::callable_fn<Value(const ValueList&)>(this,
-                                                                                    [this](const ValueList&) {
-                                                                                      hide();
-                                                                                      return Value();
-                                                                                    }),
-                                      "hide");
+      auto hideCall = platform::callable_fn<Value(const ValueList&)>(this, [this](const ValueList&) {
+        hide();
+        return Value();
+      });
+      hideFunction_ = Value::function(hideCall, "hide");
     }
     auto cancel = std::make_shared<TextButton>(_buttonWidth, _fontSize, _gap, _cancelText, TextButton::TYPE_CANCEL,
                                                hideFunction_);

@@ -53,8 +53,9 @@ void LagreImageView::initialize() {
   const auto& dimen = DimenManager::instance().nativeDimen();
   std::string folder = dimen ? dimen->assetsPath : std::string();
   std::string path = folder + std::string(1, std::filesystem::path::preferred_separator) + _textureName;
-  NetworkManager::instance().loadUrl(path, platform::callable_mp(this, &LagreImageView::onLoaderProgressHandler),
-                                     platform::callable_mp(this, &LagreImageView::onLoaderCompleteHandler), false);
+  NetworkManager::instance().loadUrl(
+      path, platform::callable_mp(this, &LagreImageView::onLoaderProgressHandler),
+      platform::callable_mp(this, &LagreImageView::onLoaderCompleteHandler), false);
 }
 
 void LagreImageView::onLoaderProgressHandler(double) {}

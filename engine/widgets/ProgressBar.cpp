@@ -55,21 +55,22 @@ void ProgressBar::initialize() {
   _fillSkin->setWidth(width() * ratio());
   double d = height() * 1.6;
   if (!(d > 1)) return;  // no knob, no drag
-  _buoySkinTexture = ValueSkins::knob(
-      platform::callable_fn(this, [this, d] {
-        ValueSkins::Picture p;
-        uint32_t color = _buoyColor;
-        double alpha = _buoyAlpha;
-        p.size = static_cast<int>(d);
-        p.initialPixel = color;
-        p.draw = [=](platform::classic::Graphics& g) {
-          g.beginFill(color, alpha);
-          g.drawEllipse(0, 0, d, d);
-          g.endFill();
-        };
-        return p;
-      }),
-      platform::callable_fn(this, [this] { logger.warn("buoySkinTexture Restore for updateAvailableSkin!"); }));
+  auto picture = platform::callable_fn(this, [this, d] {
+    ValueSkins::Picture p;
+    uint32_t color = _buoyColor;
+    double alpha = _buoyAlpha;
+    p.size = static_cast<int>(d);
+    p.initialPixel = color;
+    p.draw = [=](platform::classic::Graphics& g) {
+      g.beginFill(color, alpha);
+      g.drawEllipse(0, 0, d, d);
+      g.endFill();
+    };
+    return p;
+  });
+  auto warn = platform::callable_fn(
+      this, [this] { logger.warn("buoySkinTexture Restore for updateAvailableSkin!"); });
+  _buoySkinTexture = ValueSkins::knob(std::move(picture), std::move(warn));
   _buoySkin = std::make_shared<platform::Image>(_buoySkinTexture);
   _buoySkin->setX(_fillSkin->width() - _buoySkin->width() * 0.5);
   _buoySkin->setY((_fillSkin->height() - _buoySkin->height()) * 0.5);

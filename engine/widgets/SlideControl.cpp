@@ -100,22 +100,22 @@ void SlideControl::initialize() {
   if (knobSize_ > 1) {
     double d = knobSize_;
     double t = knobLineThickness_;
-    buoyTexture_ = ValueSkins::knob(
-        platform::callable_fn(this, [this, d, t] {
-          ValueSkins::Picture p;
-          uint32_t color = _buoyColor, lineColor = knobLineColor_;
-          double alpha = _buoyAlpha;
-          p.size = static_cast<int>(d + t);
-          p.initialPixel = color;
-          p.draw = [=](platform::classic::Graphics& g) {
-            if (t > 0) g.lineStyle(t, lineColor, 1);
-            g.beginFill(color, alpha);
-            g.drawEllipse(t * 0.5, t * 0.5, d, d);
-            g.endFill();
-          };
-          return p;
-        }),
-        platform::callable_fn(this, [this] { logger.warn(restoreWarning_); }));
+    auto picture = platform::callable_fn(this, [this, d, t] {
+      ValueSkins::Picture p;
+      uint32_t color = _buoyColor, lineColor = knobLineColor_;
+      double alpha = _buoyAlpha;
+      p.size = static_cast<int>(d + t);
+      p.initialPixel = color;
+      p.draw = [=](platform::classic::Graphics& g) {
+        if (t > 0) g.lineStyle(t, lineColor, 1);
+        g.beginFill(color, alpha);
+        g.drawEllipse(t * 0.5, t * 0.5, d, d);
+        g.endFill();
+      };
+      return p;
+    });
+    auto warn = platform::callable_fn(this, [this] { logger.warn(restoreWarning_); });
+    buoyTexture_ = ValueSkins::knob(std::move(picture), std::move(warn));
     auto knob = std::make_shared<platform::Image>(buoyTexture_);
     _buoySkin = knob;
     if (vertical_) {

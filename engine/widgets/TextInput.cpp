@@ -141,19 +141,18 @@ void TextInput::setOnChange(const Value& handler) {
   if (!handler.isString()) return;
   std::string text = handler.str();
   // name(arg0, arg1, ...) evaluated in the control's context, the names bound to the arguments.
-  m_onChange = Value::function(
-      platform::callable_fn<Value(const ValueList&)>(this, [this, text](const ValueList& args) {
-        std::string call = text + "(";
-        Value names = Value::map();
-        for (size_t i = 0; i < args.size(); ++i) {
-          std::string name = "arg" + std::to_string(i);
-          call += (i ? "," : "") + name;
-          names.set(name, args[i]);
-        }
-        call += ")";
-        return ActionScriptEval::eval(call, context(), names);
-      }),
-      text);
+  auto call = platform::callable_fn<Value(const ValueList&)>(this, [this, text](const ValueList& args) {
+    std::string callText = text + "(";
+    Value names = Value::map();
+    for (size_t i = 0; i < args.size(); ++i) {
+      std::string name = "arg" + std::to_string(i);
+      callText += (i ? "," : "") + name;
+      names.set(name, args[i]);
+    }
+    callText += ")";
+    return ActionScriptEval::eval(callText, context(), names);
+  });
+  m_onChange = Value::function(std::move(call), text);
 }
 
 // ---------------------------------------------------------------- the editing bar

@@ -12,8 +12,8 @@
 // (a TouchEvent, bubbling from the touched object).
 
 #include <memory>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "platform/core/EventDispatcher.h"
 #include "platform/runtime/IBitmapDrawable.h"

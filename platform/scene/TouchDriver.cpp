@@ -7,7 +7,9 @@ namespace platform {
 
 TouchDriver::TouchDriver(Stage& stage)
     : sink_(callable_fn<void(const std::vector<TouchSample>&)>(
-          &stage, [st = &stage](const std::vector<TouchSample>& samples) { st->touchProcessor().process(samples); })) {}
+          &stage, [st = &stage](const std::vector<TouchSample>& samples) {
+            st->touchProcessor().process(samples);
+          })) {}
 
 void TouchDriver::tap(double x, double y, double holdMs, int id) {
   down(id, x, y);
