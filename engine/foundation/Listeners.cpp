@@ -23,7 +23,6 @@ int Listeners::length() const {
 
 void Listeners::add(const Callback& call) {
   auto& list = pool();
-  std::erase_if(list, [](const Callback& c) { return !c.alive(); });
   if (std::find(list.begin(), list.end(), call) == list.end()) list.push_back(call);
 }
 
