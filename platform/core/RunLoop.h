@@ -66,6 +66,8 @@ class RunLoop {
 
   Id addPoller(Poller poller);
   void removePoller(Id id);
+  // False once removed or dropped by reset().
+  bool hasPoller(Id id) const;
 
   // Manual clock: moves time forward by ms, running every due timer and frame
   // in order, with posts drained after each.

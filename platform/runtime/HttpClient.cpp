@@ -161,15 +161,17 @@ void HttpClient::cancel(Id id) {
   transfers_.erase(it);
 }
 
-// The run loop drops its pollers on reset(); the token tells us when ours went.
+// The client lives as long as the process; the run loop drops its pollers on
+// reset(), so the poller is added again when it is gone.
 void HttpClient::ensurePoller() {
-  if (!pollerAlive_.expired()) return;
-  auto alive = std::make_shared<int>(0);
-  pollerAlive_ = alive;
-  auto id = std::make_shared<RunLoop::Id>(0);
-  *id = RunLoop::main().addPoller([this, alive, id](int waitMs) {
-    bool busy = poll(waitMs);
-    if (!busy) RunLoop::main().removePoller(*id);
+  if (pollerId_ != 0 && RunLoop::main().hasPoller(pollerId_)) return;
+  pollerId_ = RunLoop::main().addPoller([](int waitMs) {
+    HttpClient& client = instance();
+    bool busy = client.poll(waitMs);
+    if (!busy) {
+      RunLoop::main().removePoller(client.pollerId_);
+      client.pollerId_ = 0;
+    }
     return busy;
   });
 }

@@ -49,7 +49,7 @@ class HttpClient {
   void* multi_ = nullptr;
   Id nextId_ = 1;
   std::map<Id, std::unique_ptr<Transfer>> transfers_;
-  std::weak_ptr<int> pollerAlive_;
+  uint64_t pollerId_ = 0;  // the run loop's poller driving transfers (0: none)
 };
 
 }  // namespace platform

@@ -47,11 +47,9 @@ void Loader::loadBytes(const ByteArray& bytes, const LoaderContext& context) {
   unload();
   BitmapDataRef decoded = decode(bytes.data(), bytes.length());
   uint64_t gen = generation_;
-  std::weak_ptr<int> alive = alive_;
-  std::weak_ptr<Object> weak = weak_from_this();
-  RunLoop::main().post([this, alive, weak, gen, decoded] {
-    if (alive.expired() || generation_ != gen) return;
-    auto keep = weak.lock();
+  // Dropped with the loader; a later load or unload makes it stale.
+  RunLoop::main().post(callable_fn<void()>(this, [this, gen, decoded] {
+    if (generation_ != gen) return;
     if (!decoded) {
       ErrorEvent e(ErrorEvent::IO_ERROR, "Error #2124: Loaded file is an unknown type.", UNKNOWN_FILE_TYPE);
       dispatchEvent(e);
@@ -60,7 +58,7 @@ void Loader::loadBytes(const ByteArray& bytes, const LoaderContext& context) {
     content_ = decoded;
     Event e("complete");
     dispatchEvent(e);
-  });
+  }));
 }
 
 }  // namespace platform

@@ -79,10 +79,12 @@ class LoopbackServerTest : public ::testing::Test {
     };
     loader->on("ioError", fail);
     loader->on("securityError", fail);
-    loader->on("complete", [out, loader](Event& e) {
-      out->events.push_back(e.type());
-      out->body = loader->data()->toString();
-    });
+    // Bound to the loader, not owning it: a listener that held its own
+    // loader would keep both alive for ever.
+    loader->addEventListener("complete", platform::callable_fn(loader, [out, l = loader.get()](Event& e) {
+                               out->events.push_back(e.type());
+                               out->body = l->data()->toString();
+                             }));
     loader->load(req);
     EXPECT_TRUE(RunLoop::main().runUntil([&] { return out->done(); }, timeoutMs)) << req.url;
     return out;
