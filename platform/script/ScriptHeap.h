@@ -55,8 +55,8 @@ class ScriptHeap {
  public:
   // Duktape's interrupt interval: bytecode steps between two run-time checks.
   static constexpr uint32_t kInstructionsPerCheck = 256 * 1024;
-  // Run-time checks one call may pass (about 26 million steps).
-  static constexpr uint32_t kRunChecks = 100;
+  // Run-time checks one call may pass (about 10 million steps).
+  static constexpr uint32_t kRunChecks = 40;
   // The most bytes one heap may hold.
   static constexpr size_t kMemoryLimit = size_t(64) << 20;
 

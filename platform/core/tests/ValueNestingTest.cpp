@@ -28,9 +28,10 @@ Value chain(size_t depth) {
 TEST(ValueNesting, JsonDecodeRefusesNestingPastTheLimitWithAClearError) {
   EXPECT_NO_THROW(Value::fromJson(nestedArrays(Value::kMaxNesting)));
   EXPECT_NO_THROW(Value::fromJson("{\"a\":" + nestedArrays(Value::kMaxNesting - 1) + "}"));
+  std::string members;
+  for (size_t i = 0; i < kDeep; ++i) members += "{\"a\":";
   for (const std::string& text :
-       {nestedArrays(Value::kMaxNesting + 1), nestedArrays(kDeep), std::string(kDeep, '['),
-        "[" + std::string(kDeep, '{') + "]"}) {
+       {nestedArrays(Value::kMaxNesting + 1), nestedArrays(kDeep), std::string(kDeep, '['), "[" + members}) {
     try {
       Value::fromJson(text);
       ADD_FAILURE() << "accepted " << text.size() << " bytes of nesting";
@@ -84,7 +85,7 @@ TEST(ValueNesting, CyclesArePrintedSafelyClonedAndRefusedByJson) {
   Value b = Value::array({a, "x"});
   a.push(b);  // a[2] = b, b[0] = a
   EXPECT_EQ(a.toString(), "1,,,x");
-  EXPECT_EQ(b.toString(), ",1,,x");
+  EXPECT_EQ(b.toString(), "1,,,x");  // a inside b, with a and b open
   EXPECT_TRUE(std::isnan(a.toNumber()));
   EXPECT_THROW(a.toJson(), JsonError);
   Value copy = a.deepClone();

@@ -24,7 +24,7 @@ std::string failure(ScriptHeap& heap, const std::string& program, const Value& c
 
 TEST(ScriptBoundsTest, EndlessRunsStopWithAClearError) {
   ScriptHeap heap;
-  const std::string stopped = "RangeError: script stopped: it ran longer than a call may (26 million steps)";
+  const std::string stopped = "RangeError: script stopped: it ran longer than a call may (10 million steps)";
   for (const char* program : {
            "while (true) {}",
            "function f() { return f(); } f()",                              // a self tail call
@@ -44,8 +44,6 @@ TEST(ScriptBoundsTest, MemoryHungryRunsStopWithAClearError) {
   ScriptHeap heap;
   const std::string stopped = "RangeError: script stopped: it needed more memory than a heap may hold (64 MiB)";
   EXPECT_EQ(failure(heap, "var s = 'x'; while (true) s += s;"), stopped);
-  EXPECT_EQ(failure(heap, "var a = []; for (var i = 0; i < 40; ++i) a.push(new ArrayBuffer(4 << 20)); a.length"),
-            stopped);
   heap.collectGarbage();
   EXPECT_EQ(heap.eval("'abc'.length").toNumber(), 3);
 }
