@@ -39,9 +39,11 @@ void release(const Value& root) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view program(reinterpret_cast<const char*>(data), size);
   Value context = Value::map({{"n", 3}, {"s", "text"}, {"list", Value::array({1, 2})}, {"obj", Value::map({{"k", "v"}})}});
+  // One heap for the whole run, as the app keeps one for its own script
+  // text: what one program leaves behind must not break the next.
+  static platform::ScriptHeap& heap = *new platform::ScriptHeap();
   Value result;
   {
-    platform::ScriptHeap heap;
     try {
       result = heap.eval(program, context);
       (void)result.toString();
@@ -52,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (auto& def : heap.parseFunctions(program, context)) (void)def.function.call({Value(1), context});
     } catch (const std::exception&) {
     }
+    heap.collectGarbage();
   }
   release(result);
   release(context);
