@@ -1,36 +1,40 @@
 #include "engine/model/AnimFacingInfo.h"
 
+#include "engine/model/RecordTable.h"
+
 namespace tarvine {
 
 using platform::Value;
 
+const RecordTable& AnimFacingInfo::fieldTable() {
+  using F = AnimFacingInfo;
+  static const RecordTable table(
+      "AnimFacingInfo",
+      {
+          RecordField::field("facing", &F::facing).key("A13"),
+          RecordField::records("frames", &F::frames, &AnimFrameInfo::copyJOSN, &AnimFrameInfo::clone)
+              .key("A16"),
+          RecordField::records("parts", &F::parts, &AnimPartInfo::copyJOSN, &AnimPartInfo::clone).key("A14"),
+      });
+  return table;
+}
+
 const platform::ClassInfo& AnimFacingInfo::staticClassInfo() {
-  static const auto info =
-      platform::ClassBuilder<AnimFacingInfo>("AnimFacingInfo", &platform::Object::staticClassInfo())
-          .field("facing", &AnimFacingInfo::facing)
-          .build();
+  static const platform::ClassInfo info =
+      fieldTable().classInfo("AnimFacingInfo", &platform::Object::staticClassInfo());
   return info;
 }
 
 AnimFacingInfo& AnimFacingInfo::copyJOSN(const Value& obj) {
-  JsonField::require(obj, "action facing");
-  facing = obj.get("A13").toInt32();
-  JsonField::appendRecords(obj.get("A16"), frames, &AnimFrameInfo::copyJOSN);
-  JsonField::appendRecords(obj.get("A14"), parts, &AnimPartInfo::copyJOSN);
+  fieldTable().read(*this, obj);
   return *this;
 }
 
-Value AnimFacingInfo::toJSON() const {
-  return Value::map({{"A13", facing},
-                     {"A16", JsonField::writeRecords(frames, "key frame")},
-                     {"A14", JsonField::writeRecords(parts, "part track")}});
-}
+Value AnimFacingInfo::toJSON() const { return fieldTable().write(*this); }
 
 std::shared_ptr<AnimFacingInfo> AnimFacingInfo::clone() const {
   auto c = std::make_shared<AnimFacingInfo>();
-  c->facing = facing;
-  for (const auto& f : frames) c->frames.push_back(f ? f->clone() : nullptr);
-  for (const auto& p : parts) c->parts.push_back(p ? p->clone() : nullptr);
+  fieldTable().copy(*c, *this);
   return c;
 }
 

@@ -9,6 +9,8 @@
 
 namespace tarvine {
 
+class RecordTable;
+
 class AnimFacingInfo : public platform::Object {
   PLATFORM_OBJECT(AnimFacingInfo)
 
@@ -16,6 +18,9 @@ class AnimFacingInfo : public platform::Object {
   int32_t facing = 0;  // degrees, 0 to 180
   std::vector<AnimFrameInfoRef> frames;
   std::vector<AnimPartInfoRef> parts;
+
+  // The fields, in the order of their keys.
+  static const RecordTable& fieldTable();
 
   // Reads "A13" (facing), appends the frames of "A16" and the part tracks of "A14".
   virtual AnimFacingInfo& copyJOSN(const platform::Value& obj);

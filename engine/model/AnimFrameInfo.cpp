@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/foundation/MathUtil.h"
+#include "engine/model/RecordTable.h"
 
 namespace tarvine {
 
@@ -10,85 +11,19 @@ using platform::Value;
 
 namespace {
 
-using Frame = AnimFrameInfo;
+using F = AnimFrameInfo;
+constexpr double kNotSet = F::NOT_SET;
 
-template <class B>
-B& textField(B& b, const std::string& key, Text Frame::*member) {
-  return b.custom(
-      key, [member](const Frame& f) { return JsonField::toValue(f.*member); },
-      [member](Frame& f, const Value& v) { f.*member = JsonField::text(v); });
+// A number under a short key: read truthy-else-empty, left out of the stored
+// form and not taken by merge while it holds its empty value.
+RecordField number(const char* name, double F::*m, const char* key, double empty, int shownAt) {
+  return RecordField::field(name, m).key(key).truthy(empty).omitEmpty().merged().shown(shownAt);
 }
 
-// A null tween type or transition falls back to its default.
-template <class B>
-B& nameField(B& b, const std::string& key, std::string Frame::*member, const char* fallback) {
-  return b.custom(
-      key, [member](const Frame& f) { return Value(f.*member); },
-      [member, fallback](Frame& f, const Value& v) { f.*member = v.isNullish() ? fallback : v.toString(); });
+// A text under a short key: null when missing, left out and not merged while null.
+RecordField text(const char* name, Text F::*m, const char* key, int shownAt) {
+  return RecordField::field(name, m).key(key).omitEmpty().merged().shown(shownAt);
 }
-
-platform::ClassInfo buildInfo() {
-  platform::ClassBuilder<Frame> b("AnimFrameInfo", &platform::Object::staticClassInfo());
-  b.field("x", &Frame::x).field("y", &Frame::y).field("z", &Frame::z).field("facing", &Frame::facing);
-  textField(b, "cell", &Frame::cell);
-  b.field("duration", &Frame::duration);
-  nameField(b, "tweenType", &Frame::tweenType, Frame::TWEEN_TYPE_MOTION);
-  b.field("sx", &Frame::sx).field("sy", &Frame::sy).field("sxa", &Frame::sxa).field("sya", &Frame::sya);
-  b.field("rotate", &Frame::rotate);
-  textField(b, "slot", &Frame::slot);
-  b.field("centerx", &Frame::centerx).field("centery", &Frame::centery);
-  b.field("chamferX", &Frame::chamferX).field("chamferY", &Frame::chamferY);
-  b.field("ox", &Frame::ox).field("oy", &Frame::oy).field("oz", &Frame::oz).field("oo", &Frame::oo);
-  textField(b, "front", &Frame::front);
-  b.field("ax", &Frame::ax).field("ay", &Frame::ay).field("bx", &Frame::bx).field("by", &Frame::by);
-  b.field("cx", &Frame::cx).field("cy", &Frame::cy).field("dx", &Frame::dx).field("dy", &Frame::dy);
-  textField(b, "sound", &Frame::sound);
-  textField(b, "peg", &Frame::peg);
-  b.field("alpha", &Frame::alpha);
-  nameField(b, "transition", &Frame::transition, "linear");
-  textField(b, "mask", &Frame::mask);
-  textField(b, "effects", &Frame::effects);
-  b.custom("visible", [](const Frame& f) { return Value(f.visible); },
-           [](Frame& f, const Value& v) { f.visible = v.truthy(); });
-  return b.build();
-}
-
-// The numeric fields that interpolate linearly, in the order they are computed.
-constexpr double Frame::*kLinear[] = {&Frame::x,  &Frame::y,  &Frame::z,   &Frame::ax,  &Frame::ay,
-                                      &Frame::bx, &Frame::by, &Frame::cx,  &Frame::cy,  &Frame::dx,
-                                      &Frame::dy, &Frame::sx, &Frame::sy,  &Frame::sxa, &Frame::sya,
-                                      &Frame::ox, &Frame::oy, &Frame::oz,  &Frame::oo,  &Frame::alpha};
-
-// Short keys of the numeric fields, with their reader fallback and the value
-// the writer leaves out.
-struct NumberKey {
-  const char* key;
-  double Frame::*member;
-  double fallback;
-};
-constexpr NumberKey kNumbers[] = {
-    {"A17", &Frame::x, Frame::NOT_SET},        {"A18", &Frame::y, Frame::NOT_SET},
-    {"A19", &Frame::z, Frame::NOT_SET},        {"A13", &Frame::facing, Frame::NOT_SET},
-    {"A34", &Frame::sx, 1},                    {"A35", &Frame::sy, 1},
-    {"A36", &Frame::sxa, 0},                   {"A37", &Frame::sya, 0},
-    {"A24", &Frame::rotate, 0},                {"A38", &Frame::centerx, Frame::NOT_SET},
-    {"A39", &Frame::centery, Frame::NOT_SET},  {"A40", &Frame::chamferX, 0},
-    {"A41", &Frame::chamferY, 0},              {"A42", &Frame::ox, 0},
-    {"A43", &Frame::oy, 0},                    {"A44", &Frame::oz, 0},
-    {"A45", &Frame::oo, 0},                    {"A26", &Frame::ax, 0},
-    {"A27", &Frame::ay, 0},                    {"A28", &Frame::bx, 0},
-    {"A29", &Frame::by, 0},                    {"A30", &Frame::cx, 0},
-    {"A31", &Frame::cy, 0},                    {"A32", &Frame::dx, 0},
-    {"A33", &Frame::dy, 0},                    {"A49", &Frame::alpha, 1},
-};
-
-struct TextKey {
-  const char* key;
-  Text Frame::*member;
-};
-constexpr TextKey kTexts[] = {{"A21", &Frame::cell},  {"A25", &Frame::slot}, {"A46", &Frame::front},
-                              {"A47", &Frame::sound}, {"A48", &Frame::peg},  {"A51", &Frame::mask},
-                              {"A52", &Frame::effects}};
 
 double wrapAngle(double p, double n, double ratio) {
   double alt = n >= 0 ? n + 360 : n - 360;
@@ -98,8 +33,63 @@ double wrapAngle(double p, double n, double ratio) {
 
 }  // namespace
 
+// Rows in the order of the stored keys; shown() gives the order of toString.
+const RecordTable& AnimFrameInfo::fieldTable() {
+  static const RecordTable table(
+      // clang-format off
+      "AnimFrameInfo",
+      {
+          //     name        member        key    empty    shown
+          number("x",        &F::x,        "A17", kNotSet, 26).lerp(),
+          number("y",        &F::y,        "A18", kNotSet, 27).lerp(),
+          number("z",        &F::z,        "A19", kNotSet, 28).lerp(),
+          number("facing",   &F::facing,   "A13", kNotSet, 0),
+          number("sx",       &F::sx,       "A34", 1,       13).lerp(),
+          number("sy",       &F::sy,       "A35", 1,       14).lerp(),
+          number("sxa",      &F::sxa,      "A36", 0,       15).lerp(),
+          number("sya",      &F::sya,      "A37", 0,       16).lerp(),
+          number("rotate",   &F::rotate,   "A24", 0,       3),
+          number("centerx",  &F::centerx,  "A38", kNotSet, 18),
+          number("centery",  &F::centery,  "A39", kNotSet, 19),
+          number("chamferX", &F::chamferX, "A40", 0,       20),
+          number("chamferY", &F::chamferY, "A41", 0,       21),
+          number("ox",       &F::ox,       "A42", 0,       22).lerp(),
+          number("oy",       &F::oy,       "A43", 0,       23).lerp(),
+          number("oz",       &F::oz,       "A44", 0,       24).lerp(),
+          number("oo",       &F::oo,       "A45", 0,       25).lerp(),
+          number("ax",       &F::ax,       "A26", 0,       5).lerp(),
+          number("ay",       &F::ay,       "A27", 0,       6).lerp(),
+          number("bx",       &F::bx,       "A28", 0,       7).lerp(),
+          number("by",       &F::by,       "A29", 0,       8).lerp(),
+          number("cx",       &F::cx,       "A30", 0,       9).lerp(),
+          number("cy",       &F::cy,       "A31", 0,       10).lerp(),
+          number("dx",       &F::dx,       "A32", 0,       11).lerp(),
+          number("dy",       &F::dy,       "A33", 0,       12).lerp(),
+          number("alpha",    &F::alpha,    "A49", 1,       31).lerp(),
+          text("cell",       &F::cell,     "A21",          1),
+          text("slot",       &F::slot,     "A25",          4),
+          text("front",      &F::front,    "A46",          29),
+          text("sound",      &F::sound,    "A47",          17),
+          text("peg",        &F::peg,      "A48",          30).emptyTextIsEmpty(),
+          text("mask",       &F::mask,     "A51",          33),
+          text("effects",    &F::effects,  "A52",          34),
+          // The key's length in frames: always written, never merged, not shown.
+          RecordField::field("duration", &F::duration).key("A22").truthy(1),
+          RecordField::field("tweenType", &F::tweenType, TWEEN_TYPE_MOTION).key("A23").truthy()
+              .merged().shown(2),
+          RecordField::field("transition", &F::transition, "linear").key("A50").truthy().omitEmpty()
+              .merged().shown(32),
+          // Only a hidden frame is stored, and merging only ever hides.
+          RecordField::field("visible", &F::visible).key("A54").missingTrue().emptyWhen(true).omitEmpty()
+              .merged().shown(35),
+      // clang-format on
+      });
+  return table;
+}
+
 const platform::ClassInfo& AnimFrameInfo::staticClassInfo() {
-  static const platform::ClassInfo info = buildInfo();
+  static const platform::ClassInfo info =
+      fieldTable().classInfo("AnimFrameInfo", &platform::Object::staticClassInfo());
   return info;
 }
 
@@ -117,52 +107,17 @@ AnimFrameInfo& AnimFrameInfo::copyAnim(const Value& obj) {
   return *this;
 }
 
-AnimFrameInfo& AnimFrameInfo::merge(const AnimFrameInfo& o) {
-  for (double Frame::*m : {&Frame::x, &Frame::y, &Frame::z, &Frame::facing, &Frame::centerx, &Frame::centery})
-    if (o.*m != NOT_SET) this->*m = o.*m;
-  for (double Frame::*m : {&Frame::rotate, &Frame::ax, &Frame::ay, &Frame::bx, &Frame::by, &Frame::cx, &Frame::cy,
-                           &Frame::dx, &Frame::dy, &Frame::sxa, &Frame::sya, &Frame::chamferX, &Frame::chamferY,
-                           &Frame::ox, &Frame::oy, &Frame::oz, &Frame::oo})
-    if (o.*m != 0) this->*m = o.*m;
-  for (double Frame::*m : {&Frame::sx, &Frame::sy, &Frame::alpha})
-    if (o.*m != 1) this->*m = o.*m;
-  for (Text Frame::*m : {&Frame::cell, &Frame::slot, &Frame::front, &Frame::sound, &Frame::mask, &Frame::effects})
-    if (o.*m) this->*m = o.*m;
-  if (o.peg && !o.peg->empty()) peg = o.peg;
-  if (o.tweenType != TWEEN_TYPE_MOTION) tweenType = o.tweenType;
-  if (o.transition != "linear") transition = o.transition;
-  if (!o.visible) visible = false;
+AnimFrameInfo& AnimFrameInfo::merge(const AnimFrameInfo& other) {
+  fieldTable().merge(*this, other);
   return *this;
 }
 
 AnimFrameInfo& AnimFrameInfo::copyJOSN(const Value& obj) {
-  JsonField::require(obj, "key frame");
-  for (const auto& k : kNumbers) this->*k.member = JsonField::truthyOr(obj.get(k.key), k.fallback);
-  for (const auto& k : kTexts) this->*k.member = JsonField::text(obj.get(k.key));
-  duration = JsonField::truthyOr(obj.get("A22"), 1);
-  Value tween = obj.get("A23");
-  tweenType = tween.truthy() ? tween.toString() : TWEEN_TYPE_MOTION;
-  Value trans = obj.get("A50");
-  transition = trans.truthy() ? trans.toString() : "linear";
-  Value vis = obj.get("A54");
-  visible = vis.isNullish() ? true : vis.truthy();
+  fieldTable().read(*this, obj);
   return *this;
 }
 
-Value AnimFrameInfo::toJSON() const {
-  Value o = Value::map();
-  for (const auto& k : kNumbers)
-    if (this->*k.member != k.fallback) o.set(k.key, this->*k.member);
-  for (const auto& k : kTexts) {
-    const Text& t = this->*k.member;
-    if (t && !(k.member == &Frame::peg && t->empty())) o.set(k.key, *t);
-  }
-  o.set("A22", duration);
-  o.set("A23", tweenType);
-  if (transition != "linear") o.set("A50", transition);
-  if (!visible) o.set("A54", false);
-  return o;
-}
+Value AnimFrameInfo::toJSON() const { return fieldTable().write(*this); }
 
 AnimFrameInfo& AnimFrameInfo::reverse() {
   rotate = -rotate;
@@ -190,7 +145,8 @@ AnimFrameInfo& AnimFrameInfo::resetTween(const AnimFrameInfo& prevIn, const Anim
     nRotate = 0;
   }
 
-  for (double Frame::*m : kLinear) this->*m = MathUtil::floor(prev.*m + (next.*m - prev.*m) * ratio, 1000);
+  for (double platform::Object::*m : fieldTable().lerped())
+    this->*m = MathUtil::floor(prev.*m + (next.*m - prev.*m) * ratio, 1000);
 
   rotate = wrapAngle(pRotate, nRotate, ratio);
   chamferX = wrapAngle(pChamferX, nChamferX, ratio);
@@ -205,21 +161,6 @@ AnimFrameInfo& AnimFrameInfo::copyFrom(const AnimFrameInfo& other) {
   return *this;
 }
 
-std::string AnimFrameInfo::toString() const {
-  static const char* const kOrder[] = {"facing", "cell",   "tweenType", "rotate",   "slot",       "ax",     "ay",
-                                       "bx",     "by",     "cx",        "cy",       "dx",         "dy",     "sx",
-                                       "sy",     "sxa",    "sya",       "sound",    "centerx",    "centery", "chamferX",
-                                       "chamferY", "ox",   "oy",        "oz",       "oo",         "x",      "y",
-                                       "z",      "front",  "peg",       "alpha",    "transition", "mask",   "effects",
-                                       "visible"};
-  std::string out;
-  for (const char* name : kOrder) {
-    if (!out.empty()) out += ", ";
-    out += name;
-    out += " = ";
-    out += getProperty(name).toString();
-  }
-  return out;
-}
+std::string AnimFrameInfo::toString() const { return fieldTable().describe(*this); }
 
 }  // namespace tarvine

@@ -1,7 +1,9 @@
 #pragma once
 // One key frame of an action: the pose of a whole figure or of one part.
 // Stored with the short keys "A13".."A54"; fields that a key frame may leave
-// out hold NOT_SET.
+// out hold NOT_SET. The fields are plain members for the per-frame code; their
+// keys, read fallbacks, empty values and which of them merge and interpolate
+// are the rows of fieldTable().
 
 #include <memory>
 #include <string>
@@ -10,6 +12,8 @@
 #include "platform/core/Object.h"
 
 namespace tarvine {
+
+class RecordTable;
 
 class AnimFrameInfo : public platform::Object {
   PLATFORM_OBJECT(AnimFrameInfo)
@@ -60,6 +64,9 @@ class AnimFrameInfo : public platform::Object {
   Text mask;
   Text effects;
   bool visible = true;
+
+  // The field table: one row per field, in the order of the stored keys.
+  static const RecordTable& fieldTable();
 
   AnimFrameInfo() = default;
   AnimFrameInfo(const AnimFrameInfo&) = default;

@@ -1,60 +1,55 @@
 #include "engine/model/AnimHoldInfo.h"
 
+#include "engine/model/RecordTable.h"
+
 namespace tarvine {
 
 using platform::Value;
 
 namespace {
 
-using Hold = AnimHoldInfo;
+using H = AnimHoldInfo;
 
-struct TextKey {
-  const char* shortKey;
-  const char* plainKey;
-  Text Hold::*member;
-};
-constexpr TextKey kTexts[] = {
-    {"A0", "partAlias", &Hold::partAlias}, {"A1", "alias", &Hold::alias}, {"A2", "id", &Hold::id}};
-
-struct NumberKey {
-  const char* shortKey;
-  const char* plainKey;
-  double Hold::*member;
-  double fallback;
-};
-constexpr NumberKey kNumbers[] = {
-    {"A3", "facing", &Hold::facing, AnimFrameInfo::NOT_SET},
-    {"A5", "centerx", &Hold::centerx, AnimFrameInfo::NOT_SET},
-    {"A6", "centery", &Hold::centery, AnimFrameInfo::NOT_SET},
-    {"A7", "chamferX", &Hold::chamferX, 0},
-    {"A8", "chamferY", &Hold::chamferY, 0},
-    {"A9", "sx", &Hold::sx, 1},
-    {"A10", "sy", &Hold::sy, 1},
-    {"A11", "ox", &Hold::ox, 0},
-    {"A12", "oy", &Hold::oy, 0},
-};
+// A number read truthy-else-fallback in both forms.
+RecordField number(const char* name, double H::*m, const char* key, double fallback) {
+  return RecordField::field(name, m).key(key).truthy(fallback);
+}
 
 }  // namespace
 
+// Names are the plain keys, keys the short ones; every field is always written.
+const RecordTable& AnimHoldInfo::fieldTable() {
+  static const RecordTable table(
+      // clang-format off
+      "AnimHoldInfo",
+      {
+          RecordField::field("partAlias", &H::partAlias).key("A0"),
+          RecordField::field("alias", &H::alias).key("A1"),
+          RecordField::field("id", &H::id).key("A2"),
+          number("facing",   &H::facing,   "A3",  AnimFrameInfo::NOT_SET),
+          // A stored hold without a centre reads as not set, not as a new hold's 0.5.
+          number("centerx",  &H::centerx,  "A5",  AnimFrameInfo::NOT_SET),
+          number("centery",  &H::centery,  "A6",  AnimFrameInfo::NOT_SET),
+          number("chamferX", &H::chamferX, "A7",  0),
+          number("chamferY", &H::chamferY, "A8",  0),
+          number("sx",       &H::sx,       "A9",  1),
+          number("sy",       &H::sy,       "A10", 1),
+          number("ox",       &H::ox,       "A11", 0),
+          number("oy",       &H::oy,       "A12", 0),
+      // clang-format on
+      });
+  return table;
+}
+
 const platform::ClassInfo& AnimHoldInfo::staticClassInfo() {
-  static const auto info = platform::ClassBuilder<Hold>("AnimHoldInfo", &platform::Object::staticClassInfo())
-                               .field("facing", &Hold::facing)
-                               .field("centerx", &Hold::centerx)
-                               .field("centery", &Hold::centery)
-                               .field("ox", &Hold::ox)
-                               .field("oy", &Hold::oy)
-                               .field("chamferX", &Hold::chamferX)
-                               .field("chamferY", &Hold::chamferY)
-                               .field("sx", &Hold::sx)
-                               .field("sy", &Hold::sy)
-                               .build();
+  static const platform::ClassInfo info =
+      fieldTable().classInfo("AnimHoldInfo", &platform::Object::staticClassInfo());
   return info;
 }
 
-AnimHoldInfo& AnimHoldInfo::copyFrom(const AnimHoldInfo& o) {
-  for (const auto& k : kTexts) this->*k.member = o.*k.member;
-  for (const auto& k : kNumbers) this->*k.member = o.*k.member;
-  target = o.target;
+AnimHoldInfo& AnimHoldInfo::copyFrom(const AnimHoldInfo& other) {
+  fieldTable().copy(*this, other);
+  target = other.target;
   return *this;
 }
 
@@ -69,39 +64,26 @@ AnimHoldInfo& AnimHoldInfo::copyFromByAnimFrameInfo(const AnimFrameInfo& f) {
   return *this;
 }
 
-AnimHoldInfo& AnimHoldInfo::read(const Value& obj, bool shortKeys) {
-  JsonField::require(obj, "hold");
-  for (const auto& k : kTexts) this->*k.member = JsonField::text(obj.get(shortKeys ? k.shortKey : k.plainKey));
-  for (const auto& k : kNumbers)
-    this->*k.member = JsonField::truthyOr(obj.get(shortKeys ? k.shortKey : k.plainKey), k.fallback);
+AnimHoldInfo& AnimHoldInfo::copyJOSN(const Value& obj) {
+  fieldTable().read(*this, obj);
   return *this;
 }
 
-Value AnimHoldInfo::write(bool shortKeys) const {
-  Value o = Value::map();
-  for (const auto& k : kTexts) o.set(shortKeys ? k.shortKey : k.plainKey, JsonField::toValue(this->*k.member));
-  for (const auto& k : kNumbers) o.set(shortKeys ? k.shortKey : k.plainKey, this->*k.member);
-  return o;
+Value AnimHoldInfo::toJSON() const { return fieldTable().write(*this); }
+
+AnimHoldInfo& AnimHoldInfo::copyObject(const Value& obj) {
+  fieldTable().read(*this, obj, RecordTable::Keys::Names);
+  return *this;
 }
 
-AnimHoldInfo& AnimHoldInfo::copyJOSN(const Value& obj) { return read(obj, true); }
-Value AnimHoldInfo::toJSON() const { return write(true); }
-AnimHoldInfo& AnimHoldInfo::copyObject(const Value& obj) { return read(obj, false); }
-Value AnimHoldInfo::toObject() const { return write(false); }
+Value AnimHoldInfo::toObject() const { return fieldTable().write(*this, RecordTable::Keys::Names); }
 
 std::shared_ptr<AnimHoldInfo> AnimHoldInfo::clone() const {
   auto h = std::make_shared<AnimHoldInfo>();
-  h->copyFrom(*this);
-  h->target.reset();
+  fieldTable().copy(*h, *this);
   return h;
 }
 
-bool AnimHoldInfo::equals(const AnimHoldInfo& o) const {
-  for (const auto& k : kTexts)
-    if (this->*k.member != o.*k.member) return false;
-  for (const auto& k : kNumbers)
-    if (!(this->*k.member == o.*k.member)) return false;
-  return true;
-}
+bool AnimHoldInfo::equals(const AnimHoldInfo& other) const { return fieldTable().equals(*this, other); }
 
 }  // namespace tarvine

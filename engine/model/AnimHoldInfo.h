@@ -1,13 +1,16 @@
 #pragma once
 // A hold: a part of a character pinned to another scene object (a prop in a
 // hand). Stored with short keys inside an action ("A53") and with plain keys
-// in a film's step records.
+// in a film's step records: the stored fields are the rows of fieldTable(),
+// whose names are the plain keys.
 
 #include <memory>
 
 #include "engine/model/AnimFrameInfo.h"
 
 namespace tarvine {
+
+class RecordTable;
 
 class AnimHoldInfo : public platform::Object {
   PLATFORM_OBJECT(AnimHoldInfo)
@@ -29,6 +32,9 @@ class AnimHoldInfo : public platform::Object {
   double sx = 1;
   double sy = 1;
 
+  // The stored fields, in the order of their keys; target is not among them.
+  static const RecordTable& fieldTable();
+
   virtual AnimHoldInfo& copyFrom(const AnimHoldInfo& other);
   // Takes facing, scale, chamfers and offsets from a key frame.
   virtual AnimHoldInfo& copyFromByAnimFrameInfo(const AnimFrameInfo& frame);
@@ -39,10 +45,6 @@ class AnimHoldInfo : public platform::Object {
   virtual std::shared_ptr<AnimHoldInfo> clone() const;
   // The twelve stored fields compare equal (numbers numerically).
   virtual bool equals(const AnimHoldInfo& other) const;
-
- private:
-  AnimHoldInfo& read(const platform::Value& obj, bool shortKeys);
-  platform::Value write(bool shortKeys) const;
 };
 
 using AnimHoldInfoRef = std::shared_ptr<AnimHoldInfo>;

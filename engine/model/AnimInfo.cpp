@@ -1,21 +1,65 @@
 #include "engine/model/AnimInfo.h"
 
+#include "engine/model/RecordTable.h"
+
 namespace tarvine {
 
 using platform::Value;
 
+namespace {
+
+using A = AnimInfo;
+
+// "A10": the list is emptied; a truthy array gives its elements, any other
+// truthy value is kept as one element.
+void readEmbeds(platform::Object& o, const Value& v) {
+  Value& embeds = static_cast<AnimInfo&>(o).embeds;
+  if (embeds.isArray())
+    embeds.list()->clear();
+  else
+    embeds = Value::array();
+  if (!v.truthy()) return;
+  if (v.isArray())
+    JsonField::appendAll(embeds, v);
+  else
+    embeds.push(v);
+}
+
+}  // namespace
+
+// Every key is always written.
+const RecordTable& AnimInfo::fieldTable() {
+  static const RecordTable table(
+      "AnimInfo",
+      {
+          RecordField::field("id", &A::id).key("A0"),
+          RecordField::field("makever", &A::makever).key("A1").truthy(0),
+          RecordField::field("label", &A::label).key("A2"),
+          RecordField::field("speed", &A::speed).key("A3").exact(0),
+          // Only the Boolean true is true; a missing finality is true too.
+          RecordField::field("looped", &A::looped).key("A4").exact(false),
+          RecordField::field("finality", &A::finality).key("A5").exact(false).missingTrue(),
+          RecordField::field("movable", &A::movable).key("A6").exact(false),
+          RecordField::field("range", &A::range).key("A7").truthy(0),
+          RecordField::field("duration", &A::duration).key("A8").truthy(0),
+          RecordField::field("next", &A::next).key("A9").exact(),
+          RecordField::field("embeds", &A::embeds).key("A10").readWith(readEmbeds).elements(),
+          RecordField::records("facings", &A::facings, &AnimFacingInfo::copyJOSN, &AnimFacingInfo::clone)
+              .key("A11"),
+          RecordField::field("frameRate", &A::frameRate).key("A12").truthy(60),
+          RecordField::records("holds", &A::holds, &AnimHoldInfo::copyJOSN, &AnimHoldInfo::clone).key("A53"),
+          RecordField::field("templateId", &A::templateId).key("A55"),
+          RecordField::field("bundleId", &A::bundleId).key("A56"),
+      });
+  return table;
+}
+
 const platform::ClassInfo& AnimInfo::staticClassInfo() {
-  static const auto info = platform::ClassBuilder<AnimInfo>("AnimInfo", &platform::Object::staticClassInfo())
-                               .field("makever", &AnimInfo::makever)
-                               .field("speed", &AnimInfo::speed)
-                               .field("looped", &AnimInfo::looped)
-                               .field("finality", &AnimInfo::finality)
-                               .field("movable", &AnimInfo::movable)
-                               .field("range", &AnimInfo::range)
-                               .field("duration", &AnimInfo::duration)
-                               .field("frameRate", &AnimInfo::frameRate)
-                               .custom("isMovable", [](const AnimInfo& a) { return Value(a.isMovable()); })
-                               .build();
+  static const auto info =
+      platform::ClassBuilder<AnimInfo>(
+          fieldTable().classInfo("AnimInfo", &platform::Object::staticClassInfo()))
+          .custom("isMovable", [](const AnimInfo& a) { return Value(a.isMovable()); })
+          .build();
   return info;
 }
 
@@ -65,80 +109,16 @@ AnimPartInfoRef AnimInfo::getAnimPartInfo(int32_t facing, const std::string& ali
 
 bool AnimInfo::isMovable() const { return movable && looped && range > 0 && duration > 0; }
 
-Value AnimInfo::toJSON() const {
-  return Value::map({{"A0", JsonField::toValue(id)},
-                     {"A1", makever},
-                     {"A2", JsonField::toValue(label)},
-                     {"A3", speed},
-                     {"A4", looped},
-                     {"A5", finality},
-                     {"A6", movable},
-                     {"A7", range},
-                     {"A8", duration},
-                     {"A9", JsonField::toValue(next)},
-                     {"A10", embeds},
-                     {"A11", JsonField::writeRecords(facings, "action facing")},
-                     {"A12", frameRate},
-                     {"A53", JsonField::writeRecords(holds, "hold")},
-                     {"A55", JsonField::toValue(templateId)},
-                     {"A56", JsonField::toValue(bundleId)}});
-}
+Value AnimInfo::toJSON() const { return fieldTable().write(*this); }
 
 AnimInfo& AnimInfo::copyJSON(const Value& obj) {
-  JsonField::require(obj, "action");
-  id = JsonField::text(obj.get("A0"));
-  Value v = obj.get("A1");
-  makever = v.truthy() ? v.toUint32() : 0;
-  label = JsonField::text(obj.get("A2"));
-  v = obj.get("A3");
-  speed = JsonField::isIntegral(v) && v.toNumber() >= 0 ? v.toUint32() : 0;
-  v = obj.get("A4");
-  looped = v.isBool() && v.truthy();
-  v = obj.get("A5");
-  finality = v.isNullish() || (v.isBool() && v.truthy());
-  v = obj.get("A6");
-  movable = v.isBool() && v.truthy();
-  range = JsonField::truthyOr(obj.get("A7"), 0);
-  duration = JsonField::truthyOr(obj.get("A8"), 0);
-  next = JsonField::stringOnly(obj.get("A9"));
-  if (embeds.isArray())
-    embeds.list()->clear();
-  else
-    embeds = Value::array();
-  v = obj.get("A10");
-  if (v.truthy()) {
-    if (v.isArray()) {
-      JsonField::appendAll(embeds, v);
-    } else {
-      embeds.push(v);
-    }
-  }
-  JsonField::appendRecords(obj.get("A11"), facings, &AnimFacingInfo::copyJOSN);
-  frameRate = JsonField::truthyOr(obj.get("A12"), 60);
-  JsonField::appendRecords(obj.get("A53"), holds, &AnimHoldInfo::copyJOSN);
-  templateId = JsonField::text(obj.get("A55"));
-  bundleId = JsonField::text(obj.get("A56"));
+  fieldTable().read(*this, obj);
   return *this;
 }
 
 std::shared_ptr<AnimInfo> AnimInfo::clone() const {
   auto a = std::make_shared<AnimInfo>();
-  a->id = id;
-  a->templateId = templateId;
-  a->bundleId = bundleId;
-  a->makever = makever;
-  a->label = label;
-  a->speed = speed;
-  a->looped = looped;
-  a->finality = finality;
-  a->next = next;
-  a->movable = movable;
-  a->range = range;
-  a->duration = duration;
-  JsonField::appendAll(a->embeds, embeds);
-  a->frameRate = frameRate;
-  for (const auto& f : facings) a->facings.push_back(f ? f->clone() : nullptr);
-  for (const auto& h : holds) a->holds.push_back(h ? h->clone() : nullptr);
+  fieldTable().copy(*a, *this);
   return a;
 }
 

@@ -11,6 +11,8 @@
 
 namespace tarvine {
 
+class RecordTable;
+
 class AnimInfo : public platform::Object {
   PLATFORM_OBJECT(AnimInfo)
 
@@ -18,6 +20,9 @@ class AnimInfo : public platform::Object {
   static constexpr const char* EMBED_TYPE_RANDOM = "random";
   static constexpr const char* EMBED_TYPE_LOOPED = "looped";
   static constexpr int STATUS_RUN = 1;
+
+  // The fields, in the order of their keys.
+  static const RecordTable& fieldTable();
 
   AnimInfo();
 

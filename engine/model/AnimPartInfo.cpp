@@ -1,30 +1,39 @@
 #include "engine/model/AnimPartInfo.h"
 
+#include "engine/model/RecordTable.h"
+
 namespace tarvine {
 
 using platform::Value;
 
+const RecordTable& AnimPartInfo::fieldTable() {
+  using P = AnimPartInfo;
+  static const RecordTable table(
+      "AnimPartInfo",
+      {
+          RecordField::field("alias", &P::alias).key("A15"),
+          RecordField::records("frames", &P::frames, &AnimFrameInfo::copyJOSN, &AnimFrameInfo::clone)
+              .key("A16"),
+      });
+  return table;
+}
+
 const platform::ClassInfo& AnimPartInfo::staticClassInfo() {
-  static const auto info =
-      platform::ClassBuilder<AnimPartInfo>("AnimPartInfo", &platform::Object::staticClassInfo()).build();
+  static const platform::ClassInfo info =
+      fieldTable().classInfo("AnimPartInfo", &platform::Object::staticClassInfo());
   return info;
 }
 
 AnimPartInfo& AnimPartInfo::copyJOSN(const Value& obj) {
-  JsonField::require(obj, "part track");
-  alias = JsonField::text(obj.get("A15"));
-  JsonField::appendRecords(obj.get("A16"), frames, &AnimFrameInfo::copyJOSN);
+  fieldTable().read(*this, obj);
   return *this;
 }
 
-Value AnimPartInfo::toJSON() const {
-  return Value::map({{"A15", JsonField::toValue(alias)}, {"A16", JsonField::writeRecords(frames, "key frame")}});
-}
+Value AnimPartInfo::toJSON() const { return fieldTable().write(*this); }
 
 std::shared_ptr<AnimPartInfo> AnimPartInfo::clone() const {
   auto p = std::make_shared<AnimPartInfo>();
-  p->alias = alias;
-  for (const auto& f : frames) p->frames.push_back(f ? f->clone() : nullptr);
+  fieldTable().copy(*p, *this);
   return p;
 }
 

@@ -8,12 +8,17 @@
 
 namespace tarvine {
 
+class RecordTable;
+
 class AnimPartInfo : public platform::Object {
   PLATFORM_OBJECT(AnimPartInfo)
 
  public:
   Text alias;
   std::vector<AnimFrameInfoRef> frames;
+
+  // The fields, in the order of their keys.
+  static const RecordTable& fieldTable();
 
   // Reads "A15" (alias) and appends the key frames of "A16".
   virtual AnimPartInfo& copyJOSN(const platform::Value& obj);

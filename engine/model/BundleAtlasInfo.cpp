@@ -1,16 +1,26 @@
 #include "engine/model/BundleAtlasInfo.h"
 
 #include "engine/model/NullReferenceError.h"
+#include "engine/model/RecordTable.h"
 
 namespace tarvine {
 
 using platform::Value;
 
+const RecordTable& BundleAtlasInfo::fieldTable() {
+  using B = BundleAtlasInfo;
+  static const RecordTable table(
+      "BundleAtlasInfo",
+      {
+          RecordField::field("index", &B::index),
+          RecordField::records("facings", &B::facings, &FacingAtlasInfo::copyJSON, &FacingAtlasInfo::clone),
+      });
+  return table;
+}
+
 const platform::ClassInfo& BundleAtlasInfo::staticClassInfo() {
-  static const auto info =
-      platform::ClassBuilder<BundleAtlasInfo>("BundleAtlasInfo", &platform::Object::staticClassInfo())
-          .field("index", &BundleAtlasInfo::index)
-          .build();
+  static const platform::ClassInfo info =
+      fieldTable().classInfo("BundleAtlasInfo", &platform::Object::staticClassInfo());
   return info;
 }
 
@@ -21,21 +31,16 @@ FacingAtlasInfoRef BundleAtlasInfo::getFacingByIndex(uint32_t i) const {
 }
 
 BundleAtlasInfo& BundleAtlasInfo::copyJSON(const Value& obj) {
-  JsonField::require(obj, "atlas");
-  index = obj.get("index").toUint32();
-  JsonField::appendRecords(obj.get("facings"), facings, &FacingAtlasInfo::copyJSON);
+  fieldTable().read(*this, obj);
   return *this;
 }
 
-Value BundleAtlasInfo::toJSON() const {
-  return Value::map({{"index", index}, {"facings", JsonField::writeRecords(facings, "facing atlas")}});
-}
+Value BundleAtlasInfo::toJSON() const { return fieldTable().write(*this); }
 
 std::shared_ptr<BundleAtlasInfo> BundleAtlasInfo::clone() const {
-  auto b = std::make_shared<BundleAtlasInfo>();
-  b->index = index;
-  for (const auto& f : facings) b->facings.push_back(f ? f->clone() : nullptr);
-  return b;
+  auto c = std::make_shared<BundleAtlasInfo>();
+  fieldTable().copy(*c, *this);
+  return c;
 }
 
 void BundleAtlasInfo::toPartInfos(const std::string& name, std::vector<PartInfoRef>& partInfos) const {

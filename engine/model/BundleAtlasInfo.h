@@ -12,10 +12,15 @@
 
 namespace tarvine {
 
+class RecordTable;
+
 class BundleAtlasInfo : public platform::Object {
   PLATFORM_OBJECT(BundleAtlasInfo)
 
  public:
+  // The fields, in the order of their keys.
+  static const RecordTable& fieldTable();
+
   uint32_t index = 0;
   std::vector<FacingAtlasInfoRef> facings;
 

@@ -1,20 +1,40 @@
 #include "engine/model/BundleInfo.h"
 
 #include "engine/model/NullReferenceError.h"
+#include "engine/model/RecordTable.h"
 
 namespace tarvine {
 
 using platform::Value;
 
+const RecordTable& BundleInfo::fieldTable() {
+  using B = BundleInfo;
+  static const RecordTable table(
+      "BundleInfo",
+      {
+          RecordField::field("id", &B::id),
+          RecordField::field("templateId", &B::templateId),
+          RecordField::field("name", &B::name),
+          // A missing or 0 gravity reads as 0, not as the default 5.
+          RecordField::field("gravity", &B::gravity).truthy(0),
+          // "init" is required; each of its values only when of the right kind.
+          RecordField::field("initZoom", &B::initZoom).in("init").key("zoom").exact(0),
+          RecordField::field("initFacing", &B::initFacing).in("init").key("facing").exact(0),
+          RecordField::field("initAnim", &B::initAnim).in("init").key("anim").exact(),
+          // Written as the record's own arrays; a clone gets arrays of its own
+          // holding the same elements.
+          RecordField::field("holds", &B::holds).append().elements(),
+          RecordField::field("layer", &B::layer).append().elements(),
+          RecordField::field("pixels", &B::pixels).replace().elements(),
+          RecordField::records("partRatios", &B::partRatios, &PartRatio::copyJSON, &PartRatio::clone)
+              .replace(),
+      });
+  return table;
+}
+
 const platform::ClassInfo& BundleInfo::staticClassInfo() {
-  static const auto info = platform::ClassBuilder<BundleInfo>("BundleInfo", &platform::Object::staticClassInfo())
-                               .field("gravity", &BundleInfo::gravity)
-                               .field("initZoom", &BundleInfo::initZoom)
-                               .field("initFacing", &BundleInfo::initFacing)
-                               .field("holds", &BundleInfo::holds)
-                               .field("layer", &BundleInfo::layer)
-                               .field("pixels", &BundleInfo::pixels)
-                               .build();
+  static const platform::ClassInfo info =
+      fieldTable().classInfo("BundleInfo", &platform::Object::staticClassInfo());
   return info;
 }
 
@@ -40,63 +60,17 @@ Value BundleInfo::facings() const {
 }
 
 BundleInfo& BundleInfo::copyJSON(const Value& obj) {
-  JsonField::require(obj, "bundle");
-  id = JsonField::text(obj.get("id"));
-  templateId = JsonField::text(obj.get("templateId"));
-  name = JsonField::text(obj.get("name"));
-  Value g = obj.get("gravity");
-  gravity = g.truthy() ? g.toInt32() : 0;
-  Value init = obj.get("init");
-  if (init.isNullish()) throw NullReferenceError("\"init\"");
-  Value zoom = init.get("zoom");
-  initZoom = zoom.isNumber() ? zoom.toNumber() : 0;
-  Value facing = init.get("facing");
-  initFacing = JsonField::isIntegral(facing) ? facing.toInt32() : 0;
-  initAnim = JsonField::stringOnly(init.get("anim"));
-  if (Value v = obj.get("holds"); v.isArray()) JsonField::appendAll(holds, v);
-  if (Value v = obj.get("layer"); v.isArray()) JsonField::appendAll(layer, v);
-  if (Value v = obj.get("pixels"); v.isArray()) {
-    pixels.list()->clear();
-    JsonField::appendAll(pixels, v);
-  }
-  if (Value v = obj.get("partRatios"); v.isArray()) {
-    partRatios.clear();
-    JsonField::appendRecords(v, partRatios, &PartRatio::copyJSON);
-  }
+  fieldTable().read(*this, obj);
   return *this;
 }
 
-Value BundleInfo::toJSON() const {
-  return Value::map({{"id", JsonField::toValue(id)},
-                     {"templateId", JsonField::toValue(templateId)},
-                     {"name", JsonField::toValue(name)},
-                     {"gravity", gravity},
-                     {"init", Value::map({{"zoom", initZoom},
-                                          {"facing", initFacing},
-                                          {"anim", JsonField::toValue(initAnim)}})},
-                     {"holds", holds},
-                     {"layer", layer},
-                     {"pixels", pixels},
-                     {"partRatios", JsonField::writeRecords(partRatios, "part ratio")}});
-}
+Value BundleInfo::toJSON() const { return fieldTable().write(*this); }
 
-// The clone also carries the initial action and the pixel list, which a plain
-// field-by-field copy of the stored keys would otherwise lose; the parts are
+// The clone also carries the initial action and the pixel list; the parts are
 // rebuilt from the atlases and stay empty.
 std::shared_ptr<BundleInfo> BundleInfo::clone() const {
   auto b = std::make_shared<BundleInfo>();
-  b->id = id;
-  b->templateId = templateId;
-  b->name = name;
-  b->gravity = gravity;
-  b->initFacing = initFacing;
-  b->initZoom = initZoom;
-  b->initAnim = initAnim;
-  JsonField::appendAll(b->holds, holds);
-  JsonField::appendAll(b->layer, layer);
-  b->pixels.list()->clear();
-  JsonField::appendAll(b->pixels, pixels);
-  for (const auto& r : partRatios) b->partRatios.push_back(r->clone());
+  fieldTable().copy(*b, *this);
   return b;
 }
 

@@ -13,10 +13,16 @@
 
 namespace tarvine {
 
+class RecordTable;
+
 class BundleInfo : public platform::Object {
   PLATFORM_OBJECT(BundleInfo)
 
  public:
+  // The fields, in the order of their keys. partInfos is not among them: the
+  // parts come from the atlas description and are neither stored nor cloned.
+  static const RecordTable& fieldTable();
+
   BundleInfo();
 
   Text id;

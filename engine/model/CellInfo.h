@@ -10,11 +10,16 @@
 
 namespace tarvine {
 
+class RecordTable;
+
 class CellInfo : public platform::Object {
   PLATFORM_OBJECT(CellInfo)
 
  public:
   static constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+  // The cell JSON, in the order of its keys.
+  static const RecordTable& fieldTable();
 
   Text id;
   double x = NaN;
@@ -31,9 +36,6 @@ class CellInfo : public platform::Object {
   virtual CellInfo& copyJSON(const platform::Value& obj);
   virtual platform::Value toJSON() const;
   virtual std::shared_ptr<CellInfo> clone() const;
-
- protected:
-  void copyCellTo(CellInfo& other) const;
 };
 
 }  // namespace tarvine

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/model/RecordTable.h"
 #include "platform/core/RunLoop.h"
 
 namespace tarvine {
@@ -13,90 +14,78 @@ namespace {
 
 using C = ConfigInfo;
 
-int64_t toInt64(const Value& v) {
-  double d = v.toNumber();
-  if (!std::isfinite(d)) return 0;
-  if (d >= 9.2e18) return INT64_MAX;
-  if (d <= -9.2e18) return INT64_MIN;
-  return static_cast<int64_t>(std::trunc(d));
-}
-
-Value listValue(const std::vector<double>& list) {
-  Value out = Value::array();
-  for (double d : list) out.push(d);
-  return out;
-}
-
-template <class B>
-B& textField(B& b, const std::string& key, Text C::*member) {
-  return b.custom(
-      key, [member](const C& c) { return JsonField::toValue(c.*member); },
-      [member](C& c, const Value& v) { c.*member = JsonField::text(v); });
-}
-
-template <class B>
-B& stampField(B& b, const std::string& key, int64_t C::*member) {
-  return b.custom(
-      key, [member](const C& c) { return Value(static_cast<double>(c.*member)); },
-      [member](C& c, const Value& v) { c.*member = toInt64(v); });
-}
-
-template <class B>
-B& listField(B& b, const std::string& key, std::vector<double> C::*member) {
-  return b.custom(
-      key, [member](const C& c) { return listValue(c.*member); },
-      [member, key](C& c, const Value& v) {
-        if (!v.isArray()) throw std::invalid_argument("Error #1034: Type Coercion failed: \"" + key + "\" is not an Array.");
+// A ratio table: set only from an array.
+RecordField numberList(const char* name, std::vector<double> C::*member) {
+  return RecordField::custom(
+      name,
+      [member](const platform::Object& o) {
+        Value out = Value::array();
+        for (double d : static_cast<const C&>(o).*member) out.push(d);
+        return out;
+      },
+      [member, name](platform::Object& o, const Value& v) {
+        if (!v.isArray())
+          throw std::invalid_argument(std::string("Error #1034: Type Coercion failed: \"") + name +
+                                      "\" is not an Array.");
         std::vector<double> list;
         for (size_t i = 0; i < v.length(); ++i) list.push_back(v.at(i).toNumber());
-        c.*member = std::move(list);
+        static_cast<C&>(o).*member = std::move(list);
       });
 }
 
-template <class B>
-B& constant(B& b, const std::string& key, double value) {
-  return b.custom(key, [value](const C&) { return Value(value); });
-}
-
-platform::ClassInfo buildInfo() {
-  platform::ClassBuilder<C> b("ConfigInfo", &platform::Object::staticClassInfo());
-  constant(b, "DEFAULT_PLAYER_WIDTH", C::DEFAULT_PLAYER_WIDTH);
-  constant(b, "DEFAULT_PLAYER_HEIGHT", C::DEFAULT_PLAYER_HEIGHT);
-  constant(b, "DEFAULT_IMAGE_PIXEL", C::DEFAULT_IMAGE_PIXEL);
-  textField(b, "loadMaterialUrl", &C::loadMaterialUrl);
-  textField(b, "scriptSaveUrl", &C::scriptSaveUrl);
-  textField(b, "previewSaveUrl", &C::previewSaveUrl);
-  textField(b, "communityHomeUrl", &C::communityHomeUrl);
-  textField(b, "communityConcernUrl", &C::communityConcernUrl);
-  textField(b, "communityMyUrl", &C::communityMyUrl);
-  textField(b, "contentStoreUrl", &C::contentStoreUrl);
-  textField(b, "loginUrl", &C::loginUrl);
-  textField(b, "createScriptUrl", &C::createScriptUrl);
-  textField(b, "communityPublishUrl", &C::communityPublishUrl);
-  stampField(b, "serverTimestamp", &C::serverTimestamp);
-  stampField(b, "localTimestamp", &C::localTimestamp);
-  b.field("autoSaveInterval", &C::autoSaveInterval);
-  textField(b, "textureFlag", &C::textureFlag);
-  textField(b, "textureSuffix", &C::textureSuffix);
-  b.field("imagePixel", &C::imagePixel);
-  b.field("runSpeedX", &C::runSpeedX).field("runSpeedY", &C::runSpeedY);
-  b.field("maxRunSpeedX", &C::maxRunSpeedX).field("maxRunSpeedY", &C::maxRunSpeedY);
-  b.field("gravity", &C::gravity).field("jumpAcceleration", &C::jumpAcceleration);
-  b.field("fullFrameRate", &C::fullFrameRate).field("frameRate", &C::frameRate);
-  b.field("uiFrameRate", &C::uiFrameRate).field("focal", &C::focal);
-  b.custom("urlCache", [](const C& c) { return Value(c.urlCache); },
-           [](C& c, const Value& v) { c.urlCache = v.truthy(); });
-  textField(b, "currentUser", &C::currentUser);
-  listField(b, "frameRateRatio", &C::frameRateRatio);
-  listField(b, "runSpeedRatio", &C::runSpeedRatio);
-  listField(b, "gravityRatio", &C::gravityRatio);
-  return b.build();
+RecordField constant(const char* name, double value) {
+  return RecordField::custom(name, [value](const platform::Object&) { return Value(value); });
 }
 
 }  // namespace
 
+// Set by name only (copyJSON goes through reflection), so keys and read rules
+// do not apply: every field takes a value converted to its type.
+const RecordTable& ConfigInfo::fieldTable() {
+  static const RecordTable table(
+      "ConfigInfo",
+      {
+          constant("DEFAULT_PLAYER_WIDTH", C::DEFAULT_PLAYER_WIDTH),
+          constant("DEFAULT_PLAYER_HEIGHT", C::DEFAULT_PLAYER_HEIGHT),
+          constant("DEFAULT_IMAGE_PIXEL", C::DEFAULT_IMAGE_PIXEL),
+          RecordField::field("loadMaterialUrl", &C::loadMaterialUrl),
+          RecordField::field("scriptSaveUrl", &C::scriptSaveUrl),
+          RecordField::field("previewSaveUrl", &C::previewSaveUrl),
+          RecordField::field("communityHomeUrl", &C::communityHomeUrl),
+          RecordField::field("communityConcernUrl", &C::communityConcernUrl),
+          RecordField::field("communityMyUrl", &C::communityMyUrl),
+          RecordField::field("contentStoreUrl", &C::contentStoreUrl),
+          RecordField::field("loginUrl", &C::loginUrl),
+          RecordField::field("createScriptUrl", &C::createScriptUrl),
+          RecordField::field("communityPublishUrl", &C::communityPublishUrl),
+          RecordField::field("serverTimestamp", &C::serverTimestamp),
+          RecordField::field("localTimestamp", &C::localTimestamp),
+          RecordField::field("autoSaveInterval", &C::autoSaveInterval),
+          RecordField::field("textureFlag", &C::textureFlag),
+          RecordField::field("textureSuffix", &C::textureSuffix),
+          RecordField::field("imagePixel", &C::imagePixel),
+          RecordField::field("runSpeedX", &C::runSpeedX),
+          RecordField::field("runSpeedY", &C::runSpeedY),
+          RecordField::field("maxRunSpeedX", &C::maxRunSpeedX),
+          RecordField::field("maxRunSpeedY", &C::maxRunSpeedY),
+          RecordField::field("gravity", &C::gravity),
+          RecordField::field("jumpAcceleration", &C::jumpAcceleration),
+          RecordField::field("fullFrameRate", &C::fullFrameRate),
+          RecordField::field("frameRate", &C::frameRate),
+          RecordField::field("uiFrameRate", &C::uiFrameRate),
+          RecordField::field("focal", &C::focal),
+          RecordField::field("urlCache", &C::urlCache),
+          RecordField::field("currentUser", &C::currentUser),
+          numberList("frameRateRatio", &C::frameRateRatio),
+          numberList("runSpeedRatio", &C::runSpeedRatio),
+          numberList("gravityRatio", &C::gravityRatio),
+      });
+  return table;
+}
+
 const platform::ClassInfo& ConfigInfo::staticClassInfo() {
-  static const platform::ClassInfo info = buildInfo();
+  static const platform::ClassInfo info =
+      fieldTable().classInfo("ConfigInfo", &platform::Object::staticClassInfo());
   return info;
 }
 

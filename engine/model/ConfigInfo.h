@@ -12,6 +12,8 @@
 
 namespace tarvine {
 
+class RecordTable;
+
 class ConfigInfo : public platform::Object {
   PLATFORM_OBJECT(ConfigInfo)
 
@@ -19,6 +21,9 @@ class ConfigInfo : public platform::Object {
   static constexpr double DEFAULT_PLAYER_WIDTH = 854;
   static constexpr double DEFAULT_PLAYER_HEIGHT = 480;
   static constexpr double DEFAULT_IMAGE_PIXEL = 600;
+
+  // The fields, each set by name from the configuration JSON.
+  static const RecordTable& fieldTable();
 
   // The single record, made on first use.
   static std::shared_ptr<ConfigInfo> instance();

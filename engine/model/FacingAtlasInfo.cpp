@@ -1,14 +1,25 @@
 #include "engine/model/FacingAtlasInfo.h"
 
+#include "engine/model/RecordTable.h"
+
 namespace tarvine {
 
 using platform::Value;
 
+const RecordTable& FacingAtlasInfo::fieldTable() {
+  using F = FacingAtlasInfo;
+  static const RecordTable table(
+      "FacingAtlasInfo",
+      {
+          RecordField::field("index", &F::index),
+          RecordField::records("parts", &F::parts, &PartAtlasInfo::copyJSON, &PartAtlasInfo::clone),
+      });
+  return table;
+}
+
 const platform::ClassInfo& FacingAtlasInfo::staticClassInfo() {
-  static const auto info =
-      platform::ClassBuilder<FacingAtlasInfo>("FacingAtlasInfo", &platform::Object::staticClassInfo())
-          .field("index", &FacingAtlasInfo::index)
-          .build();
+  static const platform::ClassInfo info =
+      fieldTable().classInfo("FacingAtlasInfo", &platform::Object::staticClassInfo());
   return info;
 }
 
@@ -23,21 +34,16 @@ PartAtlasInfoRef FacingAtlasInfo::getPartByIndex(int64_t i) const {
 }
 
 FacingAtlasInfo& FacingAtlasInfo::copyJSON(const Value& obj) {
-  JsonField::require(obj, "facing atlas");
-  index = obj.get("index").toUint32();
-  JsonField::appendRecords(obj.get("parts"), parts, &PartAtlasInfo::copyJSON);
+  fieldTable().read(*this, obj);
   return *this;
 }
 
-Value FacingAtlasInfo::toJSON() const {
-  return Value::map({{"index", index}, {"parts", JsonField::writeRecords(parts, "part atlas")}});
-}
+Value FacingAtlasInfo::toJSON() const { return fieldTable().write(*this); }
 
 std::shared_ptr<FacingAtlasInfo> FacingAtlasInfo::clone() const {
-  auto f = std::make_shared<FacingAtlasInfo>();
-  f->index = index;
-  for (const auto& p : parts) f->parts.push_back(p ? p->clone() : nullptr);
-  return f;
+  auto c = std::make_shared<FacingAtlasInfo>();
+  fieldTable().copy(*c, *this);
+  return c;
 }
 
 }  // namespace tarvine

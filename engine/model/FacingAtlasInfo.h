@@ -9,10 +9,15 @@
 
 namespace tarvine {
 
+class RecordTable;
+
 class FacingAtlasInfo : public platform::Object {
   PLATFORM_OBJECT(FacingAtlasInfo)
 
  public:
+  // The fields, in the order of their keys.
+  static const RecordTable& fieldTable();
+
   uint32_t index = 0;  // the facing angle in degrees
   std::vector<PartAtlasInfoRef> parts;
 

@@ -1,15 +1,30 @@
 #include "engine/model/FacingInfo.h"
 
+#include "engine/model/RecordTable.h"
+
 namespace tarvine {
 
 using platform::Value;
 
+// Read only; the mirror mark, the atlas name and the default cell are not stored.
+const RecordTable& FacingInfo::fieldTable() {
+  using F = FacingInfo;
+  static const RecordTable table(
+      "FacingInfo",
+      {
+          RecordField::field("degree", &F::degree),
+          RecordField::field("reverse", &F::reverse).notStored(),
+          RecordField::field("textureName", &F::textureName).notStored(),
+          RecordField::field("defaultIndex", &F::defaultIndex).notStored(),
+          RecordField::records("cells", &F::cells, &PartCellInfo::copyJSON, &PartCellInfo::clonePartCell)
+              .required(),
+      });
+  return table;
+}
+
 const platform::ClassInfo& FacingInfo::staticClassInfo() {
-  static const auto info = platform::ClassBuilder<FacingInfo>("FacingInfo", &platform::Object::staticClassInfo())
-                               .field("degree", &FacingInfo::degree)
-                               .field("reverse", &FacingInfo::reverse)
-                               .field("defaultIndex", &FacingInfo::defaultIndex)
-                               .build();
+  static const platform::ClassInfo info =
+      fieldTable().classInfo("FacingInfo", &platform::Object::staticClassInfo());
   return info;
 }
 
@@ -22,27 +37,18 @@ PartCellInfoRef FacingInfo::getCell(const std::string& id) const {
 PartCellInfoRef FacingInfo::getDefaultCell() const { return defaultIndex < cells.size() ? cells[defaultIndex] : nullptr; }
 
 FacingInfo& FacingInfo::copyJSON(const Value& obj) {
-  JsonField::require(obj, "facing");
-  degree = obj.get("degree").toInt32();
-  Value list = JsonField::requireArray(obj, "cells");
-  uint32_t candidate = 0;
-  for (size_t i = 0; i < list.length(); ++i) {
-    auto cell = std::make_shared<PartCellInfo>();
-    cell->copyJSON(list.at(i));
-    cells.push_back(cell);
-    if (cell->normal) candidate = static_cast<uint32_t>(cells.size() - 1);
-  }
+  const size_t first = cells.size();
+  fieldTable().read(*this, obj);
+  uint32_t candidate = 0;  // the last cell read marked "default"
+  for (size_t i = first; i < cells.size(); ++i)
+    if (cells[i]->normal) candidate = static_cast<uint32_t>(i);
   defaultIndex = candidate;
   return *this;
 }
 
 std::shared_ptr<FacingInfo> FacingInfo::clone() const {
   auto f = std::make_shared<FacingInfo>();
-  f->degree = degree;
-  f->reverse = reverse;
-  f->defaultIndex = defaultIndex;
-  f->textureName = textureName;
-  for (const auto& c : cells) f->cells.push_back(c->clonePartCell());
+  fieldTable().copy(*f, *this);
   return f;
 }
 

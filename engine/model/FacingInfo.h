@@ -10,10 +10,15 @@
 
 namespace tarvine {
 
+class RecordTable;
+
 class FacingInfo : public platform::Object {
   PLATFORM_OBJECT(FacingInfo)
 
  public:
+  // The fields, in the order of their keys.
+  static const RecordTable& fieldTable();
+
   int32_t degree = 0;
   bool reverse = false;
   Text textureName;

@@ -1,13 +1,12 @@
 #pragma once
 // Readers and writers of single JSON members shared by the records: nullable
 // texts, the truthy-else-default number rule, integral tests and required
-// containers.
+// containers. Whole records are read and written by their field tables
+// (RecordTable).
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "engine/model/NullReferenceError.h"
 #include "platform/core/Value.h"
@@ -36,30 +35,6 @@ class JsonField {
   static platform::Value requireArray(const platform::Value& obj, std::string_view key);
   // Appends the elements of from to the array to.
   static void appendAll(platform::Value& to, const platform::Value& from);
-
-  // Appends one new record per element of an array (anything else adds
-  // nothing), each filled by its reader; a null element throws.
-  template <class T, class R>
-  static void appendRecords(const platform::Value& list, std::vector<std::shared_ptr<T>>& into,
-                            R& (T::*read)(const platform::Value&)) {
-    if (!list.isArray()) return;
-    for (size_t i = 0; i < list.length(); ++i) {
-      auto record = std::make_shared<T>();
-      ((*record).*read)(list.at(i));
-      into.push_back(record);
-    }
-  }
-
-  // A new array of each record's JSON form; a missing record throws.
-  template <class T>
-  static platform::Value writeRecords(const std::vector<std::shared_ptr<T>>& records, const char* what) {
-    platform::Value list = platform::Value::array();
-    for (const auto& r : records) {
-      if (!r) throw NullReferenceError(what);
-      list.push(r->toJSON());
-    }
-    return list;
-  }
 };
 
 }  // namespace tarvine

@@ -9,10 +9,15 @@
 
 namespace tarvine {
 
+class RecordTable;
+
 class PartAtlasInfo : public platform::Object {
   PLATFORM_OBJECT(PartAtlasInfo)
 
  public:
+  // The fields, in the order of their keys.
+  static const RecordTable& fieldTable();
+
   Text alias;
   std::vector<PartCellInfoRef> cells;
   uint32_t defaultIndex = 0;  // the last cell read with "default" true; not stored

@@ -14,6 +14,9 @@ class PartCellInfo : public CellInfo {
   PLATFORM_OBJECT(PartCellInfo)
 
  public:
+  // The cell table and "links".
+  static const RecordTable& fieldTable();
+
   std::vector<SlotRef> links;
 
   // Reads the cell, then appends the slots of a non-empty "links" array.

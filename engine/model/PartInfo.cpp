@@ -2,12 +2,30 @@
 
 #include <algorithm>
 
+#include "engine/model/RecordTable.h"
+
 namespace tarvine {
 
 using platform::Value;
 
+// Read only (parts come from the atlas description, never from a writer).
+const RecordTable& PartInfo::fieldTable() {
+  using P = PartInfo;
+  static const RecordTable table(
+      "PartInfo",
+      {
+          RecordField::field("alias", &P::alias).key("id"),
+          RecordField::field("label", &P::label),
+          RecordField::records("facings", &P::facings, &FacingInfo::copyJSON, &FacingInfo::clone)
+              .key("facing")
+              .required(),
+      });
+  return table;
+}
+
 const platform::ClassInfo& PartInfo::staticClassInfo() {
-  static const auto info = platform::ClassBuilder<PartInfo>("PartInfo", &platform::Object::staticClassInfo()).build();
+  static const platform::ClassInfo info =
+      fieldTable().classInfo("PartInfo", &platform::Object::staticClassInfo());
   return info;
 }
 
@@ -34,18 +52,13 @@ void PartInfo::generateReverseFacings() {
 }
 
 PartInfo& PartInfo::copyJSON(const Value& obj) {
-  JsonField::require(obj, "part");
-  alias = JsonField::text(obj.get("id"));
-  label = JsonField::text(obj.get("label"));
-  JsonField::appendRecords(JsonField::requireArray(obj, "facing"), facings, &FacingInfo::copyJSON);
+  fieldTable().read(*this, obj);
   return *this;
 }
 
 std::shared_ptr<PartInfo> PartInfo::clone() const {
   auto p = std::make_shared<PartInfo>();
-  p->alias = alias;
-  p->label = label;
-  for (const auto& f : facings) p->facings.push_back(f->clone());
+  fieldTable().copy(*p, *this);
   return p;
 }
 

@@ -9,10 +9,15 @@
 
 namespace tarvine {
 
+class RecordTable;
+
 class PartInfo : public platform::Object {
   PLATFORM_OBJECT(PartInfo)
 
  public:
+  // The fields, in the order of their keys.
+  static const RecordTable& fieldTable();
+
   Text alias;
   Text label;
   std::vector<FacingInfoRef> facings;

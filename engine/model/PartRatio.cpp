@@ -1,40 +1,42 @@
 #include "engine/model/PartRatio.h"
 
+#include "engine/model/RecordTable.h"
+
 namespace tarvine {
 
 using platform::Value;
 
+// A missing or 0 ratio value reads as 1.
+const RecordTable& PartRatio::fieldTable() {
+  using R = PartRatio;
+  static const RecordTable table(
+      "PartRatio",
+      {
+          RecordField::field("alias", &R::alias),
+          RecordField::field("ox", &R::ox).truthy(1),
+          RecordField::field("oy", &R::oy).truthy(1),
+          RecordField::field("sx", &R::sx).truthy(1),
+          RecordField::field("sy", &R::sy).truthy(1),
+      });
+  return table;
+}
+
 const platform::ClassInfo& PartRatio::staticClassInfo() {
-  static const auto info = platform::ClassBuilder<PartRatio>("PartRatio", &platform::Object::staticClassInfo())
-                               .field("ox", &PartRatio::ox)
-                               .field("oy", &PartRatio::oy)
-                               .field("sx", &PartRatio::sx)
-                               .field("sy", &PartRatio::sy)
-                               .build();
+  static const platform::ClassInfo info =
+      fieldTable().classInfo("PartRatio", &platform::Object::staticClassInfo());
   return info;
 }
 
 PartRatio& PartRatio::copyJSON(const Value& obj) {
-  JsonField::require(obj, "part ratio");
-  alias = JsonField::text(obj.get("alias"));
-  ox = JsonField::truthyOr(obj.get("ox"), 1);
-  oy = JsonField::truthyOr(obj.get("oy"), 1);
-  sx = JsonField::truthyOr(obj.get("sx"), 1);
-  sy = JsonField::truthyOr(obj.get("sy"), 1);
+  fieldTable().read(*this, obj);
   return *this;
 }
 
-Value PartRatio::toJSON() const {
-  return Value::map({{"alias", JsonField::toValue(alias)}, {"ox", ox}, {"oy", oy}, {"sx", sx}, {"sy", sy}});
-}
+Value PartRatio::toJSON() const { return fieldTable().write(*this); }
 
 std::shared_ptr<PartRatio> PartRatio::clone() const {
   auto r = std::make_shared<PartRatio>();
-  r->alias = alias;
-  r->ox = ox;
-  r->oy = oy;
-  r->sx = sx;
-  r->sy = sy;
+  fieldTable().copy(*r, *this);
   return r;
 }
 

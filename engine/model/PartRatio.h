@@ -8,10 +8,15 @@
 
 namespace tarvine {
 
+class RecordTable;
+
 class PartRatio : public platform::Object {
   PLATFORM_OBJECT(PartRatio)
 
  public:
+  // The fields, in the order of their keys.
+  static const RecordTable& fieldTable();
+
   Text alias;
   double ox = 1;
   double oy = 1;

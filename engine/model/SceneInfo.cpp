@@ -1,27 +1,57 @@
 #include "engine/model/SceneInfo.h"
 
 #include "engine/model/NullReferenceError.h"
+#include "engine/model/RecordTable.h"
 
 namespace tarvine {
 
 using platform::Value;
 
+namespace {
+
+// A missing or 0 colour is white; any other value counts when it is a
+// non-negative integer, else it gives 0.
+void readColor(platform::Object& o, const Value& c) {
+  uint32_t& color = static_cast<SceneInfo&>(o).color;
+  if (!c.truthy())
+    color = 0xFFFFFF;
+  else
+    color = JsonField::isIntegral(c) && c.toNumber() >= 0 && c.toNumber() <= 4294967295.0
+                ? static_cast<uint32_t>(c.toNumber())
+                : 0;
+}
+
+}  // namespace
+
+const RecordTable& SceneInfo::fieldTable() {
+  using S = SceneInfo;
+  static const RecordTable table(
+      "SceneInfo",
+      {
+          RecordField::field("id", &S::id),
+          RecordField::field("color", &S::color).readWith(readColor),
+          // Appended to when read; written as the record's own arrays.
+          RecordField::field("paths", &S::paths).append().elements(),
+          RecordField::field("bundles", &S::bundles).append().elements(),
+          // The same object, read, written and cloned.
+          RecordField::field("camera", &S::camera),
+          RecordField::field("stageWidth", &S::stageWidth).notStored(),
+          RecordField::field("stageHeight", &S::stageHeight).notStored(),
+          RecordField::field("imagePixel", &S::imagePixel).notStored(),
+      });
+  return table;
+}
+
 const platform::ClassInfo& SceneInfo::staticClassInfo() {
-  static const auto info = platform::ClassBuilder<SceneInfo>("SceneInfo", &platform::Object::staticClassInfo())
-                               .field("color", &SceneInfo::color)
-                               .field("paths", &SceneInfo::paths)
-                               .field("bundles", &SceneInfo::bundles)
-                               .field("camera", &SceneInfo::camera)
-                               .field("stageWidth", &SceneInfo::stageWidth)
-                               .field("stageHeight", &SceneInfo::stageHeight)
-                               .field("imagePixel", &SceneInfo::imagePixel)
-                               .build();
+  static const platform::ClassInfo info =
+      fieldTable().classInfo("SceneInfo", &platform::Object::staticClassInfo());
   return info;
 }
 
 SceneInfo::SceneInfo() : paths(Value::array()), bundles(Value::array()), camera(nullptr) {}
 
 namespace {
+
 double numberOrZero(const Value& v) { return v.isNumber() ? v.toNumber() : 0; }
 }  // namespace
 
@@ -46,41 +76,15 @@ Value SceneInfo::getBundleInfos() const {
 }
 
 SceneInfo& SceneInfo::copyJSON(const Value& obj) {
-  JsonField::require(obj, "scene template");
-  id = JsonField::text(obj.get("id"));
-  Value c = obj.get("color");
-  if (c.truthy()) {
-    color = JsonField::isIntegral(c) && c.toNumber() >= 0 && c.toNumber() <= 4294967295.0
-                ? static_cast<uint32_t>(c.toNumber())
-                : 0;
-  } else {
-    color = 0xFFFFFF;
-  }
-  if (Value v = obj.get("paths"); v.isArray()) JsonField::appendAll(paths, v);
-  if (Value v = obj.get("bundles"); v.isArray()) JsonField::appendAll(bundles, v);
-  Value cam = obj.get("camera");
-  camera = cam.isUndefined() ? Value(nullptr) : cam;
+  fieldTable().read(*this, obj);
   return *this;
 }
 
-Value SceneInfo::toJSON() const {
-  return Value::map({{"id", JsonField::toValue(id)},
-                     {"color", color},
-                     {"paths", paths},
-                     {"bundles", bundles},
-                     {"camera", camera}});
-}
+Value SceneInfo::toJSON() const { return fieldTable().write(*this); }
 
 std::shared_ptr<SceneInfo> SceneInfo::clone() const {
   auto s = std::make_shared<SceneInfo>();
-  s->id = id;
-  s->color = color;
-  s->stageWidth = stageWidth;
-  s->stageHeight = stageHeight;
-  s->imagePixel = imagePixel;
-  JsonField::appendAll(s->paths, paths);
-  JsonField::appendAll(s->bundles, bundles);
-  s->camera = camera;
+  fieldTable().copy(*s, *this);
   return s;
 }
 

@@ -10,10 +10,15 @@
 
 namespace tarvine {
 
+class RecordTable;
+
 class SceneInfo : public platform::Object {
   PLATFORM_OBJECT(SceneInfo)
 
  public:
+  // The fields, in the order of their keys; the fixed stage values are not stored.
+  static const RecordTable& fieldTable();
+
   SceneInfo();
 
   Text id;

@@ -1,12 +1,25 @@
 #include "engine/model/TextureAtlasesInfo.h"
 
+#include "engine/model/RecordTable.h"
+
 namespace tarvine {
 
 using platform::Value;
 
+const RecordTable& TextureAtlasesInfo::fieldTable() {
+  using T = TextureAtlasesInfo;
+  static const RecordTable table(
+      "TextureAtlasesInfo",
+      {
+          RecordField::field("id", &T::id),
+          RecordField::records("atlases", &T::atlases, &BundleAtlasInfo::copyJSON, &BundleAtlasInfo::clone),
+      });
+  return table;
+}
+
 const platform::ClassInfo& TextureAtlasesInfo::staticClassInfo() {
-  static const auto info =
-      platform::ClassBuilder<TextureAtlasesInfo>("TextureAtlasesInfo", &platform::Object::staticClassInfo()).build();
+  static const platform::ClassInfo info =
+      fieldTable().classInfo("TextureAtlasesInfo", &platform::Object::staticClassInfo());
   return info;
 }
 
@@ -20,14 +33,10 @@ BundleAtlasInfoRef TextureAtlasesInfo::getTextureAtlasByIndex(uint32_t index) co
 void TextureAtlasesInfo::toPartInfos(const std::string&, std::vector<PartInfoRef>&) const {}
 
 TextureAtlasesInfo& TextureAtlasesInfo::copyJSON(const Value& obj) {
-  JsonField::require(obj, "atlas description");
-  id = JsonField::text(obj.get("id"));
-  JsonField::appendRecords(obj.get("atlases"), atlases, &BundleAtlasInfo::copyJSON);
+  fieldTable().read(*this, obj);
   return *this;
 }
 
-Value TextureAtlasesInfo::toJSON() const {
-  return Value::map({{"id", JsonField::toValue(id)}, {"atlases", JsonField::writeRecords(atlases, "atlas")}});
-}
+Value TextureAtlasesInfo::toJSON() const { return fieldTable().write(*this); }
 
 }  // namespace tarvine

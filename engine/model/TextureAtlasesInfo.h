@@ -10,10 +10,15 @@
 
 namespace tarvine {
 
+class RecordTable;
+
 class TextureAtlasesInfo : public platform::Object {
   PLATFORM_OBJECT(TextureAtlasesInfo)
 
  public:
+  // The fields, in the order of their keys.
+  static const RecordTable& fieldTable();
+
   Text id;
   std::vector<BundleAtlasInfoRef> atlases;
 

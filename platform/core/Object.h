@@ -138,6 +138,8 @@ class ClassBuilder {
     info_.name = std::move(name);
     info_.base = base;
   }
+  // Goes on from a table built elsewhere (a record's field table).
+  explicit ClassBuilder(ClassInfo start) : info_(std::move(start)) {}
   // A public data member, readable and writable.
   template <class F>
   ClassBuilder& field(const std::string& key, F T::*member) {

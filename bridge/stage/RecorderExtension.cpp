@@ -1,0 +1,47 @@
+#include "bridge/stage/RecorderExtension.h"
+
+#include <stdexcept>
+
+namespace kestrova::ane {
+
+using platform::Value;
+
+const platform::ClassInfo& RecorderExtension::staticClassInfo() {
+  static const auto info =
+      platform::ClassBuilder<RecorderExtension>("RecorderExtension", &BaseExtension::staticClassInfo()).build();
+  return info;
+}
+
+std::shared_ptr<RecorderExtension>& RecorderExtension::_serviceLocater() {
+  static auto* slot = new std::shared_ptr<RecorderExtension>();  // lives as long as the process
+  return *slot;
+}
+
+const std::shared_ptr<RecorderExtension>& RecorderExtension::instance() {
+  if (!_serviceLocater()) _serviceLocater() = create();
+  return _serviceLocater();
+}
+
+std::shared_ptr<RecorderExtension> RecorderExtension::create() {
+  return std::make_shared<RecorderExtension>(Passkey{});
+}
+
+RecorderExtension::RecorderExtension(Passkey) {
+  if (_serviceLocater()) throw std::runtime_error(kSingletonError);
+  mExtension = openContext(ContextType);
+}
+
+void RecorderExtension::createMP3Recorder(const std::string& filePath) {
+  contextOf(mExtension).call("createMP3Recorder", {Value(filePath)});
+}
+
+void RecorderExtension::start() { contextOf(mExtension).call("startRecorder"); }
+
+void RecorderExtension::stop() { contextOf(mExtension).call("stopRecorder"); }
+
+bool RecorderExtension::checkMicrophone() {
+  const Value result = contextOf(mExtension).call("checkMicrophone");
+  return result.isBool() && result.truthy();
+}
+
+}  // namespace kestrova::ane
