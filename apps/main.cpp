@@ -38,11 +38,11 @@ namespace {
 
 // Run modes and their configuration files, at the same places of the two lists.
 constexpr const char* RUN_MODE_DEVELOPMENT = "development";
-constexpr const char* RUN_MODE_PRODUCTION = "production";
-constexpr const char* RUN_MODE_TESTING = "testing";
+[[maybe_unused]] constexpr const char* RUN_MODE_PRODUCTION = "production";
+[[maybe_unused]] constexpr const char* RUN_MODE_TESTING = "testing";
 constexpr const char* CONFIG_DEVELOPMENT = "conf/config.development.json";
-constexpr const char* CONFIG_PRODUCTION = "conf/config.production.json";
-constexpr const char* CONFIG_TESTING = "conf/config.testing.json";
+[[maybe_unused]] constexpr const char* CONFIG_PRODUCTION = "conf/config.production.json";
+[[maybe_unused]] constexpr const char* CONFIG_TESTING = "conf/config.testing.json";
 constexpr const char* RUN_MODES[] = {RUN_MODE_DEVELOPMENT};
 constexpr const char* CONFIG_FILES[] = {CONFIG_DEVELOPMENT};
 constexpr const char* CONFIG_NOT_FOUND = "没找到配置文件!";

@@ -8,11 +8,75 @@
 #include <limits>
 #include <stdexcept>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/core/ByteArray.h"
 #include "platform/core/Object.h"
 
 namespace platform {
+
+// ---------------------------------------------------------------- release
+
+// A dying array or map releases the containers it holds itself, before its
+// storage goes, counting how deep such releases are nested on this thread.
+// Past kInlineDepth the containers are not released in place but queued, and
+// the outermost release drains the queue; so destroying a chain of any depth
+// never nests more than kInlineDepth destructors. The thread-local state is
+// trivially destructible, so values destroyed at exit still find it.
+struct ValueReaper {
+  static constexpr unsigned kInlineDepth = 64;
+
+  struct Deferred {
+    std::shared_ptr<void> ref;
+    Deferred* next;
+  };
+  static thread_local unsigned depth;
+  static thread_local Deferred* queue;
+
+  static bool isContainer(const Value& v) { return v.kind_ == Value::Kind::Array || v.kind_ == Value::Kind::Map; }
+
+  static void releaseOne(Value& v) {
+    if (!isContainer(v) || !v.ref_) return;
+    if (depth > kInlineDepth) {
+      queue = new Deferred{std::move(v.ref_), queue};
+    } else {
+      v.ref_.reset();
+    }
+    v.kind_ = Value::Kind::Undefined;
+  }
+
+  template <class Each>
+  static void release(Each&& each) {
+    ++depth;
+    each();
+    --depth;
+    if (depth != 0) return;
+    while (queue) {
+      Deferred* d = queue;
+      queue = d->next;
+      ++depth;  // releases made by this one queue behind it
+      d->ref.reset();
+      --depth;
+      delete d;
+    }
+  }
+};
+
+thread_local unsigned ValueReaper::depth = 0;
+thread_local ValueReaper::Deferred* ValueReaper::queue = nullptr;
+
+namespace {
+// The storage of an array value.
+struct ArrayData final : ValueList {
+  ArrayData() = default;
+  explicit ArrayData(ValueList items) : ValueList(std::move(items)) {}
+  ~ArrayData() {
+    ValueReaper::release([this] {
+      for (Value& v : *this) ValueReaper::releaseOne(v);
+    });
+  }
+};
+}  // namespace
 
 // ---------------------------------------------------------------- ValueMap
 
@@ -38,7 +102,13 @@ ValueMap& ValueMap::operator=(const ValueMap& other) {
   }
   return *this;
 }
-ValueMap::~ValueMap() = default;
+ValueMap::~ValueMap() {
+  ValueReaper::release([this] {
+    for (Entry& e : entries_) ValueReaper::releaseOne(e.second);
+  });
+}
+
+size_t ValueMap::size() const { return entries_.size(); }
 
 long ValueMap::indexOf(std::string_view key) const {
   if (entries_.size() < kIndexFrom) {
@@ -187,7 +257,7 @@ Value::Value(ObjectRef obj, HostTag) {
 Value Value::array() {
   Value v;
   v.kind_ = Kind::Array;
-  v.ref_ = std::make_shared<ValueList>();
+  v.ref_ = std::shared_ptr<ValueList>(std::make_shared<ArrayData>());
   return v;
 }
 
@@ -196,7 +266,7 @@ Value Value::array(std::initializer_list<Value> items) { return fromList(ValueLi
 Value Value::fromList(ValueList items) {
   Value v;
   v.kind_ = Kind::Array;
-  v.ref_ = std::make_shared<ValueList>(std::move(items));
+  v.ref_ = std::shared_ptr<ValueList>(std::make_shared<ArrayData>(std::move(items)));
   return v;
 }
 
@@ -320,6 +390,37 @@ double Value::toNumber() const {
   }
 }
 
+namespace {
+// Array.prototype.join(",") over nested arrays, with an explicit stack; an
+// array that is already being written (a cycle) is written as empty.
+std::string arrayText(const ValueList& root) {
+  struct Frame {
+    const ValueList* items;
+    size_t next;
+  };
+  std::string out;
+  std::vector<Frame> stack{{&root, 0}};
+  std::unordered_set<const ValueList*> open{&root};
+  while (!stack.empty()) {
+    Frame& f = stack.back();
+    if (f.next == f.items->size()) {
+      open.erase(f.items);
+      stack.pop_back();
+      continue;
+    }
+    const size_t i = f.next++;
+    if (i) out += ',';
+    const Value& item = (*f.items)[i];
+    if (item.isArray()) {
+      if (open.insert(item.list()).second) stack.push_back({item.list(), 0});
+    } else if (!item.isNullish()) {
+      out += item.toString();
+    }
+  }
+  return out;
+}
+}  // namespace
+
 std::string Value::toString() const {
   switch (kind_) {
     case Kind::Undefined: return "undefined";
@@ -329,15 +430,7 @@ std::string Value::toString() const {
     case Kind::Uint: return std::to_string(static_cast<uint32_t>(num_));
     case Kind::Number: return numberToString(num_);
     case Kind::String: return str();
-    case Kind::Array: {
-      std::string out;
-      const auto& items = *list();
-      for (size_t i = 0; i < items.size(); ++i) {
-        if (i) out += ',';
-        if (!items[i].isNullish()) out += items[i].toString();
-      }
-      return out;
-    }
+    case Kind::Array: return arrayText(*list());
     case Kind::Map: return "[object Object]";
     case Kind::Bytes: return bytes()->toString();
     case Kind::Host: return "[object " + host()->className() + "]";
@@ -553,40 +646,61 @@ bool Value::looseEquals(const Value& o) const {
 // ---------------------------------------------------------------- deep clone
 
 namespace {
-Value cloneInto(const Value& v, std::unordered_map<const void*, Value>& seen) {
-  switch (v.kind()) {
-    case Value::Kind::Array: {
-      auto it = seen.find(v.list());
-      if (it != seen.end()) return it->second;
-      Value copy = Value::array();
-      seen.emplace(v.list(), copy);
-      for (const auto& item : *v.list()) copy.push(cloneInto(item, seen));
-      return copy;
+// Copies arrays and maps with an explicit stack: each container is copied
+// empty when first met (so a second path to it finds the copy) and filled
+// when its frame comes up.
+class Cloner {
+ public:
+  Value clone(const Value& root) {
+    Value out = copyOf(root);
+    while (!pending_.empty()) {
+      Frame f = std::move(pending_.back());
+      pending_.pop_back();
+      if (const ValueList* items = f.source.list()) {
+        ValueList& dst = *f.copy.list();
+        dst.reserve(items->size());
+        for (const Value& item : *items) dst.push_back(copyOf(item));
+      } else if (const ValueMap* members = f.source.members()) {
+        ValueMap& dst = *f.copy.members();
+        for (const auto& e : members->entries()) dst.set(e.first, copyOf(e.second));
+      }
     }
-    case Value::Kind::Map: {
-      auto it = seen.find(v.members());
-      if (it != seen.end()) return it->second;
-      Value copy = Value::map();
-      seen.emplace(v.members(), copy);
-      for (const auto& e : v.members()->entries()) copy.members()->set(e.first, cloneInto(e.second, seen));
-      return copy;
-    }
-    case Value::Kind::Bytes: {
-      auto it = seen.find(v.bytes().get());
-      if (it != seen.end()) return it->second;
-      auto b = std::make_shared<ByteArray>(v.bytes()->vector());
-      Value copy(b);
-      seen.emplace(v.bytes().get(), copy);
-      return copy;
-    }
-    default: return v;
+    return out;
   }
-}
+
+ private:
+  struct Frame {
+    Value source;
+    Value copy;
+  };
+
+  // The copy of v; a container's copy starts empty and is filled later.
+  Value copyOf(const Value& v) {
+    const void* key;
+    switch (v.kind()) {
+      case Value::Kind::Array: key = v.list(); break;
+      case Value::Kind::Map: key = v.members(); break;
+      case Value::Kind::Bytes: key = v.bytes().get(); break;
+      default: return v;
+    }
+    auto it = seen_.find(key);
+    if (it != seen_.end()) return it->second;
+    Value copy;
+    if (v.isBytes()) {
+      copy = Value(std::make_shared<ByteArray>(v.bytes()->vector()));
+    } else {
+      copy = v.isArray() ? Value::array() : Value::map();
+      pending_.push_back({v, copy});
+    }
+    seen_.emplace(key, copy);
+    return copy;
+  }
+
+  std::unordered_map<const void*, Value> seen_;
+  std::vector<Frame> pending_;
+};
 }  // namespace
 
-Value Value::deepClone() const {
-  std::unordered_map<const void*, Value> seen;
-  return cloneInto(*this, seen);
-}
+Value Value::deepClone() const { return Cloner().clone(*this); }
 
 }  // namespace platform

@@ -143,6 +143,8 @@ TEST(ValueDeepClone, KeepsSharedReferencesShared) {
   cyc.set("self", cyc);
   Value c2 = cyc.deepClone();
   EXPECT_TRUE(c2.get("self").sameReference(c2));
+  cyc.remove("self");  // values hold their members strongly: break the cycles
+  c2.remove("self");
 }
 
 TEST(ValueJson, RoundTripKeepsOrderAndKinds) {
@@ -163,6 +165,7 @@ TEST(ValueJson, ErrorsAreThrown) {
   Value cyc = Value::array();
   cyc.push(cyc);
   EXPECT_THROW(cyc.toJson(), platform::JsonError);
+  cyc.list()->clear();  // break the cycle
 }
 
 TEST(ValueFunction, CallsAndIdentity) {
