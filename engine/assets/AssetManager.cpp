@@ -677,7 +677,7 @@ void AssetManager::loadRawAsset(const std::string& name, const Value& rawAsset,
   urlLoader->on(HTTP_RESPONSE_STATUS, [this, fetch](Event& e) {
     auto& status = static_cast<platform::HTTPStatusEvent&>(e);
     fetch->httpStatus = status.status();
-    if (fetch->httpStatus >= 400)
+    if (!ContentRules::isContentStatus(fetch->httpStatus))
       logger.error(fetch->httpStatus, "http request error! status:=" + std::to_string(fetch->httpStatus));
     if (!fetch->urlExtension)
       fetch->contentExtension = ContentRules::mediaExtension(status.responseHeaders());
@@ -702,19 +702,27 @@ void AssetManager::loadRawAsset(const std::string& name, const Value& rawAsset,
       complete(RawAsset{});
       return;
     }
-    if (fetch->httpStatus > 399) {
+    // Only a 2xx reply with data is content: an error status, a redirect
+    // that was not followed or an empty reply ends the entry empty.
+    if (!ContentRules::isContentStatus(fetch->httpStatus) || bytes->length() == 0) {
       bytes->clear();
       complete(RawAsset{});
       return;
     }
-    // Kept aside and written to the cache once the asset has been made from it.
-    auto copy = std::make_shared<ByteArray>(bytes->vector());
+    // Kept aside in its cached (compressed) form and written to the cache
+    // once the asset has been made from it; never a second plain copy.
+    auto& storage = StorageManager::instance();
+    ByteArrayRef packed = storage.enabled() && ContentRules::isCacheable(fetch->httpStatus, *bytes)
+                              ? storage.packByteArray(*bytes)
+                              : nullptr;
     std::string domain = storageDomain;
     std::string key = name;
-    std::function<void()> commit = [copy, key, domain] {
-      StorageManager::instance().putByteArray(key, copy, 0, domain);
-      copy->clear();
-    };
+    std::function<void()> commit;
+    if (packed) {
+      commit = [packed, key, domain] {
+        StorageManager::instance().putPackedByteArray(key, packed, 0, domain);
+      };
+    }
     std::string ext = lower(fetch->urlExtension.value_or(fetch->contentExtension.value_or("")));
     bool image =
         !endsWith(name, ".xmlpng") && (ContentRules::isImageExtension(ext) ||

@@ -113,7 +113,6 @@ TEST_F(LoopbackServerTest, ServesFilesWithStatusHeadersAndProgressBeforeComplete
 }
 
 TEST_F(LoopbackServerTest, FaultsGiveHttpStatusesOrIoErrorsExactlyOnce) {
-  URLRequestDefaults::idleTimeout = 300;
   server_.setFault("/material/404", LoopbackServer::Fault::NotFound);
   server_.setFault("/material/500", LoopbackServer::Fault::ServerError);
   server_.setFault("/material/90", LoopbackServer::Fault::Truncate);
@@ -131,7 +130,11 @@ TEST_F(LoopbackServerTest, FaultsGiveHttpStatusesOrIoErrorsExactlyOnce) {
       {"/stall/x", "ioError", 0},
   };
   for (const auto& c : cases) {
-    auto out = load(URLRequest(url(c.path)));
+    // Only the stalled request gets a short idle time-out: a busy machine
+    // can make the others slow, never make them fail.
+    URLRequest req(url(c.path));
+    if (c.path == "/stall/x") req.idleTimeout = 300;
+    auto out = load(req);
     EXPECT_EQ(out->events.back(), c.ending) << c.path;
     EXPECT_EQ(out->status, c.status) << c.path;
     // Nothing arrives after the end.
@@ -142,7 +145,6 @@ TEST_F(LoopbackServerTest, FaultsGiveHttpStatusesOrIoErrorsExactlyOnce) {
       EXPECT_EQ(out->errorId, 2032) << c.path;
     }
   }
-  URLRequestDefaults::idleTimeout = 30000;
 }
 
 TEST_F(LoopbackServerTest, ARefusedConnectionIsAnIoError) {
