@@ -2,9 +2,9 @@
 // What an HTTP (or local file) load asks for: URL, method, body, ordered
 // request headers and the transfer's limits.
 //
-// Every limit is measured on the real clock while the transfer runs (never on
-// the run loop's manual clock) and ends the load with one IO error naming the
-// limit. A limit of 0 is off. Defaults are process-wide and copied into each
+// Time limits are measured on the real clock while the transfer runs (never
+// on the run loop's manual clock). Any limit ends the load with one IO error
+// naming it. A limit of 0 is off. Defaults are process-wide and copied into each
 // request when it is made, so a test can shorten them for one request only.
 
 #include <string>
@@ -18,16 +18,19 @@ namespace platform {
 
 // Process-wide defaults for new requests. Times are real milliseconds.
 //
-// They are set so that a slow phone network (EDGE, about 20 KB/s) still loads
-// every material the app loads: the largest, a film with its recorded voice or
-// a long music file, is a few megabytes, and a character atlas container holds
-// at most a 4096 x 4096 image (64 MiB even stored uncompressed).
+// Chosen so that a slow phone network still meets them: EDGE, about 20 KB/s,
+// moves 12 MB within the ten-minute limit (a film's music or its recorded
+// voice is a few MB) and stays far above the minimum rate, which only a
+// stalled or trickling server falls below. The size cap is twice the largest
+// material the app loads, a character atlas container, whose image is one
+// GPU texture of at most 4096 x 4096 pixels (64 MiB even stored without
+// compression), and half of what the persistent cache reads back (256 MiB).
 struct URLRequestDefaults {
   static double connectTimeout;   // establishing the connection (15000)
   static double idleTimeout;      // no byte moved for this long (30000)
   static double totalTimeout;     // the whole load, redirects included (600000: ten minutes)
   static double minTransferRate;  // bytes per second moved, averaged over ... (1024)
-  static double rateWindow;       // ... each window of this many ms after the first byte (30000)
+  static double rateWindow;       // ... each window of this many ms from the first byte (30000)
   static double maxReplySize;     // reply body bytes, after any transfer decoding (128 MiB)
 };
 

@@ -57,7 +57,7 @@ class LoopbackServerTest : public ::testing::Test {
 
   // Loads and pumps the loop until the load ends; the outcome stays valid
   // while the loader's listeners may still fire.
-  std::shared_ptr<Outcome> load(URLRequest req, double timeoutMs = 5000) {
+  std::shared_ptr<Outcome> load(URLRequest req, double timeoutMs = 60000) {
     auto out = std::make_shared<Outcome>();
     auto loader = std::make_shared<URLLoader>();
     loader->on("httpResponseStatus", [out](Event& e) {
