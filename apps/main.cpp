@@ -1,8 +1,9 @@
 // The host program: stands in for the phone's launcher. It places the
 // application's folders, reads the configuration of the selected run mode
 // into the properties store, binds the frame ticker to the run loop and logs
-// its start-up. Headless; it exits after start-up unless --run-ms asks it to
-// keep the loop running for a while.
+// its start-up, and switches the local cache on (written on deactivation and
+// at a normal exit). Headless; it exits after start-up unless --run-ms asks
+// it to keep the loop running for a while.
 //
 //   animora [--app-dir DIR] [--data-dir DIR] [--debugger] [--run-ms MS]
 //
@@ -21,6 +22,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/assets/StorageFlusher.h"
+#include "engine/assets/StorageManager.h"
 #include "engine/foundation/Json.h"
 #include "engine/foundation/Logger.h"
 #include "engine/foundation/Properties.h"
@@ -160,6 +163,9 @@ int main(int argc, char** argv) {
   platform::RunLoop& loop = platform::RunLoop::main();
   loop.useRealClock();
   tarvine::Ticker::init();
+  // The local cache (off, and said so in the log, when it cannot be opened).
+  tarvine::StorageManager::instance().setEnabled(true);
+  auto storageFlusher = tarvine::StorageFlusher::create();
   log.info("start-up complete");
 
   if (options.runMs > 0) {
@@ -167,5 +173,6 @@ int main(int argc, char** argv) {
     loop.run();
     log.info("stopped after ms", options.runMs);
   }
+  storageFlusher->flushAtExit();
   return 0;
 }
