@@ -11,18 +11,18 @@ constexpr size_t kChunkFrames = 256;
 double finiteOr(double v, double fallback) { return std::isfinite(v) ? v : fallback; }
 }  // namespace
 
-AudioMixer::VoiceId AudioMixer::add(std::shared_ptr<const PcmData> pcm, size_t startFrame, int loops,
+AudioMixer::VoiceId AudioMixer::add(std::unique_ptr<AudioSource> source, int loops,
                                     const SoundTransform& transform) {
-  if (!pcm || (pcm->channels != 1 && pcm->channels != 2) || startFrame >= pcm->frames()) return 0;
+  if (!source) return 0;
   double volume = std::max(0.0, finiteOr(transform.volume, 0));
   double pan = std::clamp(finiteOr(transform.pan, 0), -1.0, 1.0);
   Voice v{0,
-          std::move(pcm),
-          startFrame,
-          startFrame,
+          std::move(source),
           std::max(0, loops),
           static_cast<float>(volume * std::min(1.0, 1 - pan)),
-          static_cast<float>(volume * std::min(1.0, 1 + pan))};
+          static_cast<float>(volume * std::min(1.0, 1 + pan)),
+          0,
+          false};
   std::lock_guard<std::mutex> lock(mutex_);
   v.id = nextId_++;
   voices_.push_back(std::move(v));
@@ -30,11 +30,11 @@ AudioMixer::VoiceId AudioMixer::add(std::shared_ptr<const PcmData> pcm, size_t s
 }
 
 void AudioMixer::remove(VoiceId id) {
-  std::shared_ptr<const PcmData> released;  // freed after the lock is let go
+  std::unique_ptr<AudioSource> released;  // destroyed after the lock is let go
   std::lock_guard<std::mutex> lock(mutex_);
   for (auto it = voices_.begin(); it != voices_.end(); ++it) {
     if (it->id == id) {
-      released = std::move(it->pcm);
+      released = std::move(it->source);
       voices_.erase(it);
       return;
     }
@@ -54,40 +54,43 @@ bool AudioMixer::hasVoice(VoiceId id) const {
 bool AudioMixer::isSounding(VoiceId id) const {
   std::lock_guard<std::mutex> lock(mutex_);
   for (const auto& v : voices_)
-    if (v.id == id) return v.next < v.pcm->frames() || v.loopsLeft > 0;
+    if (v.id == id) return !v.ended;
   return false;
 }
 
 void AudioMixer::render(Voice& v, float* acc, size_t frames) {
-  const PcmData& pcm = *v.pcm;
-  const size_t total = pcm.frames();
-  const int16_t* samples = pcm.samples.data();
+  int16_t samples[kChunkFrames * 2];
   const float left = v.left, right = v.right;
+  const bool stereo = v.source->channels() == 2;
   size_t i = 0;
-  while (i < frames) {
-    if (v.next >= total) {
-      if (v.loopsLeft <= 0) return;
-      --v.loopsLeft;
-      v.next = v.start;
-    }
-    size_t k = std::min(frames - i, total - v.next);
+  while (i < frames && !v.ended) {
+    size_t want = frames - i;
+    size_t got = v.source->read(samples, want);
     float* a = acc + 2 * i;
-    if (pcm.channels == 2) {
-      const int16_t* s = samples + 2 * v.next;
-      for (size_t j = 0; j < k; ++j) {
-        a[2 * j] += static_cast<float>(s[2 * j]) * left;
-        a[2 * j + 1] += static_cast<float>(s[2 * j + 1]) * right;
+    if (stereo) {
+      for (size_t j = 0; j < got; ++j) {
+        a[2 * j] += static_cast<float>(samples[2 * j]) * left;
+        a[2 * j + 1] += static_cast<float>(samples[2 * j + 1]) * right;
       }
     } else {
-      const int16_t* s = samples + v.next;
-      for (size_t j = 0; j < k; ++j) {
-        float x = static_cast<float>(s[j]);
+      for (size_t j = 0; j < got; ++j) {
+        float x = static_cast<float>(samples[j]);
         a[2 * j] += x * left;
         a[2 * j + 1] += x * right;
       }
     }
-    v.next += k;
-    i += k;
+    i += got;
+    v.passFrames += got;
+    if (got < want) {  // the pass ran out
+      // Another pass, unless this one gave nothing (an empty source would spin).
+      if (v.loopsLeft > 0 && v.passFrames > 0) {
+        --v.loopsLeft;
+        v.passFrames = 0;
+        v.source->rewind();
+      } else {
+        v.ended = true;
+      }
+    }
   }
 }
 

@@ -1,15 +1,16 @@
 #pragma once
-// Mixes the playing voices into interleaved stereo 16-bit frames at
-// PcmData::kRate. A voice plays shared decoded samples from a start frame to
-// their end, then `loops` more passes from the start frame, scaled by its
-// transform's volume and pan (a balance: pan -1 keeps only the left side,
-// +1 only the right). Sums beyond the 16-bit range are clipped.
+// Mixes the playing voices into interleaved stereo 16-bit frames at kRate.
+// A voice reads its AudioSource from the source's start to its end, then
+// `loops` more passes after rewinding it, scaled by its transform's volume
+// and pan (a balance: pan -1 keeps only the left side, +1 only the right).
+// Sums beyond the 16-bit range are clipped.
 //
 // Thread-safe: the main thread adds and removes voices while the output's
 // thread calls mix(); one mutex guards the voice table and is held for one
-// mix() call. mix() never calls out of the mixer and never frees samples: a
-// voice that ran out stays in the table, silent, until the main thread
-// removes it (the channel's completion is decided on the run-loop clock).
+// mix() call. mix() never calls out of the mixer (other than into the
+// sources) and never frees: a voice that ran out stays in the table, silent,
+// until the main thread removes it (the channel's completion is decided on
+// the run-loop clock), and a removed voice is destroyed outside the lock.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,7 +18,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/runtime/PcmData.h"
+#include "platform/runtime/AudioSource.h"
 #include "platform/runtime/SoundTransform.h"
 
 namespace platform {
@@ -25,15 +26,16 @@ namespace platform {
 class AudioMixer {
  public:
   using VoiceId = uint64_t;
+  static constexpr int kRate = 44100;
   static constexpr int kChannels = 2;
 
-  // Returns 0 (no voice) for empty samples or a start at or past their end.
-  VoiceId add(std::shared_ptr<const PcmData> pcm, size_t startFrame, int loops, const SoundTransform& transform);
+  // Returns 0 (no voice) for a null source.
+  VoiceId add(std::unique_ptr<AudioSource> source, int loops, const SoundTransform& transform);
   void remove(VoiceId id);
 
   size_t voiceCount() const;
   bool hasVoice(VoiceId id) const;
-  // True while the voice has samples left to play.
+  // True until the voice's last pass ran out.
   bool isSounding(VoiceId id) const;
 
   // Writes `frames` stereo frames (2 * frames samples) and moves every voice on.
@@ -42,12 +44,12 @@ class AudioMixer {
  private:
   struct Voice {
     VoiceId id;
-    std::shared_ptr<const PcmData> pcm;
-    size_t start;
-    size_t next;
+    std::unique_ptr<AudioSource> source;
     int loopsLeft;
     float left;
     float right;
+    size_t passFrames;  // read in the current pass
+    bool ended;
   };
   static void render(Voice& v, float* acc, size_t frames);
 

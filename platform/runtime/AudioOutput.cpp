@@ -66,7 +66,7 @@ AudioOutput::Kind AudioOutput::openDevice() {
   sdlAudioStarted_ = true;
   SDL_AudioSpec want;
   std::memset(&want, 0, sizeof want);
-  want.freq = PcmData::kRate;
+  want.freq = AudioMixer::kRate;
   want.format = AUDIO_S16SYS;
   want.channels = AudioMixer::kChannels;
   want.samples = 1024;  // about 23 ms

@@ -1,9 +1,10 @@
 #include "platform/runtime/Sound.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/runtime/AudioOutput.h"
-#include "platform/runtime/Mp3Decoder.h"
+#include "platform/runtime/Mp3Stream.h"
 
 namespace platform {
 
@@ -14,28 +15,29 @@ const ClassInfo& Sound::staticClassInfo() {
   return info;
 }
 
-double Sound::mp3Length(const uint8_t* data, size_t size) { return Mp3Decoder::lengthMs(data, size); }
+double Sound::mp3Length(const uint8_t* data, size_t size) { return Mp3Stream::lengthMs(data, size); }
 
 void Sound::loadCompressedDataFromByteArray(ByteArray& bytes, size_t length) {
   size_t n = std::min(length, bytes.bytesAvailable());
   const uint8_t* p = bytes.data() + bytes.position();
-  mp3_.assign(p, p + n);
+  // New bytes, not a change to the old: channels still playing keep theirs.
+  mp3_ = std::make_shared<const std::vector<uint8_t>>(p, p + n);
   bytes.setPosition(bytes.position() + n);
-  length_ = mp3Length(mp3_.data(), mp3_.size());
-  pcm_.reset();
-}
-
-const std::shared_ptr<const PcmData>& Sound::pcm() {
-  if (!pcm_) pcm_ = Mp3Decoder::decode(mp3_.data(), mp3_.size());
-  return pcm_;
+  length_ = mp3Length(mp3_->data(), mp3_->size());
 }
 
 std::shared_ptr<SoundChannel> Sound::play(double startTime, int loops, const SoundTransform* transform) {
   auto channel =
       std::make_shared<SoundChannel>(length_, startTime, loops, transform ? *transform : SoundTransform{});
   auto& output = AudioOutput::main();
-  bool audible = length_ > 0 && startTime < length_ && output.takesVoices();
-  channel->begin(audible ? pcm() : nullptr, output.mixer());
+  std::unique_ptr<AudioSource> source;
+  // startTime < length_ is false for NaN too.
+  if (startTime < length_ && output.takesVoices()) {
+    auto startFrame = static_cast<size_t>(std::llround(std::max(0.0, startTime) * AudioMixer::kRate / 1000.0));
+    auto stream = std::make_unique<Mp3Stream>(mp3_, startFrame);
+    if (stream->ok()) source = std::move(stream);
+  }
+  channel->begin(std::move(source), output.mixer());
   return channel;
 }
 

@@ -29,10 +29,9 @@ SoundChannel::SoundChannel(double length, double startTime, int loops, SoundTran
 // there is no timer left to clear here, only the voice.
 SoundChannel::~SoundChannel() { releaseVoice(); }
 
-void SoundChannel::begin(std::shared_ptr<const PcmData> pcm, std::shared_ptr<AudioMixer> mixer) {
-  if (pcm && mixer && start_ < pcm->lengthMs()) {
-    auto startFrame = static_cast<size_t>(std::llround(start_ * PcmData::kRate / 1000.0));
-    voiceId_ = mixer->add(std::move(pcm), startFrame, loops_, soundTransform);
+void SoundChannel::begin(std::unique_ptr<AudioSource> source, std::shared_ptr<AudioMixer> mixer) {
+  if (source && mixer) {
+    voiceId_ = mixer->add(std::move(source), loops_, soundTransform);
     if (voiceId_ != 0) mixer_ = std::move(mixer);
   }
   auto& loop = RunLoop::main();

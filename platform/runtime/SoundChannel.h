@@ -2,16 +2,16 @@
 // One playback of a Sound. Its position (ms) follows the main run loop's
 // clock, and "soundComplete" is dispatched on that clock when the last pass
 // ends, so playback is timed the same with or without a device (and under
-// the manual clock of tests and exports). When the sound was decoded for an
-// output, the channel also holds a voice in the audio mixer, given the
-// channel's transform, and removes it when it stops, completes or is destroyed.
+// the manual clock of tests and exports). When the output takes sound, the
+// channel also holds a voice in the audio mixer, given the channel's
+// transform, and removes it when it stops, completes or is destroyed.
 
 #include <memory>
 
 #include "platform/core/EventDispatcher.h"
 #include "platform/core/RunLoop.h"
 #include "platform/runtime/AudioMixer.h"
-#include "platform/runtime/PcmData.h"
+#include "platform/runtime/AudioSource.h"
 #include "platform/runtime/SoundTransform.h"
 
 namespace platform {
@@ -36,8 +36,8 @@ class SoundChannel : public EventDispatcher {
 
  private:
   friend class Sound;
-  // Starts the clock and, given samples and a mixer, the voice.
-  void begin(std::shared_ptr<const PcmData> pcm, std::shared_ptr<AudioMixer> mixer);
+  // Starts the clock and, given a source and a mixer, the voice.
+  void begin(std::unique_ptr<AudioSource> source, std::shared_ptr<AudioMixer> mixer);
   void complete();
   void releaseVoice();
 

@@ -8,18 +8,17 @@
 #include <thread>
 
 #include "platform/runtime/AudioMixer.h"
+#include "platform/runtime/PcmSource.h"
 
 using namespace platform;
 
 namespace {
-std::shared_ptr<const PcmData> pcmOf(int channels, std::vector<int16_t> samples) {
-  auto p = std::make_shared<PcmData>();
-  p->channels = channels;
-  p->samples = std::move(samples);
-  return p;
+std::unique_ptr<AudioSource> pcmOf(int channels, std::vector<int16_t> samples, size_t start = 0) {
+  return std::make_unique<PcmSource>(channels, std::make_shared<const std::vector<int16_t>>(std::move(samples)),
+                                     start);
 }
 
-std::shared_ptr<const PcmData> constant(int channels, size_t frames, int16_t left, int16_t right = 0) {
+std::unique_ptr<AudioSource> constant(int channels, size_t frames, int16_t left, int16_t right = 0) {
   std::vector<int16_t> s;
   for (size_t i = 0; i < frames; ++i) {
     s.push_back(left);
@@ -37,8 +36,8 @@ std::vector<int16_t> mixFrames(AudioMixer& mixer, size_t frames) {
 
 TEST(AudioMixerTest, TwoVoicesAtTheirVolumesAddUp) {
   AudioMixer mixer;
-  auto a = mixer.add(constant(1, 600, 1000), 0, 0, SoundTransform{1, 0});
-  auto b = mixer.add(constant(2, 600, 2000, -4000), 0, 0, SoundTransform{0.5, 0});
+  auto a = mixer.add(constant(1, 600, 1000), 0, SoundTransform{1, 0});
+  auto b = mixer.add(constant(2, 600, 2000, -4000), 0, SoundTransform{0.5, 0});
   ASSERT_NE(a, 0u);
   ASSERT_NE(b, 0u);
   EXPECT_EQ(mixer.voiceCount(), 2u);
@@ -71,7 +70,7 @@ TEST(AudioMixerTest, VolumeAndPanOfOneVoice) {
     SCOPED_TRACE(testing::Message() << "volume " << c.t.volume << " pan " << c.t.pan << ", " << c.channels
                                     << " ch");
     AudioMixer mixer;
-    mixer.add(constant(c.channels, 4, 1000, -2000), 0, 0, c.t);
+    mixer.add(constant(c.channels, 4, 1000, -2000), 0, c.t);
     auto out = mixFrames(mixer, 4);
     EXPECT_EQ(out[0], c.left);
     EXPECT_EQ(out[1], c.right);
@@ -82,8 +81,7 @@ TEST(AudioMixerTest, VolumeAndPanOfOneVoice) {
 
 TEST(AudioMixerTest, StartFrameRepeatsAndEnd) {
   AudioMixer mixer;
-  auto pcm = pcmOf(1, {0, 100, 200, 300, 400});
-  auto id = mixer.add(pcm, 3, 2, SoundTransform{});
+  auto id = mixer.add(pcmOf(1, {0, 100, 200, 300, 400}, 3), 2, SoundTransform{});
   std::vector<int16_t> left;
   // Pulled in uneven pieces, as a device does.
   for (size_t piece : {1u, 4u, 2u, 5u}) {
@@ -98,23 +96,23 @@ TEST(AudioMixerTest, StartFrameRepeatsAndEnd) {
   EXPECT_EQ(mixer.voiceCount(), 0u);
   EXPECT_EQ(mixFrames(mixer, 3), std::vector<int16_t>(6, 0));
 
-  // Nothing to play gives no voice.
-  EXPECT_EQ(mixer.add(pcm, 5, 3, SoundTransform{}), 0u);
-  EXPECT_EQ(mixer.add(pcmOf(1, {}), 0, 0, SoundTransform{}), 0u);
-  EXPECT_EQ(mixer.add(nullptr, 0, 0, SoundTransform{}), 0u);
-  EXPECT_EQ(mixer.voiceCount(), 0u);
+  // No source gives no voice; an empty one ends at once, whatever its repeats.
+  EXPECT_EQ(mixer.add(nullptr, 0, SoundTransform{}), 0u);
+  auto empty = mixer.add(pcmOf(1, {0, 100}, 2), 1000000, SoundTransform{});
+  EXPECT_EQ(mixFrames(mixer, 2), std::vector<int16_t>(4, 0));
+  EXPECT_FALSE(mixer.isSounding(empty));
 }
 
 TEST(AudioMixerTest, SumsBeyondSixteenBitsAreClippedAndRoundedToNearest) {
   AudioMixer mixer;
-  mixer.add(constant(2, 2, 30000, -30000), 0, 0, SoundTransform{});
-  mixer.add(constant(2, 2, 30000, -30000), 0, 0, SoundTransform{});
+  mixer.add(constant(2, 2, 30000, -30000), 0, SoundTransform{});
+  mixer.add(constant(2, 2, 30000, -30000), 0, SoundTransform{});
   auto out = mixFrames(mixer, 2);
   EXPECT_EQ(out[0], 32767);
   EXPECT_EQ(out[1], -32768);
 
   AudioMixer halves;
-  halves.add(constant(2, 1, 3, -3), 0, 0, SoundTransform{0.5, 0});
+  halves.add(constant(2, 1, 3, -3), 0, SoundTransform{0.5, 0});
   out = mixFrames(halves, 1);
   EXPECT_EQ(out[0], 2);  // 1.5
   EXPECT_EQ(out[1], -2);
@@ -122,7 +120,7 @@ TEST(AudioMixerTest, SumsBeyondSixteenBitsAreClippedAndRoundedToNearest) {
 
 TEST(AudioMixerTest, VoicesChangeWhileAnotherThreadMixes) {
   AudioMixer mixer;
-  auto pcm = constant(2, 4096, 100, -100);
+  auto samples = std::make_shared<const std::vector<int16_t>>(2 * 4096, 100);
   std::atomic<bool> done{false};
   std::thread device([&] {
     std::vector<int16_t> out(2 * 512);
@@ -131,7 +129,8 @@ TEST(AudioMixerTest, VoicesChangeWhileAnotherThreadMixes) {
   });
   std::vector<AudioMixer::VoiceId> ids;
   for (int i = 0; i < 2000; ++i) {
-    ids.push_back(mixer.add(pcm, static_cast<size_t>(i % 4000), i % 3, SoundTransform{0.5, 0}));
+    ids.push_back(mixer.add(std::make_unique<PcmSource>(2, samples, static_cast<size_t>(i % 4000)), i % 3,
+                            SoundTransform{0.5, 0}));
     if (i % 2) {
       mixer.remove(ids.front());
       ids.erase(ids.begin());

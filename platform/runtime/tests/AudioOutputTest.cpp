@@ -9,6 +9,7 @@
 
 #include "platform/core/RunLoop.h"
 #include "platform/runtime/AudioOutput.h"
+#include "platform/runtime/Mp3Stream.h"
 #include "platform/runtime/Sound.h"
 #include "platform/runtime/tests/ToneMp3.h"
 
@@ -47,7 +48,9 @@ class AudioOutputTest : public ::testing::Test {
   static AudioOutput& output() { return AudioOutput::main(); }
 
   static std::shared_ptr<Sound> toneSound(int rate, int channels, double ms) {
-    auto mp3 = testing_mp3::toneMp3(rate, channels, ms);
+    return soundOf(testing_mp3::toneMp3(rate, channels, ms));
+  }
+  static std::shared_ptr<Sound> soundOf(const std::vector<uint8_t>& mp3) {
     ByteArray bytes(std::vector<uint8_t>(mp3.begin(), mp3.end()));
     auto s = std::make_shared<Sound>();
     s->loadCompressedDataFromByteArray(bytes, bytes.length());
@@ -81,7 +84,7 @@ TEST_F(AudioOutputTest, TheNullOutputIsChosenWhenAskedOrWhenNoDeviceOpens) {
   }
 }
 
-TEST_F(AudioOutputTest, UnderTheNullOutputChannelsAreTimedButNothingIsDecoded) {
+TEST_F(AudioOutputTest, UnderTheNullOutputChannelsAreTimedAndNothingIsMixed) {
   output().select(AudioOutput::Mode::Null);
   auto sound = toneSound(44100, 1, 500);
   int completes = 0;
@@ -114,20 +117,24 @@ TEST_F(AudioOutputTest, ADeviceOpensWithTheAudioSubsystemAlone) {
 
 TEST_F(AudioOutputTest, PlayedChannelsMixAtTheirTransformFromTheirStart) {
   output().select(AudioOutput::Mode::Manual);
-  auto sound = toneSound(44100, 1, 1000);
+  auto mp3 = testing_mp3::toneMp3(48000, 1, 1000);
+  auto sound = soundOf(mp3);
   SoundTransform half{0.5, -1};
   auto ch = sound->play(250, 0, &half);
   ASSERT_NE(ch->voiceId(), 0u);
-  const auto& pcm = *sound->pcm();
+  // What the bytes give from 250 ms in.
+  Mp3Stream expected(std::make_shared<const std::vector<uint8_t>>(mp3), 11025);
+  std::vector<int16_t> source(1000);
+  ASSERT_EQ(expected.read(source.data(), 1000), 1000u);
   std::vector<int16_t> out(2 * 1000);
   output().mixer()->mix(out.data(), 1000);
   for (size_t i = 0; i < 1000; ++i) {
-    float x = static_cast<float>(pcm.samples[11025 + i]) * 0.5f;  // 250 ms in
+    float x = static_cast<float>(source[i]) * 0.5f;
     ASSERT_EQ(out[2 * i], static_cast<int16_t>(x + (x >= 0 ? 0.5f : -0.5f))) << i;
     ASSERT_EQ(out[2 * i + 1], 0) << i;  // panned fully left
   }
 
-  // A second channel of the same sound shares its samples and adds to the first.
+  // A second channel of the same sound plays beside the first.
   auto again = sound->play(250, 0, &half);
   EXPECT_EQ(output().mixer()->voiceCount(), 2u);
   ch->stop();
