@@ -77,6 +77,13 @@ TEST_F(PlayerLoadTest, TheSampleFilmPlaysEveryStepToItsEndUnderTheManualClock) {
   player->addPlayStopListener(platform::callable_fn(
       owner, [&stops](const platform::ValueList&) { ++stops; }));
 
+  // When each step is entered, in seconds of the manual clock since play.
+  std::vector<double> entered;
+  const double start = platform::RunLoop::main().now();
+  player->addStepStartListener(platform::callable_fn(owner, [&entered, start](const platform::ValueList&) {
+    entered.push_back((platform::RunLoop::main().now() - start) / 1000);
+  }));
+
   player->gotoAndPlay();
   EXPECT_TRUE(player->isPlaying());
   EXPECT_EQ(player->currentStep(), 0);
@@ -98,6 +105,10 @@ TEST_F(PlayerLoadTest, TheSampleFilmPlaysEveryStepToItsEndUnderTheManualClock) {
   for (int i = 0; i < sg::FILM_STEPS; ++i) expected.push_back("notify:notify.step.selected:" + std::to_string(i));
   EXPECT_EQ(steps, expected);
   EXPECT_GE(trace.count("animComplete"), static_cast<size_t>(sg::FILM_STEPS - 1));
+  // The sample's camera moves last as long as their steps: each step starts at its fire time.
+  ASSERT_EQ(entered.size(), static_cast<size_t>(sg::FILM_STEPS));
+  for (int i = 0; i < sg::FILM_STEPS; ++i)
+    EXPECT_NEAR(entered[static_cast<size_t>(i)], player->calcStepFireTime(i), 0.1) << "step " << i;
   EXPECT_GT(trace.count("notify:play.running"), 100u);
   // Film time reached at least the start of the last step.
   EXPECT_GE(player->currentTime(), player->calcStepFireTime(sg::FILM_STEPS - 1));
@@ -111,6 +122,60 @@ TEST_F(PlayerLoadTest, TheSampleFilmPlaysEveryStepToItsEndUnderTheManualClock) {
   frames(500);
   EXPECT_EQ(player->currentTime(), t);
   EXPECT_EQ(trace.count("notify:play.running"), running);
+}
+
+TEST_F(PlayerLoadTest, SoundStartsAtTheFilmTimeOfTheStepWherePlayBeginsAndStopsWithPlay) {
+  ASSERT_TRUE(loadSample());
+  auto audio = player->audioPlayer();
+  ASSERT_TRUE(audio);
+  player->gotoAndPlay(0);
+  ASSERT_TRUE(audio->dubChannel());
+  EXPECT_NEAR(audio->dubChannel()->position(), 0, 1);
+  EXPECT_EQ(audio->currentBgMusicId(), sg::MUSIC_ID);
+  frames(500);
+  EXPECT_NEAR(audio->dubChannel()->position(), 500, 30) << "the voice-over runs with the clock";
+  ASSERT_TRUE(advanceUntil([&] { return audio->bgMusicChannel() != nullptr; }, 5000));
+
+  // Paused: everything stops; resumed: the step restarts with its sound at its fire time.
+  player->pause();
+  EXPECT_FALSE(audio->dubChannel());
+  EXPECT_FALSE(audio->bgMusicChannel());
+  player->resume();
+  ASSERT_TRUE(audio->dubChannel());
+  EXPECT_NEAR(audio->dubChannel()->position(), 0, 1);
+
+  // From step 1 (film time 3 s) the 1 s voice-over has nothing left to play.
+  player->gotoAndStop(0);
+  player->gotoAndPlay(1);
+  EXPECT_FALSE(audio->dubChannel());
+  EXPECT_DOUBLE_EQ(player->currentTime(), 3);
+
+  // Muted: nothing starts.
+  player->silent(true);
+  player->gotoAndPlay(0);
+  EXPECT_FALSE(audio->dubChannel());
+  EXPECT_TRUE(audio->isSilent());
+}
+
+TEST_F(PlayerLoadTest, APlayerWithoutAFilmTakesEveryCallQuietly) {
+  EXPECT_EQ(player->loadSoundList().length(), 0u);
+  player->stopSound();
+  player->gotoAndPlay();
+  player->play();
+  player->gotoStep(2);
+  player->gotoAndStop(1);
+  player->pause();
+  player->resume();
+  player->flashBodys();
+  player->setSelected(nullptr);
+  EXPECT_FALSE(player->renderManual(1.0 / 24));
+  EXPECT_FALSE(player->isPublishAble());
+  frames(100);
+  EXPECT_FALSE(player->isPlaying());
+  EXPECT_EQ(player->currentStep(), -1);
+  player->clear();
+  player->clear();
+  EXPECT_EQ(player->currentStep(), -1);
 }
 
 TEST_F(PlayerLoadTest, EveryStepRebuildsItsStageFromTheStepRecord) {
