@@ -38,6 +38,8 @@ namespace {
 constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 // Film time compared with a step's end allows for the sum of frame steps.
 constexpr double kTimeEpsilon = 1e-9;
+// Statement lists run from within a statement, at most.
+constexpr int kMaxListNesting = 4;
 
 int argInt(const ValueList& a, size_t i, int fallback = 0) { return a.size() > i ? a[i].toInt32() : fallback; }
 double argNumber(const ValueList& a, size_t i) { return a.size() > i ? a[i].toNumber() : kNoValue; }
@@ -634,6 +636,13 @@ void Player::fireScriptItem(const std::shared_ptr<ScriptItems>& items) {
   std::shared_ptr<ScriptItems> list = items;
   PlayScriptItemListRef statements = list->items;
   const size_t count = statements->size();
+  // Script text of a film may drive the player from a statement (a step
+  // entering itself again); lists nested that deep are refused.
+  if (firing_ >= kMaxListNesting) {
+    logger.error(Errors::ERROR_EVAL_ACTIONSCRIPT_ID,
+                 "statements refused: lists nested deeper than " + std::to_string(kMaxListNesting));
+    return;
+  }
   ++firing_;
   struct Firing {
     int& depth;

@@ -339,3 +339,32 @@ TEST_F(PlayerStepTest, HostileScriptTextIsRefusedAndLoggedAndThePlayGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlayerStepTest, AFilmThatDrivesItsOwnPlayerCannotRecurseWithoutEndOrPullTheGroundAway) {
+  // Step 0 enters itself again from a statement, without end.
+  buildFilm(film({step(0), call("T", "mark", Value::array({"{Player.gotoAndPlay(0)}"})),
+                  call("Subtitle", "play", Value::array({"下一句"})), step(1)}));
+  probe();
+  player->gotoAndPlay(0);
+  bool refused = false;
+  for (const auto& l : traced) refused = refused || l.find("nested deeper than 4") != std::string::npos;
+  EXPECT_TRUE(refused);
+  EXPECT_TRUE(player->isPlaying());
+  frames(1100);
+  EXPECT_EQ(player->currentStep(), 1) << "the film plays on";
+
+  // A statement disposes the player in the middle of a step.
+  traced.clear();
+  player->gotoAndStop(0);
+  buildFilm(film({step(0), call("T", "mark", Value::array({"{Player.dispose()}"})),
+                  call("Subtitle", "play", Value::array({"x"})), step(1)}));
+  probe();
+  player->gotoAndPlay(0);
+  frames(1100);
+  EXPECT_FALSE(player->isPlaying());
+  EXPECT_EQ(player->movie(), nullptr);
+}
+
+}  // namespace
