@@ -766,10 +766,6 @@ void Editor::resetBundle(const std::shared_ptr<MxBundle>& bundle) {
   edited();
 }
 
-void Editor::addMaterial(const std::string&, const Value&) {}
-
-void Editor::onRuntimeRegister(platform::Event&) {}
-
 // ---- Saving -------------------------------------------------------------------
 
 bool Editor::openStepWritable() const {

@@ -14,6 +14,7 @@
 #include "engine/editor/StepList.h"
 #include "engine/editor/tests/EditorTestSupport.h"
 #include "engine/foundation/Json.h"
+#include "engine/foundation/MathUtil.h"
 #include "engine/foundation/StringUtil.h"
 #include "engine/player/Movie.h"
 #include "engine/player/Operation.h"
@@ -360,7 +361,7 @@ TEST_F(EditorTest, UploadsToTheStandInAndReportsEachFailure) {
   };
   for (const Case& c : {Case{service->paths().createScript, tools::LoopbackServer::Fault::ServerError, 10},
                         Case{service->paths().scriptSave, tools::LoopbackServer::Fault::Empty, 1002},
-                        Case{service->paths().scriptSave, tools::LoopbackServer::Fault::NotFound, 1002}}) {
+                        Case{service->paths().scriptSave, tools::LoopbackServer::Fault::NotFound, 1003}}) {
     SCOPED_TRACE(c.route);
     auto fresh = make();
     loadNew(fresh);
@@ -373,6 +374,35 @@ TEST_F(EditorTest, UploadsToTheStandInAndReportsEachFailure) {
     EXPECT_EQ(*out.codes, std::vector<int>{c.code});
   }
   server.clearFaults();
+}
+
+TEST_F(EditorTest, ACameraMoveIsOneStatementPerOpenStepAndEndsAFollow) {
+  auto editor = make();
+  loadNew(editor);
+  editor->gotoStep(0);
+  auto follow = std::make_shared<PlayScriptItem>();
+  follow->object = "Camera";
+  follow->fun = "follow";
+  follow->setArg(Value::array({"{B1}"}));
+  const_cast<ScriptItems&>(editor->execStackTem()).appendItem(follow);
+  editor->camera()->moveTo(0.25, 0.5, 0, 0);
+  editor->camera()->setSpeed(1.5);
+  editor->onCameraMoved();
+  editor->camera()->moveTo(0.5, 0.5, 0, 0);
+  editor->camera()->setSpeed(1.5);  // a move sets the camera's speed
+  editor->onCameraMoved();
+  ASSERT_EQ(editor->execStackTem().length(), 1);
+  auto move = editor->execStackTem().getItemByIndex(0);
+  EXPECT_EQ(move->fun, "moveTo");
+  EXPECT_EQ(move->delay, 1.5);
+  EXPECT_DOUBLE_EQ(move->arg().at(0).toNumber(), editor->camera()->x() / MxGlobal::sceneWidth);
+  EXPECT_EQ(move->arg().at(3).toNumber(), 1.5);
+  EXPECT_EQ(editor->currentStepStatus(), StepItemInfo::STATUS_UPDATED);
+  EXPECT_EQ(editor->execStepItemSnapshotInfoTem()->snapshotCamera->x,
+            MathUtil::floor(editor->camera()->x() / MxGlobal::sceneWidth, 10000));
+  // Closed into the film: the step lasts as long as the move.
+  ASSERT_TRUE(editor->save());
+  EXPECT_EQ(editor->getStepTimeLength(0), 1.5);
 }
 
 }  // namespace
