@@ -321,11 +321,14 @@ class Editor : public Player {
   // Puts a character back where the open record starts it (x, y, z, scale).
   void bundleToStart(const std::shared_ptr<MxBundle>& character, bool rounded);
   void notifyEditor(const char* type, const platform::Value& object = platform::Value());
+  // A statement (or a pattern to find statements) with these names.
+  static PlayScriptItemRef statement(const Text& object, const Text& fun, const Text& property = std::nullopt);
   // Hooks of the film objects' events (by runtimeRegister).
   void onHookedCameraZoom(platform::Event& e);
   void onHookedBundleFacing(platform::Event& e);
   void onHookedBundleZoom(platform::Event& e);
   void onHookedBundleScale(platform::Event& e);
+  void onHookedCloneZoom(platform::Event& e);
 
   bool isPointBegan = false;
   bool isPointMoved = false;
@@ -349,6 +352,7 @@ class Editor : public Player {
   double _ignoreDragDist = 40.0;
   std::vector<MaterialLoadRef> materialLoads_;
   // End of materials, touch and clone drag -----------------------------------
+
 
  private:
   Logger logger_ = Logger::getLogger("Editor");
