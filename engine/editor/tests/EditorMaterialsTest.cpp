@@ -5,6 +5,8 @@
 
 #include "engine/editor/tests/EditorStageFixture.h"
 
+#include <algorithm>
+
 #include "engine/rig/Background.h"
 
 namespace editortest {
@@ -147,6 +149,7 @@ TEST_F(EditorMaterials, CameraMovesByTheirDuration) {
   ASSERT_EQ(moves().size(), 1u);
   EXPECT_EQ(moves()[0]->delay, 0);
   EXPECT_EQ(moves()[0]->arg().at(3).toNumber(), 0);
+  platform::RunLoop::main().advance(2500);  // the preview of the timed move has ended
   EXPECT_NEAR(editor->camera()->x(), 0.25 * tarvine::MxGlobal::sceneWidth, 0.05);
 }
 
@@ -204,7 +207,7 @@ TEST_F(EditorMaterials, CharacterIsPlacedSelectedAndStartsItsAction) {
   EXPECT_EQ(plays[0]->delay, 0);
   EXPECT_EQ(endRecord(c->alias())->secondAnimArg().at(0).toString(), sg::LOOPED_ACTION_ID);
   EXPECT_EQ(notifies(Editor::NOTIFY_TYPE_CLONE_SELECTED), 1u);
-  EXPECT_TRUE(c->isPlaying());
+  EXPECT_FALSE(c->waitQueue.empty());  // the walk runs
 }
 
 TEST_F(EditorMaterials, CharacterAddedAgainInALaterStepTakesItsAliasAgain) {
@@ -302,13 +305,19 @@ class EditorMaterialFailures : public EditorMaterials {
     EXPECT_EQ(now.end, before.end);
     EXPECT_EQ(now.names, before.names);
   }
+  // An error event for that material with that reason was sent.
   void expectError(const std::string& id, const std::string& reason) const {
-    Value e = lastOf(Editor::EVENT_TYPE_LOAD_SOURCE_ERROR);
-    ASSERT_TRUE(e.isMap());
-    EXPECT_EQ(e.get("id").toString(), id);
-    EXPECT_EQ(e.get("reason").toString(), reason);
+    bool seen = false;
+    for (auto& e : events) {
+      if (e.type != Editor::EVENT_TYPE_LOAD_SOURCE_ERROR) continue;
+      seen = seen || (e.data.get("id").toString() == id && e.data.get("reason").toString() == reason);
+    }
+    EXPECT_TRUE(seen) << id << " " << reason;
   }
-  bool held(int n) const { return server_->waitForHeld(n, 10000); }
+  // Runs the loop until n requests wait at the stand-in.
+  static bool held(int n) {
+    return advanceUntil([n] { return server_->heldCount() >= n; }) || server_->waitForHeld(n, 5000);
+  }
 };
 
 TEST_F(EditorMaterialFailures, MaterialThatDoesNotLoadLeavesTheFilmAndSaysSo) {
@@ -346,9 +355,9 @@ TEST_F(EditorMaterialFailures, TemplateLoadCancelsTheLoadsUnderWayAndClosesThem)
   ASSERT_TRUE(c);
   events.clear();
   server_->holdRequests("/material");
-  editor->addMaterial(sg::CHARACTER_IDS[1], Value::map());
-  editor->addMaterial("930000000000000000003", forCharacter(*c));
-  ASSERT_TRUE(held(1));
+  editor->addMaterial("200000000000000000098", Value::map());
+  editor->addMaterial("930000000000000000098", forCharacter(*c));
+  ASSERT_TRUE(held(2));
   EXPECT_EQ(editor->pendingMaterialLoads(), 2u);
   EXPECT_TRUE(tarvine::Loading::current());
   editor->addMaterial(sg::SCENE_TEMPLATE_ID, Value::map());
@@ -373,9 +382,9 @@ TEST_F(EditorMaterialFailures, LateAnswerActsOnlyOnTheStepItWasMeantFor) {
   frames(2);
   events.clear();
   server_->holdRequests("/material");
-  editor->addMaterial(sg::CHARACTER_IDS[1], Value::map());
-  editor->addMaterial(sg::FINAL_ACTION_ID, forCharacter(*c));
-  ASSERT_TRUE(held(1));
+  editor->addMaterial("200000000000000000098", Value::map());
+  editor->addMaterial("930000000000000000098", forCharacter(*c));
+  ASSERT_TRUE(held(2));
   editor->gotoStep(1);  // another step is opened before the answers come
   frames(2);
   auto before = film();
@@ -385,7 +394,17 @@ TEST_F(EditorMaterialFailures, LateAnswerActsOnlyOnTheStepItWasMeantFor) {
   EXPECT_EQ(count(Player::EVENT_TYPE_LOAD_SOURCE_COMPLETE), 1u);
   EXPECT_FALSE(tarvine::Loading::current());
   ASSERT_EQ(count(Editor::EVENT_TYPE_LOAD_SOURCE_ERROR), 2u);
-  expectError(sg::FINAL_ACTION_ID, Editor::LOAD_ERROR_STALE);
+  expectError("930000000000000000098", Editor::LOAD_ERROR_STALE);
+  expectError("200000000000000000098", Editor::LOAD_ERROR_STALE);
+  // The character's complete event comes before the report of its failure.
+  size_t complete = events.size(), error = events.size();
+  for (size_t i = 0; i < events.size(); ++i) {
+    if (events[i].type == Player::EVENT_TYPE_LOAD_SOURCE_COMPLETE) complete = std::min(complete, i);
+    if (events[i].type == Editor::EVENT_TYPE_LOAD_SOURCE_ERROR &&
+        events[i].data.get("id").toString() == "200000000000000000098")
+      error = i;
+  }
+  EXPECT_LT(complete, error);
   expectUnchanged(before);
 }
 
