@@ -90,6 +90,9 @@ void Editor::clear() {
   // A pending "load.complete" or draft completion belongs to the film dropped here.
   ++loadSerial_;
   loading_ = false;
+  // Material loads still running end now, each with its complete event, before
+  // the player cancels the asset queue under them.
+  cancelMaterialLoads();
   if (_movie) setSelected(nullptr);
   Player::clear();
   sb2->clear();

@@ -374,6 +374,24 @@ TEST_F(EditorMaterialFailures, TemplateLoadCancelsTheLoadsUnderWayAndClosesThem)
   for (auto& r : openScene()->bundles) EXPECT_EQ(r->alias->substr(0, 1) == "B", false);
 }
 
+TEST_F(EditorMaterialFailures, ClearingTheEditorClosesTheLoadsUnderWay) {
+  auto c = addCharacter();
+  ASSERT_TRUE(c);
+  events.clear();
+  server_->holdRequests("/material");
+  editor->addMaterial("200000000000000000097", Value::map());
+  ASSERT_TRUE(held(1));
+  ASSERT_EQ(editor->pendingMaterialLoads(), 1u);
+  editor->clear();
+  EXPECT_EQ(editor->pendingMaterialLoads(), 0u);
+  EXPECT_EQ(count(Player::EVENT_TYPE_LOAD_SOURCE_BEGIN), 1u);
+  EXPECT_EQ(count(Player::EVENT_TYPE_LOAD_SOURCE_COMPLETE), 1u);
+  expectError("200000000000000000097", Editor::LOAD_ERROR_CANCELLED);
+  server_->releaseHeld();
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(count(Player::EVENT_TYPE_LOAD_SOURCE_COMPLETE), 1u);
+}
+
 TEST_F(EditorMaterialFailures, LateAnswerActsOnlyOnTheStepItWasMeantFor) {
   auto c = addCharacter();
   ASSERT_TRUE(c);
