@@ -90,6 +90,14 @@ class DisplayObject : public EventDispatcher, public IBitmapDrawable {
   // Sets the transform from a matrix (pivot becomes 0, scale, skew and
   // rotation are derived from it); the matrix is kept exactly.
   void setTransformationMatrix(const Matrix& m);
+  // Draws and hit-tests the object with m from now on, leaving x, y, pivot,
+  // scale, skew and rotation as they are, until one of them is set again
+  // (which computes the matrix from them anew). For owners that compose the
+  // whole transform themselves.
+  void overrideTransformationMatrix(const Matrix& m) {
+    matrix_ = m;
+    matrixDirty_ = false;
+  }
   // The matrix from this object's space into targetSpace (null: the root of
   // the tree, usually the stage).
   Matrix getTransformationMatrix(const DisplayObject* targetSpace) const;

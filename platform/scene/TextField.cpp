@@ -23,6 +23,9 @@ const ClassInfo& TextField::staticClassInfo() {
                                     .prop("vAlign", &TextField::vAlign, &TextField::setVAlign)
                                     .prop("border", &TextField::border, &TextField::setBorder)
                                     .prop("autoScale", &TextField::autoScale, &TextField::setAutoScale)
+                                    .prop("autoSize", &TextField::autoSize, &TextField::setAutoSize)
+                                    .prop("kerning", &TextField::kerning, &TextField::setKerning)
+                                    .prop("batchable", &TextField::batchable, &TextField::setBatchable)
                                     .build();
   return info;
 }
@@ -39,14 +42,22 @@ TextField::TextField(double width, double height, std::string text, std::string 
 
 TextField::~TextField() = default;
 
+Rectangle TextField::box() const {
+  if (autoSize_ == "none" || autoSize_.empty()) return Rectangle(0, 0, boxWidth_, boxHeight_);
+  Rectangle m = TextRenderer::measure(text_, style_, wraps() ? boxWidth_ - 2 * kGutter : 0);
+  double w = wraps() ? boxWidth_ : m.width + 2 * kGutter;
+  double h = autoSize_ == "horizontal" ? boxHeight_ : m.height + 2 * kGutter;
+  return Rectangle(0, 0, w, h);
+}
+
 double TextField::width() const {
-  return boxWidth_ * std::abs(scaleX());
+  return box().width * std::abs(scaleX());
 }
 void TextField::setWidth(double w) {
   boxWidth_ = scaleX() != 0 ? w / std::abs(scaleX()) : w;
 }
 double TextField::height() const {
-  return boxHeight_ * std::abs(scaleY());
+  return box().height * std::abs(scaleY());
 }
 void TextField::setHeight(double h) {
   boxHeight_ = scaleY() != 0 ? h / std::abs(scaleY()) : h;
@@ -54,7 +65,7 @@ void TextField::setHeight(double h) {
 
 TextStyle TextField::effectiveStyle() const {
   TextStyle st = style_;
-  if (autoScale_ && !text_.empty()) {
+  if (autoScale_ && !text_.empty() && (autoSize_ == "none" || autoSize_.empty())) {
     double maxW = boxWidth_ - 2 * kGutter, maxH = boxHeight_ - 2 * kGutter;
     while (st.size > 4) {
       Rectangle m = TextRenderer::measure(text_, st, maxW);
@@ -66,10 +77,11 @@ TextStyle TextField::effectiveStyle() const {
 }
 
 Rectangle TextField::textBounds() const {
-  if (text_.empty()) return Rectangle(boxWidth_ / 2, boxHeight_ / 2, 0, 0);
+  Rectangle b = box();
+  if (text_.empty()) return Rectangle(b.width / 2, b.height / 2, 0, 0);
   TextStyle st = effectiveStyle();
-  double innerW = boxWidth_ - 2 * kGutter, innerH = boxHeight_ - 2 * kGutter;
-  Rectangle m = TextRenderer::measure(text_, st, innerW);
+  double innerW = b.width - 2 * kGutter, innerH = b.height - 2 * kGutter;
+  Rectangle m = TextRenderer::measure(text_, st, wraps() ? innerW : 0);
   double w = std::min(m.width, innerW), h = std::min(m.height, innerH);
   double x = kGutter, y = kGutter;
   if (st.align == "center")
@@ -84,21 +96,22 @@ Rectangle TextField::textBounds() const {
 }
 
 Rectangle TextField::getBounds(const DisplayObject* targetSpace) const {
-  return getTransformationMatrix(targetSpace).transformBounds(Rectangle(0, 0, boxWidth_, boxHeight_));
+  return getTransformationMatrix(targetSpace).transformBounds(box());
 }
 
 void TextField::render(Painter& painter, double parentAlpha) {
   double a = parentAlpha * alpha();
   cairo_t* cr = painter.cairo();
+  Rectangle b = box();
   TextRenderer::draw(cr, text_, effectiveStyle(),
-                     Rectangle(kGutter, kGutter, boxWidth_ - 2 * kGutter, boxHeight_ - 2 * kGutter), vAlign_,
-                     true, a);
+                     Rectangle(kGutter, kGutter, b.width - 2 * kGutter, b.height - 2 * kGutter), vAlign_,
+                     wraps(), a);
   if (border_) {
     cairo_save(cr);
     cairo_set_source_rgba(cr, ((style_.color >> 16) & 0xff) / 255.0, ((style_.color >> 8) & 0xff) / 255.0,
                           (style_.color & 0xff) / 255.0, a);
     cairo_set_line_width(cr, 1.0);
-    cairo_rectangle(cr, 0.5, 0.5, boxWidth_ - 1, boxHeight_ - 1);
+    cairo_rectangle(cr, 0.5, 0.5, b.width - 1, b.height - 1);
     cairo_stroke(cr);
     cairo_restore(cr);
   }

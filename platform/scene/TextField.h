@@ -4,10 +4,17 @@
 // 2-point gutter, aligned horizontally ("left", "center", "right") and
 // vertically ("top", "center", "bottom"); an optional one-point border in
 // the text colour outlines the box. autoScale shrinks the font until the
-// text fits.
+// text fits. autoSize ("none", "horizontal", "vertical", "bothDirections")
+// makes the box follow the text instead: horizontally the text stays on one
+// line and the box is as wide as it, vertically the box is as high as the
+// text wrapped at the box width (autoScale then has no effect). kerning,
+// batchable and nativeFilters are kept for callers; this renderer always
+// kerns, draws every text field on its own and applies no native filters.
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/scene/DisplayObject.h"
 #include "platform/scene/TextRenderer.h"
@@ -43,6 +50,14 @@ class TextField : public DisplayObject {
   void setBorder(bool b) { border_ = b; }
   bool autoScale() const { return autoScale_; }
   void setAutoScale(bool b) { autoScale_ = b; }
+  const std::string& autoSize() const { return autoSize_; }
+  void setAutoSize(const std::string& a) { autoSize_ = a; }
+  bool kerning() const { return kerning_; }
+  void setKerning(bool b) { kerning_ = b; }
+  bool batchable() const { return batchable_; }
+  void setBatchable(bool b) { batchable_ = b; }
+  const std::vector<std::shared_ptr<Object>>& nativeFilters() const { return nativeFilters_; }
+  void setNativeFilters(std::vector<std::shared_ptr<Object>> f) { nativeFilters_ = std::move(f); }
 
   // The box size (scale stays).
   double width() const override;
@@ -59,6 +74,9 @@ class TextField : public DisplayObject {
  private:
   // The style actually drawn (autoScale may shrink the size).
   TextStyle effectiveStyle() const;
+  // The box as drawn: the set size, or the text's size where autoSize says.
+  Rectangle box() const;
+  bool wraps() const { return autoSize_ != "horizontal" && autoSize_ != "bothDirections"; }
 
   std::string text_;
   TextStyle style_;
@@ -67,6 +85,10 @@ class TextField : public DisplayObject {
   double boxHeight_;
   bool border_ = false;
   bool autoScale_ = false;
+  std::string autoSize_ = "none";
+  bool kerning_ = true;
+  bool batchable_ = false;
+  std::vector<std::shared_ptr<Object>> nativeFilters_;
 };
 
 using TextFieldRef = std::shared_ptr<TextField>;

@@ -9,7 +9,8 @@
 //     conf/config.development.json       configuration with imagePixel 600
 //     store/featured.camera.json         the camera-move list
 //     material/<folder of id>/...        one folder per material id:
-//       c.z                              record block: the whole merged-file container zlib-compressed
+//       c.z                              record block: the whole merged-file container zlib-compressed;
+//                                        for the film, the screenplay in its download form
 //       00/FFF0600_0.png                 a character's facing atlas (".xmlpng" container)
 //       20/0600.mp3                      background music
 //       10/0600/<voice-over id>.mp3      a film's voice-over
@@ -31,7 +32,7 @@ inline constexpr const char* FINAL_ACTION_ID = "930000000000000000002";   // fin
 inline constexpr const char* PROP_ID = "220000000000000000001";
 inline constexpr const char* CAMERA_MOVE_ID = "940000000000000000001";
 inline constexpr const char* MUSIC_ID = "300000000000000000001";
-inline constexpr const char* FILM_ID = "900000000000000000001";  // the film the voice-over belongs to
+inline constexpr const char* FILM_ID = "900000000000000000001";  // the sample film, with the voice-over
 inline constexpr const char* VOICE_OVER_ID = "A00000000000000000001";
 
 inline constexpr std::array<int, 5> FACINGS = {0, 45, 90, 135, 180};
@@ -45,6 +46,8 @@ inline constexpr const char* ROTATED_CELL_ID = "7";  // the legs, stored turned 
 inline constexpr double MUSIC_SECONDS = 1.5;
 inline constexpr double VOICE_OVER_SECONDS = 1.0;
 inline constexpr double CAMERA_MOVE_DURATION = 2;
+inline constexpr int FILM_STEPS = 6;
+inline constexpr double FILM_SECONDS = 20;
 
 // The material folder of an id under a root, as the loaders build it.
 inline std::string materialFolder(std::string_view root, std::string_view id) {
@@ -68,6 +71,8 @@ inline std::string recordBlockPath(std::string_view id) { return materialFolder(
 inline std::string facingAtlasPath(std::string_view id, int facing) {
   return materialFolder("", id).substr(1) + "00/" + paddedNumber(facing, 3) + PIXEL_CODE + "_0.png";
 }
+// The sample film in the download form (whole container one zlib stream).
+inline std::string filmPath(std::string_view id) { return materialFolder("", id).substr(1) + "c.z"; }
 inline std::string musicPath(std::string_view id) { return materialFolder("", id).substr(1) + "20/0600.mp3"; }
 inline std::string voiceOverPath(std::string_view filmId, std::string_view id) {
   return materialFolder("", filmId).substr(1) + "10/0600/" + std::string(id) + ".mp3";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 #include "engine/foundation/Json.h"
@@ -14,6 +15,7 @@
 #include "engine/model/Slot.h"
 #include "engine/model/TextureAtlasesInfo.h"
 #include "tools/samplegen/AtlasPainter.h"
+#include "tools/samplegen/SampleFilm.h"
 #include "tools/samplegen/SampleMaterials.h"
 #include "tools/samplegen/ToneEncoder.h"
 
@@ -82,6 +84,7 @@ void SampleWriter::writeAll() {
   writeSceneTemplate();
   writeCameraMove();
   writeSounds();
+  writeFilm();
   writeConfig();
   writeManifest();
 }
@@ -331,6 +334,15 @@ void SampleWriter::writeSounds() {
     ToneEncoder::writeTone(path.string(), tone.first, tone.second);
     files_.push_back(relative);
   }
+}
+
+// The film carries the voice-over that writeSounds encoded.
+void SampleWriter::writeFilm() {
+  std::ifstream in(root_ / "material" / voiceOverPath(FILM_ID, VOICE_OVER_ID), std::ios::binary);
+  std::vector<uint8_t> voice((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (voice.empty()) throw std::runtime_error("the voice-over of the sample film is missing");
+  auto local = SampleFilm::localForm(std::make_shared<ByteArray>(std::move(voice)));
+  writeFile("material/" + filmPath(FILM_ID), SampleFilm::downloadForm(*local)->vector());
 }
 
 void SampleWriter::writeConfig() {

@@ -59,6 +59,7 @@ class SampleWriter {
   void writeSceneTemplate();
   void writeCameraMove();
   void writeSounds();
+  void writeFilm();
   void writeConfig();
   void writeManifest();
   void writeFile(const std::string& relative, const std::vector<uint8_t>& bytes);

@@ -148,6 +148,10 @@ struct LoopbackServer::Impl {
         reply.status = 503;
         reply.contentType = "text/plain";
         break;
+      case Fault::Empty:
+        reply.status = 200;
+        reply.contentType = "text/plain";
+        break;
       default:
         try {
           reply = answer(req);

@@ -3,8 +3,8 @@
 // server on 127.0.0.1 at a port chosen when it starts, running on its own
 // threads. It serves directories of files (the sample material tree laid
 // out by the id-to-folder rule) and routes given by the caller, records what
-// it receives, and can be told to fail: answer 404 or 500, cut a reply
-// short, stall, or hold requests until released.
+// it receives, and can be told to fail: answer 404 or 500, answer nothing
+// (an empty 200), cut a reply short, stall, or hold requests until released.
 
 #include <condition_variable>
 #include <functional>
@@ -26,6 +26,7 @@ class LoopbackServer {
     ServerError,  // 500 with a small body
     Truncate,     // announces the full length, sends half, closes
     Stall,        // sends nothing until the server stops
+    Empty,        // 200 with an empty body
   };
 
   struct Request {

@@ -1,0 +1,23 @@
+#pragma once
+// The class-wide units of the film engine: pixels per script unit of x and
+// y, depth per script unit of z, and the seconds of one key-frame ("full")
+// frame and of one film frame. All five are NaN until initialization() has
+// read them from the configuration record; they stay constant afterwards.
+
+namespace tarvine {
+
+class MxGlobal {
+ public:
+  static double sceneWidth;
+  static double sceneHeight;
+  static double sceneDepth;
+  static double fullFrameDelay;
+  static double frameDelay;
+
+  // Reads ConfigInfo::instance(): fullFrameDelay = 1 / fullFrameRate,
+  // frameDelay = 1 / frameRate, sceneWidth = sceneHeight = imagePixel,
+  // sceneDepth = 1 (in this order).
+  static void initialization();
+};
+
+}  // namespace tarvine
