@@ -10,6 +10,7 @@
 #include "engine/foundation/Properties.h"
 #include "engine/layout/DimenManager.h"
 #include "engine/model/ConfigInfo.h"
+#include "engine/rig/MxGlobal.h"
 #include "platform/runtime/AppDirs.h"
 #include "platform/runtime/NativeApplication.h"
 
@@ -72,6 +73,7 @@ void Common::loadConfig() {
   bytes.clear();
   tarvine::Properties::loadProperties(config);
   tarvine::ConfigInfo::instance()->copyJSON(config);
+  tarvine::MxGlobal::initialization();
 }
 
 void Common::loadUITextureAtlas(std::function<void(double)> onProgress) {

@@ -11,6 +11,7 @@
 #include "engine/assets/StorageManager.h"
 #include "engine/foundation/Ticker.h"
 #include "engine/widgets/Loading.h"
+#include "engine/widgets/Widgets.h"
 #include "platform/runtime/AppDirs.h"
 #include "platform/runtime/Capabilities.h"
 #include "platform/runtime/NativeApplication.h"
@@ -123,6 +124,7 @@ void animoraMobile::start() {
   const double top = viewportTop(fw);
   auto nativeStage = std::static_pointer_cast<platform::classic::Stage>(s->shared_from_this());
   sceneGraph_ = std::make_shared<platform::SceneGraph>(nativeStage, platform::Rectangle(0, top, fw, fh - top));
+  sceneGraph_->stage()->setColor(s->color());  // the scene graph clears with the runtime stage's colour
   sceneGraph_->setHandleLostContext(true);
   sceneGraph_->stop();
   sceneGraph_->addEventListener("rootCreated", platform::callable_mp(this, &animoraMobile::onRootCreated));
@@ -137,6 +139,7 @@ void animoraMobile::onRootCreated(Event& e) {
   tarvine::Ticker::init(sceneGraph_->stage());
   platform::Callable<void(double)> progress = platform::callable_mp(this, &animoraMobile::onUIResProgressHandler);
   Common::instance().loadUITextureAtlas([progress](double ratio) { progress(ratio); });
+  tarvine::Widgets::registerViews();  // the engine's controls, which every layout uses
   for (const std::string& tag : ApplicationViews::registerAll()) logger.debug("layout tag not available", tag);
   stage()->addEventListener("resize", platform::callable_mp(this, &animoraMobile::onStageResize));
   if (auto rootObject = e.data().as<platform::EventDispatcher>())

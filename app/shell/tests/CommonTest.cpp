@@ -9,6 +9,7 @@
 #include "app/shell/Common.h"
 #include "engine/foundation/Properties.h"
 #include "engine/model/ConfigInfo.h"
+#include "engine/rig/MxGlobal.h"
 #include "platform/runtime/AppDirs.h"
 #include "platform/runtime/NativeApplication.h"
 #include "platform/scene/SceneGraph.h"
@@ -54,6 +55,8 @@ TEST_F(CommonTest, ConfigurationOfTheDevelopmentModeFillsTheStores) {
   EXPECT_EQ(tarvine::Properties::getValue("logger.level").toString(), "Debug");
   EXPECT_EQ(tarvine::ConfigInfo::instance()->scriptSaveUrl, "http://127.0.0.1:8080/script/save");
   EXPECT_EQ(tarvine::ConfigInfo::instance()->focal, 10);
+  EXPECT_EQ(tarvine::MxGlobal::sceneWidth, 300);  // the scene globals follow the configuration
+  EXPECT_DOUBLE_EQ(tarvine::MxGlobal::frameDelay, 1.0 / 30);
 }
 
 TEST_F(CommonTest, AMissingOrBrokenConfigurationStopsWithoutTouchingTheStores) {
