@@ -7,7 +7,7 @@
 #include "app/shell/Common.h"
 #include "bridge/native/ExtensionEntry.h"
 #include "bridge/stage/ApplicationBridge.h"
-#include "engine/assets/StorageManager.h"
+#include "engine/assets/StorageFlusher.h"
 #include "platform/runtime/AppDirs.h"
 #include "platform/runtime/Capabilities.h"
 #include "platform/runtime/NativeApplication.h"
@@ -64,6 +64,8 @@ bool Host::setUp() {
 
   platform::RunLoop& loop = platform::RunLoop::main();
   loop.useRealClock();
+  // The local cache is written when the application is deactivated and at a normal exit.
+  storageFlusher_ = tarvine::StorageFlusher::create();
   nativeStage_ = std::make_shared<platform::classic::Stage>(options_.screenWidth, options_.screenHeight);
   app_ = kestrova::app::animoraMobile::create();
   try {
@@ -115,14 +117,7 @@ int Host::run() {
   }));
   loop.run();
   if (options_.runMs > 0) log_.info("stopped after ms", options_.runMs);
-  tarvine::StorageManager& cache = tarvine::StorageManager::instance();
-  if (cache.enabled()) {
-    try {
-      cache.flush();
-    } catch (const std::exception& e) {
-      log_.error(0, "local cache not written", e.what());
-    }
-  }
+  storageFlusher_->flushAtExit();
   return exitCode_;
 }
 

@@ -24,6 +24,7 @@
 #include "apps/StageWindow.h"
 #include "apps/StandIn.h"
 #include "app/shell/animoraMobile.h"
+#include "engine/assets/StorageFlusher.h"
 #include "engine/foundation/Logger.h"
 #include "platform/core/RunLoop.h"
 #include "platform/scene/classic/Stage.h"
@@ -78,6 +79,7 @@ class Host : public StageWindow::Input, public std::enable_shared_from_this<Host
   std::shared_ptr<platform::classic::Stage> nativeStage_;
   std::shared_ptr<kestrova::app::animoraMobile> app_;
   std::unique_ptr<StageWindow> window_;
+  std::shared_ptr<tarvine::StorageFlusher> storageFlusher_;
   size_t step_ = 0;
   bool stepsStarted_ = false;
   bool stepsDone_ = false;

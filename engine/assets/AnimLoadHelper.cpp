@@ -2,6 +2,7 @@
 
 #include "engine/assets/BundleLoadHelper.h"
 #include "engine/assets/ResUtils.h"
+#include "engine/model/AnimInfo.h"
 
 namespace tarvine {
 

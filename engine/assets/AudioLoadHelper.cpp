@@ -17,12 +17,13 @@ void AudioLoadHelper::getBgMusicBytes(const std::string& id, const std::string& 
   }
   mAssetsManager->enqueue(
       Value::map({{"name", Value(id)}, {"url", Value(ResUtils::getBgMusicUrl(id, rate))}}));
-  std::weak_ptr<AssetManager> store = mAssetsManager;
-  mAssetsManager->loadQueue([store, id, onComplete, bytesValue](double) {
-    auto s = store.lock();
-    if (!s || !onComplete.isFunction()) return;
-    Ticker::doFrameOnce(1, onComplete, {Value(id), bytesValue(s->getSoundByteArray(id))});
-  });
+  // Bound to the store whose run holds it.
+  AssetManager* store = mAssetsManager.get();
+  mAssetsManager->loadQueue(platform::Callable<void(double)>(
+      platform::callable_fn(mAssetsManager, [store, id, onComplete, bytesValue](double) {
+        if (!onComplete.isFunction()) return;
+        Ticker::doFrameOnce(1, onComplete, {Value(id), bytesValue(store->getSoundByteArray(id))});
+      })));
 }
 
 }  // namespace tarvine

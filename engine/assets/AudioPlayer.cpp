@@ -9,30 +9,53 @@ namespace sound {
 
 using platform::Value;
 
-AudioPlayer::AudioPlayer(tarvine::AssetManagerRef assetsManager)
-    : mAssetsManageer(std::move(assetsManager)),
-      mLoadHelper(std::make_unique<tarvine::AudioLoadHelper>(mAssetsManageer)) {
-  std::weak_ptr<int> alive = mAlive;
-  mOnGetBgMusic = Value::function(
-      [this, alive](const platform::ValueList& args) {
-        if (!alive.expired() && args.size() >= 2) onGetBgMusic(args[0].toString(), args[1].bytes());
+std::shared_ptr<AudioPlayer> AudioPlayer::create(tarvine::AssetManagerRef assetsManager) {
+  auto player = std::make_shared<AudioPlayer>(Key(), std::move(assetsManager));
+  // Bound once the player is shared.
+  platform::Callable<void(const std::string&, const platform::ByteArrayRef&)> answer =
+      platform::callable_mp(player, &AudioPlayer::onGetBgMusic);
+  player->onGetBgMusic_ = Value::function(
+      [answer](const platform::ValueList& args) {
+        if (args.size() >= 2) answer(args[0].toString(), args[1].bytes());
         return Value();
       },
       "onGetBgMusic");
   auto app = platform::NativeApplication::nativeApplication();
-  mActivate = app->on(platform::NativeApplication::ACTIVATE, [this](platform::Event&) { silent(false); });
-  mDeactivate = app->on(platform::NativeApplication::DEACTIVATE, [this](platform::Event&) { silent(true); });
+  app->addEventListener(platform::NativeApplication::ACTIVATE,
+                        platform::callable_mp(player, &AudioPlayer::onHandleActivate));
+  app->addEventListener(platform::NativeApplication::DEACTIVATE,
+                        platform::callable_mp(player, &AudioPlayer::onHandleDeactivate));
+  return player;
 }
 
+AudioPlayer::AudioPlayer(Key, tarvine::AssetManagerRef assetsManager)
+    : mAssetsManageer(std::move(assetsManager)),
+      mLoadHelper(std::make_unique<tarvine::AudioLoadHelper>(mAssetsManageer)) {}
+
 AudioPlayer::~AudioPlayer() {
-  stop();
-  auto app = platform::NativeApplication::nativeApplication();
-  app->removeEventListener(platform::NativeApplication::ACTIVATE, mActivate);
-  app->removeEventListener(platform::NativeApplication::DEACTIVATE, mDeactivate);
+  // The channels may outlive the player; their listeners are bound to it.
+  if (mDubChannel) mDubChannel->stop();
+  if (mBgMusicChannel) mBgMusicChannel->stop();
+}
+
+void AudioPlayer::onHandleActivate(platform::Event&) {
+  silent(false);
+}
+
+void AudioPlayer::onHandleDeactivate(platform::Event&) {
+  silent(true);
 }
 
 std::string AudioPlayer::getFullDubName(const std::string& id) const {
   return tarvine::ResUtils::getDubFullName(id, tarvine::ResUtils::DEFAULT_RATE);
+}
+
+platform::Listener AudioPlayer::dubListener() {
+  return platform::callable_mp(this, &AudioPlayer::onComplete);
+}
+
+platform::Listener AudioPlayer::bgMusicListener() {
+  return platform::callable_mp(this, &AudioPlayer::onBgMusicComplete);
 }
 
 void AudioPlayer::setDub(const std::string& dub) {
@@ -46,10 +69,9 @@ void AudioPlayer::setBgMusic(const std::string& id) {
 }
 
 void AudioPlayer::stopChannel(std::shared_ptr<platform::SoundChannel>& channel,
-                              platform::Listener& listener) {
+                              const platform::Listener& listener) {
   if (!channel) return;
-  if (listener) channel->removeEventListener(platform::SoundChannel::SOUND_COMPLETE, listener);
-  listener.reset();
+  channel->removeEventListener(platform::SoundChannel::SOUND_COMPLETE, listener);
   channel->stop();
   channel.reset();
 }
@@ -58,7 +80,7 @@ void AudioPlayer::createSound() {
   platform::ByteArrayRef bytes =
       mAssetsManageer ? mAssetsManageer->getSoundByteArray(getFullDubName(mDubId)) : nullptr;
   // Without bytes for the new id the old voice-over must not go on standing in for it.
-  stopChannel(mDubChannel, mDubListener);
+  stopChannel(mDubChannel, dubListener());
   if (!bytes) {
     mDub.reset();
     return;
@@ -69,38 +91,24 @@ void AudioPlayer::createSound() {
   mDub = s;
 }
 
-void AudioPlayer::listenDub() {
-  mDubListener =
-      mDubChannel->on(platform::SoundChannel::SOUND_COMPLETE, [this](platform::Event&) { onComplete(); });
-}
-
-void AudioPlayer::listenBgMusic() {
-  std::weak_ptr<int> alive = mAlive;
-  mBgMusicListener =
-      mBgMusicChannel->on(platform::SoundChannel::SOUND_COMPLETE, [this, alive](platform::Event&) {
-        if (!alive.expired()) onBgMusicComplete();
-      });
-}
-
 void AudioPlayer::play(double start) {
   if (mSilent) return;
   if (!mDub && !mDubId.empty()) createSound();
   if (mDub && start * 1000 < mDub->length()) {
     stop();
     mDubChannel = mDub->play(start * 1000, 0, &mDubTransform);
-    listenDub();
+    mDubChannel->addEventListener(platform::SoundChannel::SOUND_COMPLETE, dubListener());
   }
   playBgMusic("", start, true);
 }
 
-void AudioPlayer::onComplete() {
-  platform::Listener running = mDubListener;  // the handler being run must outlive its replacement
+void AudioPlayer::onComplete(platform::Event&) {
   if (!mDub || !mDubChannel) return;
   if (mDub->length() - mDubChannel->position() > 100) {
     double position = mDubChannel->position();
-    mDubChannel->removeEventListener(platform::SoundChannel::SOUND_COMPLETE, mDubListener);
+    mDubChannel->removeEventListener(platform::SoundChannel::SOUND_COMPLETE, dubListener());
     mDubChannel = mDub->play(position + 100, 0, &mDubTransform);
-    listenDub();
+    mDubChannel->addEventListener(platform::SoundChannel::SOUND_COMPLETE, dubListener());
   }
 }
 
@@ -111,7 +119,7 @@ void AudioPlayer::playBgMusic(const std::string& id, double start, bool loop) {
   mCurrentBgMusicLoop = loop;
   mCurrentBgMusicStart = start;
   if (mLoadHelper)
-    mLoadHelper->getBgMusicBytes(mCurrentBgMusicId, tarvine::ResUtils::DEFAULT_RATE, mOnGetBgMusic);
+    mLoadHelper->getBgMusicBytes(mCurrentBgMusicId, tarvine::ResUtils::DEFAULT_RATE, onGetBgMusic_);
 }
 
 void AudioPlayer::onGetBgMusic(const std::string& id, const platform::ByteArrayRef& bytes) {
@@ -126,19 +134,18 @@ void AudioPlayer::onGetBgMusic(const std::string& id, const platform::ByteArrayR
   int64_t offset = static_cast<int64_t>(mCurrentBgMusicStart * 1000) % length;
   if (offset < 0) offset += length;
   mBgMusicChannel = music->play(static_cast<double>(offset), offset == 0 ? 1000 : 0, &mBgMusicTransform);
-  listenBgMusic();
+  mBgMusicChannel->addEventListener(platform::SoundChannel::SOUND_COMPLETE, bgMusicListener());
 }
 
-void AudioPlayer::onBgMusicComplete() {
-  platform::Listener running = mBgMusicListener;  // the handler being run must outlive its replacement
+void AudioPlayer::onBgMusicComplete(platform::Event&) {
   if (!mCurrentBgMusicLoop || !mBgMusic || mBgMusic->length() <= 0) return;
   mBgMusicChannel = mBgMusic->play(0, 0, &mBgMusicTransform);
-  listenBgMusic();
+  mBgMusicChannel->addEventListener(platform::SoundChannel::SOUND_COMPLETE, bgMusicListener());
 }
 
 void AudioPlayer::stop() {
-  stopChannel(mDubChannel, mDubListener);
-  stopChannel(mBgMusicChannel, mBgMusicListener);
+  stopChannel(mDubChannel, dubListener());
+  stopChannel(mBgMusicChannel, bgMusicListener());
   mCurrentBgMusicId.clear();
 }
 

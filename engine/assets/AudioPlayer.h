@@ -4,6 +4,10 @@
 // music (a material MP3 that repeats, fetched on demand). Film time is in
 // seconds; sound positions in milliseconds. Mutes itself while the
 // application is in the background.
+//
+// Made by create() (it is owned by a shared_ptr): application events, sound
+// channels and the music loader call it through callables bound to it, so
+// nothing reaches a player that is gone.
 
 #include <memory>
 #include <string>
@@ -17,9 +21,14 @@
 
 namespace sound {
 
-class AudioPlayer {
+class AudioPlayer : public std::enable_shared_from_this<AudioPlayer> {
+  struct Key {
+    explicit Key() = default;
+  };
+
  public:
-  explicit AudioPlayer(tarvine::AssetManagerRef assetsManager);
+  static std::shared_ptr<AudioPlayer> create(tarvine::AssetManagerRef assetsManager);
+  AudioPlayer(Key, tarvine::AssetManagerRef assetsManager);
   ~AudioPlayer();
   AudioPlayer(const AudioPlayer&) = delete;
   AudioPlayer& operator=(const AudioPlayer&) = delete;
@@ -49,24 +58,24 @@ class AudioPlayer {
   const platform::SoundTransform& dubTransform() const { return mDubTransform; }
 
  private:
+  void onHandleActivate(platform::Event& event);
+  void onHandleDeactivate(platform::Event& event);
   void onGetBgMusic(const std::string& id, const platform::ByteArrayRef& bytes);
-  void onBgMusicComplete();
-  void onComplete();
+  void onBgMusicComplete(platform::Event& event);
+  void onComplete(platform::Event& event);
   void createSound();
-  void listenDub();
-  void listenBgMusic();
-  void stopChannel(std::shared_ptr<platform::SoundChannel>& channel, platform::Listener& listener);
+  void stopChannel(std::shared_ptr<platform::SoundChannel>& channel, const platform::Listener& listener);
+  platform::Listener dubListener();
+  platform::Listener bgMusicListener();
   std::string getFullDubName(const std::string& id) const;
 
   tarvine::AssetManagerRef mAssetsManageer;
   std::string mDubId;
   std::shared_ptr<platform::Sound> mDub;
   std::shared_ptr<platform::SoundChannel> mDubChannel;
-  platform::Listener mDubListener;
   std::string mBgMusicId;
   std::shared_ptr<platform::Sound> mBgMusic;
   std::shared_ptr<platform::SoundChannel> mBgMusicChannel;
-  platform::Listener mBgMusicListener;
   std::string mCurrentBgMusicId;
   double mCurrentBgMusicStart = 0;
   bool mCurrentBgMusicLoop = true;
@@ -74,10 +83,7 @@ class AudioPlayer {
   platform::SoundTransform mDubTransform{1.0, 0};
   std::unique_ptr<tarvine::AudioLoadHelper> mLoadHelper;
   bool mSilent = false;
-  platform::Value mOnGetBgMusic;  // one function, so the ticker replaces a pending answer
-  platform::Listener mActivate;
-  platform::Listener mDeactivate;
-  std::shared_ptr<int> mAlive = std::make_shared<int>(0);
+  platform::Value onGetBgMusic_;  // one function, so the ticker replaces a pending answer
 };
 
 }  // namespace sound

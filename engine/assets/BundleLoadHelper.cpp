@@ -2,6 +2,8 @@
 
 #include "engine/assets/ResUtils.h"
 #include "engine/foundation/StringUtil.h"
+#include "engine/model/BundleInfo.h"
+#include "engine/model/BundleTextureAtlas.h"
 #include "engine/model/ConfigInfo.h"
 #include "platform/core/RunLoop.h"
 
@@ -35,16 +37,16 @@ std::string BundleLoadHelper::atlasUrl(const std::string& id, int facing) {
          pixelCode() + "_" + "0" + config->textureSuffix.value_or(".png");
 }
 
-void BundleLoadHelper::enqueueBlock(const std::string& id) {
-  mAssetManager->enqueue(Value::map({{"name", Value(blockName(id))}, {"url", Value(blockUrl(id))}}));
+void BundleLoadHelper::enqueueBlock(AssetManager& store, const std::string& id) {
+  store.enqueue(Value::map({{"name", Value(blockName(id))}, {"url", Value(blockUrl(id))}}));
 }
 
-void BundleLoadHelper::enqueueAtlas(const std::string& id, int facing) {
+void BundleLoadHelper::enqueueAtlas(AssetManager& store, const std::string& id, int facing) {
   std::string name = atlasName(id, facing);
-  if (mAssetManager->getBundleTextureAtlas(name)) return;
+  if (store.getBundleTextureAtlas(name)) return;
   std::string url = atlasUrl(id, facing);
   platform::trace("enqueueScriptAsset " + name + " " + url);
-  mAssetManager->enqueue(Value::map({{"name", Value(name)}, {"url", Value(url)}}));
+  store.enqueue(Value::map({{"name", Value(name)}, {"url", Value(url)}}));
 }
 
 void BundleLoadHelper::load(const std::string& id, const AssetManager::ProgressFn& onProgress) {
@@ -58,8 +60,10 @@ void BundleLoadHelper::internalLoad(const std::string& id, std::vector<int> faci
     if (onProgress) onProgress(1);
     return;
   }
-  AssetManagerRef store = mAssetManager;
-  auto recordStep = [this, store, id, facings, onProgress](double ratio) mutable {
+  // The record step may run after this loader is gone: it keeps only the
+  // store, to which it is bound (the store's run holds it).
+  AssetManager* store = mAssetManager.get();
+  auto recordStep = [store, id, facings, onProgress](double ratio) mutable {
     if (ratio != 1) return;
     BundleInfoRef info = store->getBundleInfo(id);
     if (!info) {
@@ -70,14 +74,15 @@ void BundleLoadHelper::internalLoad(const std::string& id, std::vector<int> faci
       Value all = info->facings();
       for (size_t i = 0; i < all.length(); ++i) facings.push_back(all.at(i).toInt32());
     }
-    for (int facing : facings) enqueueAtlas(id, facing);
+    for (int facing : facings) enqueueAtlas(*store, id, facing);
     if (onProgress) store->loadQueue(onProgress);
   };
   if (store->getBundleInfo(id)) {
     recordStep(1);
   } else {
-    enqueueBlock(id);
-    store->loadQueue(recordStep);
+    enqueueBlock(*store, id);
+    store->loadQueue(
+        platform::Callable<void(double)>(platform::callable_fn(mAssetManager, std::move(recordStep))));
   }
 }
 
@@ -86,8 +91,8 @@ void BundleLoadHelper::enqueue(const std::string& id, const std::vector<int>& fa
     logger.warn("refused character id", id);
     return;
   }
-  if (!mAssetManager->getBundleInfo(id)) enqueueBlock(id);
-  for (int facing : facings) enqueueAtlas(id, facing);
+  if (!mAssetManager->getBundleInfo(id)) enqueueBlock(*mAssetManager, id);
+  for (int facing : facings) enqueueAtlas(*mAssetManager, id, facing);
 }
 
 void BundleLoadHelper::loadQueue(const AssetManager::ProgressFn& onProgress) {

@@ -30,8 +30,8 @@ class BundleLoadHelper {
  private:
   void internalLoad(const std::string& id, std::vector<int> facings,
                     const AssetManager::ProgressFn& onProgress);
-  void enqueueAtlas(const std::string& id, int facing);
-  void enqueueBlock(const std::string& id);
+  static void enqueueAtlas(AssetManager& store, const std::string& id, int facing);
+  static void enqueueBlock(AssetManager& store, const std::string& id);
 
   AssetManagerRef mAssetManager;
   Logger logger;

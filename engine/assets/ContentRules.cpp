@@ -2,7 +2,12 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <cctype>
 #include <regex>
+#include <string_view>
+
+#include "platform/runtime/Loader.h"
 
 namespace tarvine {
 
@@ -23,19 +28,53 @@ std::optional<std::string> ContentRules::basenameFromUrl(const std::string& url)
   return group(url, 1);
 }
 
+std::optional<std::string> ContentRules::assetName(const std::string& url) {
+  std::string text;
+  text.reserve(url.size());
+  for (size_t i = 0; i < url.size(); ++i) {
+    if (url.compare(i, 3, "%20") == 0) {
+      text.push_back(' ');
+      i += 2;
+    } else {
+      text.push_back(url[i]);
+    }
+  }
+  return basenameFromUrl(text);
+}
+
 std::optional<std::string> ContentRules::extensionFromUrl(const std::string& url) {
   return group(url, 2);
 }
 
+std::optional<std::string> ContentRules::httpHeader(const std::vector<platform::URLRequestHeader>& headers,
+                                                    const std::string& headerName) {
+  for (const auto& h : headers)
+    if (strcasecmp(h.name.c_str(), headerName.c_str()) == 0) return h.value;
+  return std::nullopt;
+}
+
 std::optional<std::string> ContentRules::mediaExtension(
     const std::vector<platform::URLRequestHeader>& headers) {
+  return mediaExtensionOf(httpHeader(headers, "Content-Type"));
+}
+
+std::optional<std::string> ContentRules::mediaExtensionOf(const std::optional<std::string>& contentType) {
   static const std::regex mediaType(R"((audio|image)\/)");
-  for (const auto& h : headers) {
-    if (strcasecmp(h.name.c_str(), "Content-Type") != 0) continue;
-    if (std::regex_search(h.value, mediaType)) return h.value.substr(h.value.rfind('/') + 1);
-    return std::nullopt;
-  }
+  if (contentType && std::regex_search(*contentType, mediaType))
+    return contentType->substr(contentType->rfind('/') + 1);
   return std::nullopt;
+}
+
+bool ContentRules::isImage(const std::string& name, const std::optional<std::string>& urlExtension,
+                           const std::optional<std::string>& contentExtension,
+                           const platform::ByteArray& bytes) {
+  static constexpr std::string_view kContainer = ".xmlpng";
+  if (name.size() >= kContainer.size() &&
+      name.compare(name.size() - kContainer.size(), kContainer.size(), kContainer) == 0)
+    return false;
+  std::string ext = urlExtension.value_or(contentExtension.value_or(""));
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  return isImageExtension(ext) || (!urlExtension && platform::Loader::isImageData(bytes));
 }
 
 bool ContentRules::startsWith(const platform::ByteArray& bytes, char c) {

@@ -19,10 +19,25 @@ class ContentRules {
   static constexpr const char* NAME_REGEX = R"(([^\?\/\\]+?)(?:\.([\w\-]+))?(?:\?.*)?$)";
 
   static std::optional<std::string> basenameFromUrl(const std::string& url);
+  // The name of an asset queued by its URL: the base name of the URL after
+  // every "%20" became a space (a/b%20c.png gives "b c"); none when the URL
+  // has no last path segment.
+  static std::optional<std::string> assetName(const std::string& url);
   static std::optional<std::string> extensionFromUrl(const std::string& url);
+  // The value of the first header of that name (compared without regard to
+  // case, as HTTP names are), or none.
+  static std::optional<std::string> httpHeader(const std::vector<platform::URLRequestHeader>& headers,
+                                               const std::string& headerName);
   // For an audio or image Content-Type, the text after its last "/"
   // ("image/png" gives "png"); none for other types or no header.
   static std::optional<std::string> mediaExtension(const std::vector<platform::URLRequestHeader>& headers);
+  static std::optional<std::string> mediaExtensionOf(const std::optional<std::string>& contentType);
+  // Whether a file is decoded as an image: its extension (from its URL or,
+  // for a URL without one, its Content-Type; compared lower-cased) names an
+  // image type, or it has no extension and the data starts with an image
+  // signature. A character atlas container (name ending ".xmlpng") never is.
+  static bool isImage(const std::string& name, const std::optional<std::string>& urlExtension,
+                      const std::optional<std::string>& contentExtension, const platform::ByteArray& bytes);
   // Whether the first byte after a byte-order mark and any 0, LF, CR or
   // space bytes is c.
   static bool startsWith(const platform::ByteArray& bytes, char c);

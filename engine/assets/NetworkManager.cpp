@@ -185,7 +185,9 @@ void NetworkManager::loadUrlRequest(const RequestRef& req) {
     }
     if (bytes) {
       mActive.push_back(req);
-      RunLoop::main().setTimeout(1, [this, req, bytes] { decode(req, bytes, req->extension); });
+      Request* r = req.get();
+      RunLoop::main().setTimeout(
+          1, platform::callable_fn(req, [this, r, bytes] { decode(*r, bytes, r->extension); }));
       return;
     }
   }
@@ -194,40 +196,28 @@ void NetworkManager::loadUrlRequest(const RequestRef& req) {
   req->urlLoader = loader;
   mActive.push_back(req);
   req->fromNetwork = true;
-  std::weak_ptr<Request> weak = req;
-  loader->on(HTTP_RESPONSE_STATUS, [this, weak](Event& e) {
-    auto req = weak.lock();
-    if (!req) return;
-    auto& status = static_cast<platform::HTTPStatusEvent&>(e);
-    req->httpStatus = status.status();
-    if (req->httpStatus < 400) {
-      if (!req->extension) req->extension = ContentRules::mediaExtension(status.responseHeaders());
-    } else {
-      std::string text =
-          "http request error! status:=" + std::to_string(req->httpStatus) + ", url=" + req->url;
-      logger.error(req->httpStatus, text);
-      req->errResult = Value::map({{"errId", Value(req->httpStatus)}, {"errMsg", Value(text)}});
-    }
-  });
-  loader->on("progress", [weak](Event& e) {
-    auto req = weak.lock();
-    if (!req || !req->onProgress) return;
-    auto& p = static_cast<platform::ProgressEvent&>(e);
-    if (p.bytesTotal() > 0) req->onProgress(p.bytesLoaded() / p.bytesTotal());
-  });
-  auto onFailure = [this, weak](Event& e) {
-    auto req = weak.lock();
-    if (!req) return;
+  // The loader belongs to the request: its listeners are bound to the
+  // request and run only while it lives.
+  Request* r = req.get();
+  loader->addEventListener(HTTP_RESPONSE_STATUS, platform::callable_fn(req, [this, r](Event& e) {
+                             auto& status = static_cast<platform::HTTPStatusEvent&>(e);
+                             onHttpResponseStatus(*r, status.status(), status.responseHeaders());
+                           }));
+  loader->addEventListener("progress", platform::callable_fn(req, [r](Event& e) {
+                             auto& p = static_cast<platform::ProgressEvent&>(e);
+                             if (r->onProgress && p.bytesTotal() > 0)
+                               r->onProgress(p.bytesLoaded() / p.bytesTotal());
+                           }));
+  platform::Listener onFailure = platform::callable_fn(req, [this, r](Event& e) {
     auto& err = static_cast<platform::ErrorEvent&>(e);
     bool io = e.type() == platform::ErrorEvent::IO_ERROR;
-    fail(req, io ? "ioError" : "securityError", err.errorID(),
+    fail(*r, io ? "ioError" : "securityError", err.errorID(),
          (io ? "IO error: " : "security error: ") + err.text());
-  };
-  loader->on("ioError", onFailure);
-  loader->on("securityError", onFailure);
-  loader->on("complete", [this, weak](Event&) {
-    if (auto req = weak.lock()) onUrlLoaderComplete(req);
   });
+  loader->addEventListener("ioError", onFailure);
+  loader->addEventListener("securityError", onFailure);
+  loader->addEventListener("complete",
+                           platform::callable_fn(req, [this, r](Event&) { onUrlLoaderComplete(*r); }));
 
   if (isGet) {
     _waitingQueue.push_back(req);
@@ -243,10 +233,12 @@ void NetworkManager::startLoad(const RequestRef& req) {
 }
 
 void NetworkManager::startTimer() {
-  _timer = RunLoop::main().setTimeout(100, [this] {
-    _timer = 0;
-    timerHandler();
-  });
+  _timer = RunLoop::main().setTimeout(100, platform::callable_mp(this, &NetworkManager::onTimer));
+}
+
+void NetworkManager::onTimer() {
+  _timer = 0;
+  timerHandler();
 }
 
 void NetworkManager::timerHandler() {
@@ -261,37 +253,49 @@ void NetworkManager::timerHandler() {
   }
 }
 
-void NetworkManager::fail(const RequestRef& req, const char* type, int errId, const std::string& text) {
-  logger.error(errId, text);
-  dispatchEventWith(type, false, Value(req->url));
-  complete(req, Value::map({{"errId", Value(errId)}, {"errMsg", Value(text + ", url=" + req->url)}}));
+void NetworkManager::onHttpResponseStatus(Request& req, int status,
+                                          const std::vector<platform::URLRequestHeader>& headers) {
+  req.httpStatus = status;
+  if (req.httpStatus < 400) {
+    if (!req.extension)
+      req.extension = ContentRules::mediaExtensionOf(getHttpHeader(headers, "Content-Type"));
+  } else {
+    std::string text = "http request error! status:=" + std::to_string(req.httpStatus) + ", url=" + req.url;
+    logger.error(req.httpStatus, text);
+    req.errResult = Value::map({{"errId", Value(req.httpStatus)}, {"errMsg", Value(text)}});
+  }
 }
 
-void NetworkManager::onUrlLoaderComplete(const RequestRef& req) {
-  ByteArrayRef bytes = req->urlLoader->data();
+void NetworkManager::fail(Request& req, const char* type, int errId, const std::string& text) {
+  logger.error(errId, text);
+  dispatchEventWith(type, false, Value(req.url));
+  complete(req, Value::map({{"errId", Value(errId)}, {"errMsg", Value(text + ", url=" + req.url)}}));
+}
+
+void NetworkManager::onUrlLoaderComplete(Request& req) {
+  ByteArrayRef bytes = req.urlLoader->data();
   if (!bytes) {
     complete(req, Value(nullptr));
     return;
   }
-  if (req->generation != mGeneration) {
+  if (req.generation != mGeneration) {
     complete(req, Value(nullptr));
     return;
   }
-  if (req->httpStatus > 399) {
+  if (req.httpStatus > 399) {
     bytes->clear();
-    complete(req, req->errResult);
+    complete(req, req.errResult);
     return;
   }
-  decode(req, bytes, req->extension);
+  decode(req, bytes, req.extension);
 }
 
 // Decodes a reply by its kind. A network reply asked to be cached is stored
 // only once it has decoded, so a damaged reply is never served again.
-void NetworkManager::decode(const RequestRef& req, const ByteArrayRef& bytes,
-                            const std::optional<std::string>& ext) {
-  bool cache = req->fromNetwork && req->useStorage && req->urlRequest->method == platform::URLRequest::GET;
-  auto store = [req, cache](const ByteArrayRef& b) {
-    if (cache) StorageManager::instance().putByteArray(req->url, b, 0, STORAGE_DOMAIN);
+void NetworkManager::decode(Request& req, const ByteArrayRef& bytes, const std::optional<std::string>& ext) {
+  bool cache = req.fromNetwork && req.useStorage && req.urlRequest->method == platform::URLRequest::GET;
+  auto store = [url = req.url, cache](const ByteArrayRef& b) {
+    if (cache) StorageManager::instance().putByteArray(url, b, 0, STORAGE_DOMAIN);
   };
   std::string e = ext.value_or("");
   // Without an extension an image is known by its signature, so a cached
@@ -304,25 +308,22 @@ void NetworkManager::decode(const RequestRef& req, const ByteArrayRef& bytes,
   }
   if (image) {
     auto loader = std::make_shared<platform::Loader>();
-    req->loader = loader;
-    std::weak_ptr<Request> weak = req;
-    std::weak_ptr<platform::Loader> weakLoader = loader;
-    loader->on("complete", [this, weak, weakLoader, bytes, store](Event&) {
-      auto req = weak.lock();
-      auto loader = weakLoader.lock();
-      if (!req || !loader) return;
-      store(bytes);
-      bytes->clear();
-      complete(req, Value(std::make_shared<platform::classic::Bitmap>(loader->content())));
-    });
-    loader->on("ioError", [this, weak, bytes](Event& e) {
-      auto req = weak.lock();
-      if (!req) return;
-      bytes->clear();
-      auto& err = static_cast<platform::ErrorEvent&>(e);
-      fail(req, "ioError", err.errorID(), "IO error: " + err.text());
-    });
-    loader->loadBytes(*bytes);
+    req.loader = loader;
+    // The decoder belongs to the request: its listeners are bound to it.
+    RequestRef owner = requestRef(req);
+    Request* r = &req;
+    loader->addEventListener(
+        "complete", platform::callable_fn(owner, [this, r, bytes, store](Event&) {
+          store(bytes);
+          bytes->clear();
+          complete(*r, Value(std::make_shared<platform::classic::Bitmap>(r->loader->content())));
+        }));
+    loader->addEventListener("ioError", platform::callable_fn(owner, [this, r, bytes](Event& e) {
+                               bytes->clear();
+                               auto& err = static_cast<platform::ErrorEvent&>(e);
+                               fail(*r, "ioError", err.errorID(), "IO error: " + err.text());
+                             }));
+    loader->loadBytes(*bytes, platform::LoaderContext{mCheckPolicyFile, "onLoad"});
     return;
   }
   bool json = byteArrayStartsWith(*bytes, '{') || byteArrayStartsWith(*bytes, '[');
@@ -335,7 +336,7 @@ void NetworkManager::decode(const RequestRef& req, const ByteArrayRef& bytes,
     } catch (const std::exception& ex) {
       logger.error(json ? 9000 : 9001,
                    std::string(json ? "Could not parse JSON: " : "Could not parse XML: ") + ex.what());
-      dispatchEventWith("parseError", false, Value(req->url));
+      dispatchEventWith("parseError", false, Value(req.url));
     }
     bytes->clear();
     complete(req, result);
@@ -345,29 +346,34 @@ void NetworkManager::decode(const RequestRef& req, const ByteArrayRef& bytes,
   complete(req, Value(bytes));
 }
 
-void NetworkManager::complete(const RequestRef& req, const Value& result) {
-  if (req->finished) return;
-  req->finished = true;
-  std::erase(mActive, req);
-  if (req->counted) {
-    req->counted = false;
+NetworkManager::RequestRef NetworkManager::requestRef(const Request& req) const {
+  for (const auto& r : mActive)
+    if (r.get() == &req) return r;
+  return nullptr;
+}
+
+void NetworkManager::complete(Request& req, const Value& result) {
+  if (req.finished) return;
+  req.finished = true;
+  // Held to the end of this call: the request may be calling us from one of its loaders.
+  RequestRef keep = requestRef(req);
+  std::erase(mActive, keep);
+  if (req.counted) {
+    req.counted = false;
     --_runingNums;
     if (_runingNums < 1 && !_waitingQueue.empty() && !canceled && !_timer) startTimer();
   }
-  if (req->generation != mGeneration) return;  // cancelled: no call back
-  // Loader listeners hold only weak references; dropping the loaders ends them.
-  auto keepLoader = req->urlLoader;
-  req->urlLoader.reset();
-  req->loader.reset();
+  if (req.generation != mGeneration) return;  // cancelled: no call back
   deliver(req, result);
 }
 
-void NetworkManager::deliver(const RequestRef& req, const Value& result) {
-  CompleteFn done = std::move(req->onComplete);
-  req->onComplete = nullptr;
-  req->onProgress = nullptr;
+void NetworkManager::deliver(Request& req, const Value& result) {
+  CompleteFn done = std::move(req.onComplete);
+  req.onComplete = nullptr;
+  req.onProgress = nullptr;
   if (!done) return;
-  platform::NativeApplication::nativeApplication()->callWhenActive([done, result] { done(result); });
+  platform::NativeApplication::nativeApplication()->callWhenActive(
+      platform::Callable<void()>::function([done, result] { done(result); }));
 }
 
 void NetworkManager::loadStorageDataByUrl(const std::string& url, CompleteFn onComplete) {
@@ -382,15 +388,36 @@ void NetworkManager::loadStorageDataByUrl(const std::string& url, CompleteFn onC
   } catch (const std::exception& e) {
     logger.warn("unreadable cache entry ignored", url, e.what());
   }
+  mActive.push_back(req);
   if (!bytes) {
-    complete(req, Value(nullptr));
+    complete(*req, Value(nullptr));
     return;
   }
-  mActive.push_back(req);
-  decode(req, bytes, getExtensionFromUrl(url));
+  decode(*req, bytes, getExtensionFromUrl(url));
+}
+
+void NetworkManager::onError(Event& event) {
+  std::string text = event.type();
+  int errorId = 0;
+  if (auto* err = dynamic_cast<platform::ErrorEvent*>(&event)) {
+    text = err->text();
+    errorId = err->errorID();
+  }
+  platform::trace("[ErrorEvent type=\"" + event.type() + "\" text=\"" + text +
+                  "\" errorID=" + std::to_string(errorId) + "]");
+  logger.error(-errorId, "网络连接错误![" + text + "]");
+}
+
+void NetworkManager::loading(Event&) {}
+
+std::optional<std::string> NetworkManager::getHttpHeader(
+    const std::vector<platform::URLRequestHeader>& headers, const std::string& headerName) {
+  return ContentRules::httpHeader(headers, headerName);
 }
 
 void NetworkManager::cancel() {
+  // Dropped entries are never loaded and never call back.
+  for (const auto& req : _waitingQueue) std::erase(mActive, req);
   _waitingQueue.clear();
   canceled = true;
   ++mGeneration;

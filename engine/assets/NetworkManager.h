@@ -51,7 +51,8 @@ class NetworkManager : public platform::EventDispatcher {
   // The cached reply of a URL, decoded, without using the network (null when none).
   void loadStorageDataByUrl(const std::string& url, CompleteFn onComplete);
   // Drops the waiting queue; loads already running finish without calling
-  // back. Requests made afterwards are not affected.
+  // back. Only requests made before the call are silenced: requests made
+  // afterwards are not affected, and do not revive the silenced ones.
   void cancel();
 
   bool checkPolicyFile() const { return mCheckPolicyFile; }
@@ -74,6 +75,8 @@ class NetworkManager : public platform::EventDispatcher {
   bool timerRunning() const { return _timer != 0; }
 
  private:
+  friend struct NetworkManagerProbe;  // tests of the private handlers below
+
   struct Request;
   using RequestRef = std::shared_ptr<Request>;
   NetworkManager();
@@ -82,13 +85,25 @@ class NetworkManager : public platform::EventDispatcher {
   void loadUrlRequest(const RequestRef& req);
   void startLoad(const RequestRef& req);
   void startTimer();
+  void onTimer();
   void timerHandler();
-  void onUrlLoaderComplete(const RequestRef& req);
-  void decode(const RequestRef& req, const platform::ByteArrayRef& bytes,
-              const std::optional<std::string>& ext);
-  void fail(const RequestRef& req, const char* type, int errId, const std::string& text);
-  void complete(const RequestRef& req, const platform::Value& result);
-  void deliver(const RequestRef& req, const platform::Value& result);
+  // Writes the event to the trace output and logs "网络连接错误![text]" as an
+  // error with the negated error id of the event. Nothing binds it.
+  void onError(platform::Event& event);
+  // Does nothing.
+  void loading(platform::Event& event);
+  // The value of the first header of that name (compared without regard to
+  // case, as HTTP names are), or none.
+  static std::optional<std::string> getHttpHeader(const std::vector<platform::URLRequestHeader>& headers,
+                                                  const std::string& headerName);
+  void onHttpResponseStatus(Request& req, int status, const std::vector<platform::URLRequestHeader>& headers);
+  void onUrlLoaderComplete(Request& req);
+  void decode(Request& req, const platform::ByteArrayRef& bytes, const std::optional<std::string>& ext);
+  void fail(Request& req, const char* type, int errId, const std::string& text);
+  void complete(Request& req, const platform::Value& result);
+  void deliver(Request& req, const platform::Value& result);
+  // The request in flight of that object, or null.
+  RequestRef requestRef(const Request& req) const;
 
   bool mCheckPolicyFile = false;
   std::deque<RequestRef> _waitingQueue;

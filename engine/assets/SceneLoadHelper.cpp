@@ -4,6 +4,7 @@
 
 #include "engine/assets/BundleLoadHelper.h"
 #include "engine/assets/ResUtils.h"
+#include "engine/model/SceneInfo.h"
 
 namespace tarvine {
 
@@ -13,7 +14,8 @@ void SceneLoadHelper::load(const std::string& id, const AssetManager::ProgressFn
     onProgress(1);
     return;
   }
-  AssetManagerRef store = mAssetManager;
+  // The scene step is bound to the store whose run holds it.
+  AssetManager* store = mAssetManager.get();
   auto sceneStep = [store, id, onProgress](double ratio) {
     if (ratio != 1) return;
     SceneInfoRef scene = store->getSceneInfo(id);
@@ -21,7 +23,7 @@ void SceneLoadHelper::load(const std::string& id, const AssetManager::ProgressFn
       onProgress(1);
       return;
     }
-    BundleLoadHelper loader(store);
+    BundleLoadHelper loader(std::static_pointer_cast<AssetManager>(store->shared_from_this()));
     std::set<std::string> seen;
     platform::Value placed = scene->getBundleInfos();
     for (size_t i = 0; i < placed.length(); ++i) {
@@ -39,7 +41,8 @@ void SceneLoadHelper::load(const std::string& id, const AssetManager::ProgressFn
   } else {
     store->enqueue(platform::Value::map({{"name", platform::Value(BundleLoadHelper::blockName(id))},
                                          {"url", platform::Value(BundleLoadHelper::blockUrl(id))}}));
-    store->loadQueue(sceneStep);
+    store->loadQueue(
+        platform::Callable<void(double)>(platform::callable_fn(mAssetManager, std::move(sceneStep))));
   }
 }
 

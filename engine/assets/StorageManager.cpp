@@ -8,22 +8,61 @@ using platform::ByteArray;
 using platform::ByteArrayRef;
 using platform::Value;
 
-StorageManager& StorageManager::instance() {
-  static StorageManager manager;
+namespace {
+std::unique_ptr<StorageManager>& slot() {
+  static std::unique_ptr<StorageManager> manager;
   return manager;
 }
+}  // namespace
 
-StorageManager::StorageManager()
-    : logger(Logger::getLogger(this)), mCache(platform::SharedObject::getLocal(NAME, "/", false)) {}
+StorageManager& StorageManager::instance() {
+  auto& s = slot();
+  if (!s) s.reset(new StorageManager());
+  return *s;
+}
+
+void StorageManager::resetInstance() {
+  slot().reset();
+}
+
+StorageManager::StorageManager() : logger(Logger::getLogger(this)) {
+  try {
+    mCache = platform::SharedObject::getLocal(NAME, "/", false);
+  } catch (const std::exception& e) {
+    logger.error(0, "the local cache cannot be opened; it stays off for this session", e.what());
+    return;
+  }
+  mCache->setChangeNotes(true);
+  if (mCache->readOnly())
+    logger.error(0, "the local cache could not be read whole; it is read-only for this session");
+}
+
+void StorageManager::setEnabled(bool on) {
+  if (on && !mCache) {
+    logger.warn("the local cache is off: it could not be opened");
+    return;
+  }
+  mEnabled = on;
+}
+
+void StorageManager::noteChange(const std::string& id, const std::string& domain) {
+  if (domain.empty())
+    mCache->noteMember(id);
+  else
+    mCache->noteEntry(domain, id);
+}
 
 void StorageManager::deleteValue(const std::string& id, const std::string& domain) {
   if (!mEnabled) return;
   if (domain.empty()) {
     data().remove(id);
+    noteChange(id, domain);
     return;
   }
   Value group = data().get(domain);
-  if (group.isMap()) group.remove(id);
+  if (!group.isMap()) return;
+  group.remove(id);
+  noteChange(id, domain);
 }
 
 bool StorageManager::checkValue(const std::string& id, const std::string& domain) const {
@@ -56,11 +95,16 @@ void StorageManager::putValue(const std::string& id, const Value& object, const 
     }
     group.set(id, object);
   }
+  noteChange(id, domain);
   isFlush = false;
 }
 
 void StorageManager::flush() {
-  if (isFlush) return;
+  if (isFlush || !mCache) return;
+  if (mCache->readOnly()) {
+    logger.warn("the local cache is read-only for this session; nothing written");
+    return;
+  }
   mCache->flush(0);
   isFlush = true;
 }
@@ -168,10 +212,21 @@ void StorageManager::putBitmapData(const std::string& id, const platform::Bitmap
 }
 
 void StorageManager::clear(const std::string& domain) {
+  if (!mCache) return;
+  if (mCache->readOnly()) {
+    // What was not read is never written over: the session forgets, the disk keeps.
+    if (domain.empty())
+      data() = Value::map();
+    else
+      data().remove(domain);
+    logger.warn("the local cache is read-only for this session; cleared in memory only");
+    return;
+  }
   if (domain.empty()) {
     mCache->clear();
   } else {
     data().remove(domain);
+    mCache->noteMember(domain);
     mCache->flush(0);
   }
   isFlush = true;

@@ -4,6 +4,12 @@
 // others under data[domain]; every entry's timestamp lives in "__timestamp",
 // keyed by the id alone. Byte arrays and texts are stored zlib-compressed.
 // Until `enabled` is set, reads answer "no value" and writes do nothing.
+//
+// Each entry is its own row on disk: a flush writes the entries put or
+// deleted since the last one and nothing else, and processes sharing the
+// cache keep each other's entries. A cache that cannot be opened (a full or
+// failing disk) stays off for the session; one that could not be read whole
+// is kept read-only (flush writes nothing). Both are logged as errors.
 
 #include <memory>
 #include <string>
@@ -22,6 +28,8 @@ class StorageManager {
   static constexpr const char* TIMESTAMP_DOMAIN = "__timestamp";
 
   static StorageManager& instance();
+  // Forgets the instance; the next instance() opens the store again (tests).
+  static void resetInstance();
 
   // An empty domain means "no domain".
   void deleteValue(const std::string& id, const std::string& domain = {});
@@ -29,7 +37,8 @@ class StorageManager {
   platform::Value getValue(const std::string& id, const std::string& domain = {}) const;
   void putValue(const std::string& id, const platform::Value& object, const std::string& domain = {});
   // Writes the shared object when something was put since the last write;
-  // throws platform::SharedObjectError when the write fails.
+  // throws platform::SharedObjectError when the write fails. A read-only
+  // cache writes nothing (and logs a warning).
   void flush();
   int getTimestamp(const std::string& id) const;
   // An uncompressed copy of a stored byte array, or null. A stored value of
@@ -56,12 +65,19 @@ class StorageManager {
   void clear(const std::string& domain = {});
 
   bool enabled() const { return mEnabled; }
-  void setEnabled(bool on) { mEnabled = on; }
+  // Switching on a cache that could not be opened leaves it off.
+  void setEnabled(bool on);
   bool isFlushed() const { return isFlush; }
+  // False when the shared object could not be opened: the cache stays off.
+  bool available() const { return mCache != nullptr; }
+  // True when the shared object could not be read whole: nothing is written.
+  bool readOnly() const { return mCache && mCache->readOnly(); }
 
  private:
   StorageManager();
   void putTimestamp(const std::string& id, int timestamp);
+  // Tells the shared object which row changed.
+  void noteChange(const std::string& id, const std::string& domain);
   platform::Value& data() const { return mCache->data(); }
 
   bool mEnabled = false;

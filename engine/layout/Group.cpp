@@ -61,7 +61,7 @@ void Group::updateDisplayList() {
 }
 
 void Group::removeAll(bool dispose) {
-  dropBackground();
+  dropBackground(dispose);
   removeChildren(0, -1, dispose);
 }
 

@@ -43,11 +43,15 @@ void PanelControl::setBackground(platform::DisplayObjectRef background) {
   addChildAt(_background, 0);
 }
 
-void PanelControl::dropBackground() {
+void PanelControl::dropBackground(bool dispose) {
   if (!_background) return;
   platform::DisplayObjectRef bg = std::move(_background);
   _background = nullptr;
   if (bg->parent() == this) removeChild(bg);
+  if (!dispose) return;
+  bg->dispose();
+  if (_backgroundTexture) _backgroundTexture->dispose();
+  _backgroundTexture = nullptr;
 }
 
 void PanelControl::updateBackground() {

@@ -61,8 +61,9 @@ class PanelControl : public ViewControl {
   std::shared_ptr<platform::ConcreteTexture> drawnTexture(const BitmapDrawing& draw);
   // Puts a new background in as child 0 (replacing none).
   void setBackground(platform::DisplayObjectRef background);
-  // Detaches and forgets the background.
-  void dropBackground();
+  // Detaches and forgets the background; with dispose, also disposes it
+  // and the texture drawn for it.
+  void dropBackground(bool dispose = false);
 
  private:
   // A rounded rectangle of the panel's size, colour, alpha and radii,

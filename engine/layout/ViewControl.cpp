@@ -193,13 +193,34 @@ void ViewControl::setStyle(const std::string& name, const Value& value) {
 
 Value ViewControl::eventValue(platform::Event& e) {
   if (auto shared = e.weak_from_this().lock()) return Value(shared);
-  return Value(std::make_shared<platform::Event>(e.type(), e.bubbles(), e.data()));
+  // An event on the stack: the handler gets a copy, its target and current target included.
+  return Value(std::make_shared<platform::Event>(e));
+}
+
+void ViewControl::callWithEvent(platform::Event& e, const std::function<void(const Value&)>& handler) {
+  Value arg = eventValue(e);
+  auto copy = arg.as<platform::Event>();
+  if (copy.get() == &e) return handler(arg);
+  struct Settle {  // also when the handler throws
+    platform::Event& source;
+    platform::Event& copy;
+    ~Settle() {
+      if (copy.immediatePropagationStopped())
+        source.stopImmediatePropagation();
+      else if (copy.propagationStopped())
+        source.stopPropagation();
+      if (copy.isDefaultPrevented()) source.preventDefault();
+      copy.reset(copy.type(), copy.bubbles(), copy.data());
+    }
+  } settle{e, *copy};
+  handler(arg);
 }
 
 platform::Listener ViewControl::textListener(const std::string& text) {
   return platform::makeListener([this, text](platform::Event& e) {
-    Value args = Value::map({{"arg0", eventValue(e)}});
-    ActionScriptEval::eval(text + "(arg0)", _context, args);
+    callWithEvent(e, [this, &text](const Value& event) {
+      ActionScriptEval::eval(text + "(arg0)", _context, Value::map({{"arg0", event}}));
+    });
   });
 }
 
@@ -208,7 +229,9 @@ void ViewControl::addEvent(const std::string& type, const Value& callback) {
     auto& entry = mFunctionListeners[callback.functionData()];
     if (!entry.second) {
       Value fn = callback;
-      entry = {callback, platform::makeListener([fn](platform::Event& e) { fn.call({eventValue(e)}); })};
+      entry = {callback, platform::makeListener([fn](platform::Event& e) {
+                 callWithEvent(e, [&fn](const Value& event) { fn.call({event}); });
+               })};
     }
     addEventListener(type, entry.second);
   } else if (callback.isString()) {

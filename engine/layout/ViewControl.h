@@ -86,8 +86,13 @@ class ViewControl : public View, public IViewControl {
   void dispose() override;
 
   // An event as a script value: the event itself when it is shared, else a
-  // copy of its type, bubbling flag and data.
+  // copy (type, bubbling flag, data, target and current target).
   static platform::Value eventValue(platform::Event& e);
+  // Calls a handler with eventValue(e). A copy passes stopPropagation,
+  // stopImmediatePropagation and preventDefault on to the event, and forgets
+  // its targets once the handler returns (a handler that keeps it reads them
+  // as null, never a dispatcher that is gone).
+  static void callWithEvent(platform::Event& e, const std::function<void(const platform::Value&)>& handler);
 
  protected:
   // Stores a new width or height; false when the value is ignored.

@@ -113,8 +113,10 @@ ConfigInfo::ConfigInfo() {
 }
 
 int64_t ConfigInfo::getCurrentServerTime() const {
-  double passed = platform::RunLoop::main().now() - static_cast<double>(localTimestamp);
-  return serverTimestamp + static_cast<int64_t>(std::floor(passed + 0.5));
+  // The stamps of the current configuration, whichever record is asked.
+  auto current = instance();
+  double passed = platform::RunLoop::main().now() - static_cast<double>(current->localTimestamp);
+  return current->serverTimestamp + static_cast<int64_t>(std::floor(passed + 0.5));
 }
 
 ConfigInfo& ConfigInfo::copyJSON(const Value& obj) {

@@ -67,7 +67,8 @@ class ConfigInfo : public platform::Object {
   std::vector<double> gravityRatio;
 
   // The server's clock now: serverTimestamp plus the time passed on the run
-  // loop's clock since localTimestamp, rounded half up.
+  // loop's clock since localTimestamp, rounded half up, both stamps read from
+  // the current configuration (instance()), whichever record is asked.
   virtual int64_t getCurrentServerTime() const;
   // Stamps both timestamps with the run loop's clock, then sets every field
   // named by a key of obj, converted to the field's type; other keys are

@@ -284,7 +284,7 @@ void TextInput::onTextInput(platform::Event& e) {
 }
 
 void TextInput::onFieldChange(platform::Event& e) {
-  if (m_onChange.isFunction()) m_onChange.call({eventValue(e)});
+  if (m_onChange.isFunction()) callWithEvent(e, [this](const platform::Value& event) { m_onChange.call({event}); });
 }
 
 void TextInput::onFocusInEvent(platform::Event&) {

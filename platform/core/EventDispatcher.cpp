@@ -4,12 +4,25 @@
 
 namespace platform {
 
+namespace {
+// A target of an event as a script value. Only while the event is being
+// delivered (it has a current target) are its targets known to be alive;
+// before and after that they read as null.
+Value dispatcherValue(const Event& e, EventDispatcher* d) {
+  if (!d || !e.currentTarget()) return Value(nullptr);
+  if (auto shared = d->weak_from_this().lock()) return Value(shared);
+  return Value(nullptr);
+}
+}  // namespace
+
 const ClassInfo& Event::staticClassInfo() {
   static const ClassInfo info =
       ClassBuilder<Event>("Event", &Object::staticClassInfo())
           .custom("type", [](const Event& e) { return Value(e.type()); })
           .custom("bubbles", [](const Event& e) { return Value(e.bubbles()); })
           .custom("data", [](const Event& e) { return e.data(); })
+          .custom("target", [](const Event& e) { return dispatcherValue(e, e.target()); })
+          .custom("currentTarget", [](const Event& e) { return dispatcherValue(e, e.currentTarget()); })
           .method("stopPropagation", [](Event& e, const ValueList&) { e.stopPropagation(); return Value(); })
           .method("stopImmediatePropagation",
                   [](Event& e, const ValueList&) { e.stopImmediatePropagation(); return Value(); })

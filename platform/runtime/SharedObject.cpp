@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <set>
 
 #include "platform/core/ByteArray.h"
 #include "platform/core/RunLoop.h"
@@ -276,7 +277,11 @@ void SharedObject::open(bool create) {
   try {
     exec("PRAGMA journal_mode=WAL");
     exec("PRAGMA synchronous=NORMAL");
-    exec("CREATE TABLE IF NOT EXISTS members (key TEXT PRIMARY KEY, value BLOB NOT NULL)");
+    // One row per entry of a map member (nested = 1) and one head row per
+    // member (nested = 0, key ''): the member itself, or an empty map.
+    exec(
+        "CREATE TABLE IF NOT EXISTS entries (member TEXT NOT NULL, nested INTEGER NOT NULL, key TEXT NOT NULL,"
+        " value BLOB NOT NULL, PRIMARY KEY (member, nested, key))");
   } catch (...) {
     sqlite3_close(db);
     db_ = nullptr;
@@ -284,22 +289,75 @@ void SharedObject::open(bool create) {
   }
 }
 
+namespace {
+std::string columnText(sqlite3_stmt* st, int i) {
+  const void* p = sqlite3_column_blob(st, i);
+  return p ? std::string(static_cast<const char*>(p), sqlite3_column_bytes(st, i)) : std::string();
+}
+}  // namespace
+
 void SharedObject::readAll() {
   if (!db_) return;
   auto* db = static_cast<sqlite3*>(db_);
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db, "SELECT key, value FROM members", -1, &st, nullptr) != SQLITE_OK) return;
-  while (sqlite3_step(st) == SQLITE_ROW) {
-    std::string key(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), sqlite3_column_bytes(st, 0));
-    std::string blob(static_cast<const char*>(sqlite3_column_blob(st, 1)), sqlite3_column_bytes(st, 1));
-    try {
-      data_.set(key, decode(blob));
-      written_[key] = fingerprint(blob);
-    } catch (const SharedObjectError&) {
-      trace("SharedObject '" + name_ + "': dropping damaged member '" + key + "'");
+  // A read that stops early leaves the store read-only: never write from a partial picture.
+  auto failed = [this, db](const char* what) {
+    readFailed_ = true;
+    trace("SharedObject '" + name_ + "': " + what + " failed (" + sqlite3_errmsg(db) +
+          "); read-only for this session");
+  };
+  auto stepAll = [&](const char* sql, const std::function<void(sqlite3_stmt*)>& row) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(st);
+      failed("reading the store");
+      return;
     }
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) row(st);
+    if (rc != SQLITE_DONE) failed("reading the store");
+    sqlite3_finalize(st);
+  };
+
+  // Rows of the earlier form (one row per member) are read and moved by the next flush.
+  bool legacy = false;
+  stepAll("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'members'", [&](sqlite3_stmt*) { legacy = true; });
+  if (legacy) {
+    stepAll("SELECT key, value FROM members", [&](sqlite3_stmt* st) {
+      std::string key = columnText(st, 0);
+      try {
+        data_.set(key, decode(columnText(st, 1)));
+        legacyMembers_.insert(key);
+      } catch (const SharedObjectError&) {
+        trace("SharedObject '" + name_ + "': dropping damaged member '" + key + "'");
+      }
+    });
   }
-  sqlite3_finalize(st);
+  stepAll("SELECT member, nested, key, value FROM entries ORDER BY member, nested, key", [&](sqlite3_stmt* st) {
+    std::string member = columnText(st, 0);
+    bool nested = sqlite3_column_int(st, 1) != 0;
+    std::string key = columnText(st, 2);
+    std::string blob = columnText(st, 3);
+    try {
+      Value v = decode(blob);
+      legacyMembers_.erase(member);
+      MemberRows& rows = written_[member];
+      if (!nested) {
+        data_.set(member, v);
+        rows.hasHead = true;
+        rows.head = fingerprint(blob);
+        return;
+      }
+      Value group = data_.get(member);
+      if (!group.isMap()) {
+        group = Value::map();
+        data_.set(member, group);
+      }
+      group.set(key, v);
+      rows.entries[key] = fingerprint(blob);
+    } catch (const SharedObjectError&) {
+      trace("SharedObject '" + name_ + "': dropping damaged entry '" + member + "' '" + key + "'");
+    }
+  });
 }
 
 std::string SharedObject::encode(const Value& v) {
@@ -315,56 +373,196 @@ Value SharedObject::decode(const std::string& bytes) {
   return v;
 }
 
+void SharedObject::noteEntry(const std::string& member, const std::string& key) {
+  notedEntries_[member].insert(key);
+}
+
+void SharedObject::noteMember(const std::string& member) {
+  notedMembers_.insert(member);
+  notedEntries_.erase(member);
+}
+
+// The statements of one flush, inside its transaction. Changes to the
+// fingerprints go to `next`, which replaces written_ once the transaction
+// has committed.
+class SharedObject::Writer {
+ public:
+  Writer(SharedObject& so, std::map<std::string, MemberRows>& next) : so_(so), next_(next) {
+    db_ = static_cast<sqlite3*>(so.db_);
+    prepare(&put_, "INSERT OR REPLACE INTO entries (member, nested, key, value) VALUES (?, ?, ?, ?)");
+    prepare(&deleteRow_, "DELETE FROM entries WHERE member = ? AND nested = ? AND key = ?");
+    prepare(&deleteMember_, "DELETE FROM entries WHERE member = ?");
+  }
+  ~Writer() {
+    sqlite3_finalize(put_);
+    sqlite3_finalize(deleteRow_);
+    sqlite3_finalize(deleteMember_);
+  }
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+
+  // Rows of a member that differ from what was last read or written.
+  void sync(const std::string& member) {
+    Value v = so_.data_.get(member);
+    bool present = so_.data_.isMap() && so_.data_.members()->find(member) != nullptr;
+    MemberRows& rows = next_[member];
+    if (!present) {
+      if (rows.hasHead) removeRow(member, false, "");
+      for (const auto& [key, fp] : rows.entries) removeRow(member, true, key);
+      next_.erase(member);
+      return;
+    }
+    std::string head = encode(v.isMap() ? Value::map() : v);
+    if (!rows.hasHead || rows.head != fingerprint(head)) writeRow(member, false, "", head, rows);
+    if (!v.isMap()) {
+      for (const auto& [key, fp] : rows.entries) removeRow(member, true, key);
+      rows.entries.clear();
+      return;
+    }
+    std::set<std::string> seen;
+    for (const auto& [key, item] : v.members()->entries()) {
+      seen.insert(key);
+      std::string blob = encode(item);
+      auto old = rows.entries.find(key);
+      if (old == rows.entries.end() || old->second != fingerprint(blob)) writeRow(member, true, key, blob, rows);
+    }
+    for (auto it = rows.entries.begin(); it != rows.entries.end();) {
+      if (seen.count(it->first)) {
+        ++it;
+        continue;
+      }
+      removeRow(member, true, it->first);
+      it = rows.entries.erase(it);
+    }
+  }
+
+  // One entry of a map member: written when present and changed, else deleted.
+  void syncEntry(const std::string& member, const std::string& key) {
+    Value v = so_.data_.get(member);
+    if (!v.isMap()) return sync(member);
+    MemberRows& rows = next_[member];
+    std::string head = encode(Value::map());
+    if (!rows.hasHead || rows.head != fingerprint(head)) writeRow(member, false, "", head, rows);
+    const Value* item = v.members()->find(key);
+    if (!item) {
+      removeRow(member, true, key);
+      rows.entries.erase(key);
+      return;
+    }
+    std::string blob = encode(*item);
+    auto old = rows.entries.find(key);
+    if (old == rows.entries.end() || old->second != fingerprint(blob)) writeRow(member, true, key, blob, rows);
+  }
+
+  // Every row of the member on disk, whoever wrote it, replaced by what data() holds.
+  void rewrite(const std::string& member) {
+    bind(deleteMember_, 1, member);
+    step(deleteMember_, "deleting '" + member + "'");
+    so_.lastFlush_.rowsDeleted += static_cast<size_t>(sqlite3_changes(db_));
+    next_.erase(member);
+    bool present = so_.data_.isMap() && so_.data_.members()->find(member) != nullptr;
+    if (present) sync(member);
+  }
+
+ private:
+  void prepare(sqlite3_stmt** st, const char* sql) {
+    if (sqlite3_prepare_v2(db_, sql, -1, st, nullptr) != SQLITE_OK)
+      throw SharedObjectError(sqliteMessage(db_, "preparing"));
+  }
+  static void bind(sqlite3_stmt* st, int i, const std::string& text) {
+    sqlite3_bind_text(st, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  }
+  void step(sqlite3_stmt* st, const std::string& what) {
+    int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    if (rc != SQLITE_DONE) throw SharedObjectError(sqliteMessage(db_, what));
+  }
+  void writeRow(const std::string& member, bool nested, const std::string& key, const std::string& blob,
+                MemberRows& rows) {
+    bind(put_, 1, member);
+    sqlite3_bind_int(put_, 2, nested ? 1 : 0);
+    bind(put_, 3, key);
+    sqlite3_bind_blob(put_, 4, blob.data(), static_cast<int>(blob.size()), SQLITE_STATIC);
+    step(put_, "writing '" + member + "'");
+    ++so_.lastFlush_.rowsWritten;
+    so_.lastFlush_.bytesWritten += blob.size() + member.size() + key.size();
+    if (nested) {
+      rows.entries[key] = fingerprint(blob);
+    } else {
+      rows.hasHead = true;
+      rows.head = fingerprint(blob);
+    }
+  }
+  void removeRow(const std::string& member, bool nested, const std::string& key) {
+    bind(deleteRow_, 1, member);
+    sqlite3_bind_int(deleteRow_, 2, nested ? 1 : 0);
+    bind(deleteRow_, 3, key);
+    step(deleteRow_, "deleting '" + member + "'");
+    so_.lastFlush_.rowsDeleted += static_cast<size_t>(sqlite3_changes(db_));
+  }
+
+  SharedObject& so_;
+  std::map<std::string, MemberRows>& next_;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* put_ = nullptr;
+  sqlite3_stmt* deleteRow_ = nullptr;
+  sqlite3_stmt* deleteMember_ = nullptr;
+};
+
 void SharedObject::flush(int minDiskSpace) {
   (void)minDiskSpace;
-  std::map<std::string, std::string> now;
-  if (const ValueMap* members = data_.members()) {
-    for (const auto& [key, v] : members->entries()) now[key] = encode(v);
-  }
+  if (readFailed_)
+    throw SharedObjectError("SharedObject '" + name_ + "': the store could not be read whole; nothing is written");
   open(true);
-  auto* db = static_cast<sqlite3*>(db_);
-  sqlite3_stmt* put = nullptr;
-  sqlite3_stmt* del = nullptr;
+  lastFlush_ = FlushStats();
+  std::map<std::string, MemberRows> next = written_;
   try {
     exec("BEGIN IMMEDIATE");
-    if (sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO members (key, value) VALUES (?, ?)", -1, &put,
-                           nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(db, "DELETE FROM members WHERE key = ?", -1, &del, nullptr) != SQLITE_OK)
-      throw SharedObjectError(sqliteMessage(db, "preparing"));
-    for (const auto& [key, blob] : now) {
-      auto old = written_.find(key);
-      if (old != written_.end() && old->second == fingerprint(blob)) continue;
-      sqlite3_bind_text(put, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-      sqlite3_bind_blob(put, 2, blob.data(), static_cast<int>(blob.size()), SQLITE_STATIC);
-      if (sqlite3_step(put) != SQLITE_DONE)
-        throw SharedObjectError(sqliteMessage(db, "writing '" + key + "'"));
-      sqlite3_reset(put);
-    }
-    for (const auto& [key, blob] : written_) {
-      if (now.count(key)) continue;
-      sqlite3_bind_text(del, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-      if (sqlite3_step(del) != SQLITE_DONE)
-        throw SharedObjectError(sqliteMessage(db, "deleting '" + key + "'"));
-      sqlite3_reset(del);
+    {
+      Writer writer(*this, next);
+      for (const auto& member : legacyMembers_) writer.rewrite(member);
+      if (changeNotes_) {
+        for (const auto& member : notedMembers_)
+          if (!legacyMembers_.count(member)) writer.rewrite(member);
+        for (const auto& [member, keys] : notedEntries_) {
+          if (legacyMembers_.count(member) || notedMembers_.count(member)) continue;
+          for (const auto& key : keys) writer.syncEntry(member, key);
+        }
+      } else {
+        std::set<std::string> members;
+        if (const ValueMap* all = data_.members())
+          for (const auto& [key, v] : all->entries()) members.insert(key);
+        for (const auto& [key, rows] : written_) members.insert(key);
+        for (const auto& member : members)
+          if (!legacyMembers_.count(member)) writer.sync(member);
+      }
+      if (!legacyMembers_.empty()) exec("DROP TABLE IF EXISTS members");
     }
     exec("COMMIT");
   } catch (...) {
-    sqlite3_finalize(put);
-    sqlite3_finalize(del);
-    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_exec(static_cast<sqlite3*>(db_), "ROLLBACK", nullptr, nullptr, nullptr);
     throw;
   }
-  sqlite3_finalize(put);
-  sqlite3_finalize(del);
-  written_.clear();
-  for (const auto& [key, blob] : now) written_[key] = fingerprint(blob);
+  written_ = std::move(next);
+  notedEntries_.clear();
+  notedMembers_.clear();
+  legacyMembers_.clear();
 }
 
 void SharedObject::clear() {
+  if (readFailed_)
+    throw SharedObjectError("SharedObject '" + name_ + "': the store could not be read whole; nothing is cleared");
+  open(false);
+  if (db_) {
+    exec("DELETE FROM entries");
+    exec("DROP TABLE IF EXISTS members");
+  }
   data_ = Value::map();
   written_.clear();
-  open(false);
-  if (db_) exec("DELETE FROM members");
+  notedEntries_.clear();
+  notedMembers_.clear();
+  legacyMembers_.clear();
 }
 
 }  // namespace platform

@@ -1,13 +1,24 @@
 #pragma once
 // A named persistent tree of plain values (undefined, null, booleans,
 // numbers, texts, arrays, maps) and byte arrays, kept in an SQLite database
-// (WAL journal, file mode 0600) under the store directory. Each top-level
-// member of data() is one row; flush() writes the rows that changed since the
-// last write and throws SharedObjectError when it cannot. Host objects and
+// (WAL journal, file mode 0600) under the store directory. Host objects and
 // functions are not persisted (read back as undefined).
+//
+// Rows: a top-level member of data() that is a map is stored as one row per
+// entry (plus a row saying it is a map); any other member is one row. flush()
+// writes, in one transaction, only the rows that changed since the last write
+// and deletes only the rows this object read or wrote and that are gone, so
+// two objects (or processes) on the same file keep each other's entries.
+// With change notes on (noteEntry / noteMember), flush() looks only at the
+// noted rows and costs what changed; otherwise it compares every row.
+//
+// A store that could not be read whole at open (a failing disk) stays
+// read-only for the session: readOnly() says so, flush() and clear() throw
+// and write nothing, so what was not read is never written over.
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -40,16 +51,45 @@ class SharedObject {
   const std::string& name() const { return name_; }
   std::string filePath() const;
 
-  // Writes every changed top-level member; throws SharedObjectError on failure.
+  // Writes the changed rows; throws SharedObjectError on failure (nothing
+  // is written then) and when the store is read-only.
   void flush(int minDiskSpace = 0);
-  // Drops all data in memory and on disk.
+  // Drops all data in memory and on disk (every writer's); throws
+  // SharedObjectError, changing nothing, when the store is read-only.
   void clear();
+
+  // Change notes. Once on, flush() writes only what was noted: an entry of
+  // a map member (written, or deleted when gone), or a whole member (all of
+  // its rows on disk replaced by what data() holds, or deleted).
+  void setChangeNotes(bool on) { changeNotes_ = on; }
+  bool changeNotes() const { return changeNotes_; }
+  void noteEntry(const std::string& member, const std::string& key);
+  void noteMember(const std::string& member);
+
+  // True when the store could not be read whole at open.
+  bool readOnly() const { return readFailed_; }
+
+  // What the last flush did.
+  struct FlushStats {
+    size_t rowsWritten = 0;
+    size_t rowsDeleted = 0;
+    size_t bytesWritten = 0;
+  };
+  const FlushStats& lastFlush() const { return lastFlush_; }
 
   // The stored form of one value (exposed for tests and size checks).
   static std::string encode(const Value& v);
   static Value decode(const std::string& bytes);  // throws SharedObjectError on bad data
 
  private:
+  // Fingerprints of the rows of one member as last read or written.
+  struct MemberRows {
+    bool hasHead = false;
+    uint64_t head = 0;
+    std::map<std::string, uint64_t> entries;
+  };
+  class Writer;
+
   explicit SharedObject(std::string name);
   void open(bool create);
   void readAll();
@@ -59,7 +99,13 @@ class SharedObject {
   std::string dir_;
   Value data_ = Value::map();
   void* db_ = nullptr;
-  std::map<std::string, uint64_t> written_;  // fingerprint of the last stored form per member
+  std::map<std::string, MemberRows> written_;
+  bool changeNotes_ = false;
+  std::map<std::string, std::set<std::string>> notedEntries_;
+  std::set<std::string> notedMembers_;
+  std::set<std::string> legacyMembers_;  // read from the one-row-per-member table, to be moved
+  bool readFailed_ = false;
+  FlushStats lastFlush_;
 };
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include "engine/assets/BundleLoadHelper.h"
 #include "engine/assets/tests/AssetsTestSupport.h"
 #include "platform/runtime/PNGCodec.h"
+#include "platform/scene/TextureAtlas.h"
 #include "platform/runtime/URLRequest.h"
 
 using platform::ByteArray;

@@ -48,13 +48,14 @@ class ServerFixture : public ::testing::Test {
     platform::URLRequestDefaults::idleTimeout = 400;
     platform::URLRequestDefaults::connectTimeout = 2000;
     // Log and trace lines are shown only when the test fails.
-    previousSink_ = platform::setTraceSink([this](const std::string& line) { traced.push_back(line); });
+    // The sink keeps its lines alive itself; the fixture reads them.
+    previousSink_ = platform::setTraceSink([lines = traced](const std::string& line) { lines->push_back(line); });
     server.start();
   }
   void TearDown() override {
     platform::setTraceSink(previousSink_);
     if (HasFailure())
-      for (const auto& line : traced) std::fprintf(stderr, "%s\n", line.c_str());
+      for (const auto& line : *traced) std::fprintf(stderr, "%s\n", line.c_str());
     tarvine::NetworkManager::instance().cancel();
     server.stop();
     platform::RunLoop::main().reset();
@@ -78,7 +79,7 @@ class ServerFixture : public ::testing::Test {
   std::string url(const std::string& path) const { return server.baseUrl() + path; }
 
   tools::LoopbackServer server;
-  std::vector<std::string> traced;
+  std::shared_ptr<std::vector<std::string>> traced = std::make_shared<std::vector<std::string>>();
 
  private:
   platform::TraceSink previousSink_;

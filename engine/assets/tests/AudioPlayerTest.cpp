@@ -27,7 +27,7 @@ class AudioPlayerTest : public assets_test::MaterialFixture {
     auto bytes = assets->getSoundByteArray(dubName);
     ASSERT_TRUE(bytes);
     dubLength = platform::Sound::mp3Length(bytes->data(), bytes->length());
-    player = std::make_unique<sound::AudioPlayer>(assets);
+    player = sound::AudioPlayer::create(assets);
   }
   void TearDown() override {
     player.reset();
@@ -48,7 +48,7 @@ class AudioPlayerTest : public assets_test::MaterialFixture {
 
   std::string dubName;
   double dubLength = 0;
-  std::unique_ptr<sound::AudioPlayer> player;
+  std::shared_ptr<sound::AudioPlayer> player;
 };
 }  // namespace
 
@@ -114,12 +114,12 @@ TEST_F(AudioPlayerTest, MusicNotYetHeldIsFetchedAndLateAnswersAreIgnored) {
   // A fresh store: the music must be fetched again, and stop() comes first.
   player->dispose();
   auto other = std::make_shared<tarvine::AssetManager>();
-  sound::AudioPlayer second(other);
-  second.playBgMusic(sg::MUSIC_ID, 0, true);
-  second.stop();
+  auto second = sound::AudioPlayer::create(other);
+  second->playBgMusic(sg::MUSIC_ID, 0, true);
+  second->stop();
   ASSERT_TRUE(advanceUntil([&] { return other->getSoundByteArray(sg::MUSIC_ID) != nullptr; }));
   RunLoop::main().advance(100);
-  EXPECT_FALSE(second.bgMusicChannel());
+  EXPECT_FALSE(second->bgMusicChannel());
   other->dispose();
 }
 

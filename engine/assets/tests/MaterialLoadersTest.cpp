@@ -4,6 +4,7 @@
 
 #include "engine/assets/AnimLoadHelper.h"
 #include "engine/assets/AudioLoadHelper.h"
+#include "platform/runtime/Sound.h"
 #include "engine/assets/BundleLoadHelper.h"
 #include "engine/assets/ResUtils.h"
 #include "engine/assets/SceneLoadHelper.h"

@@ -4,6 +4,7 @@
 #include "engine/assets/StorageManager.h"
 #include "engine/assets/tests/AssetsTestSupport.h"
 #include "engine/model/ConfigInfo.h"
+#include "platform/runtime/ErrorEvent.h"
 #include "platform/runtime/PNGCodec.h"
 #include "platform/runtime/XML.h"
 #include "platform/scene/classic/Bitmap.h"
@@ -14,19 +15,37 @@ using tarvine::NetworkManager;
 using tarvine::StorageManager;
 using tools::LoopbackServer;
 
+namespace tarvine {
+// Reaches the request queue's private handlers.
+struct NetworkManagerProbe {
+  static void onError(NetworkManager& n, platform::Event& e) { n.onError(e); }
+  static void loading(NetworkManager& n, platform::Event& e) { n.loading(e); }
+  static std::optional<std::string> getHttpHeader(const std::vector<platform::URLRequestHeader>& h,
+                                                  const std::string& name) {
+    return NetworkManager::getHttpHeader(h, name);
+  }
+};
+}  // namespace tarvine
+
 namespace {
 
-// Everything one request reported.
+// Everything one request reported. The callbacks keep what they write to
+// alive themselves, so a late reply never writes into a finished test.
 struct Calls {
-  std::vector<double> progress;
-  std::vector<Value> results;
+  struct Seen {
+    std::vector<double> progress;
+    std::vector<Value> results;
+  };
+  std::shared_ptr<Seen> seen = std::make_shared<Seen>();
+  std::vector<double>& progress() const { return seen->progress; }
+  std::vector<Value>& results() const { return seen->results; }
   NetworkManager::ProgressFn onProgress() {
-    return [this](double r) { progress.push_back(r); };
+    return [seen = seen](double r) { seen->progress.push_back(r); };
   }
   NetworkManager::CompleteFn onComplete() {
-    return [this](const Value& v) { results.push_back(v); };
+    return [seen = seen](const Value& v) { seen->results.push_back(v); };
   }
-  bool done() const { return !results.empty(); }
+  bool done() const { return !seen->results.empty(); }
 };
 
 LoopbackServer::Reply reply(std::string body, std::string type = "application/json") {
@@ -59,7 +78,7 @@ TEST_F(NetworkManagerTest, GetsStartThreeAtATimeOnTheTimerAndTheRestAfterTheLast
   std::vector<Calls> calls(5);
   const char* paths[] = {"/fast", "/list/b", "/list/c", "/list/d", "/list/e"};
   for (int i = 0; i < 5; ++i) net.loadUrl(url(paths[i]), calls[i].onProgress(), calls[i].onComplete());
-  for (auto& c : calls) EXPECT_EQ(c.progress, std::vector<double>{0});  // before the call returned
+  for (auto& c : calls) EXPECT_EQ(c.progress(), std::vector<double>{0});  // before the call returned
   EXPECT_EQ(net.waitingCount(), 5u);
 
   platform::RunLoop::main().advance(99);
@@ -88,9 +107,9 @@ TEST_F(NetworkManagerTest, GetsStartThreeAtATimeOnTheTimerAndTheRestAfterTheLast
   server.releaseHeld();
   ASSERT_TRUE(waitFor([&] { return calls[4].done(); }));
   for (int i = 0; i < 5; ++i) {
-    ASSERT_EQ(calls[i].results.size(), 1u);
-    EXPECT_EQ(calls[i].results[0].get("path").toString(), paths[i]);
-    EXPECT_EQ(calls[i].progress.back(), 1);
+    ASSERT_EQ(calls[i].results().size(), 1u);
+    EXPECT_EQ(calls[i].results()[0].get("path").toString(), paths[i]);
+    EXPECT_EQ(calls[i].progress().back(), 1);
   }
 }
 
@@ -108,19 +127,19 @@ TEST_F(NetworkManagerTest, CachedRepliesAnswerWithoutTheServer) {
   EXPECT_FALSE(again.done());
   EXPECT_EQ(net.waitingCount(), 0u);
   platform::RunLoop::main().advance(1);
-  ASSERT_EQ(again.results.size(), 1u);
-  EXPECT_TRUE(again.progress.empty());
-  EXPECT_EQ(again.results[0].get("path").toString(), "/list/a");
+  ASSERT_EQ(again.results().size(), 1u);
+  EXPECT_TRUE(again.progress().empty());
+  EXPECT_EQ(again.results()[0].get("path").toString(), "/list/a");
   EXPECT_EQ(net.runningCount(), 0);
 
   Calls stored;
   net.loadStorageDataByUrl(url("/list/a"), stored.onComplete());
-  ASSERT_EQ(stored.results.size(), 1u);
-  EXPECT_EQ(stored.results[0].get("path").toString(), "/list/a");
+  ASSERT_EQ(stored.results().size(), 1u);
+  EXPECT_EQ(stored.results()[0].get("path").toString(), "/list/a");
   Calls none;
   net.loadStorageDataByUrl(url("/never"), none.onComplete());
-  ASSERT_EQ(none.results.size(), 1u);
-  EXPECT_TRUE(none.results[0].isNull());
+  ASSERT_EQ(none.results().size(), 1u);
+  EXPECT_TRUE(none.results()[0].isNull());
 }
 
 TEST_F(NetworkManagerTest, FailuresGiveOneErrorObjectAndAreNeverCached) {
@@ -149,8 +168,8 @@ TEST_F(NetworkManagerTest, FailuresGiveOneErrorObjectAndAreNeverCached) {
     ASSERT_TRUE(advanceUntil([&] { return calls.done(); }, 3000)) << c.path;
     waitFor([] { return false; }, 30);
     platform::RunLoop::main().advance(200);
-    ASSERT_EQ(calls.results.size(), 1u) << c.path;
-    const Value& err = calls.results[0];
+    ASSERT_EQ(calls.results().size(), 1u) << c.path;
+    const Value& err = calls.results()[0];
     EXPECT_EQ(err.get("errId").toInt32(), c.errId) << c.path;
     EXPECT_EQ(err.get("errMsg").toString().rfind(c.msgStart, 0), 0u) << err.get("errMsg").toString();
     if (c.errId == 2032) {
@@ -180,7 +199,7 @@ TEST_F(NetworkManagerTest, RepliesDecodeByExtensionContentTypeAndFirstBytes) {
     Calls c;
     net.loadUrl(url(path), nullptr, c.onComplete(), true);
     EXPECT_TRUE(advanceUntil([&] { return c.done(); })) << path;
-    return c.results.at(0);
+    return c.results().at(0);
   };
   EXPECT_EQ(load("/bom").toJson(), "[1,2]");
   EXPECT_TRUE(load("/tab").isBytes());
@@ -209,7 +228,7 @@ TEST_F(NetworkManagerTest, LoginHeaderOnlyReachesFilmServiceHosts) {
     Calls c;
     net.loadUrlRequestHeaders(base + "/who", headers, nullptr, c.onComplete());
     EXPECT_TRUE(advanceUntil([&] { return c.done(); }));
-    return c.results.at(0);
+    return c.results().at(0);
   };
   std::string viaIp = server.baseUrl();
   std::string viaName = "http://localhost:" + std::to_string(server.port());
@@ -234,8 +253,8 @@ TEST_F(NetworkManagerTest, HeaderValuesThatWouldAddLinesFailTheRequest) {
                               c.onComplete());
     ASSERT_TRUE(advanceUntil([&] { return c.done(); }));
     platform::RunLoop::main().advance(200);
-    ASSERT_EQ(c.results.size(), 1u);
-    EXPECT_EQ(c.results[0].get("errId").toInt32(), 2032);
+    ASSERT_EQ(c.results().size(), 1u);
+    EXPECT_EQ(c.results()[0].get("errId").toInt32(), 2032);
   }
   EXPECT_EQ(server.requests().size(), 0u);
 }
@@ -249,16 +268,16 @@ TEST_F(NetworkManagerTest, PostsGoOutAtOnceWithTheirBody) {
   auto body = ByteArray::fromString("screenplay bytes");
   body->setPosition(5);
   net.postRequest(url("/save"), body, Value(), c.onProgress(), c.onComplete());
-  EXPECT_EQ(c.progress, std::vector<double>{0});
+  EXPECT_EQ(c.progress(), std::vector<double>{0});
   EXPECT_FALSE(net.timerRunning());
   ASSERT_TRUE(waitFor([&] { return c.done(); }));  // no clock movement needed
-  EXPECT_EQ(c.results[0].get("len").toInt32(), 16);
-  EXPECT_EQ(c.results[0].get("type").toString(), "application/octet-stream");
+  EXPECT_EQ(c.results()[0].get("len").toInt32(), 16);
+  EXPECT_EQ(c.results()[0].get("type").toString(), "application/octet-stream");
 
   Calls none;
   net.postRequest("", body, Value(), none.onProgress(), none.onComplete());
   platform::RunLoop::main().advance(200);
-  EXPECT_TRUE(none.progress.empty());
+  EXPECT_TRUE(none.progress().empty());
   EXPECT_FALSE(none.done());
 }
 
@@ -279,7 +298,7 @@ TEST_F(NetworkManagerTest, CancelSilencesOnlyTheRequestsMadeBeforeIt) {
   platform::RunLoop::main().advance(300);
   for (auto& c : old) EXPECT_FALSE(c.done());
   EXPECT_EQ(server.countRequests("/list/d"), 0u);
-  EXPECT_EQ(fresh.results.size(), 1u);
+  EXPECT_EQ(fresh.results().size(), 1u);
 }
 
 TEST_F(NetworkManagerTest, RepliesWaitWhileTheApplicationIsInTheBackground) {
@@ -310,7 +329,7 @@ TEST_F(NetworkManagerTest, ImagesDecodeTheSameWayFetchedOrCached) {
     Calls c;
     net.loadUrl(url(path), nullptr, c.onComplete(), true);
     EXPECT_TRUE(advanceUntil([&] { return c.done(); })) << path;
-    return c.results.at(0);
+    return c.results().at(0);
   };
   for (const char* path : {"/thumb", "/raw"}) {
     for (int round = 0; round < 2; ++round) {  // fetched, then from the cache
@@ -326,4 +345,25 @@ TEST_F(NetworkManagerTest, ImagesDecodeTheSameWayFetchedOrCached) {
   Value fake = load("/fake.png");
   EXPECT_EQ(fake.get("errId").toInt32(), 2124);
   EXPECT_FALSE(StorageManager::instance().checkValue(url("/fake.png"), "network"));
+}
+
+TEST_F(NetworkManagerTest, UnboundHandlersAndHeaderLookup) {
+  tarvine::Properties::setValue("logger.level", Value("Warn"));
+  platform::ErrorEvent e(platform::ErrorEvent::IO_ERROR, "Error #2032: Stream Error.", 2032);
+  size_t before = traced->size();
+  tarvine::NetworkManagerProbe::onError(net, e);
+  std::vector<std::string> lines(traced->begin() + static_cast<long>(before), traced->end());
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("Error #2032: Stream Error."), std::string::npos);  // the event itself
+  EXPECT_NE(lines[1].find("Error [tarvine.NetworkManager] -2032 网络连接错误![Error #2032: Stream Error.]"),
+            std::string::npos)
+      << lines[1];
+  before = traced->size();
+  platform::Event progress("progress");
+  tarvine::NetworkManagerProbe::loading(net, progress);
+  EXPECT_EQ(traced->size(), before);
+
+  std::vector<platform::URLRequestHeader> headers{{"Content-Type", "image/png"}, {"Content-Type", "text/plain"}};
+  EXPECT_EQ(tarvine::NetworkManagerProbe::getHttpHeader(headers, "Content-Type"), "image/png");
+  EXPECT_EQ(tarvine::NetworkManagerProbe::getHttpHeader({}, "Content-Type"), std::nullopt);
 }

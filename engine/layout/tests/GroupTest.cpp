@@ -252,6 +252,33 @@ TEST_F(PanelTest, RemoveAllTakesTheBackgroundToo) {
   EXPECT_EQ(g->getChildAt(0), fresh);
 }
 
+TEST_F(PanelTest, RemoveAllDisposesTheBackgroundOnlyWhenAsked) {
+  struct Case {
+    bool dispose;
+    double radius;  // 0: a solid quad; else a rounded background drawn into a texture
+  };
+  for (const Case& c : {Case{false, 0}, Case{true, 0}, Case{false, 8}, Case{true, 8}}) {
+    auto g = std::make_shared<Group>();
+    g->setBackgroundColor(0x00FF00);
+    g->setTopLeftRadius(c.radius);
+    g->setWidth(50);
+    g->setHeight(50);
+    stage->addChild(g);
+    auto child = std::make_shared<ViewControl>();
+    g->addChild(child);
+    platform::DisplayObjectRef background = g->background();
+    ASSERT_TRUE(background);
+    auto image = std::dynamic_pointer_cast<platform::Image>(background);
+    auto drawn = image ? std::dynamic_pointer_cast<platform::ConcreteTexture>(image->texture()) : nullptr;
+    ASSERT_EQ(drawn != nullptr, c.radius > 0);
+    g->removeAll(c.dispose);
+    EXPECT_EQ(g->numChildren(), 0);
+    EXPECT_EQ(background->isDisposed(), c.dispose) << c.radius;
+    EXPECT_EQ(child->isDisposed(), c.dispose);
+    if (drawn) EXPECT_EQ(drawn->isDisposed(), c.dispose);
+  }
+}
+
 TEST_F(PanelTest, RoundedBackgroundIsATextureStretchedAndRestored) {
   auto panel = std::make_shared<PanelControl>();
   panel->setBackgroundColor(0xFF0000);

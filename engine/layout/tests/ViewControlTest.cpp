@@ -235,6 +235,35 @@ TEST_F(HandlerTest, FailingHandlerTextRaisesTheEvaluatorError) {
   }
 }
 
+TEST_F(HandlerTest, HandlersSeeTheTargetsOfTheEventWhileItIsDelivered) {
+  tarvine::ActionScriptEval::parseFunctions(
+      "function seen(e) { target = e.target; current = e.currentTarget; kept = e; e.stopPropagation(); }",
+      context);
+  auto child = std::make_shared<ProbeView>();
+  view->addChild(child);
+  view->addEvent("tap", Value("seen"));
+  int reachedStage = 0;
+  auto onStage = stage->on("tap", [&](platform::Event&) { ++reachedStage; });
+
+  child->dispatchEventWith("tap", true, Value(1));  // bubbles from the child through the view
+  EXPECT_EQ(context.get("target").as<ProbeView>(), child);
+  EXPECT_EQ(context.get("current").as<ProbeView>(), view);
+  EXPECT_EQ(reachedStage, 0);  // stopPropagation of the handler's copy reached the event
+  // A kept copy forgets its targets once its handler returned.
+  EXPECT_TRUE(context.get("kept").get("target").isNull());
+  EXPECT_EQ(context.get("kept").get("type"), Value("tap"));
+
+  // Function handlers see the same.
+  Value seenTarget;
+  view->addEvent("hold", Value::function([&seenTarget](const ValueList& a) {
+    seenTarget = a.at(0).get("target");
+    return Value();
+  }));
+  view->dispatchEventWith("hold");
+  EXPECT_EQ(seenTarget.as<ProbeView>(), view);
+  stage->removeEventListener("tap", onStage);
+}
+
 TEST_F(HandlerTest, FunctionHandlersAndRemovalByType) {
   int calls = 0;
   Value fn = Value::function([&calls](const ValueList& a) {

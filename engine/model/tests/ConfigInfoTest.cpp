@@ -73,6 +73,19 @@ TEST_F(ConfigInfoTest, ConstantsAndBadTablesFailTheRead) {
   EXPECT_EQ(c->gravityRatio.size(), 11u);
 }
 
+TEST_F(ConfigInfoTest, ServerTimeIsReadFromTheCurrentConfiguration) {
+  auto old = ConfigInfo::instance();
+  old->serverTimestamp = 5;
+  old->localTimestamp = 0;
+  ConfigInfo::resetInstance();
+  auto current = ConfigInfo::instance();
+  current->serverTimestamp = 1000000;
+  current->localTimestamp = static_cast<int64_t>(RunLoop::main().now());
+  RunLoop::main().advance(40);
+  EXPECT_EQ(current->getCurrentServerTime(), 1000040);
+  EXPECT_EQ(old->getCurrentServerTime(), 1000040);  // a record kept from before reads the current stamps
+}
+
 TEST_F(ConfigInfoTest, ServerTimeFollowsTheClockWith64BitStamps) {
   auto c = ConfigInfo::instance();
   RunLoop::main().advance(250);

@@ -7,6 +7,11 @@
 #include "platform/core/ByteArray.h"
 #include "platform/runtime/SharedObject.h"
 
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <iterator>
+
 using namespace platform;
 namespace fs = std::filesystem;
 
@@ -117,4 +122,169 @@ TEST_F(SharedObjectTest, DamagedStoredFormsAreRejected) {
   cyclic.set("self", cyclic);
   EXPECT_THROW(SharedObject::encode(cyclic), SharedObjectError);
   cyclic.remove("self");
+}
+
+namespace {
+// A map member of n entries of size bytes each, keyed e0000, e0001, ...
+Value domainOf(int n, size_t size, char fill = 'x') {
+  Value domain = Value::map();
+  for (int i = 0; i < n; ++i) {
+    char key[16];
+    std::snprintf(key, sizeof key, "e%04d", i);
+    domain.set(key, Value(std::string(size, fill)));
+  }
+  return domain;
+}
+
+std::string fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+}  // namespace
+
+TEST_F(SharedObjectTest, TwoWritersOnOneFileKeepEachOthersEntries) {
+  for (bool notes : {false, true}) {
+    SharedObject::closeAll();
+    fs::remove_all(dir_);
+    auto first = SharedObject::getLocal("animora");
+    SharedObject::closeAll();  // a second object on the same file, as another process would have
+    auto second = SharedObject::getLocal("animora");
+    ASSERT_NE(first, second);
+    first->setChangeNotes(notes);
+    second->setChangeNotes(notes);
+    for (int i = 0; i < 40; ++i) {
+      Value a = first->data().get("network");
+      if (!a.isMap()) first->data().set("network", a = Value::map());
+      a.set("a" + std::to_string(i), Value(i));
+      first->noteEntry("network", "a" + std::to_string(i));
+      Value b = second->data().get("network");
+      if (!b.isMap()) second->data().set("network", b = Value::map());
+      b.set("b" + std::to_string(i), Value(i));
+      second->noteEntry("network", "b" + std::to_string(i));
+      if (i % 10 == 9) {  // interleaved flushes
+        first->flush();
+        second->flush();
+      }
+    }
+    // A delete by one writer removes its own entry only.
+    first->data().get("network").remove("a0");
+    first->noteEntry("network", "a0");
+    first->flush();
+    second->flush();
+    Value network = reopen()->data().get("network");
+    EXPECT_EQ(network.length(), 79u) << "notes " << notes;
+    EXPECT_TRUE(network.get("a0").isUndefined());
+    EXPECT_EQ(network.get("a39").toInt32(), 39);
+    EXPECT_EQ(network.get("b0").toInt32(), 0);
+  }
+}
+
+TEST_F(SharedObjectTest, AFlushWritesOnlyTheEntriesThatChanged) {
+  auto so = SharedObject::getLocal("animora");
+  so->data().set("texture", domainOf(300, 2000));
+  so->data().set("flag", Value(true));
+  so->flush();
+  EXPECT_EQ(so->lastFlush().rowsWritten, 302u);  // two heads and 300 entries
+
+  // Without notes every row is compared, and only the changed one is written.
+  so->data().get("texture").set("e0007", Value(std::string(2000, 'y')));
+  so->flush();
+  EXPECT_EQ(so->lastFlush().rowsWritten, 1u);
+  EXPECT_LT(so->lastFlush().bytesWritten, 2100u);
+  EXPECT_EQ(so->lastFlush().rowsDeleted, 0u);
+
+  // With notes only the noted rows are looked at.
+  so->setChangeNotes(true);
+  so->data().get("texture").set("e0008", Value(std::string(10, 'z')));
+  so->noteEntry("texture", "e0008");
+  so->data().get("texture").remove("e0009");
+  so->noteEntry("texture", "e0009");
+  so->flush();
+  EXPECT_EQ(so->lastFlush().rowsWritten, 1u);
+  EXPECT_EQ(so->lastFlush().rowsDeleted, 1u);
+  so->flush();  // nothing noted: nothing written
+  EXPECT_EQ(so->lastFlush().rowsWritten, 0u);
+
+  // A noted member is replaced whole; a member that is gone is deleted with all its rows.
+  so->data().remove("texture");
+  so->noteMember("texture");
+  so->data().set("flag", Value(false));
+  so->noteMember("flag");
+  so->flush();
+  EXPECT_EQ(so->lastFlush().rowsDeleted, 301u);  // 299 entries and the head of "texture", the old "flag"
+  Value d = reopen()->data();
+  EXPECT_EQ(d.keys(), std::vector<std::string>{"flag"});
+  EXPECT_FALSE(d.get("flag").truthy());
+}
+
+TEST_F(SharedObjectTest, AStoreNotReadWholeStaysReadOnlyAndLosesNoRows) {
+  {
+    auto so = SharedObject::getLocal("animora");
+    so->data().set("network", domainOf(3000, 60));
+    so->flush();
+  }
+  SharedObject::closeAll();
+  std::string path = dir_ + "/animora.sqlite";
+  ASSERT_FALSE(fs::exists(path + "-wal"));  // everything is in the main file
+  // A failing disk, simulated: one page in the middle of the file reads back as garbage.
+  std::string bytes = fileBytes(path);
+  const size_t page = 4096;
+  size_t pages = bytes.size() / page;
+  ASSERT_GT(pages, 20u);
+  {
+    std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(static_cast<std::streamoff>(pages / 2 * page));
+    f << std::string(page, '\xff');
+  }
+  std::string damaged = fileBytes(path);
+
+  auto so = SharedObject::getLocal("animora");
+  EXPECT_TRUE(so->readOnly());
+  EXPECT_LT(so->data().get("network").length(), 3000u);  // it stopped part way
+  so->data().set("network", Value::map({{"new", Value(1)}}));
+  so->noteMember("network");
+  EXPECT_THROW(so->flush(), SharedObjectError);
+  EXPECT_THROW(so->clear(), SharedObjectError);
+  SharedObject::closeAll();
+  so.reset();
+  EXPECT_EQ(fileBytes(path), damaged);  // not one byte written over what was not read
+}
+
+TEST_F(SharedObjectTest, RowsOfTheEarlierFormAreMovedByTheNextFlush) {
+  fs::create_directories(dir_);
+  std::string path = dir_ + "/animora.sqlite";
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  sqlite3_exec(db, "CREATE TABLE members (key TEXT PRIMARY KEY, value BLOB NOT NULL)", nullptr, nullptr, nullptr);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO members VALUES (?, ?)", -1, &st, nullptr);
+  for (auto& [key, value] : std::vector<std::pair<std::string, Value>>{
+           {"network", Value::map({{"u1", Value("one")}, {"u2", Value(2)}})}, {"name", Value("动画")}}) {
+    std::string blob = SharedObject::encode(value);
+    sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_blob(st, 2, blob.data(), static_cast<int>(blob.size()), SQLITE_TRANSIENT);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_DONE);
+    sqlite3_reset(st);
+  }
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+
+  auto so = SharedObject::getLocal("animora");
+  EXPECT_EQ(so->data().get("network").get("u1").toString(), "one");
+  so->setChangeNotes(true);
+  so->flush();  // nothing noted, but the earlier rows move
+  Value d = reopen()->data();
+  EXPECT_EQ(d.get("network").get("u2").toInt32(), 2);
+  EXPECT_EQ(d.get("name").toString(), "动画");
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  int tables = 0;
+  sqlite3_exec(
+      db, "SELECT 1 FROM sqlite_master WHERE name = 'members'",
+      [](void* n, int, char**, char**) {
+        ++*static_cast<int*>(n);
+        return 0;
+      },
+      &tables, nullptr);
+  sqlite3_close(db);
+  EXPECT_EQ(tables, 0);
 }
