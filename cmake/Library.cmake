@@ -38,8 +38,10 @@ function(animora_library name)
         ANIMORA_SHARED_DIR="${ANIMORA_SHARED_DIR}"
         ANIMORA_BINARY_DIR="${CMAKE_BINARY_DIR}"
         ANIMORA_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output/${name}")
+      # Tests never play to a sound device: the null output is chosen.
       gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60
-        WORKING_DIRECTORY "${CMAKE_BINARY_DIR}")
+        WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
+        PROPERTIES ENVIRONMENT "ANIMORA_AUDIO=null")
     endif()
   endif()
 endfunction()

@@ -120,7 +120,7 @@ void AssetFetcher::load(const std::string& name, const Value& rawAsset, const st
       platform::HTTPStatusEvent::HTTP_RESPONSE_STATUS, platform::callable_fn(&owner_, [this, l](Event& e) {
         auto& status = static_cast<platform::HTTPStatusEvent&>(e);
         l->httpStatus = status.status();
-        if (l->httpStatus >= 400)
+        if (!ContentRules::isContentStatus(l->httpStatus))
           logger_.error(l->httpStatus, "http request error! status:=" + std::to_string(l->httpStatus));
         if (!l->urlExtension) l->contentExtension = ContentRules::mediaExtension(status.responseHeaders());
       }));
@@ -151,16 +151,25 @@ void AssetFetcher::onLoadFailed(Load& l, Event& e) {
 void AssetFetcher::onLoadComplete(Load& l) {
   ByteArrayRef bytes = l.loader->data();
   if (!bytes) return finishLoad(l, {});
-  if (l.httpStatus > 399) {
+  // Only a 2xx reply with data is content: an error status, a redirect that
+  // was not followed or an empty reply ends the fetch empty.
+  if (!ContentRules::isContentStatus(l.httpStatus) || bytes->length() == 0) {
     bytes->clear();
     return finishLoad(l, {});
   }
-  // Kept aside and written to the cache once the asset has been made from it.
-  auto copy = std::make_shared<ByteArray>(bytes->vector());
-  std::function<void()> commit = [copy, key = l.name, domain = l.storageDomain] {
-    StorageManager::instance().putByteArray(key, copy, 0, domain);
-    copy->clear();
-  };
+  // Kept aside in the cache's stored (compressed) form, and written to the
+  // cache once the asset has been made from it: never a second plain copy,
+  // and only a reply the cache takes.
+  auto& storage = StorageManager::instance();
+  ByteArrayRef packed = storage.enabled() && ContentRules::isCacheable(l.httpStatus, *bytes)
+                            ? storage.packByteArray(*bytes)
+                            : nullptr;
+  std::function<void()> commit;
+  if (packed) {
+    commit = [packed, key = l.name, domain = l.storageDomain] {
+      StorageManager::instance().putPackedByteArray(key, packed, 0, domain);
+    };
+  }
   bool image = ContentRules::isImage(l.name, l.urlExtension, l.contentExtension, *bytes);
   std::string url = l.url;
   RawFn onComplete = std::move(l.onComplete);

@@ -3,11 +3,14 @@
 // URL is answered from the persistent cache under the entry's name (and
 // domain) or else loaded over HTTP. What was fetched is handed on as bytes or,
 // when it is an image (ContentRules::isImage: one decision for fetched and
-// cached files), as a decoded bitmap. Every failure (HTTP status 400 or more,
-// I/O or security error, an image that does not decode) is logged, reported
-// with its event ("ioError", "securityError") on the owner, and ends the
-// fetch with an empty result; each fetch ends exactly once. Results are
-// handed on only while the application is active.
+// cached files), as a decoded bitmap. Every failure (an HTTP status other
+// than 2xx, an empty reply, an I/O or security error, an image that does not
+// decode) ends the fetch with an empty result; I/O and security errors and
+// undecodable images are also reported with their event ("ioError",
+// "securityError") on the owner. Each fetch ends exactly once. Results are
+// handed on only while the application is active. Only a reply the cache
+// takes (ContentRules::isCacheable) is written to it, once the asset has been
+// made from it.
 //
 // The fetcher belongs to an owner (the AssetManager) that keeps it as a
 // member: every callback it registers is bound to that owner, so nothing

@@ -9,6 +9,8 @@
 
 #include "platform/runtime/Loader.h"
 
+#include "engine/assets/StorageManager.h"
+
 namespace tarvine {
 
 namespace {
@@ -98,6 +100,15 @@ bool ContentRules::startsWith(const platform::ByteArray& bytes, char c) {
 
 bool ContentRules::isImageExtension(const std::string& e) {
   return e == "jpg" || e == "jpeg" || e == "png" || e == "gif";
+}
+
+bool ContentRules::isContentStatus(int status) {
+  return status >= 200 && status <= 299;
+}
+
+bool ContentRules::isCacheable(int status, const platform::ByteArray& bytes) {
+  return isContentStatus(status) && bytes.length() > 0 &&
+         bytes.length() <= StorageManager::instance().maxEntryLength();
 }
 
 }  // namespace tarvine

@@ -42,6 +42,12 @@ class ContentRules {
   // space bytes is c.
   static bool startsWith(const platform::ByteArray& bytes, char c);
   static bool isImageExtension(const std::string& extension);
+  // Whether a reply's status makes it content: 200 to 299. Any other final
+  // status (a redirect that was not followed included) is an error.
+  static bool isContentStatus(int status);
+  // Whether a complete reply may be kept in the persistent cache: content,
+  // not empty, and no longer than the cache reads back.
+  static bool isCacheable(int status, const platform::ByteArray& bytes);
 };
 
 }  // namespace tarvine

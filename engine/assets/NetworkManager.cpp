@@ -256,7 +256,7 @@ void NetworkManager::timerHandler() {
 void NetworkManager::onHttpResponseStatus(Request& req, int status,
                                           const std::vector<platform::URLRequestHeader>& headers) {
   req.httpStatus = status;
-  if (req.httpStatus < 400) {
+  if (ContentRules::isContentStatus(req.httpStatus)) {
     if (!req.extension)
       req.extension = ContentRules::mediaExtensionOf(getHttpHeader(headers, "Content-Type"));
   } else {
@@ -282,18 +282,27 @@ void NetworkManager::onUrlLoaderComplete(Request& req) {
     complete(req, Value(nullptr));
     return;
   }
-  if (req.httpStatus > 399) {
+  // Only a 2xx reply is content: an error status, or a redirect that was not
+  // followed (its page is no material), ends with the error object.
+  if (!ContentRules::isContentStatus(req.httpStatus)) {
     bytes->clear();
     complete(req, req.errResult);
+    return;
+  }
+  // An empty reply is no data.
+  if (bytes->length() == 0) {
+    complete(req, Value(nullptr));
     return;
   }
   decode(req, bytes, req.extension);
 }
 
 // Decodes a reply by its kind. A network reply asked to be cached is stored
-// only once it has decoded, so a damaged reply is never served again.
+// only once it has decoded, so a damaged reply is never served again, and
+// only when the cache takes it (ContentRules::isCacheable).
 void NetworkManager::decode(Request& req, const ByteArrayRef& bytes, const std::optional<std::string>& ext) {
-  bool cache = req.fromNetwork && req.useStorage && req.urlRequest->method == platform::URLRequest::GET;
+  bool cache = req.fromNetwork && req.useStorage && req.urlRequest->method == platform::URLRequest::GET &&
+               ContentRules::isCacheable(req.httpStatus, *bytes);
   auto store = [url = req.url, cache](const ByteArrayRef& b) {
     if (cache) StorageManager::instance().putByteArray(url, b, 0, STORAGE_DOMAIN);
   };

@@ -129,7 +129,7 @@ ByteArrayRef StorageManager::getByteArray(const std::string& id, const std::stri
   }
   auto copy = std::make_shared<ByteArray>(bytes->vector());
   copy->setPosition(0);
-  copy->uncompress();
+  copy->uncompress(mMaxEntryLength);
   return copy;
 }
 
@@ -140,10 +140,29 @@ void StorageManager::putByteArray(const std::string& id, const ByteArrayRef& dat
     return;
   }
   data->setPosition(0);
-  auto copy = std::make_shared<ByteArray>(data->vector());
-  copy->setPosition(0);
-  copy->compress();
-  putValue(id, Value(copy), domain);
+  if (!mEnabled) return;
+  ByteArrayRef packed = packByteArray(*data);
+  if (!packed) {
+    logger.warn("not cached: longer than the cache reads back", id, static_cast<double>(data->length()));
+    deleteValue(id, domain);
+    return;
+  }
+  putPackedByteArray(id, packed, timestamp, domain);
+}
+
+ByteArrayRef StorageManager::packByteArray(const ByteArray& data) const {
+  if (data.length() > mMaxEntryLength) return nullptr;
+  return data.compressedCopy();
+}
+
+void StorageManager::putPackedByteArray(const std::string& id, const ByteArrayRef& packed, int timestamp,
+                                        const std::string& domain) {
+  if (!packed) {
+    deleteValue(id, domain);
+    return;
+  }
+  packed->setPosition(0);
+  putValue(id, Value(packed), domain);
   putTimestamp(id, timestamp);
 }
 

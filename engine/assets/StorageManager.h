@@ -46,9 +46,22 @@ class StorageManager {
   // inflate throw platform::CompressionError.
   platform::ByteArrayRef getByteArray(const std::string& id, const std::string& domain = {}) const;
   // Stores a compressed copy (the caller's bytes are left at position 0);
-  // null data deletes the entry and keeps its timestamp.
+  // null data deletes the entry and keeps its timestamp. Bytes longer than
+  // maxEntryLength are not stored (getByteArray could not give them back):
+  // the entry is deleted instead and a warning logged.
   void putByteArray(const std::string& id, const platform::ByteArrayRef& data, int timestamp = 0,
                     const std::string& domain = {});
+  // The stored form of bytes, for keeping aside until they are known good: a
+  // compressed copy made without a plain one; null when they are longer than
+  // maxEntryLength.
+  platform::ByteArrayRef packByteArray(const platform::ByteArray& data) const;
+  // Stores bytes in their stored form (from packByteArray) and the timestamp.
+  void putPackedByteArray(const std::string& id, const platform::ByteArrayRef& packed, int timestamp = 0,
+                          const std::string& domain = {});
+  // The longest byte array the cache stores and reads back (uncompressed):
+  // ByteArray::kDefaultInflateLimit (256 MiB) unless set (tests).
+  size_t maxEntryLength() const { return mMaxEntryLength; }
+  void setMaxEntryLength(size_t n) { mMaxEntryLength = n; }
   std::string getString(const std::string& id, const std::string& domain = {}, bool* found = nullptr) const;
   void putString(const std::string& id, const std::string& data, const std::string& domain = {},
                  int timestamp = 0);
@@ -82,6 +95,7 @@ class StorageManager {
 
   bool mEnabled = false;
   bool isFlush = true;
+  size_t mMaxEntryLength = platform::ByteArray::kDefaultInflateLimit;
   Logger logger;
   std::shared_ptr<platform::SharedObject> mCache;
 };

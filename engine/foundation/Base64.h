@@ -22,10 +22,10 @@ class Base64 {
   static std::string encode(std::string_view data);
   // All bytes of data; leaves its position at the end.
   static std::string encodeByteArray(platform::ByteArray& data);
-  static std::string decode(std::string_view data);
+  [[nodiscard]] static std::string decode(std::string_view data);
   // Decoded bytes at position 0. Characters outside the alphabet read as 0
   // and a missing tail of the last group as padding.
-  static std::shared_ptr<platform::ByteArray> decodeToByteArray(std::string_view data);
+  [[nodiscard]] static std::shared_ptr<platform::ByteArray> decodeToByteArray(std::string_view data);
 };
 
 }  // namespace tarvine

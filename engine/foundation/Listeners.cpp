@@ -1,25 +1,18 @@
 #include "engine/foundation/Listeners.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace tarvine {
 
-namespace {
+Listeners::Listeners() : mPool(std::vector<Callback>()) {}
 
-bool same(const platform::Value& a, const platform::Value& b) {
-  return a.strictEquals(b) || (a.isNullish() && b.isNullish());
-}
-
-}  // namespace
-
-Listeners::Listeners() : mPool(platform::ValueList()) {}
-
-platform::ValueList& Listeners::pool() {
+std::vector<Callback>& Listeners::pool() {
   if (!mPool) throw std::logic_error("Listeners used after dispose");
   return *mPool;
 }
 
-const platform::ValueList& Listeners::pool() const {
+const std::vector<Callback>& Listeners::pool() const {
   if (!mPool) throw std::logic_error("Listeners used after dispose");
   return *mPool;
 }
@@ -28,30 +21,27 @@ int Listeners::length() const {
   return static_cast<int>(pool().size());
 }
 
-void Listeners::add(const platform::Value& call) {
+void Listeners::add(const Callback& call) {
   auto& list = pool();
-  for (const auto& f : list) {
-    if (same(f, call)) return;
-  }
-  list.push_back(call);
+  if (std::find(list.begin(), list.end(), call) == list.end()) list.push_back(call);
 }
 
-void Listeners::remove(const platform::Value& call) {
+void Listeners::remove(const Callback& call) {
   auto& list = pool();
-  for (auto it = list.begin(); it != list.end(); ++it) {
-    if (same(*it, call)) {
-      list.erase(it);
-      return;
-    }
-  }
+  auto it = std::find(list.begin(), list.end(), call);
+  if (it != list.end()) list.erase(it);
 }
 
 void Listeners::trigger(const platform::ValueList& args) {
   for (size_t i = pool().size(); i-- > 0;) {
     if (!mPool) return;                // disposed by a listener
     if (i >= mPool->size()) continue;  // listeners removed below the walk
-    const platform::Value f = (*mPool)[i];
-    if (!f.isNullish()) f.call(args);
+    const Callback call = (*mPool)[i];  // a copy: the call may remove its own slot
+    if (!call.alive()) {
+      mPool->erase(mPool->begin() + static_cast<std::ptrdiff_t>(i));  // its owner is gone
+      continue;
+    }
+    call(args);
   }
 }
 

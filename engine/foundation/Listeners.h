@@ -1,10 +1,14 @@
 #pragma once
-// An ordered list of callback functions (function Values) without duplicates.
-// trigger calls them from the most recently added to the oldest, each with
-// the trigger's arguments. Every operation after dispose throws std::logic_error.
+// An ordered list of callbacks without duplicates (Callback: a Callable
+// bound weakly to its owner, or a function Value). trigger calls them from
+// the most recently added to the oldest, each with the trigger's arguments;
+// a callback whose owner is gone is dropped instead of called. Every
+// operation after dispose throws std::logic_error.
 
 #include <optional>
+#include <vector>
 
+#include "engine/foundation/Callback.h"
 #include "platform/core/Value.h"
 
 namespace tarvine {
@@ -14,19 +18,19 @@ class Listeners {
   Listeners();
 
   int length() const;
-  // Appends call unless the very same function is listed (null once at most).
-  void add(const platform::Value& call);
-  void remove(const platform::Value& call);
+  // Appends call unless the same callback is listed (null once at most).
+  void add(const Callback& call);
+  void remove(const Callback& call);
   // A listener added during trigger waits for the next trigger.
   void trigger(const platform::ValueList& args = {});
   void clear();
   void dispose();
 
  private:
-  platform::ValueList& pool();
-  const platform::ValueList& pool() const;
+  std::vector<Callback>& pool();
+  const std::vector<Callback>& pool() const;
 
-  std::optional<platform::ValueList> mPool;
+  std::optional<std::vector<Callback>> mPool;
 };
 
 }  // namespace tarvine

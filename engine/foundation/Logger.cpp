@@ -17,7 +17,7 @@ Logger::Logger(std::string tag) : mTag(std::move(tag)) {
   readLevel();
 }
 
-Logger::Logger(const void* owner, TypeOf typeOf) : mOwner(owner), mTypeOf(typeOf) {
+Logger::Logger(const void* owner, TypeOf typeOf) : mOwner(owner), typeOf_(typeOf) {
   readLevel();
 }
 
@@ -27,7 +27,7 @@ Logger& Logger::operator=(const Logger& other) {
   if (this != &other) {
     mTag = other.tag();
     mOwner = nullptr;
-    mTypeOf = nullptr;
+    typeOf_ = nullptr;
     mLevel = other.mLevel;
     mLevelNum = other.mLevelNum;
   }
@@ -43,9 +43,9 @@ void Logger::readLevel() {
 }
 
 const std::string& Logger::tag() const {
-  if (mTypeOf) {
-    mTag = tagOf(mTypeOf(mOwner));
-    mTypeOf = nullptr;
+  if (typeOf_) {
+    mTag = tagOf(typeOf_(mOwner));
+    typeOf_ = nullptr;
     mOwner = nullptr;
   }
   return mTag;
@@ -57,7 +57,7 @@ std::string Logger::tagOf(const std::type_info& type) {
       abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
   std::string name = status == 0 && demangled ? demangled.get() : type.name();
   const size_t sep = name.find("::");
-  if (sep != std::string::npos) name.replace(sep, 2, ".");
+  if (sep != std::string::npos) name = name.substr(0, sep) + "." + name.substr(sep + 2);
   return name;
 }
 

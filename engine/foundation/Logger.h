@@ -92,7 +92,7 @@ class Logger {
   std::string mLevel;
   int mLevelNum = -1;
   mutable const void* mOwner = nullptr;
-  mutable TypeOf mTypeOf = nullptr;
+  mutable TypeOf typeOf_ = nullptr;
 };
 
 }  // namespace tarvine

@@ -3,6 +3,6 @@
 namespace tarvine {
 
 ScriptEvalError::ScriptEvalError(const std::string& message, int id)
-    : std::runtime_error(message), mErrorID(id) {}
+    : std::runtime_error(message), errorId_(id) {}
 
 }  // namespace tarvine

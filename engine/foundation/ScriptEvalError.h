@@ -11,10 +11,10 @@ class ScriptEvalError : public std::runtime_error {
   explicit ScriptEvalError(const std::string& message, int id = 0);
 
   std::string message() const { return what(); }
-  int errorID() const { return mErrorID; }
+  int errorID() const { return errorId_; }
 
  private:
-  int mErrorID;
+  int errorId_;
 };
 
 }  // namespace tarvine

@@ -12,7 +12,7 @@ namespace tarvine {
 namespace {
 
 struct tickHolder {
-  platform::Value call;
+  Callback call;
   double interal = std::numeric_limits<double>::quiet_NaN();
   bool useFrame = false;
   double exeTime = std::numeric_limits<double>::quiet_NaN();
@@ -22,7 +22,7 @@ struct tickHolder {
   bool disposed = false;
 
   void dispose() {
-    call = platform::Value();
+    call = Callback();
     args.clear();
     disposed = true;
   }
@@ -32,10 +32,10 @@ using HolderRef = std::shared_ptr<tickHolder>;
 
 struct TickerState {
   bool initialised = false;
-  double now = std::numeric_limits<double>::quiet_NaN();
-  std::vector<HolderRef> pool;                     // null slots are compacted by the next frame walk
-  unsigned generation = 0;                         // bumped by init, so a walk over a dropped pool stops
-  std::weak_ptr<platform::EventDispatcher> stage;  // not owned
+  double mNow = std::numeric_limits<double>::quiet_NaN();
+  std::vector<HolderRef> mPool;                     // null slots are compacted by the next frame walk
+  unsigned generation = 0;                          // bumped by init, so a walk over a dropped pool stops
+  std::weak_ptr<platform::EventDispatcher> mStage;  // not owned
   platform::Listener stageListener;
   platform::RunLoop::Id frameHandler = 0;
 };
@@ -51,9 +51,9 @@ void requireInit() {
 
 void unbind() {
   TickerState& s = state();
-  if (auto stage = s.stage.lock(); stage && s.stageListener)
+  if (auto stage = s.mStage.lock(); stage && s.stageListener)
     stage->removeEventListener("enterFrame", s.stageListener);
-  s.stage.reset();
+  s.mStage.reset();
   s.stageListener.reset();
   if (s.frameHandler) platform::RunLoop::main().removeFrameHandler(s.frameHandler);
   s.frameHandler = 0;
@@ -61,24 +61,24 @@ void unbind() {
 
 void resetPool() {
   TickerState& s = state();
-  s.pool.clear();
+  s.mPool.clear();
   ++s.generation;
-  s.now = platform::RunLoop::main().now();
+  s.mNow = platform::RunLoop::main().now();
   s.initialised = true;
 }
 
 // Calls through copies: the callback may dispose its own entry while it runs.
-void callWith(platform::Value call, platform::ValueList args) {
-  if (!call.isNullish()) call.call(args);
+void callWith(Callback call, platform::ValueList args) {
+  call(args);
 }
 
 // Removes the live entry at the highest index whose call is this function.
-bool removeEntry(const platform::Value& call) {
-  auto& pool = state().pool;
+bool removeEntry(const Callback& call) {
+  auto& pool = state().mPool;
   for (size_t i = pool.size(); i-- > 0;) {
     const HolderRef& h = pool[i];
     if (!h) continue;
-    if (h->call.strictEquals(call) || (h->call.isNullish() && call.isNullish())) {
+    if (h->call == call) {
       h->dispose();
       pool[i].reset();
       return true;
@@ -88,7 +88,7 @@ bool removeEntry(const platform::Value& call) {
 }
 
 void removeHolder(const HolderRef& holder) {
-  auto& pool = state().pool;
+  auto& pool = state().mPool;
   for (size_t i = pool.size(); i-- > 0;) {
     if (pool[i] == holder) {
       holder->dispose();
@@ -105,7 +105,7 @@ void Ticker::init(const std::shared_ptr<platform::EventDispatcher>& stage) {
   resetPool();
   if (!stage) throw std::invalid_argument("Ticker::init: null stage");
   TickerState& s = state();
-  s.stage = stage;
+  s.mStage = stage;
   s.stageListener = platform::makeListener([](platform::Event&) { onFrame(); });
   stage->addEventListener("enterFrame", s.stageListener);
 }
@@ -117,39 +117,39 @@ void Ticker::init() {
 }
 
 double Ticker::now() {
-  return state().now;
+  return state().mNow;
 }
 
-void Ticker::doLoop(double interval, const platform::Value& call, bool callImmediately, double times,
+void Ticker::doLoop(double interval, const Callback& call, bool callImmediately, double times,
                     platform::ValueList args) {
   addListener(interval, call, false, callImmediately, times, std::move(args));
 }
 
-void Ticker::doOnce(double interval, const platform::Value& call, platform::ValueList args) {
+void Ticker::doOnce(double interval, const Callback& call, platform::ValueList args) {
   addListener(interval, call, false, false, 1, std::move(args));
 }
 
-void Ticker::doFrameLoop(double interval, const platform::Value& call, bool callImmediately, double times,
+void Ticker::doFrameLoop(double interval, const Callback& call, bool callImmediately, double times,
                          platform::ValueList args) {
   addListener(interval, call, true, callImmediately, times, std::move(args));
 }
 
-void Ticker::doFrameOnce(double interval, const platform::Value& call, platform::ValueList args) {
+void Ticker::doFrameOnce(double interval, const Callback& call, platform::ValueList args) {
   addListener(interval, call, true, false, 1, std::move(args));
 }
 
-void Ticker::removeListener(const platform::Value& call) {
+void Ticker::removeListener(const Callback& call) {
   requireInit();
   removeEntry(call);
 }
 
 size_t Ticker::pendingCount() {
   size_t n = 0;
-  for (const auto& h : state().pool) n += h ? 1 : 0;
+  for (const auto& h : state().mPool) n += h && h->call.alive() ? 1 : 0;
   return n;
 }
 
-void Ticker::addListener(double interval, const platform::Value& call, bool useFrame, bool callImmediately,
+void Ticker::addListener(double interval, const Callback& call, bool useFrame, bool callImmediately,
                          double times, platform::ValueList args) {
   removeListener(call);
   auto holder = std::make_shared<tickHolder>();
@@ -158,25 +158,29 @@ void Ticker::addListener(double interval, const platform::Value& call, bool useF
   holder->useFrame = useFrame;
   holder->times = times;
   holder->args = std::move(args);
-  holder->exeTime = useFrame ? interval : state().now + interval;
+  holder->exeTime = useFrame ? interval : state().mNow + interval;
   if (callImmediately) {
-    if (call.isNullish()) throw std::invalid_argument("Ticker: null callback cannot be called immediately");
-    call.call(holder->args);
+    if (call.isNull()) throw std::invalid_argument("Ticker: null callback cannot be called immediately");
+    call(holder->args);
   }
-  state().pool.push_back(std::move(holder));
+  state().mPool.push_back(std::move(holder));
 }
 
 void Ticker::onFrame() {
   TickerState& s = state();
   if (!s.initialised) return;
-  s.now = platform::RunLoop::main().now();
+  s.mNow = platform::RunLoop::main().now();
   const unsigned generation = s.generation;
-  for (size_t i = s.pool.size(); i-- > 0;) {
+  for (size_t i = s.mPool.size(); i-- > 0;) {
     if (s.generation != generation) return;  // re-initialised by a callback
-    if (i >= s.pool.size()) continue;
-    HolderRef holder = s.pool[i];
+    if (i >= s.mPool.size()) continue;
+    HolderRef holder = s.mPool[i];
+    if (holder && !holder->call.alive()) {  // its owner is gone: dropped unrun
+      holder->dispose();
+      holder.reset();
+    }
     if (!holder) {
-      s.pool.erase(s.pool.begin() + static_cast<std::ptrdiff_t>(i));
+      s.mPool.erase(s.mPool.begin() + static_cast<std::ptrdiff_t>(i));
       continue;
     }
     double wait;
@@ -184,13 +188,13 @@ void Ticker::onFrame() {
       holder->exeTime -= 1;
       wait = holder->exeTime;
     } else {
-      wait = holder->exeTime - s.now;
+      wait = holder->exeTime - s.mNow;
     }
     if (wait > 0 || std::isnan(wait)) continue;
 
     callWith(holder->call, holder->args);
 
-    holder->exeTime = holder->useFrame ? holder->interal : s.now + holder->interal;
+    holder->exeTime = holder->useFrame ? holder->interal : s.mNow + holder->interal;
     if (holder->times == 1) {
       if (!holder->disposed) removeHolder(holder);
     } else if (holder->times > 1) {

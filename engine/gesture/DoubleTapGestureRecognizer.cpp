@@ -10,8 +10,14 @@ namespace vornGesture {
 using platform::TouchPhase;
 
 DoubleTapGestureRecognizer::DoubleTapGestureRecognizer(int priority, bool requireGestureRecognizerToFail)
-    : GestureRecognizerPlugin(GestureType::DOUBLE_TAP, priority, requireGestureRecognizerToFail, false, 1) {
-  _t = std::make_unique<GestureTimer>(_interval, 1, [this] { onCheck(); });
+    : GestureRecognizerPlugin(GestureType::DOUBLE_TAP, priority, requireGestureRecognizerToFail, false, 1) {}
+
+bool DoubleTapGestureRecognizer::_onInitGesture(const std::shared_ptr<Gesture>& callback,
+                                                const platform::Value& config, GestureManager* g) {
+  bool ok = GestureRecognizerPlugin::_onInitGesture(callback, config, g);
+  // Made once the manager is known: the timer's call is bound to it.
+  _t = std::make_shared<GestureTimer>(_interval, 1, managedCall(&DoubleTapGestureRecognizer::onCheck));
+  return ok;
 }
 
 bool DoubleTapGestureRecognizer::checkGesture(const TouchList& ts) {
@@ -25,8 +31,10 @@ bool DoubleTapGestureRecognizer::checkGesture(const TouchList& ts) {
   if (_count == 0) {
     _count = 1;
     _validate = true;
-    _t->reset();
-    _t->start();
+    if (_t) {
+      _t->reset();
+      _t->start();
+    }
     _sx = t->globalX();
     _sy = t->globalY();
     return false;
@@ -34,7 +42,7 @@ bool DoubleTapGestureRecognizer::checkGesture(const TouchList& ts) {
   bool answer =
       _validate && std::abs(t->globalX() - _sx) < _max_dist && std::abs(t->globalY() - _sy) < _max_dist;
   _count = 0;
-  _t->stop();
+  if (_t) _t->stop();
   return answer;
 }
 
@@ -43,14 +51,11 @@ void DoubleTapGestureRecognizer::onCheck() {
   _failed = true;
   _validate = false;
   _count = 0;
-  if (_requireGestureRecognizerToFail && _g) {
-    std::shared_ptr<GestureManager> keep = _g->shared_from_this();
-    _g->gestureRecognizerStateChange(GestureType::DOUBLE_TAP, false);
-  }
+  if (_requireGestureRecognizerToFail && _g) _g->gestureRecognizerStateChange(GestureType::DOUBLE_TAP, false);
 }
 
 void DoubleTapGestureRecognizer::cancel() {
-  _t->reset();
+  if (_t) _t->reset();
   _count = 0;
   _validate = false;
 }

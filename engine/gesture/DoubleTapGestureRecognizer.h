@@ -14,18 +14,20 @@ class DoubleTapGestureRecognizer : public GestureRecognizerPlugin {
  public:
   explicit DoubleTapGestureRecognizer(int priority = 0, bool requireGestureRecognizerToFail = false);
 
+  bool _onInitGesture(const std::shared_ptr<Gesture>& callback, const platform::Value& config,
+                      GestureManager* g) override;
   bool checkGesture(const TouchList& ts) override;
   void cancel() override;
   // Timer handler: the time for the second lift ran out.
   void onCheck();
 
   unsigned count() const { return _count; }
-  bool timerRunning() const { return _t->running(); }
+  bool timerRunning() const { return _t && _t->running(); }
 
  private:
   double _interval = 300;
   double _max_dist = 80;
-  std::unique_ptr<GestureTimer> _t;
+  std::shared_ptr<GestureTimer> _t;
   unsigned _count = 0;
   bool _validate = false;
   double _sx = 0;

@@ -21,8 +21,8 @@ using platform::Value;
 
 namespace {
 
-// The managers made by add, per display object (by identity). Weak: the
-// target's listener owns each manager.
+// The managers made by add, per display object (by identity). Weak: each
+// target owns its managers.
 std::map<const platform::DisplayObject*, std::vector<std::weak_ptr<GestureManager>>>& gestures() {
   static std::map<const platform::DisplayObject*, std::vector<std::weak_ptr<GestureManager>>> map;
   return map;
@@ -93,9 +93,9 @@ std::shared_ptr<GestureManager> GestureManager::create(const platform::DisplayOb
   return gm;
 }
 
-// The manager dies while its target's listeners are being cleared (dispose,
-// destruction), so it leaves the target alone; its "removedFromStage"
-// listener only holds it weakly.
+// The manager dies while its target releases its helpers (dispose,
+// destruction), so it leaves the target alone; the target's listeners to it
+// are bound to it weakly and go with it.
 GestureManager::~GestureManager() = default;
 
 void GestureManager::addNode(const RecognizerClass& cls, const std::string& key, const Value& description) {
@@ -113,7 +113,7 @@ void GestureManager::addNode(const RecognizerClass& cls, const std::string& key,
                                     "updateValue", _firstG, continuous, priority, touches);
   _firstG = node.get();
   _ref[type] = node.get();
-  _nodes.push_back(std::move(node));
+  nodes_.push_back(std::move(node));
 }
 
 void GestureManager::_initGesture() {
@@ -123,20 +123,26 @@ void GestureManager::_initGesture() {
   }
   linkGestureCondition();
 
+  // The target owns the manager; the manager keeps the target weakly and
+  // listens to it with calls bound to itself.
   auto target = _target.lock();
-  std::shared_ptr<GestureManager> self = shared_from_this();
-  // The listener owns the manager; the manager keeps the target weakly.
-  target->on(platform::TouchEvent::TOUCH, [self](platform::Event& e) {
-    if (auto* te = dynamic_cast<platform::TouchEvent*>(&e)) self->onTouched(*te);
-  });
-  std::weak_ptr<GestureManager> weak = self;
-  target->on(platform::SceneEvent::REMOVED_FROM_STAGE, [weak](platform::Event&) {
-    if (auto gm = weak.lock()) gm->cancelAll();
-  });
+  target->keepHelper(shared_from_this());
+  target->addEventListener(platform::TouchEvent::TOUCH,
+                           platform::callable_mp(this, &GestureManager::onTouchEvent));
+  target->addEventListener(platform::SceneEvent::REMOVED_FROM_STAGE,
+                           platform::callable_mp(this, &GestureManager::onRemovedFromStage));
+}
+
+void GestureManager::onTouchEvent(platform::Event& e) {
+  if (auto* te = dynamic_cast<platform::TouchEvent*>(&e)) onTouched(*te);
+}
+
+void GestureManager::onRemovedFromStage(platform::Event&) {
+  cancelAll();
 }
 
 void GestureManager::linkGestureCondition() {
-  for (PropGesture* node = _firstG; node; node = node->_next) {
+  for (PropGesture* node = _firstG; node; node = node->next()) {
     const std::shared_ptr<Gesture>& d = node->t->_callBack;
     if (!d || !d->requireGestureToFail) continue;
     auto it = _ref.find(d->requireGestureToFail->type);
@@ -217,71 +223,74 @@ void GestureManager::onTouched(platform::TouchEvent& event) {
 void GestureManager::loopGesture(const TouchList& touches, size_t count) {
   PropGesture* head = _firstG;
   if (!head) return;
-  if (head->r) {
-    if (!head->c) {
-      head->r = false;
+  if (head->isRecognized()) {
+    if (!head->isContinuous()) {
+      head->setRecognized(false);
       if (!_allowSimultaneous) return;  // the event is consumed
     } else if (!_allowSimultaneous) {
-      head->r = head->t->updateValue(touches);
+      head->setRecognized(head->recognizer().updateValue(touches));
       return;
     }
   }
 
   PropGesture* promote = nullptr;
+  // A node's success drops the hold of the node waiting for it.
+  auto dropWaitingHold = [](PropGesture* node) {
+    if (node->waitingNode() && node->waitingNode()->isHeld()) node->waitingNode()->setHeld(false);
+  };
   // Recognizes a node; answers whether the walk stops.
   auto recognize = [&](PropGesture* node) {
-    if (node->_o && node->_o->h) node->_o->h = false;
-    node->t->executeGesturRecognizedCallback();
-    if (node->c) {
-      node->r = true;
-      node->t->updateValue(touches);
+    dropWaitingHold(node);
+    node->recognizer().executeGesturRecognizedCallback();
+    if (node->isContinuous()) {
+      node->setRecognized(true);
+      node->recognizer().updateValue(touches);
       if (!_allowSimultaneous) promote = node;
     }
     return !_allowSimultaneous;
   };
 
-  for (PropGesture* node = _firstG; node; node = node->_next) {
-    const Value& filter = node->t->_shouldReceiveTouch;
+  for (PropGesture* node = _firstG; node; node = node->next()) {
+    const Value& filter = node->recognizer()._shouldReceiveTouch;
     if (filter.isFunction() && !filter.call().truthy()) break;
 
     bool checked = false;
     bool ok = false;
-    if (node->n < static_cast<int>(count)) {
-      if (!node->_o) continue;  // to the failure check only when a node waits for this one
+    if (node->touchesRequired() < static_cast<int>(count)) {
+      if (!node->waitingNode()) continue;  // to the failure check only when a node waits for this one
     } else {
       checked = true;
-      ok = node->t->checkGesture(touches);
+      ok = node->recognizer().checkGesture(touches);
     }
 
     if (checked && ok) {
-      if (node->_o && node->_o->h) node->_o->h = false;
-      PropGesture* awaited = node->_f;
+      dropWaitingHold(node);
+      PropGesture* awaited = node->awaitedNode();
       if (!awaited) {
         if (recognize(node)) break;
-      } else if (awaited->r) {
-        if (!awaited->c) awaited->r = false;
-      } else if (awaited->f) {
-        awaited->f = false;
-        if (node->_o) node->r = true;
+      } else if (awaited->isRecognized()) {
+        if (!awaited->isContinuous()) awaited->setRecognized(false);  // this one is suppressed
+      } else if (awaited->hasFailed()) {
+        awaited->setFailed(false);
+        if (node->waitingNode()) node->setRecognized(true);
         if (recognize(node)) break;
       } else {
-        node->h = true;
+        node->setHeld(true);
       }
       continue;
     }
 
-    // Failure check.
-    if (node->_o) {
-      node->f = node->t->_failed;
-      PropGesture* waiting = node->_o;
-      if (node->f && waiting->h) {
-        waiting->t->executeGesturRecognizedCallback();
-        if (waiting->c) {
-          waiting->t->updateValue(touches);
-          waiting->r = true;
+    // Failure check: a failed node releases the node held waiting for it.
+    if (PropGesture* waiting = node->waitingNode()) {
+      node->setFailed(node->recognizer()._failed);
+      if (node->hasFailed() && waiting->isHeld()) {
+        waiting->recognizer().executeGesturRecognizedCallback();
+        if (waiting->isContinuous()) {
+          waiting->recognizer().updateValue(touches);
+          waiting->setRecognized(true);
         }
-        node->f = false;
-        waiting->h = false;
+        node->setFailed(false);
+        waiting->setHeld(false);
         break;
       }
     }
@@ -294,24 +303,24 @@ void GestureManager::gestureRecognizerStateChange(std::string_view name, bool va
   PropGesture* node = gestureNode(name);
   if (!node) throw std::logic_error("GestureManager: no recognizer of type \"" + std::string(name) + "\"");
   std::shared_ptr<GestureManager> self = shared_from_this();
-  if (PropGesture* waiting = node->_o) {
+  if (PropGesture* waiting = node->waitingNode()) {
     if (value) {
-      node->t->executeGesturRecognizedCallback();
-      waiting->h = false;
-      node->r = true;
+      node->recognizer().executeGesturRecognizedCallback();
+      waiting->setHeld(false);
+      node->setRecognized(true);
       moveToHead(node);
     } else {
-      node->f = true;
-      if (waiting->h) {
-        waiting->t->executeGesturRecognizedCallback();
-        if (waiting->c) waiting->r = true;
-        node->f = false;
-        waiting->h = false;
+      node->setFailed(true);
+      if (waiting->isHeld()) {
+        waiting->recognizer().executeGesturRecognizedCallback();
+        if (waiting->isContinuous()) waiting->setRecognized(true);
+        node->setFailed(false);
+        waiting->setHeld(false);
       }
     }
   } else if (value) {
-    node->t->executeGesturRecognizedCallback();
-    node->r = true;
+    node->recognizer().executeGesturRecognizedCallback();
+    node->setRecognized(true);
     moveToHead(node);
   }
 }
@@ -329,9 +338,9 @@ void GestureManager::moveToHead(PropGesture* node) {
 }
 
 void GestureManager::cancelAll() {
-  for (const auto& node : _nodes) {
-    node->r = node->f = node->h = false;
-    node->t->cancel();
+  for (const auto& node : nodes_) {
+    node->resetState();
+    node->recognizer().cancel();
   }
 }
 

@@ -4,11 +4,13 @@
 // given; the recognizers of one manager compete on every touch event, those
 // of different managers never do.
 //
-// The target's "touch" listener owns the manager and the manager keeps only a
-// weak link to its target, so a manager, its recognizers and their timers end
-// with the display object. When the target leaves the stage the recognizers
-// drop the touch sequence in progress and stop their timers; touch events are
-// ignored while the target is off the stage.
+// The target owns the manager (DisplayObject::keepHelper) and the manager
+// keeps only a weak link to its target; the manager's listeners on the
+// target are bound to the manager. So a manager, its recognizers and their
+// timers end with the display object, or when it is disposed. When the
+// target leaves the stage the recognizers drop the touch sequence in
+// progress and stop their timers; touch events are ignored while the target
+// is off the stage.
 
 #include <cmath>
 #include <map>
@@ -103,6 +105,8 @@ class GestureManager : public std::enable_shared_from_this<GestureManager> {
   // Makes the recognizer and node of a registered type and puts it at the head.
   void addNode(const RecognizerClass& cls, const std::string& key, const platform::Value& description);
   void linkGestureCondition();
+  void onTouchEvent(platform::Event& e);
+  void onRemovedFromStage(platform::Event& e);
   void loopGesture(const TouchList& touches, size_t count);
   void moveToHead(PropGesture* node);
   void cancelAll();
@@ -115,7 +119,7 @@ class GestureManager : public std::enable_shared_from_this<GestureManager> {
   std::optional<TouchList> _ts;
   platform::TouchRef _t;
   // Every node ever made: removed nodes may still be named by _ref and by waiting links.
-  std::vector<std::unique_ptr<PropGesture>> _nodes;
+  std::vector<std::unique_ptr<PropGesture>> nodes_;
 };
 
 }  // namespace vornGesture

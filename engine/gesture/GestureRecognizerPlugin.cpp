@@ -128,8 +128,23 @@ void GestureRecognizerPlugin::readTimeThreshold(double& field) const {
   }
 }
 
-void GestureRecognizerPlugin::traceLine(const std::string& line) {
-  platform::trace(line);
+void GestureRecognizerPlugin::sendStep(GestureProbe::Kind kind, const TouchList& ts, size_t looked,
+                                       std::string line, bool answer, bool failed) const {
+  GestureProbe::Step step;
+  step.recognizer = this;
+  step.gestureType = _gestureType;
+  step.kind = kind;
+  for (size_t i = 0; i < looked && i < ts.size(); ++i)
+    if (ts[i]) step.phases.push_back(ts[i]->phase());
+  step.answer = answer;
+  step.failed = failed;
+  step.line = std::move(line);
+  GestureProbe::report(step);
+}
+
+std::weak_ptr<const void> GestureRecognizerPlugin::managerRef() const {
+  if (!_g) return {};
+  return _g->weak_from_this();
 }
 
 }  // namespace vornGesture

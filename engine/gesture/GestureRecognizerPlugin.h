@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/gesture/GestureProbe.h"
+#include "platform/core/Callable.h"
 #include "platform/core/Value.h"
 #include "platform/scene/Touch.h"
 
@@ -100,8 +102,29 @@ class GestureRecognizerPlugin {
   void readMaxDist(unsigned& field) const;
   void readPointMode(bool& field) const;
   void readTimeThreshold(double& field) const;
-  // Diagnostic line on the trace output.
-  static void traceLine(const std::string& line);
+  // Reports a step of this recognizer's work to the gesture probe (and, in
+  // debugger builds, the trace output): the first `looked` touches of ts are
+  // the ones it looked at; line() builds its diagnostic text, only when
+  // someone watches.
+  template <class Line>
+  void reportStep(GestureProbe::Kind kind, const TouchList& ts, size_t looked, Line line, bool answer = false,
+                  bool failed = false) const {
+    if (GestureProbe::watching()) sendStep(kind, ts, looked, std::string(line()), answer, failed);
+  }
+  // A call of one of this recognizer's methods for its timers, bound to its
+  // manager, which owns the recognizer: it ends with the manager (and does
+  // nothing for a recognizer without one).
+  template <class T>
+  platform::Callable<void()> managedCall(void (T::*method)()) {
+    return platform::Callable<void()>::method(managerRef(), static_cast<T*>(this), method);
+  }
+  std::weak_ptr<const void> managerRef() const;
+
+ private:
+  void sendStep(GestureProbe::Kind kind, const TouchList& ts, size_t looked, std::string line, bool answer,
+                bool failed) const;
+
+ protected:
   static platform::TouchRef firstTouch(const TouchList& ts) { return ts.empty() ? nullptr : ts.front(); }
 
   std::string _gestureType;

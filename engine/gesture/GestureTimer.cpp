@@ -2,16 +2,17 @@
 
 namespace vornGesture {
 
-GestureTimer::GestureTimer(double delayMs, int repeatCount, std::function<void()> onTimer)
+GestureTimer::GestureTimer(double delayMs, int repeatCount, platform::Callable<void()> onTimer)
     : delay_(delayMs), repeatCount_(repeatCount), onTimer_(std::move(onTimer)) {}
 
+// Stops the work; the run loop would drop the timer of a gone timer anyway.
 GestureTimer::~GestureTimer() {
   stop();
 }
 
 void GestureTimer::start() {
   if (running()) return;
-  id_ = platform::RunLoop::main().setInterval(delay_, [this] { tick(); });
+  id_ = platform::RunLoop::main().setInterval(delay_, platform::callable_mp(this, &GestureTimer::tick));
 }
 
 void GestureTimer::stop() {
@@ -28,9 +29,10 @@ void GestureTimer::reset() {
 void GestureTimer::tick() {
   ++count_;
   if (repeatCount_ > 0 && count_ >= repeatCount_) stop();
-  // The handler may destroy this timer (and its owner): nothing of it is
-  // touched after the call.
-  std::function<void()> handler = onTimer_;
+  // The handler may drop this timer (and its recognizer's manager): the
+  // call keeps both alive until it returns, and nothing of the timer is
+  // touched after it.
+  platform::Callable<void()> handler = onTimer_;
   handler();
 }
 

@@ -1,17 +1,20 @@
 #pragma once
 // A repeating timer on the main run loop for the recognizers: a delay in
 // milliseconds and a repeat count (0: endless). reset() stops it and clears
-// its count; start() does nothing while it runs. Destroying it cancels it.
+// its count; start() does nothing while it runs. It is held by shared_ptr
+// (make_shared): its run-loop timer is bound to it and goes with it, and
+// its handler is a Callable bound to whoever owns the recognizer.
 
-#include <functional>
+#include <memory>
 
+#include "platform/core/Callable.h"
 #include "platform/core/RunLoop.h"
 
 namespace vornGesture {
 
-class GestureTimer {
+class GestureTimer : public std::enable_shared_from_this<GestureTimer> {
  public:
-  GestureTimer(double delayMs, int repeatCount, std::function<void()> onTimer);
+  GestureTimer(double delayMs, int repeatCount, platform::Callable<void()> onTimer);
   ~GestureTimer();
   GestureTimer(const GestureTimer&) = delete;
   GestureTimer& operator=(const GestureTimer&) = delete;
@@ -30,7 +33,7 @@ class GestureTimer {
   double delay_;
   int repeatCount_;
   int count_ = 0;
-  std::function<void()> onTimer_;
+  platform::Callable<void()> onTimer_;
   platform::RunLoop::Id id_ = 0;
 };
 

@@ -31,7 +31,8 @@ bool HoldGestureRecognizer::checkGesture(const TouchList& ts) {
     case TouchPhase::Began:
       _validate = false;
       if (!_timer)
-        _timer = std::make_unique<GestureTimer>(_timeThreshold, 1, [this] { onHoldGestureValidate(); });
+        _timer = std::make_shared<GestureTimer>(_timeThreshold, 1,
+                                                managedCall(&HoldGestureRecognizer::onHoldGestureValidate));
       _timer->reset();
       _timer->start();
       _failed = false;
@@ -54,9 +55,8 @@ bool HoldGestureRecognizer::checkGesture(const TouchList& ts) {
 void HoldGestureRecognizer::onHoldGestureValidate() {
   if (!targetAlive() || !_g) return;
   PropGesture* head = _g->firstGesture();
-  if (head && head->r && !_g->allowSimultaneous()) return;
+  if (head && head->isRecognized() && !_g->allowSimultaneous()) return;
   _validate = true;
-  std::shared_ptr<GestureManager> keep = _g->shared_from_this();
   _g->gestureRecognizerStateChange(GestureType::HOLD, true);
 }
 

@@ -25,7 +25,7 @@ class HoldGestureRecognizer : public GestureRecognizerPlugin {
 
  private:
   double _timeThreshold = 1000;
-  std::unique_ptr<GestureTimer> _timer;
+  std::shared_ptr<GestureTimer> _timer;
   bool _validate = false;
 };
 

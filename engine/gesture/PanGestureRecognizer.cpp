@@ -14,7 +14,8 @@ PanGestureRecognizer::PanGestureRecognizer(int priority, bool requireGestureReco
 bool PanGestureRecognizer::checkGesture(const TouchList& ts) {
   platform::TouchRef t = firstTouch(ts);
   if (!t) return false;
-  traceLine(std::string("PanGestureRecognizer checkGesture ") + t->phaseName());
+  reportStep(GestureProbe::Kind::Check, ts, 1,
+             [&] { return std::string("PanGestureRecognizer checkGesture ") + t->phaseName(); });
   switch (t->phase()) {
     case TouchPhase::Began:
       _sX = t->globalX();
@@ -42,7 +43,8 @@ bool PanGestureRecognizer::checkGesture(const TouchList& ts) {
 bool PanGestureRecognizer::updateValue(const TouchList& ts) {
   platform::TouchRef t = firstTouch(ts);
   if (!t) return _hasBegan;
-  traceLine(std::string("PanGestureRecognizer #updateValue ") + t->phaseName());
+  reportStep(GestureProbe::Kind::Update, ts, 1,
+             [&] { return std::string("PanGestureRecognizer #updateValue ") + t->phaseName(); });
   if (hasCallback(GestureState::CHANGED)) {
     // A stationary touch (another finger changed) did not move; its previous
     // position still holds its last step.

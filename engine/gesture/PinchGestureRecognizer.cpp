@@ -47,8 +47,10 @@ void PinchGestureRecognizer::begin(const Touch& t1, const Touch& t2) {
   _d1Y = t1.globalY() - t2.globalY();
 }
 
-void PinchGestureRecognizer::traceTouches(const char* what, const TouchList& ts) const {
-  traceLine(std::string(what) + " " + ts[0]->phaseName() + " " + ts[1]->phaseName());
+void PinchGestureRecognizer::reportTouches(GestureProbe::Kind kind, const char* what,
+                                           const TouchList& ts) const {
+  reportStep(kind, ts, 2,
+             [&] { return std::string(what) + " " + ts[0]->phaseName() + " " + ts[1]->phaseName(); });
 }
 
 bool PinchGestureRecognizer::checkGesture(const TouchList& ts) {
@@ -57,7 +59,7 @@ bool PinchGestureRecognizer::checkGesture(const TouchList& ts) {
     _hasBegan = false;
     return false;
   }
-  traceTouches("PinchGestureRecognizer checkGesture", ts);
+  reportTouches(GestureProbe::Kind::Check, "PinchGestureRecognizer checkGesture", ts);
   const Touch& t1 = *ts[0];
   const Touch& t2 = *ts[1];
   if (anyInPhase(t1, t2, TouchPhase::Ended)) return stop();
@@ -75,7 +77,7 @@ bool PinchGestureRecognizer::checkGesture(const TouchList& ts) {
 
 bool PinchGestureRecognizer::updateValue(const TouchList& ts) {
   if (ts.size() != 2) return stop();
-  traceTouches("PinchGestureRecognizer #updateValue", ts);
+  reportTouches(GestureProbe::Kind::Update, "PinchGestureRecognizer #updateValue", ts);
   const Touch& t1 = *ts[0];
   const Touch& t2 = *ts[1];
   if (anyInPhase(t1, t2, TouchPhase::Ended)) return stop();

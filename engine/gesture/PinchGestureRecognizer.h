@@ -29,7 +29,7 @@ class PinchGestureRecognizer : public GestureRecognizerPlugin {
   bool stop();
   bool crossedStartDistance(const platform::Touch& t1, const platform::Touch& t2) const;
   void begin(const platform::Touch& t1, const platform::Touch& t2);
-  void traceTouches(const char* what, const TouchList& ts) const;
+  void reportTouches(GestureProbe::Kind kind, const char* what, const TouchList& ts) const;
 
   double _ignoreDragDist = 10;
   bool _hasBegan = false;

@@ -17,4 +17,25 @@ PropGesture::PropGesture(std::unique_ptr<GestureRecognizerPlugin> target, std::s
   }
 }
 
+PropGesture::State PropGesture::state() const {
+  if (r) return State::Recognized;
+  if (h) return State::Held;
+  if (f) return State::Failed;
+  return State::Possible;
+}
+
+const char* PropGesture::stateName(State state) {
+  switch (state) {
+    case State::Possible:
+      return "possible";
+    case State::Held:
+      return "held";
+    case State::Failed:
+      return "failed";
+    case State::Recognized:
+      return "recognized";
+  }
+  return "possible";
+}
+
 }  // namespace vornGesture

@@ -24,7 +24,8 @@ bool TapGestureRecognizer::checkGesture(const TouchList& ts) {
     _failed = true;
     return false;
   }
-  traceLine(std::string("TapGestureRecognizer checkGesture ") + t->phaseName());
+  reportStep(GestureProbe::Kind::Check, ts, 1,
+             [&] { return std::string("TapGestureRecognizer checkGesture ") + t->phaseName(); });
   bool validate = false;
   switch (t->phase()) {
     case TouchPhase::Began:
@@ -47,8 +48,13 @@ bool TapGestureRecognizer::checkGesture(const TouchList& ts) {
     default:
       break;
   }
-  traceLine(std::string("TapGestureRecognizer checkGesture end. validate:= ") +
-            (validate ? "true" : "false") + " failed:= " + (_failed ? "true" : "false"));
+  reportStep(
+      GestureProbe::Kind::CheckEnd, ts, 1,
+      [&] {
+        return std::string("TapGestureRecognizer checkGesture end. validate:= ") +
+               (validate ? "true" : "false") + " failed:= " + (_failed ? "true" : "false");
+      },
+      validate, _failed);
   return validate;
 }
 

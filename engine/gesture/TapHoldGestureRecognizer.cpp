@@ -37,13 +37,14 @@ bool TapHoldGestureRecognizer::checkGesture(const TouchList& ts) {
     if (_possible) gesturePossible(false);
     return false;
   }
-  traceLine(std::string("tap ") + t->phaseName());
+  reportStep(GestureProbe::Kind::Check, ts, 1, [&] { return std::string("tap ") + t->phaseName(); });
   switch (t->phase()) {
     case TouchPhase::Began:
       gesturePossible(true);
       _failed = false;
       if (!_timer)
-        _timer = std::make_unique<GestureTimer>(_timeThreshold, 1, [this] { onTapGestureValidate(); });
+        _timer = std::make_shared<GestureTimer>(_timeThreshold, 1,
+                                                managedCall(&TapHoldGestureRecognizer::onTapGestureValidate));
       _timer->reset();
       _timer->start();
       return false;
@@ -51,10 +52,10 @@ bool TapHoldGestureRecognizer::checkGesture(const TouchList& ts) {
       if (_pointMode) {
         gesturePossible(false);
       } else if (outsideDragArea(t->globalX(), t->globalY(), _max_drag_dist)) {
-        traceLine("out....");
+        reportStep(GestureProbe::Kind::OutsideDragArea, ts, 1, [] { return "out...."; });
         gesturePossible(false);
       } else {
-        traceLine("in....");
+        reportStep(GestureProbe::Kind::InsideDragArea, ts, 1, [] { return "in...."; });
         return false;
       }
       _failed = true;
@@ -75,7 +76,8 @@ bool TapHoldGestureRecognizer::checkGesture(const TouchList& ts) {
 void TapHoldGestureRecognizer::onTapGestureValidate() {
   if (!targetAlive()) return;
   if (!_timer2)
-    _timer2 = std::make_unique<GestureTimer>(_timeThreshold2, 0, [this] { onHoldGestureValidate(); });
+    _timer2 = std::make_shared<GestureTimer>(_timeThreshold2, 0,
+                                             managedCall(&TapHoldGestureRecognizer::onHoldGestureValidate));
   _timer2->reset();
   _timer2->start();
 }
@@ -86,7 +88,6 @@ void TapHoldGestureRecognizer::onHoldGestureValidate() {
     return;
   }
   if (!_possible) return;
-  std::shared_ptr<GestureManager> keep = _g ? _g->shared_from_this() : nullptr;
   gesturePossible(true);
   _failed = false;
 }

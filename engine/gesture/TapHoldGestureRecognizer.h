@@ -34,8 +34,8 @@ class TapHoldGestureRecognizer : public GestureRecognizerPlugin {
   double _timeThreshold2 = 16.67;
   unsigned _max_drag_dist = 8;
   bool _pointMode = false;
-  std::unique_ptr<GestureTimer> _timer;
-  std::unique_ptr<GestureTimer> _timer2;
+  std::shared_ptr<GestureTimer> _timer;
+  std::shared_ptr<GestureTimer> _timer2;
 };
 
 }  // namespace vornGesture

@@ -49,7 +49,13 @@ std::string numberText(double d) { return platform::Value::numberToString(d); }
 }  // namespace
 
 DimenManager& DimenManager::instance() {
-  if (!serviceLocater) serviceLocater = new DimenManager();  // lives as long as the process
+  if (!serviceLocater) {
+    // Lives as long as the process, held by a shared_ptr so that its loads'
+    // completions can be bound to it.
+    static const std::shared_ptr<DimenManager>* holder =
+        new std::shared_ptr<DimenManager>(new DimenManager());
+    serviceLocater = holder->get();
+  }
   return *serviceLocater;
 }
 
@@ -127,10 +133,11 @@ void DimenManager::loadDimenResource(const DimenRef& d, const std::string& rootP
     if (callback) callback(nullptr);
     return;
   }
-  // A loader is let go on the next turn, never inside its own event.
+  // A loader is let go on the next turn, never inside its own event. The
+  // loaders' listeners and these posts are bound to the manager.
   auto release = [this](const platform::EventDispatcher* done) {
-    platform::RunLoop::main().post(
-        [this, done] { std::erase_if(loading_, [done](const auto& l) { return l.get() == done; }); });
+    platform::RunLoop::main().post(platform::callable_fn<void()>(
+        this, [this, done] { std::erase_if(loading_, [done](const auto& l) { return l.get() == done; }); }));
   };
   auto completed = std::make_shared<int>(0);
   auto counted = [match, completed, callback] {
@@ -139,10 +146,10 @@ void DimenManager::loadDimenResource(const DimenRef& d, const std::string& rootP
   auto loadBytes = [&](const std::string& path, std::function<void(const platform::ByteArrayRef&)> store) {
     auto loader = std::make_shared<platform::URLLoader>();
     platform::URLLoader* raw = loader.get();
-    loader->on("complete", [raw, store, release](platform::Event&) {
-      store(raw->data());
-      release(raw);
-    });
+    loader->addEventListener("complete", platform::callable_fn(this, [raw, store, release](platform::Event&) {
+                               store(raw->data());
+                               release(raw);
+                             }));
     loading_.push_back(loader);
     loader->load(platform::URLRequest(rootPath + "/" + path));
   };
@@ -153,11 +160,12 @@ void DimenManager::loadDimenResource(const DimenRef& d, const std::string& rootP
   loadBytes(match->uiTexturePath, [this, match, counted, release](const platform::ByteArrayRef& b) {
     auto image = std::make_shared<platform::Loader>();
     platform::Loader* raw = image.get();
-    image->on("complete", [raw, match, counted, release](platform::Event&) {
-      match->setUiTexture(raw->content());
-      release(raw);
-      counted();
-    });
+    image->addEventListener("complete",
+                            platform::callable_fn(this, [raw, match, counted, release](platform::Event&) {
+                              match->setUiTexture(raw->content());
+                              release(raw);
+                              counted();
+                            }));
     loading_.push_back(image);
     image->loadBytes(b ? *b : platform::ByteArray());
   });

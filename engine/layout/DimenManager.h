@@ -11,6 +11,7 @@
 // about, e.g. condition="rx &gt;= 1080"; only the Boolean true selects.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,7 +24,7 @@
 
 namespace tarvine {
 
-class DimenManager {
+class DimenManager : public std::enable_shared_from_this<DimenManager> {
  public:
   // The single manager, made on first use.
   static DimenManager& instance();
@@ -45,6 +46,7 @@ class DimenManager {
   // layout, atlas image and atlas description, from rootPath + "/" + each
   // path) into that profile, then calls callback with it; with no profile
   // for d, calls callback with null at once. A failed load never calls back.
+  // The manager must be held by shared_ptr (instance() is).
   void loadDimenResource(const DimenRef& d, const std::string& rootPath, std::function<void(DimenRef)> callback);
   const DimenRef& nativeDimen() const { return _nativeDimen; }
   void setNativeDimen(DimenRef d) { _nativeDimen = std::move(d); }

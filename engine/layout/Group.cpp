@@ -78,7 +78,7 @@ void Group::stackChildren(const StackSettings& s) {
   const bool hz = s.horizontal;
   const double mainSize = hz ? width() : height();
   const double crossSize = hz ? height() : width();
-  auto pad = [this](const char* name) { return getConstraintValue(name, Value(0)).toNumber(); };
+  auto pad = [&](const char* name) { return getConstraintValue(name, Value(0)).toNumber(); };
   const double mainStart = pad(hz ? "paddingLeft" : "paddingTop");
   const double mainEnd = pad(hz ? "paddingRight" : "paddingBottom");
   const double crossStart = pad(hz ? "paddingTop" : "paddingLeft");

@@ -92,13 +92,12 @@ std::shared_ptr<platform::ConcreteTexture> PanelControl::drawnTexture(const Bitm
   auto bitmap = draw(*this);
   if (!bitmap) return nullptr;
   auto texture = platform::Texture::fromBitmapData(*bitmap, false, false, 1, "bgra", false);
-  std::weak_ptr<PanelControl> weak = std::static_pointer_cast<PanelControl>(self());
+  // The texture keeps its restore call, so the call may name it; the panel it
+  // redraws from may be gone by then.
   platform::ConcreteTexture* raw = texture.get();
-  texture->root()->setOnRestore([weak, raw, draw] {
-    auto panel = weak.lock();
-    if (!panel) return;
-    if (auto redrawn = draw(*panel)) raw->uploadBitmapData(*redrawn);
-  });
+  texture->root()->setOnRestore(platform::callable_fn(this, [this, raw, draw] {
+    if (auto redrawn = draw(*this)) raw->uploadBitmapData(*redrawn);
+  }));
   bitmap->dispose();
   return texture;
 }

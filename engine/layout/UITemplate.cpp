@@ -132,9 +132,17 @@ void UITemplate::initLayout() {
 void UITemplate::createViews(const pugi::xml_node& x, Group& container) { buildChildren(x, container, false); }
 
 void UITemplate::buildChildren(const pugi::xml_node& parent, Group& container, bool topLevel) {
+  struct Level {  // buildDepth_ is the level of the elements built here (1 below the root)
+    int& depth;
+    explicit Level(int& d) : depth(d) { ++depth; }
+    ~Level() { --depth; }
+  } level(buildDepth_);
   std::vector<std::pair<pugi::xml_node, ViewControlRef>> built;
   for (const pugi::xml_node& element : parent.children()) {
     if (element.type() != pugi::node_element) continue;
+    if (buildDepth_ > kMaxLayoutDepth)
+      throw std::invalid_argument("Invalid layout: views nested deeper than " + std::to_string(kMaxLayoutDepth) +
+                                  " levels");
     const std::string name = element.name();
     if (name == NODE_NAME_SCRIPT) {
       if (topLevel) analysisScript(element, context());

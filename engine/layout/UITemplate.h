@@ -43,6 +43,10 @@ class UITemplate : public Group {
  public:
   static constexpr const char* NODE_NAME_SCRIPT = "Script";
   static constexpr const char* EVENT_CREATION_COMPLETE = "creation.complete";
+  // The deepest nesting of elements below the root that a layout may have
+  // (the root's children are level 1); a deeper one is refused with
+  // std::invalid_argument while building.
+  static constexpr int kMaxLayoutDepth = 64;
 
   using ViewFactory = std::function<ViewControlRef()>;
 
@@ -114,6 +118,8 @@ class UITemplate : public Group {
   DimenRef _dimen;
   // The controllers started on this template, kept until dispose.
   std::vector<platform::ObjectRef> controllers_;
+  // How many element levels below the root are being built.
+  int buildDepth_ = 0;
 };
 
 using UITemplateRef = std::shared_ptr<UITemplate>;

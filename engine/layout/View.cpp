@@ -23,8 +23,7 @@ const platform::ClassInfo& View::staticClassInfo() {
 }
 
 View::View() : logger(Logger::getLogger(this)) {
-  addInternalListener(platform::SceneEvent::ADDED_TO_STAGE,
-                      platform::makeListener([this](platform::Event& e) { onAddedToStage(e); }));
+  addInternalListener(platform::SceneEvent::ADDED_TO_STAGE, ownListener(&View::onAddedToStage));
 }
 
 View::~View() = default;

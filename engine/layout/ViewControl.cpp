@@ -68,8 +68,7 @@ const platform::ClassInfo& ViewControl::staticClassInfo() {
 }
 
 ViewControl::ViewControl() {
-  addInternalListener(platform::SceneEvent::ENTER_FRAME,
-                      platform::makeListener([this](platform::Event& e) { advanceTime(e); }));
+  addInternalListener(platform::SceneEvent::ENTER_FRAME, ownListener(&ViewControl::advanceTime));
 }
 
 ViewControl::~ViewControl() = default;
@@ -103,16 +102,16 @@ void ViewControl::sizeSet() {
 }
 
 void ViewControl::invalidate(int flag) {
-  if (flag == INVALIDATE_FLAG_RESIZE) mSizeChanged = true;
+  if (flag == INVALIDATE_FLAG_RESIZE) sizeChanged_ = true;
 }
 
 void ViewControl::advanceTime(platform::Event&) {
-  if (!mSizeChanged) return;
+  if (!sizeChanged_) return;
   if (_actualWidth > 0 && _actualHeight > 0) {
     logger.debug("sizeChanged", alias(), _actualWidth, _actualHeight);
     updateSizeChanged();
   }
-  mSizeChanged = false;
+  sizeChanged_ = false;
 }
 
 void ViewControl::updateSizeChanged() {
@@ -217,7 +216,7 @@ void ViewControl::callWithEvent(platform::Event& e, const std::function<void(con
 }
 
 platform::Listener ViewControl::textListener(const std::string& text) {
-  return platform::makeListener([this, text](platform::Event& e) {
+  return platform::callable_fn(this, [this, text](platform::Event& e) {
     callWithEvent(e, [this, &text](const Value& event) {
       ActionScriptEval::eval(text + "(arg0)", _context, Value::map({{"arg0", event}}));
     });
@@ -226,7 +225,7 @@ platform::Listener ViewControl::textListener(const std::string& text) {
 
 void ViewControl::addEvent(const std::string& type, const Value& callback) {
   if (callback.isFunction()) {
-    auto& entry = mFunctionListeners[callback.functionData()];
+    auto& entry = functionListeners_[callback.functionData()];
     if (!entry.second) {
       Value fn = callback;
       entry = {callback, platform::makeListener([fn](platform::Event& e) {
@@ -243,8 +242,8 @@ void ViewControl::addEvent(const std::string& type, const Value& callback) {
 
 void ViewControl::removeEvent(const std::string& type, const Value& callback) {
   if (callback.isFunction()) {
-    auto it = mFunctionListeners.find(callback.functionData());
-    if (it != mFunctionListeners.end()) removeEventListener(type, it->second.second);
+    auto it = functionListeners_.find(callback.functionData());
+    if (it != functionListeners_.end()) removeEventListener(type, it->second.second);
   } else if (callback.isString()) {
     auto byType = mEventListeners.find(type);
     if (byType == mEventListeners.end()) return;
@@ -266,7 +265,7 @@ void ViewControl::removeEvents(const std::string& type) {
 
 void ViewControl::dispose() {
   mEventListeners.clear();
-  mFunctionListeners.clear();
+  functionListeners_.clear();
   View::dispose();
 }
 

@@ -42,7 +42,7 @@ class ViewControl : public View, public IViewControl {
   virtual void updateSizeChanged();
   virtual void updateDisplayList();
   virtual void updateLocation();
-  bool sizeChanged() const { return mSizeChanged; }
+  bool sizeChanged() const { return sizeChanged_; }
 
   // IViewControl
   bool exists() const override { return _exists; }
@@ -114,14 +114,14 @@ class ViewControl : public View, public IViewControl {
   // Handlers given as script text: type -> text -> listener.
   std::map<std::string, std::map<std::string, platform::Listener>> mEventListeners;
   // Handlers given as functions, one listener per function.
-  std::map<const platform::FunctionData*, std::pair<platform::Value, platform::Listener>> mFunctionListeners;
+  std::map<const platform::FunctionData*, std::pair<platform::Value, platform::Listener>> functionListeners_;
   platform::Value _deferredSetStyles;
   double _top = kNaN, _bottom = kNaN, _left = kNaN, _right = kNaN;
   platform::Value _vAlign = platform::Value(nullptr), _hAlign = platform::Value(nullptr);
   double _percentWidth = 0, _percentHeight = 0;
   platform::Value _evalWidth = platform::Value(nullptr), _evalHeight = platform::Value(nullptr);
   double _actualHeight = 0, _actualWidth = 0;
-  bool mSizeChanged = false;
+  bool sizeChanged_ = false;
 };
 
 using ViewControlRef = std::shared_ptr<ViewControl>;

@@ -1,6 +1,7 @@
 #include "engine/model/BundleTextureAtlas.h"
 
 #include "engine/model/NullReferenceError.h"
+#include "platform/scene/TextureAtlas.h"
 
 namespace tarvine {
 
@@ -30,10 +31,12 @@ void BundleTextureAtlas::parseAtlasData(const BundleAtlasInfo& data) {
       if (!part) throw NullReferenceError("part atlas");
       for (const auto& cell : part->cells) {
         if (!cell) throw NullReferenceError("cell");
+        const std::string name = regionName(facing->index, cell->id.value_or("null"));
+        platform::TextureAtlas::checkRegionNumbers(name, cell->x, cell->y, cell->width, cell->height);
         platform::Rectangle region = cell->rotated
                                          ? platform::Rectangle(cell->x / s, cell->y / s, cell->height / s, cell->width / s)
                                          : platform::Rectangle(cell->x / s, cell->y / s, cell->width / s, cell->height / s);
-        addRegion(regionName(facing->index, cell->id.value_or("null")), region, std::nullopt, false);
+        addRegion(name, region, std::nullopt, false);
       }
     }
   }

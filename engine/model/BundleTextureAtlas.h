@@ -19,6 +19,8 @@ class BundleTextureAtlas : public TextureAtlas {
                      platform::BitmapDataRef bitmapData = nullptr);
 
   // data must hold a BundleAtlasInfo; anything else throws NullReferenceError.
+  // A cell whose numbers are not finite or out of range throws
+  // std::invalid_argument (platform::TextureAtlas::checkRegionNumbers).
   void parseAtlasData(const platform::Value& data) override;
   void parseAtlasData(const BundleAtlasInfo& data);
 

@@ -7,6 +7,7 @@
 
 #include "engine/model/JsonField.h"
 #include "engine/model/NullReferenceError.h"
+#include "platform/scene/TextureAtlas.h"
 
 namespace tarvine {
 
@@ -96,9 +97,11 @@ void TextureAtlas::parseAtlasData(const Value& data) {
     if (e.isNullish()) throw NullReferenceError("atlas cell " + std::to_string(i));
     Value rotated = e.get("rotated");
     if (rotated.isNullish()) throw NullReferenceError("atlas cell " + std::to_string(i) + " has no \"rotated\"");
-    Rectangle region(parseDecimal(e.get("x")) / s, parseDecimal(e.get("y")) / s, parseDecimal(e.get("width")) / s,
-                     parseDecimal(e.get("height")) / s);
-    addRegion(JsonField::text(e.get("id")).value_or("null"), region, std::nullopt, parseBool(rotated.toString()));
+    const std::string name = JsonField::text(e.get("id")).value_or("null");
+    const double x = parseDecimal(e.get("x")), y = parseDecimal(e.get("y"));
+    const double w = parseDecimal(e.get("width")), h = parseDecimal(e.get("height"));
+    platform::TextureAtlas::checkRegionNumbers(name, x, y, w, h);
+    addRegion(name, Rectangle(x / s, y / s, w / s, h / s), std::nullopt, parseBool(rotated.toString()));
   }
 }
 

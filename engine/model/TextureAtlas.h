@@ -30,7 +30,8 @@ class TextureAtlas : public platform::Object {
   virtual void dispose();
   // Each element of data's "cells": "id" names a region at "x", "y",
   // "width", "height" (decimal texts, in image pixels), turned when
-  // "rotated" reads "true".
+  // "rotated" reads "true". Numbers that are not finite or out of range
+  // (platform::TextureAtlas::checkRegionNumbers) throw std::invalid_argument.
   virtual void parseAtlasData(const platform::Value& data);
   virtual platform::TextureRef getTexture(const std::string& name) const;
   // Appends the sub-textures / names starting with prefix, names sorted

@@ -17,14 +17,6 @@ using platform::Value;
 
 namespace {
 
-bool present(const std::optional<std::string>& s) {
-  return s && !s->empty();
-}
-
-bool sameName(const std::optional<std::string>& a, const std::optional<std::string>& b) {
-  return (present(a) ? *a : std::string()) == (present(b) ? *b : std::string());
-}
-
 double writtenDelay(double d) {
   return std::isnan(d) ? 0 : d;
 }
@@ -35,10 +27,17 @@ std::string argumentText(const Value& v, bool subtitleText) {
   return Json::encode(v);
 }
 
-std::string propertyValueText(const Value& v) {
-  if (v.isNullish()) return "null";  // read back as the expression {null}
-  if (v.isString()) return Json::encode(v);
-  return v.toString();
+// The forms a property value may be written in, preferred first. A text is
+// a JSON string literal; the reader decodes that only when the text is valid
+// UTF-8, so a text that is not also gets the raw forms the reader keeps as
+// they are: quoted, and for an expression text "{...}" its bare expression.
+std::vector<std::string> propertyValueTexts(const Value& v) {
+  if (v.isNullish()) return {"null"};  // read back as the expression {null}
+  if (!v.isString()) return {v.toString()};
+  std::vector<std::string> forms{Json::encode(v), "\"" + v.str() + "\""};
+  const std::string& s = v.str();
+  if (s.size() >= 2 && s.front() == '{' && s.back() == '}') forms.push_back(s.substr(1, s.size() - 2));
+  return forms;
 }
 
 std::string describe(const PlayScriptItem& item) {
@@ -47,28 +46,52 @@ std::string describe(const PlayScriptItem& item) {
          ", property " + name(item.property);
 }
 
-// The line must read back as one statement with the same delay, names and,
-// for a call, the same number of arguments.
-void verify(const PlayScriptItem& item, const std::string& line) {
+// Arguments compare by their JSON text, as they are written.
+std::string argumentsText(const PlayScriptItem& item) {
+  const bool subtitle = item.object == "Subtitle" && item.fun == "play";
+  std::string out;
+  const auto& args = *item.arg().list();
+  for (size_t i = 0; i < args.size(); ++i) {
+    out += ',';
+    out += argumentText(args[i], subtitle && i == 0);
+  }
+  return out;
+}
+
+// Whether the line reads back as one statement with the same delay and
+// names; for a call, the same arguments; for an assignment of a text, the
+// same text byte for byte.
+bool readsBackAs(const PlayScriptItem& item, const std::string& line) {
   PlayScriptItemList items;
   std::vector<int> steps;
   StringBuffer section;
-  bool ok = true;
   try {
     PlayScript::read(line, items, steps, section);
   } catch (const std::exception&) {
-    ok = false;
+    return false;
   }
-  ok = ok && items.size() == 1 && section.length() == 0;
-  if (ok) {
-    const PlayScriptItem& back = *items.front();
-    ok = back.delay == writtenDelay(item.delay) && sameName(back.variable, item.variable) &&
-         sameName(back.object, item.object) && sameName(back.fun, item.fun) &&
-         sameName(back.property, item.property) &&
-         (!present(item.fun) || back.arg().length() == item.arg().length());
+  if (items.size() != 1 || section.length() != 0) return false;
+  const PlayScriptItem& back = *items.front();
+  if (back.delay != writtenDelay(item.delay) || back.variable != item.variable || back.object != item.object ||
+      back.fun != item.fun || back.property != item.property)
+    return false;
+  if (item.fun) {
+    try {
+      return argumentsText(back) == argumentsText(item);
+    } catch (const platform::JsonError&) {
+      return false;
+    }
   }
-  if (!ok)
-    throw std::invalid_argument("play script: statement (" + describe(item) + ") cannot be written as text");
+  if (item.property && !item.variable && item.arg().length() > 0) {
+    const Value written = item.arg().at(0);
+    if (back.arg().length() != 1) return false;
+    if (written.isString()) return back.arg().at(0).isString() && back.arg().at(0).str() == written.str();
+  }
+  return true;
+}
+
+[[noreturn]] void refuse(const PlayScriptItem& item) {
+  throw std::invalid_argument("play script: statement (" + describe(item) + ") cannot be written as text");
 }
 
 }  // namespace
@@ -106,9 +129,11 @@ std::string PlayScriptWriter::writeItem(const PlayScriptItem& item) {
     line += "S=" + Json::encode(step->toJSON()) + ";\n";
     return line;
   }
-  if (present(item.variable)) line += *item.variable + "=";
-  if (present(item.object)) line += *item.object + ".";
-  if (present(item.fun)) {
+  // A name that is there but empty is written as empty ("=x", ".x"), so it
+  // reads back as there.
+  if (item.variable) line += *item.variable + "=";
+  if (item.object) line += *item.object + ".";
+  if (item.fun) {
     const bool subtitle = item.object == "Subtitle" && item.fun == "play";
     line += *item.fun + "(";
     const auto& args = *item.arg().list();
@@ -117,13 +142,19 @@ std::string PlayScriptWriter::writeItem(const PlayScriptItem& item) {
       line += argumentText(args[i], subtitle && i == 0);
     }
     line += ")";
-  } else if (present(item.property)) {
+  } else if (item.property) {
     line += *item.property;
     // With a variable the statement is a read, whatever arguments it holds.
-    if (!present(item.variable) && item.arg().length() > 0) line += "=" + propertyValueText(item.arg().at(0));
+    if (!item.variable && item.arg().length() > 0) {
+      for (const std::string& value : propertyValueTexts(item.arg().at(0))) {
+        std::string candidate = line + "=" + value + ";\n";
+        if (readsBackAs(item, candidate)) return candidate;
+      }
+      refuse(item);
+    }
   }
   line += ";\n";
-  verify(item, line);
+  if (!readsBackAs(item, line)) refuse(item);
   return line;
 }
 

@@ -12,10 +12,13 @@
 //     string; a property read: variable "=" [object "."] property;
 //   - the script section: "<Script>\n", its lines, "</Script>\n".
 //
-// A statement that the reader would not read back as it is (names holding
-// the separators of the format, numbers that JSON cannot carry, a step
-// statement without its record) is refused with an exception rather than
-// written.
+// A name that is there but empty is written empty ("=x;", ".x;"). A text
+// property value that is not valid UTF-8 (which a JSON string cannot carry)
+// is written quoted as it is, or as its bare expression. Every line is read
+// back before it is answered: a statement that the reader would not read
+// back as it is (names holding the separators of the format, numbers that
+// JSON cannot carry, a step statement without its record, a text no form
+// carries) is refused with an exception rather than written.
 
 #include <string>
 #include <string_view>

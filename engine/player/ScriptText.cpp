@@ -14,12 +14,15 @@ ScriptText::ScriptText(std::string_view text) : text_(text) {
     }
     size_t j = i + 1;
     while (j < n && text_[j] != '"') j += text_[j] == '\\' ? 2 : 1;
-    if (j < n) {
-      strings_.emplace_back(i, j);
-      i = j + 1;
-    } else {
-      ++i;  // no closing quote: an ordinary character
+    if (j >= n) {
+      // No closing quote: an ordinary character. Nor has any later quote:
+      // each one this scan stepped over sits right after a backslash it
+      // visited, so a scan from there would go over the same tail. Stopping
+      // here keeps reading linear in the text's length.
+      break;
     }
+    strings_.emplace_back(i, j);
+    i = j + 1;
   }
 }
 

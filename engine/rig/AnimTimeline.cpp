@@ -85,11 +85,11 @@ AnimTimeline::Embed AnimTimeline::generateEmbed() {
   return {n, id};
 }
 
-void AnimTimeline::delayedCall(double delay, Call call, platform::ValueList callArgs, const Value& data) {
+void AnimTimeline::delayedCall(double delay, Call call, const platform::ValueList& callArgs, const Value& data) {
   mTotalTime = delay;
   mCurrentTime = 0;
   _start = std::move(call);
-  _startArgs = std::move(callArgs);
+  _startArgs.assign(callArgs.begin(), callArgs.end());
   _data = data;
 }
 
@@ -99,9 +99,10 @@ void AnimTimeline::update(double passedTime) {
     // Off the timeline before it runs, so a call it schedules stays pending.
     Call call = std::move(_start);
     _start.reset();
-    platform::ValueList args = std::move(_startArgs);
+    _firingArgs.swap(_startArgs);
     _startArgs.clear();
-    call(args);
+    call(_firingArgs);
+    _firingArgs.clear();
   }
 }
 

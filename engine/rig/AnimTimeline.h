@@ -7,7 +7,9 @@
 // mapped to [from, to], the range of its start delay in whole seconds.
 //
 // A call scheduled by the fired call itself (on the same timeline) stays
-// pending: the fired call is taken off the timeline before it runs.
+// pending: the fired call is taken off the timeline before it runs. The
+// arguments are copied into lists the timeline keeps, so a warm timeline
+// schedules and fires without allocating.
 //
 // Timelines are pooled: reset() leaves a reused one clean. A sub-timeline
 // knows its main timeline weakly; a main timeline holds its sub-timelines.
@@ -38,7 +40,7 @@ class AnimTimeline : public platform::Object {
                      const std::shared_ptr<AnimTimeline>& mainTimeline = nullptr);
   virtual Embed generateEmbed();
   // Replaces the pending call: call(callArgs) runs once delay seconds of updates have passed.
-  virtual void delayedCall(double delay, Call call, platform::ValueList callArgs,
+  virtual void delayedCall(double delay, Call call, const platform::ValueList& callArgs,
                            const platform::Value& data = platform::Value(nullptr));
   virtual void update(double passedTime);
 
@@ -61,6 +63,7 @@ class AnimTimeline : public platform::Object {
   platform::Value _embeds = platform::Value(nullptr);
   Call _start;
   platform::ValueList _startArgs;
+  platform::ValueList _firingArgs;  // the arguments of the call being fired
   double mTotalTime = 0;
   double mCurrentTime = 0;
   std::weak_ptr<AnimTimeline> _mainTimeline;

@@ -1,7 +1,5 @@
 #include "engine/rig/Image.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -76,18 +74,8 @@ void Image::render(platform::Painter& painter, double parentAlpha) {
   if (!std::isfinite(toSurface.a) || !std::isfinite(toSurface.tx)) return;
   Rectangle onSurface = toSurface.transformBounds(clip);
 
-  cairo_t* cr = painter.cairo();
-  cairo_save(cr);
-  cairo_matrix_t drawing;
-  cairo_get_matrix(cr, &drawing);
-  cairo_identity_matrix(cr);
-  cairo_rectangle(cr, onSurface.x, onSurface.y, onSurface.width, onSurface.height);
-  cairo_clip(cr);
-  double x1, y1, x2, y2;
-  cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
-  cairo_set_matrix(cr, &drawing);
-  if (x2 > x1 && y2 > y1) platform::Image::render(painter, parentAlpha);
-  cairo_restore(cr);
+  painter.clipDevice(onSurface);
+  if (!painter.clipBounds().isEmpty()) platform::Image::render(painter, parentAlpha);
 }
 
 platform::DisplayObject* Image::hitTest(const Point& localPoint, bool forTouch) {

@@ -84,7 +84,9 @@ void MxImage::setTextureName(const Text& value) {
   if (auto region = std::dynamic_pointer_cast<platform::SubTexture>(texture)) {
     _width = _originalWidth = region->width();
     _height = _originalHeight = region->height();
-    if (_textureAtlas->getRotation(*value)) {
+    // A region stored turned is turned back a quarter only where the
+    // platform does not already draw it upright (a second turn shows it sideways).
+    if (_textureAtlas->getRotation(*value) && !region->rotated()) {
       _baseMatrix.translate(-region->height(), 0);
       _baseMatrix.rotate(-1.57079637);
       _baseMatrix.translate(0, 0);

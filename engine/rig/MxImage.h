@@ -6,10 +6,12 @@
 //
 // textureName: with an atlas and a non-empty name the region becomes the
 // texture (a name the atlas lacks leaves texture and size), the base matrix
-// is reset (for a region the atlas stores rotated, it turns the image back a
-// quarter turn: translate(-h, 0), rotate(-1.57079637)), a region gives its
-// size as width and original width, height and original height, and the
-// sprite is drawn at once. textureAtlas only looks the held name up again.
+// is reset, a region gives its size as width and original width, height and
+// original height, and the sprite is drawn at once. A region the atlas
+// stores turned is shown upright once: the platform's sub-texture draws it
+// upright, so the base matrix adds no quarter turn of its own (it does,
+// translate(-h, 0) then rotate(-1.57079637), only for a turned region whose
+// sub-texture does not). textureAtlas only looks the held name up again.
 // frameTexture shows a texture and takes its size. width and height resize
 // the display image without raising the size-changed flag. The colour,
 // texture, atlas and pixel-hit-test operations throw NullReferenceError

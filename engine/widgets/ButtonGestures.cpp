@@ -21,12 +21,10 @@ void ButtonGestures::initGesture(const std::string& kind) {
   if (kind != "tap") return;
   enableButton();
   platform::DisplayObjectRef target = buttonView().self();
-  // The callbacks hold the button weakly: its managers live as long as it does.
-  std::weak_ptr<ButtonGestures> weak = std::dynamic_pointer_cast<ButtonGestures>(target);
-  auto call = [weak](void (ButtonGestures::*fn)(VornGestureEvent&)) {
-    return [weak, fn](VornGestureEvent& e) {
-      if (auto b = weak.lock()) ((*b).*fn)(e);
-    };
+  // The callbacks are bound to the button: its managers live as long as it does.
+  std::shared_ptr<ButtonGestures> button = std::dynamic_pointer_cast<ButtonGestures>(target);
+  auto call = [&button](void (ButtonGestures::*fn)(VornGestureEvent&)) {
+    return platform::callable_mp(button, fn);
   };
   GestureVars hover;
   hover.onHover(

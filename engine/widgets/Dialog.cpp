@@ -66,17 +66,10 @@ void Dialog::show() {
   double rootWidth = root ? root->width() : graph->stage()->stageWidth();
   double rootHeight = root ? root->height() : graph->stage()->stageHeight();
   if (root) root->setTouchable(false);
-  if (!hideListener_) {
-    // The sheet's pieces may outlive the dialog on the overlay: they hold it weakly.
-    std::weak_ptr<platform::Object> weak = weak_from_this();
-    hideListener_ = platform::makeListener([weak](platform::Event& e) {
-      if (auto self = std::dynamic_pointer_cast<Dialog>(weak.lock())) self->hide(&e);
-    });
-    stopListener_ = platform::makeListener([weak](platform::Event& e) {
-      if (auto self = std::dynamic_pointer_cast<Dialog>(weak.lock())) self->stop(e);
-      else e.stopImmediatePropagation();
-    });
-  }
+  // The sheet's pieces may outlive the dialog on the overlay: their
+  // listeners are bound to it.
+  const platform::Listener hideListener = platform::callable_mp(this, &Dialog::onHideEvent);
+  const platform::Listener stopListener = platform::callable_mp(this, &Dialog::stop);
   const auto& overlay = graph->nativeOverlay();
 
   background_ = std::make_shared<platform::classic::Sprite>();
@@ -84,7 +77,7 @@ void Dialog::show() {
   background_->graphics().drawRect(0, 0, rootWidth, rootHeight);
   background_->graphics().endFill();
   overlay->addChild(background_);
-  if (_backgroundEnabled) background_->addEventListener("click", hideListener_);
+  if (_backgroundEnabled) background_->addEventListener("click", hideListener);
 
   container = std::make_shared<platform::classic::Sprite>();
   overlay->addChild(container);
@@ -107,19 +100,17 @@ void Dialog::show() {
     auto row = std::make_shared<TextButton>(_buttonWidth, _fontSize, _gap, _buttonTexts.at(i).toString(), type,
                                             callBack);
     container->addChild(row);  // the row's own click handler comes first
-    row->addEventListener("click", hideListener_);
+    row->addEventListener("click", hideListener);
     row->setY(y);
     y += row->height();
   }
   if (!_cancelText.empty()) {
     if (hideFunction_.isUndefined()) {
-      std::weak_ptr<platform::Object> weak = weak_from_this();
-      hideFunction_ = Value::function(
-          [weak](const ValueList&) {
-            if (auto self = std::dynamic_pointer_cast<Dialog>(weak.lock())) self->hide();
-            return Value();
-          },
-          "hide");
+      auto hideCall = platform::callable_fn<Value(const ValueList&)>(this, [this](const ValueList&) {
+        hide();
+        return Value();
+      });
+      hideFunction_ = Value::function(hideCall, "hide");
     }
     auto cancel = std::make_shared<TextButton>(_buttonWidth, _fontSize, _gap, _cancelText, TextButton::TYPE_CANCEL,
                                                hideFunction_);
@@ -130,8 +121,8 @@ void Dialog::show() {
   container->setY((height() - container->height()) * 0.5);
   _isShowing = true;
   for (const char* type : kSwallowed) {
-    background_->addEventListener(type, stopListener_);
-    container->addEventListener(type, stopListener_);
+    background_->addEventListener(type, stopListener);
+    container->addEventListener(type, stopListener);
   }
   animation();
 }
@@ -146,23 +137,29 @@ void Dialog::animation() {
                                   platform::Transitions::EASE_OUT_BACK);
 }
 
+void Dialog::onHideEvent(platform::Event& e) {
+  hide(&e);
+}
+
 void Dialog::hide(platform::Event* e) {
   if (!_isShowing) return;
+  const platform::Listener hideListener = platform::callable_mp(this, &Dialog::onHideEvent);
+  const platform::Listener stopListener = platform::callable_mp(this, &Dialog::stop);
   if (container) {
     while (container->numChildren() > 0) {
       auto child = container->getChildAt(0);
-      child->removeEventListener("click", hideListener_);
+      child->removeEventListener("click", hideListener);
       if (auto row = std::dynamic_pointer_cast<TextButton>(child)) row->dispose();
       else container->removeChild(child);
     }
-    for (const char* type : kSwallowed) container->removeEventListener(type, stopListener_);
+    for (const char* type : kSwallowed) container->removeEventListener(type, stopListener);
     platform::Juggler::main().removeTweens(container.get());
     if (container->parent()) container->parent()->removeChild(container);
     container.reset();
   }
   if (background_) {
-    background_->removeEventListener("click", hideListener_);
-    for (const char* type : kSwallowed) background_->removeEventListener(type, stopListener_);
+    background_->removeEventListener("click", hideListener);
+    for (const char* type : kSwallowed) background_->removeEventListener(type, stopListener);
     if (background_->parent()) background_->parent()->removeChild(background_);
     background_.reset();
   }

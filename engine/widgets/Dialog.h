@@ -38,6 +38,8 @@ class Dialog : public PanelControl {
   // The entry animation: "up" slides the column in from below.
   virtual void animation();
   virtual void hide(platform::Event* e = nullptr);
+  // The sheet's click handler: hide(&e).
+  void onHideEvent(platform::Event& e);
   bool isShowing() const { return _isShowing; }
 
   const std::string& titleText() const { return _titleText; }
@@ -88,7 +90,6 @@ class Dialog : public PanelControl {
   platform::classic::SpriteRef background_;
   bool _isShowing = false;
   platform::Value _onHideComplete = platform::Value(nullptr);
-  platform::Listener hideListener_, stopListener_;
   platform::Value hideFunction_;
 };
 

@@ -30,21 +30,21 @@ double ImageView::width() const { return _image ? _image->width() : 0; }
 double ImageView::height() const { return _image ? _image->height() : 0; }
 
 void ImageView::setWidth(double value) {
-  if (!(value > 0) || value == _layoutWidth) return;
+  if (!(value > 0) || value == layoutWidth_) return;
   // The layout size is kept without scaling the view's own sprite.
   double sx = scaleX();
   storeWidth(value);
   setScaleX(sx);
-  _layoutWidth = value;
+  layoutWidth_ = value;
   if (_image) _image->setWidth(value);
 }
 
 void ImageView::setHeight(double value) {
-  if (!(value > 0) || value == _layoutHeight) return;
+  if (!(value > 0) || value == layoutHeight_) return;
   double sy = scaleY();
   storeHeight(value);
   setScaleY(sy);
-  _layoutHeight = value;
+  layoutHeight_ = value;
   if (_image) _image->setHeight(value);
 }
 
@@ -64,9 +64,9 @@ void ImageView::showTexture() {
   }
   if (!_ready) return;  // made by initialize
   _image = std::make_shared<platform::Image>(_texture);
-  if (_layoutWidth > 0 && _layoutHeight > 0) {
-    _image->setWidth(_layoutWidth);
-    _image->setHeight(_layoutHeight);
+  if (layoutWidth_ > 0 && layoutHeight_ > 0) {
+    _image->setWidth(layoutWidth_);
+    _image->setHeight(layoutHeight_);
   }
   addChild(_image);
 }

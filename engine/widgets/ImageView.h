@@ -43,8 +43,8 @@ class ImageView : public ViewControl {
   // Stores a name without looking it up.
   void storeTextureName(const std::string& name) { _textureName = name; }
   // The layout size as last set (0 while unset).
-  double layoutWidth() const { return _layoutWidth; }
-  double layoutHeight() const { return _layoutHeight; }
+  double layoutWidth() const { return layoutWidth_; }
+  double layoutHeight() const { return layoutHeight_; }
 
  private:
   // Puts the texture on the image (making the image once the view is
@@ -55,8 +55,8 @@ class ImageView : public ViewControl {
   platform::TextureRef _texture;
   std::string _textureName;
   platform::TextureAtlasRef _textureAtlas;
-  double _layoutWidth = 0;
-  double _layoutHeight = 0;
+  double layoutWidth_ = 0;
+  double layoutHeight_ = 0;
   bool _ready = false;  // initialize has begun: the image may be made
 };
 

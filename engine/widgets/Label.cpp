@@ -25,21 +25,21 @@ Label::Label(const std::string& fontName, double fontSize, uint32_t color, bool 
 Label::~Label() = default;
 
 void Label::setWidth(double value) {
-  if (!(value > 0) || value == _layoutWidth) return;
+  if (!(value > 0) || value == layoutWidth_) return;
   // Kept as the layout width (so relayouts run) without scaling the label.
   double sx = scaleX();
   storeWidth(value);
   setScaleX(sx);
-  _layoutWidth = value;
+  layoutWidth_ = value;
   _textField->setWidth(value);
 }
 
 void Label::setHeight(double value) {
-  if (!(value > 0) || value == _layoutHeight) return;
+  if (!(value > 0) || value == layoutHeight_) return;
   double sy = scaleY();
   storeHeight(value);
   setScaleY(sy);
-  _layoutHeight = value;
+  layoutHeight_ = value;
   _textField->setHeight(value);
 }
 

@@ -51,8 +51,8 @@ class Label : public PanelControl {
 
  private:
   platform::TextFieldRef _textField;
-  double _layoutWidth = 0;
-  double _layoutHeight = 0;
+  double layoutWidth_ = 0;
+  double layoutHeight_ = 0;
 };
 
 using LabelRef = std::shared_ptr<Label>;

@@ -31,20 +31,20 @@ double LagreImageView::width() const { return _image ? _image->width() : 0; }
 double LagreImageView::height() const { return _image ? _image->height() : 0; }
 
 void LagreImageView::setWidth(double value) {
-  if (!(value > 0) || value == _layoutWidth) return;
+  if (!(value > 0) || value == layoutWidth_) return;
   double sx = scaleX();  // the view's own sprite is not scaled
   storeWidth(value);
   setScaleX(sx);
-  _layoutWidth = value;
+  layoutWidth_ = value;
   invalidate(INVALIDATE_FLAG_RESIZE);
 }
 
 void LagreImageView::setHeight(double value) {
-  if (!(value > 0) || value == _layoutHeight) return;
+  if (!(value > 0) || value == layoutHeight_) return;
   double sy = scaleY();
   storeHeight(value);
   setScaleY(sy);
-  _layoutHeight = value;
+  layoutHeight_ = value;
   invalidate(INVALIDATE_FLAG_RESIZE);
 }
 
@@ -53,16 +53,9 @@ void LagreImageView::initialize() {
   const auto& dimen = DimenManager::instance().nativeDimen();
   std::string folder = dimen ? dimen->assetsPath : std::string();
   std::string path = folder + std::string(1, std::filesystem::path::preferred_separator) + _textureName;
-  std::weak_ptr<platform::Object> weak = weak_from_this();
   NetworkManager::instance().loadUrl(
-      path,
-      [weak](double fraction) {
-        if (auto self = std::dynamic_pointer_cast<LagreImageView>(weak.lock())) self->onLoaderProgressHandler(fraction);
-      },
-      [weak](const platform::Value& result) {
-        if (auto self = std::dynamic_pointer_cast<LagreImageView>(weak.lock())) self->onLoaderCompleteHandler(result);
-      },
-      false);
+      path, platform::callable_mp(this, &LagreImageView::onLoaderProgressHandler),
+      platform::callable_mp(this, &LagreImageView::onLoaderCompleteHandler), false);
 }
 
 void LagreImageView::onLoaderProgressHandler(double) {}
@@ -80,8 +73,8 @@ void LagreImageView::updateDisplayList() {
   auto* p = parent();
   _image->setX((p ? p->x() : 0) + x());
   _image->setY((p ? p->y() : 0) + y());
-  if (_layoutWidth > 0 && _layoutWidth != _image->width()) _image->setWidth(_layoutWidth);
-  if (_layoutHeight > 0 && _layoutHeight != _image->height()) _image->setHeight(_layoutHeight);
+  if (layoutWidth_ > 0 && layoutWidth_ != _image->width()) _image->setWidth(layoutWidth_);
+  if (layoutHeight_ > 0 && layoutHeight_ != _image->height()) _image->setHeight(layoutHeight_);
 }
 
 void LagreImageView::dispose() {

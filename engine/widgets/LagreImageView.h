@@ -44,8 +44,8 @@ class LagreImageView : public ViewControl {
  private:
   platform::classic::BitmapRef _image;
   std::string _textureName;
-  double _layoutWidth = 0;
-  double _layoutHeight = 0;
+  double layoutWidth_ = 0;
+  double layoutHeight_ = 0;
 };
 
 using LagreImageViewRef = std::shared_ptr<LagreImageView>;

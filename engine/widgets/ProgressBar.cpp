@@ -28,9 +28,7 @@ const platform::ClassInfo& ProgressBar::staticClassInfo() {
 ProgressBar::ProgressBar()
     : progressEvent(std::make_shared<ProgressEvent>(ProgressEvent::PROGRESS)),
       progressEndEvent(std::make_shared<ProgressEvent>(ProgressEvent::PROGRESS_END)) {
-  // The bar's own listener: it goes with the bar.
-  touchListener_ = platform::makeListener([this](platform::Event& e) { onTouch(e); });
-  addEventListener(platform::SceneEvent::TOUCH, touchListener_);
+  addOwnListener(platform::SceneEvent::TOUCH, &ProgressBar::onTouch);
 }
 
 ProgressBar::~ProgressBar() = default;
@@ -57,38 +55,30 @@ void ProgressBar::initialize() {
   _fillSkin->setWidth(width() * ratio());
   double d = height() * 1.6;
   if (!(d > 1)) return;  // no knob, no drag
-  std::weak_ptr<ProgressBar> weak = std::static_pointer_cast<ProgressBar>(self());
-  _buoySkinTexture = ValueSkins::knob(
-      [weak, d] {
-        ValueSkins::Picture p;
-        auto bar = weak.lock();
-        if (!bar) return p;
-        uint32_t color = bar->_buoyColor;
-        double alpha = bar->_buoyAlpha;
-        p.size = static_cast<int>(d);
-        p.initialPixel = color;
-        p.draw = [=](platform::classic::Graphics& g) {
-          g.beginFill(color, alpha);
-          g.drawEllipse(0, 0, d, d);
-          g.endFill();
-        };
-        return p;
-      },
-      [weak] {
-        if (auto bar = weak.lock()) bar->logger.warn("buoySkinTexture Restore for updateAvailableSkin!");
-      });
+  auto picture = platform::callable_fn(this, [this, d] {
+    ValueSkins::Picture p;
+    uint32_t color = _buoyColor;
+    double alpha = _buoyAlpha;
+    p.size = static_cast<int>(d);
+    p.initialPixel = color;
+    p.draw = [=](platform::classic::Graphics& g) {
+      g.beginFill(color, alpha);
+      g.drawEllipse(0, 0, d, d);
+      g.endFill();
+    };
+    return p;
+  });
+  auto warn = platform::callable_fn(
+      this, [this] { logger.warn("buoySkinTexture Restore for updateAvailableSkin!"); });
+  _buoySkinTexture = ValueSkins::knob(std::move(picture), std::move(warn));
   _buoySkin = std::make_shared<platform::Image>(_buoySkinTexture);
   _buoySkin->setX(_fillSkin->width() - _buoySkin->width() * 0.5);
   _buoySkin->setY((_fillSkin->height() - _buoySkin->height()) * 0.5);
   using namespace vornGesture;
   GestureVars vars;
   vars.onPan(std::make_shared<PanGesture>([](VornGestureEvent&) {},
-                                          [weak](VornGestureEvent& e) {
-                                            if (auto bar = weak.lock()) bar->onKnobChanged(e);
-                                          },
-                                          [weak](VornGestureEvent& e) {
-                                            if (auto bar = weak.lock()) bar->onKnobEnded(e);
-                                          }));
+                                          platform::callable_mp(this, &ProgressBar::onKnobChanged),
+                                          platform::callable_mp(this, &ProgressBar::onKnobEnded)));
   GestureManager::add(_buoySkin, vars, false);
   addChild(_buoySkin);
 }

@@ -79,7 +79,6 @@ class ProgressBar : public Group {
   double _value = 0;
   std::shared_ptr<ProgressEvent> progressEvent;
   std::shared_ptr<ProgressEvent> progressEndEvent;
-  platform::Listener touchListener_;
 };
 
 using ProgressBarRef = std::shared_ptr<ProgressBar>;

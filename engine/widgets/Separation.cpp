@@ -18,14 +18,13 @@ Separation::Separation(double width, double height, double left, double right, s
       targetHeight(height),
       paddingLeft(left),
       paddingRight(right) {
-  addedListener_ = platform::makeListener([this](platform::Event&) { onAdded(); });
-  addEventListener("addedToStage", addedListener_);
+  addOwnListener("addedToStage", &Separation::onAdded);
 }
 
 Separation::~Separation() = default;
 
-void Separation::onAdded() {
-  removeEventListener("addedToStage", addedListener_);
+void Separation::onAdded(platform::Event&) {
+  removeOwnListener("addedToStage", &Separation::onAdded);
   double h = targetHeight, w = targetWidth;
   platform::classic::TextFormat format;
   format.color = 0xFFFFFF;

@@ -22,13 +22,12 @@ class Separation : public platform::classic::Sprite {
   const platform::classic::TextFieldRef& textField() const { return textField_; }
 
  private:
-  void onAdded();
+  void onAdded(platform::Event& e);
 
   uint32_t bgColor;
   std::string text;
   double targetWidth, targetHeight, paddingLeft, paddingRight;
   platform::classic::TextFieldRef textField_;
-  platform::Listener addedListener_;
 };
 
 using SeparationRef = std::shared_ptr<Separation>;

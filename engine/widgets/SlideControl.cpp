@@ -41,13 +41,13 @@ const platform::ClassInfo& SlideControl::staticClassInfo() {
 
 SlideControl::SlideControl(const Setup& setup)
     : vertical_(setup.vertical),
-      _paddingStart(setup.padding),
-      _paddingEnd(setup.padding),
-      _thickness(setup.thickness),
-      _knobSize(setup.knobSize),
-      _drawnThickness(setup.drawnThickness),
-      _knobLineColor(setup.knobLineColor),
-      _knobLineThickness(setup.knobLineThickness),
+      paddingStart_(setup.padding),
+      paddingEnd_(setup.padding),
+      thickness_(setup.thickness),
+      knobSize_(setup.knobSize),
+      drawnThickness_(setup.drawnThickness),
+      knobLineColor_(setup.knobLineColor),
+      knobLineThickness_(setup.knobLineThickness),
       restoreWarning_(setup.restoreWarning),
       withAvailableSkin_(setup.withAvailableSkin),
       _unit(setup.unit),
@@ -86,8 +86,8 @@ void SlideControl::setValue(double v) {
 void SlideControl::initialize() {
   slideGroup_ = std::make_shared<ViewControl>();
   addChild(slideGroup_);
-  double w = vertical_ ? _drawnThickness : 1;
-  double h = vertical_ ? 1 : _drawnThickness;
+  double w = vertical_ ? drawnThickness_ : 1;
+  double h = vertical_ ? 1 : drawnThickness_;
   _slideSkin = ValueSkins::bar(w, h, _slideColor, _slideAlpha);
   slideGroup_->addChild(_slideSkin);
   if (withAvailableSkin_) {
@@ -97,31 +97,26 @@ void SlideControl::initialize() {
   _usedSkin = ValueSkins::bar(w, h, _usedColor, _usedAlpha);
   slideGroup_->addChild(_usedSkin);
 
-  std::weak_ptr<SlideControl> weak = std::static_pointer_cast<SlideControl>(self());
-  if (_knobSize > 1) {
-    double d = _knobSize;
-    double t = _knobLineThickness;
-    _buoyTexture = ValueSkins::knob(
-        [weak, d, t] {
-          ValueSkins::Picture p;
-          auto s = weak.lock();
-          if (!s) return p;
-          uint32_t color = s->_buoyColor, lineColor = s->_knobLineColor;
-          double alpha = s->_buoyAlpha;
-          p.size = static_cast<int>(d + t);
-          p.initialPixel = color;
-          p.draw = [=](platform::classic::Graphics& g) {
-            if (t > 0) g.lineStyle(t, lineColor, 1);
-            g.beginFill(color, alpha);
-            g.drawEllipse(t * 0.5, t * 0.5, d, d);
-            g.endFill();
-          };
-          return p;
-        },
-        [weak] {
-          if (auto s = weak.lock()) s->logger.warn(s->restoreWarning_);
-        });
-    auto knob = std::make_shared<platform::Image>(_buoyTexture);
+  if (knobSize_ > 1) {
+    double d = knobSize_;
+    double t = knobLineThickness_;
+    auto picture = platform::callable_fn(this, [this, d, t] {
+      ValueSkins::Picture p;
+      uint32_t color = _buoyColor, lineColor = knobLineColor_;
+      double alpha = _buoyAlpha;
+      p.size = static_cast<int>(d + t);
+      p.initialPixel = color;
+      p.draw = [=](platform::classic::Graphics& g) {
+        if (t > 0) g.lineStyle(t, lineColor, 1);
+        g.beginFill(color, alpha);
+        g.drawEllipse(t * 0.5, t * 0.5, d, d);
+        g.endFill();
+      };
+      return p;
+    });
+    auto warn = platform::callable_fn(this, [this] { logger.warn(restoreWarning_); });
+    buoyTexture_ = ValueSkins::knob(std::move(picture), std::move(warn));
+    auto knob = std::make_shared<platform::Image>(buoyTexture_);
     _buoySkin = knob;
     if (vertical_) {
       knob->setX((_usedSkin->width() - knob->width()) * 0.5);
@@ -135,21 +130,10 @@ void SlideControl::initialize() {
 
   using namespace vornGesture;
   GestureVars vars;
-  vars.onTap(std::make_shared<TapGesture>([weak](VornGestureEvent& e) {
-    auto s = weak.lock();
-    auto gm = e.gm();
-    if (s && gm) s->onTouch(gm->getTouch());
-  }));
-  vars.onPan(std::make_shared<PanGesture>(
-      [weak](VornGestureEvent& e) {
-        if (auto s = weak.lock()) s->onBegan(e);
-      },
-      [weak](VornGestureEvent& e) {
-        if (auto s = weak.lock()) s->onChanged(e);
-      },
-      [weak](VornGestureEvent& e) {
-        if (auto s = weak.lock()) s->onEnded(e);
-      }));
+  vars.onTap(std::make_shared<TapGesture>(platform::callable_mp(this, &SlideControl::onTap)));
+  vars.onPan(std::make_shared<PanGesture>(platform::callable_mp(this, &SlideControl::onBegan),
+                                          platform::callable_mp(this, &SlideControl::onChanged),
+                                          platform::callable_mp(this, &SlideControl::onEnded)));
   GestureManager::add(self(), vars, false);
 }
 
@@ -158,15 +142,15 @@ void SlideControl::initialize() {
 void SlideControl::updateDisplayList() {
   if (!slideGroup_) return;
   if (vertical_) {
-    slideGroup_->setX((width() - _thickness) * 0.5);
-    slideGroup_->setY(_paddingStart);
-    _slideSkin->setWidth(_thickness);
-    _slideSkin->setHeight(height() - _paddingStart - _paddingEnd);
+    slideGroup_->setX((width() - thickness_) * 0.5);
+    slideGroup_->setY(paddingStart_);
+    _slideSkin->setWidth(thickness_);
+    _slideSkin->setHeight(height() - paddingStart_ - paddingEnd_);
   } else {
-    slideGroup_->setX(_paddingStart);
-    slideGroup_->setY((height() - _thickness) * 0.5);
-    _slideSkin->setWidth(width() - _paddingStart - _paddingEnd);
-    _slideSkin->setHeight(_thickness);
+    slideGroup_->setX(paddingStart_);
+    slideGroup_->setY((height() - thickness_) * 0.5);
+    _slideSkin->setWidth(width() - paddingStart_ - paddingEnd_);
+    _slideSkin->setHeight(thickness_);
   }
   updateAvailable(true);
 }
@@ -223,10 +207,15 @@ void SlideControl::onTouch(const platform::TouchRef& touch) {
   _value = std::floor(_minimum + (_maximum - _minimum) * ratio + 0.5);
   updateUsedSkin(false);
   dispatchValue(*progressEvent);
-  std::weak_ptr<SlideControl> weak = std::static_pointer_cast<SlideControl>(self());
-  platform::RunLoop::main().setTimeout(500, [weak] {
-    if (auto s = weak.lock()) s->dispatchValue(*s->progressEndEvent);
-  });
+  platform::RunLoop::main().setTimeout(500, platform::callable_mp(this, &SlideControl::dispatchEnd));
+}
+
+void SlideControl::onTap(vornGesture::VornGestureEvent& e) {
+  if (auto gm = e.gm()) onTouch(gm->getTouch());
+}
+
+void SlideControl::dispatchEnd() {
+  dispatchValue(*progressEndEvent);
 }
 
 void SlideControl::onBegan(vornGesture::VornGestureEvent&) { dispatchValue(*progressBeginEvent); }
@@ -264,7 +253,7 @@ platform::DisplayObject* SlideControl::hitTest(const platform::Point& localPoint
 
 void SlideControl::dispose() {
   PanelControl::dispose();
-  if (_buoyTexture) _buoyTexture->dispose();
+  if (buoyTexture_) buoyTexture_->dispose();
 }
 
 }  // namespace tarvine

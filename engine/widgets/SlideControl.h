@@ -81,7 +81,7 @@ class SlideControl : public PanelControl {
   const std::shared_ptr<ViewControl>& slideGroup() const { return slideGroup_; }
   const platform::CanvasRef& slideSkin() const { return _slideSkin; }
   const platform::CanvasRef& usedSkin() const { return _usedSkin; }
-  const platform::ConcreteTextureRef& buoyTexture() const { return _buoyTexture; }
+  const platform::ConcreteTextureRef& buoyTexture() const { return buoyTexture_; }
 
  public:
   // What distinguishes the controls built on this one.
@@ -115,14 +115,17 @@ class SlideControl : public PanelControl {
   // Puts the used part (of length `used`) and the knob in place.
   void placeUsed(double used);
   void dispatchValue(ProgressEvent& event);
+  // The tap gesture's callback, and the end event 500 ms after a tap.
+  void onTap(vornGesture::VornGestureEvent& e);
+  void dispatchEnd();
 
   bool vertical_;
-  double _paddingStart, _paddingEnd;
-  double _thickness;
-  double _knobSize;
-  double _drawnThickness;
-  uint32_t _knobLineColor;
-  double _knobLineThickness;
+  double paddingStart_, paddingEnd_;
+  double thickness_;
+  double knobSize_;
+  double drawnThickness_;
+  uint32_t knobLineColor_;
+  double knobLineThickness_;
   std::shared_ptr<ViewControl> slideGroup_;
   platform::CanvasRef _slideSkin;
   platform::CanvasRef _availableSkin;
@@ -142,7 +145,7 @@ class SlideControl : public PanelControl {
   double _minimum = 0, _maximum = 100, _value = 0;
   double _unit;
   platform::DisplayObjectRef _buoySkin;
-  platform::ConcreteTextureRef _buoyTexture;
+  platform::ConcreteTextureRef buoyTexture_;
   std::shared_ptr<ProgressEvent> progressEvent, progressBeginEvent, progressEndEvent;
   double available_ = 0;       // usable track length
   double dragLength_ = 0;      // used length during a drag

@@ -26,19 +26,19 @@ TextButton::TextButton(double width, double size, double rowGap, std::string tex
       text_(std::move(text)),
       type_(std::move(type)),
       callBack(std::move(call)) {
-  // The row owns these listeners; they never outlive it.
-  addedListener_ = platform::makeListener([this](platform::Event&) { initialization(); });
-  drawListener_ = platform::makeListener([this](platform::Event& e) { draw(e); });
-  clickListener_ = platform::makeListener([this](platform::Event& e) { onClick(e); });
-  addEventListener("addedToStage", addedListener_);
+  addOwnListener("addedToStage", &TextButton::onAddedToStage);
 }
 
 TextButton::~TextButton() = default;
 
+void TextButton::onAddedToStage(platform::Event&) {
+  initialization();
+}
+
 void TextButton::initialization() {
   if (inited) return;
   inited = true;
-  removeEventListener("addedToStage", addedListener_);
+  removeOwnListener("addedToStage", &TextButton::onAddedToStage);
   bool title = type_ == TYPE_TITLE;
   platform::classic::TextFormat format;
   format.font = "黑体";
@@ -60,8 +60,8 @@ void TextButton::initialization() {
   background = std::make_shared<platform::classic::Shape>();
   addChildAt(background, 0);
   drawbackground(false);
-  for (const char* type : kPointerEvents) addEventListener(type, drawListener_);
-  addEventListener("click", clickListener_);
+  for (const char* type : kPointerEvents) addOwnListener(type, &TextButton::draw);
+  addOwnListener("click", &TextButton::onClick);
 }
 
 void TextButton::draw(platform::Event& e) {
@@ -112,8 +112,8 @@ void TextButton::drawbackground(bool pressed) {
 
 void TextButton::dispose() {
   removeChildren();
-  for (const char* type : kPointerEvents) removeEventListener(type, drawListener_);
-  removeEventListener("click", clickListener_);
+  for (const char* type : kPointerEvents) removeOwnListener(type, &TextButton::draw);
+  removeOwnListener("click", &TextButton::onClick);
   callBack = platform::Value(nullptr);
   if (parent()) parent()->removeChild(this);
 }

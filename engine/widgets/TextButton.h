@@ -28,8 +28,9 @@ class TextButton : public platform::classic::Sprite {
              platform::Value callBack);
   ~TextButton() override;
 
-  // Builds the row (once).
+  // Builds the row (once), when it first reaches the stage.
   virtual void initialization();
+  void onAddedToStage(platform::Event& e);
   // Pointer handler: pressed look on "mouseDown", normal on "mouseUp" and "mouseOut".
   virtual void draw(platform::Event& e);
   virtual void onClick(platform::Event& e);
@@ -55,7 +56,6 @@ class TextButton : public platform::classic::Sprite {
   platform::classic::ShapeRef background;
   platform::classic::TextFieldRef textField_;
   bool inited = false;
-  platform::Listener addedListener_, drawListener_, clickListener_;
 };
 
 using TextButtonRef = std::shared_ptr<TextButton>;

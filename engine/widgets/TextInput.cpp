@@ -62,33 +62,38 @@ TextInput::TextInput() : m_textField(std::make_shared<platform::classic::TextFie
   m_textField->setMultiline(true);
   m_textField->setWidth(width());
   m_textField->setHeight(height());
-  auto handler = [this](void (TextInput::*fn)(platform::Event&)) {
-    return platform::makeListener([this, fn](platform::Event& e) { (this->*fn)(e); });
-  };
-  // The field belongs to the control, so its listeners may point back at it.
-  changeListener_ = handler(&TextInput::onFieldChange);
-  focusInListener_ = handler(&TextInput::onFocusInEvent);
-  focusOutListener_ = handler(&TextInput::onFocusOutEvent);
-  textInputListener_ = handler(&TextInput::onTextInput);
-  coverListener_ = handler(&TextInput::onCoverHit);
-  m_textField->addEventListener("change", changeListener_);
-  m_textField->addEventListener("focusIn", focusInListener_);
-  m_textField->addEventListener("focusOut", focusOutListener_);
-  m_textField->addEventListener("textInput", textInputListener_);
 }
 
-TextInput::~TextInput() {
-  // The field may outlive the control (on the overlay): it must not call back.
-  detachListeners();
+TextInput::~TextInput() = default;
+
+// The field may outlive the control (on the overlay): its listeners are
+// bound to the control, so they are made once a shared_ptr owns it, when it
+// first reaches the stage or builds its bar, before the field can be typed in.
+void TextInput::listenToField() {
+  if (listeningToField_) return;
+  listeningToField_ = true;
+  m_textField->addEventListener("change", platform::callable_mp(this, &TextInput::onFieldChange));
+  m_textField->addEventListener("focusIn", platform::callable_mp(this, &TextInput::onFocusInEvent));
+  m_textField->addEventListener("focusOut", platform::callable_mp(this, &TextInput::onFocusOutEvent));
+  m_textField->addEventListener("textInput", platform::callable_mp(this, &TextInput::onTextInput));
 }
 
 void TextInput::detachListeners() {
-  m_textField->removeEventListener("change", changeListener_);
-  m_textField->removeEventListener("focusIn", focusInListener_);
-  m_textField->removeEventListener("focusOut", focusOutListener_);
-  m_textField->removeEventListener("textInput", textInputListener_);
+  if (listeningToField_) {
+    m_textField->removeEventListener("change", platform::callable_mp(this, &TextInput::onFieldChange));
+    m_textField->removeEventListener("focusIn", platform::callable_mp(this, &TextInput::onFocusInEvent));
+    m_textField->removeEventListener("focusOut", platform::callable_mp(this, &TextInput::onFocusOutEvent));
+    m_textField->removeEventListener("textInput", platform::callable_mp(this, &TextInput::onTextInput));
+    listeningToField_ = false;
+  }
   if (cover_)
-    for (const char* type : kCoverEvents) cover_->removeEventListener(type, coverListener_);
+    for (const char* type : kCoverEvents)
+      cover_->removeEventListener(type, platform::callable_mp(this, &TextInput::onCoverHit));
+}
+
+void TextInput::initialize() {
+  ViewControl::initialize();
+  listenToField();
 }
 
 // ---------------------------------------------------------------- properties
@@ -135,27 +140,25 @@ void TextInput::setOnChange(const Value& handler) {
   }
   if (!handler.isString()) return;
   std::string text = handler.str();
-  std::weak_ptr<platform::Object> weak = weak_from_this();
   // name(arg0, arg1, ...) evaluated in the control's context, the names bound to the arguments.
-  m_onChange = Value::function(
-      [weak, text](const ValueList& args) {
-        auto self = std::dynamic_pointer_cast<TextInput>(weak.lock());
-        std::string call = text + "(";
-        Value names = Value::map();
-        for (size_t i = 0; i < args.size(); ++i) {
-          std::string name = "arg" + std::to_string(i);
-          call += (i ? "," : "") + name;
-          names.set(name, args[i]);
-        }
-        call += ")";
-        return ActionScriptEval::eval(call, self ? self->context() : Value(nullptr), names);
-      },
-      text);
+  auto call = platform::callable_fn<Value(const ValueList&)>(this, [this, text](const ValueList& args) {
+    std::string callText = text + "(";
+    Value names = Value::map();
+    for (size_t i = 0; i < args.size(); ++i) {
+      std::string name = "arg" + std::to_string(i);
+      callText += (i ? "," : "") + name;
+      names.set(name, args[i]);
+    }
+    callText += ")";
+    return ActionScriptEval::eval(callText, context(), names);
+  });
+  m_onChange = Value::function(std::move(call), text);
 }
 
 // ---------------------------------------------------------------- the editing bar
 
 void TextInput::init() {
+  listenToField();
   double W = width(), H = height(), Y = y();
   double p = 0.2 * H;
   if (!cover_) {
@@ -176,7 +179,8 @@ void TextInput::init() {
     g.beginFill(0x34323A, 1);
     g.drawRect(0, Y, rootWidth, rootHeight - Y);
     g.endFill();
-    for (const char* type : kCoverEvents) cover_->addEventListener(type, coverListener_);
+    for (const char* type : kCoverEvents)
+      cover_->addEventListener(type, platform::callable_mp(this, &TextInput::onCoverHit));
   }
   if (!background) {
     background = std::make_shared<platform::classic::Shape>();
@@ -257,19 +261,15 @@ void TextInput::onCoverHit(platform::Event& e) {
   if (!mouse) return;
   double sx = mouse->stageX(), sy = mouse->stageY();
   if (sy < coverTop_ || (btnBackground && btnBackground->hitTestPoint(sx, sy))) {
-    if (hideLater_.isUndefined()) {
-      std::weak_ptr<platform::Object> weak = weak_from_this();
-      hideLater_ = Value::function(
-          [weak](const ValueList&) {
-            if (auto self = std::dynamic_pointer_cast<TextInput>(weak.lock())) self->hide();
-            return Value();
-          },
-          "hide");
-    }
-    Ticker::doFrameOnce(1, hideLater_);
+    // One callback (the same owner and method), so the ticker keeps one pending call.
+    Ticker::doFrameOnce(1, platform::callable_mp(this, &TextInput::onHideLater));
   } else if (background && background->hitTestPoint(sx, sy)) {
     requestSoftKeyboard();
   }
+}
+
+void TextInput::onHideLater(const ValueList&) {
+  hide();
 }
 
 // ---------------------------------------------------------------- the native field's events

@@ -32,6 +32,8 @@ class TextInput : public ViewControl {
   ~TextInput() override;
 
   void dispose() override;
+  // Starts listening to the native field.
+  void initialize() override;
   // Hit where the native field's box lies (the point's coordinates taken as they are).
   platform::DisplayObject* hitTest(const platform::Point& localPoint, bool forTouch = false) override;
   // The native field's visibility (the control's own scene-graph visibility is untouched).
@@ -86,8 +88,12 @@ class TextInput : public ViewControl {
 
  private:
   void applyFormat();
+  // Listens to the native field's events (once; see the source).
+  void listenToField();
   // Removes the listeners the control put on the native field and the cover.
   void detachListeners();
+  // The ticker's call hiding the bar on the next frame.
+  void onHideLater(const platform::ValueList& args);
 
   platform::ByteArray tmpByteArray;
   platform::classic::ShapeRef background;
@@ -103,10 +109,7 @@ class TextInput : public ViewControl {
   platform::Value m_onFocusOut = platform::Value(nullptr);
   int _maxChars = 0;
   double coverTop_ = 0;  // Y of the bar when it was built
-  // The native field's listeners and the cover's, kept for removal.
-  platform::Listener changeListener_, focusInListener_, focusOutListener_, textInputListener_, coverListener_;
-  // Hides the bar; one stable function so the ticker keeps one pending call.
-  platform::Value hideLater_;
+  bool listeningToField_ = false;
 };
 
 using TextInputRef = std::shared_ptr<TextInput>;

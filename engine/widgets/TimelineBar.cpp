@@ -48,7 +48,7 @@ TimelineBar::~TimelineBar() = default;
 void TimelineBar::updateAvailableSkin(bool resize) { SlideControl::updateAvailable(resize); }
 
 void TimelineBar::setUsedColorOnce(uint32_t color) {
-  if (_usedSkin) ValueSkins::repaint(*_usedSkin, 1, _drawnThickness, color, usedAlpha());
+  if (_usedSkin) ValueSkins::repaint(*_usedSkin, 1, drawnThickness_, color, usedAlpha());
 }
 
 }  // namespace tarvine

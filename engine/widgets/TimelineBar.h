@@ -35,14 +35,14 @@ class TimelineBar : public SlideControl {
   void setCacheColor(uint32_t v) { _cacheColor = v; }
   double cacheAlpha() const { return _cacheAlpha; }
   void setCacheAlpha(double v) { _cacheAlpha = v; }
-  double slideHeight() const { return _thickness; }
-  void setSlideHeight(double v) { _thickness = v; }
-  double paddingLeft() const { return _paddingStart; }
-  void setPaddingLeft(double v) { _paddingStart = v; }
-  double paddingRight() const { return _paddingEnd; }
-  void setPaddingRight(double v) { _paddingEnd = v; }
-  double buoyHeight() const { return _knobSize; }
-  void setBuoyHeight(double v) { _knobSize = v; }
+  double slideHeight() const { return thickness_; }
+  void setSlideHeight(double v) { thickness_ = v; }
+  double paddingLeft() const { return paddingStart_; }
+  void setPaddingLeft(double v) { paddingStart_ = v; }
+  double paddingRight() const { return paddingEnd_; }
+  void setPaddingRight(double v) { paddingEnd_ = v; }
+  double buoyHeight() const { return knobSize_; }
+  void setBuoyHeight(double v) { knobSize_ = v; }
 
   const platform::CanvasRef& availableSkin() const { return _availableSkin; }
 

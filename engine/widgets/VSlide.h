@@ -16,18 +16,18 @@ class VSlide : public SlideControl {
   VSlide();
   ~VSlide() override;
 
-  double slideWidth() const { return _thickness; }
-  void setSlideWidth(double v) { _thickness = v; }
-  double paddingTop() const { return _paddingStart; }
-  void setPaddingTop(double v) { _paddingStart = v; }
-  double paddingBottom() const { return _paddingEnd; }
-  void setPaddingBottom(double v) { _paddingEnd = v; }
-  double buoyWidth() const { return _knobSize; }
-  void setBuoyWidth(double v) { _knobSize = v; }
-  uint32_t buoyLineColor() const { return _knobLineColor; }
-  void setBuoyLineColor(uint32_t v) { _knobLineColor = v; }
-  double buoyLineThickness() const { return _knobLineThickness; }
-  void setBuoyLineThickness(double v) { _knobLineThickness = v; }
+  double slideWidth() const { return thickness_; }
+  void setSlideWidth(double v) { thickness_ = v; }
+  double paddingTop() const { return paddingStart_; }
+  void setPaddingTop(double v) { paddingStart_ = v; }
+  double paddingBottom() const { return paddingEnd_; }
+  void setPaddingBottom(double v) { paddingEnd_ = v; }
+  double buoyWidth() const { return knobSize_; }
+  void setBuoyWidth(double v) { knobSize_ = v; }
+  uint32_t buoyLineColor() const { return knobLineColor_; }
+  void setBuoyLineColor(uint32_t v) { knobLineColor_ = v; }
+  double buoyLineThickness() const { return knobLineThickness_; }
+  void setBuoyLineThickness(double v) { knobLineThickness_ = v; }
 };
 
 using VSlideRef = std::shared_ptr<VSlide>;

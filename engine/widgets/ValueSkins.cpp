@@ -28,19 +28,20 @@ void ValueSkins::repaint(platform::Canvas& bar, double width, double height, uin
   bar.endFill();
 }
 
-platform::ConcreteTextureRef ValueSkins::knob(const std::function<Picture()>& picture, std::function<void()> onRestore) {
+platform::ConcreteTextureRef ValueSkins::knob(platform::Callable<Picture()> picture,
+                                              platform::Callable<void()> onRestore) {
   auto bitmap = render(picture());
   auto texture = platform::Texture::fromBitmapData(*bitmap, false, false, 1, "bgra", false);
   bitmap->dispose();
-  std::weak_ptr<platform::ConcreteTexture> weak = texture;
-  texture->setOnRestore([weak, picture, onRestore = std::move(onRestore)] {
-    if (onRestore) onRestore();
-    auto root = weak.lock();
-    if (!root) return;
+  // The texture keeps its restore call, so the call may name it.
+  platform::ConcreteTexture* raw = texture.get();
+  texture->setOnRestore(platform::callable_fn(texture, [raw, picture, onRestore] {
+    onRestore();
+    if (!picture.alive()) return;
     auto again = render(picture());
-    root->uploadBitmapData(*again);
+    raw->uploadBitmapData(*again);
     again->dispose();
-  });
+  }));
   return texture;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/core/Callable.h"
 #include "platform/scene/Canvas.h"
 #include "platform/scene/Texture.h"
 #include "platform/scene/classic/Graphics.h"
@@ -29,8 +30,10 @@ class ValueSkins {
   };
   // Makes the knob texture from picture(); when the drawing context is
   // restored, onRestore runs and the texture is drawn again from picture()
-  // as it reads then.
-  static platform::ConcreteTextureRef knob(const std::function<Picture()>& picture, std::function<void()> onRestore);
+  // as it reads then. Both are usually bound to the control that owns the
+  // knob: once it is gone the texture is no longer redrawn.
+  static platform::ConcreteTextureRef knob(platform::Callable<Picture()> picture,
+                                           platform::Callable<void()> onRestore);
 };
 
 }  // namespace tarvine

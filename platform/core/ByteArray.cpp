@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -123,6 +124,38 @@ void ByteArray::compress() {
   out.resize(bound);
   data_ = std::move(out);
   pos_ = data_.size();
+}
+
+std::shared_ptr<ByteArray> ByteArray::compressedCopy() const {
+  z_stream zs{};
+  if (deflateInit(&zs, Z_DEFAULT_COMPRESSION) != Z_OK) throw std::runtime_error("zlib compression failed");
+  auto out = std::make_shared<ByteArray>();
+  std::vector<uint8_t>& dst = out->data_;
+  const uint8_t* src = data_.data();
+  size_t left = data_.size();
+  uint8_t chunk[64 * 1024];
+  int rc;
+  do {
+    // deflate takes at most 4 GiB a call; the input is fed in slices.
+    if (zs.avail_in == 0 && left > 0) {
+      size_t n = std::min<size_t>(left, size_t(1) << 30);
+      zs.next_in = const_cast<uint8_t*>(src);
+      zs.avail_in = static_cast<uInt>(n);
+      src += n;
+      left -= n;
+    }
+    zs.next_out = chunk;
+    zs.avail_out = sizeof chunk;
+    rc = deflate(&zs, left == 0 ? Z_FINISH : Z_NO_FLUSH);
+    if (rc == Z_STREAM_ERROR) {
+      deflateEnd(&zs);
+      throw std::runtime_error("zlib compression failed");
+    }
+    dst.insert(dst.end(), chunk, chunk + (sizeof chunk - zs.avail_out));
+  } while (rc != Z_STREAM_END);
+  deflateEnd(&zs);
+  out->pos_ = dst.size();
+  return out;
 }
 
 void ByteArray::uncompress(size_t limit) {

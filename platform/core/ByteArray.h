@@ -83,6 +83,10 @@ class ByteArray {
   // or an output larger than limit, and leaves the buffer unchanged then.
   void compress();
   void uncompress(size_t limit = kDefaultInflateLimit);
+  // The same zlib stream as compress() gives, in a new array (position at
+  // its end); this one is left as it is. No plain copy is made on the way,
+  // and the output grows with what deflate produces.
+  std::shared_ptr<ByteArray> compressedCopy() const;
 
  private:
   void need(size_t n) const;

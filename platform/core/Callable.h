@@ -75,7 +75,7 @@ class Callable<R(A...)> {
   Callable() = default;
 
   // A call owned by nobody: always live, equal only to its own copies.
-  static Callable function(Function fn) {
+  [[nodiscard]] static Callable function(Function fn) {
     Callable c;
     if (fn) {
       c.fn_ = std::make_shared<Function>(std::move(fn));
@@ -86,7 +86,7 @@ class Callable<R(A...)> {
 
   // A call that lives as long as `owner`; fn runs only while it does.
   // Equal only to its own copies.
-  static Callable bound(std::weak_ptr<const void> owner, Function fn) {
+  [[nodiscard]] static Callable bound(std::weak_ptr<const void> owner, Function fn) {
     Callable c;
     c.owner_ = std::move(owner);
     c.owned_ = true;
@@ -97,13 +97,24 @@ class Callable<R(A...)> {
 
   // owner + method: equal to every Callable made from the same pair.
   template <class T, class M>
-  static Callable method(std::weak_ptr<const void> owner, T* self, M m) {
+  [[nodiscard]] static Callable method(std::weak_ptr<const void> owner, T* self, M m) {
     Callable c;
     c.owner_ = std::move(owner);
     c.owned_ = true;
     c.self_ = static_cast<const void*>(self);
     c.method_ = callable_detail::MethodKey::of(m);
     c.fn_ = std::make_shared<Function>([self, m](A... args) -> R { return (self->*m)(std::forward<A>(args)...); });
+    return c;
+  }
+
+  // An object's call of one of its own methods, owned by nobody: always live,
+  // equal to every such call of the same object and method. Only the object
+  // itself may keep it (EventDispatcher::addOwnListener), which is why it can
+  // be made in a constructor.
+  template <class T, class M>
+  [[nodiscard]] static Callable ownMethod(T* self, M m) {
+    Callable c = method(std::weak_ptr<const void>(), self, m);
+    c.owned_ = false;
     return c;
   }
 
@@ -145,15 +156,15 @@ class Callable<R(A...)> {
 // callable_mp(this, &T::method): bound weakly to `self`, equal to every other
 // callable_mp of the same object and method.
 template <class T, class R, class... A>
-Callable<R(A...)> callable_mp(T* self, R (T::*m)(A...)) {
+[[nodiscard]] Callable<R(A...)> callable_mp(T* self, R (T::*m)(A...)) {
   return Callable<R(A...)>::method(callable_detail::weakOwnerOf(self), self, m);
 }
 template <class T, class R, class... A>
-Callable<R(A...)> callable_mp(const T* self, R (T::*m)(A...) const) {
+[[nodiscard]] Callable<R(A...)> callable_mp(const T* self, R (T::*m)(A...) const) {
   return Callable<R(A...)>::method(callable_detail::weakOwnerOf(self), self, m);
 }
 template <class T, class R, class... A>
-Callable<R(A...)> callable_mp(const std::shared_ptr<T>& self, R (T::*m)(A...)) {
+[[nodiscard]] Callable<R(A...)> callable_mp(const std::shared_ptr<T>& self, R (T::*m)(A...)) {
   return Callable<R(A...)>::method(std::weak_ptr<const void>(self), self.get(), m);
 }
 
@@ -175,15 +186,15 @@ struct BoundFunction {
   }
 };
 template <class T, class F>
-BoundFunction<std::decay_t<F>> callable_fn(T* self, F&& fn) {
+[[nodiscard]] BoundFunction<std::decay_t<F>> callable_fn(T* self, F&& fn) {
   return {callable_detail::weakOwnerOf(self), std::forward<F>(fn)};
 }
 template <class T, class F>
-BoundFunction<std::decay_t<F>> callable_fn(const std::shared_ptr<T>& self, F&& fn) {
+[[nodiscard]] BoundFunction<std::decay_t<F>> callable_fn(const std::shared_ptr<T>& self, F&& fn) {
   return {std::weak_ptr<const void>(self), std::forward<F>(fn)};
 }
 template <class Sig, class T, class F>
-Callable<Sig> callable_fn(T* self, F&& fn) {
+[[nodiscard]] Callable<Sig> callable_fn(T* self, F&& fn) {
   return Callable<Sig>::bound(callable_detail::weakOwnerOf(self), std::forward<F>(fn));
 }
 

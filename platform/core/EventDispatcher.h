@@ -87,6 +87,22 @@ class EventDispatcher : public Object {
   // Delivery to this object's own listeners only.
   void invokeListeners(Event& event);
 
+  // This object listening to its own events with one of its methods. The
+  // listener lives in this object's own table only, so it needs no owner and
+  // may be added in a constructor; the same (type, method) removes it.
+  template <class T>
+  [[nodiscard]] Listener ownListener(void (T::*method)(Event&)) {
+    return Listener::ownMethod(static_cast<T*>(this), method);
+  }
+  template <class T>
+  void addOwnListener(const std::string& type, void (T::*method)(Event&)) {
+    addEventListener(type, ownListener(method));
+  }
+  template <class T>
+  void removeOwnListener(const std::string& type, void (T::*method)(Event&)) {
+    removeEventListener(type, ownListener(method));
+  }
+
  private:
   std::map<std::string, std::vector<Listener>, std::less<>> listeners_;
 };

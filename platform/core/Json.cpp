@@ -1,5 +1,6 @@
-// JSON text <-> Value. Decoding goes through nlohmann's SAX parser straight
-// into Values (keeping key order); encoding writes the text directly.
+// JSON text <-> Value. Decoding goes through nlohmann's SAX parser (which
+// does not recurse) straight into Values (keeping key order); encoding writes
+// the text directly. Both stop at Value::kMaxNesting levels.
 
 #include <cmath>
 #include <cstdio>
@@ -57,6 +58,10 @@ class Builder : public nlohmann::json_sax<nlohmann::json> {
     return true;
   }
   bool open(Value container) {
+    if (stack_.size() >= Value::kMaxNesting) {
+      error = "JSON parse error: nesting deeper than " + std::to_string(Value::kMaxNesting) + " levels";
+      return false;
+    }
     put(container);
     stack_.push_back(std::move(container));
     return true;
@@ -100,6 +105,8 @@ class Writer {
 
   // Returns false when the value is left out (undefined, functions).
   bool write(const Value& v, int depth) {
+    if (static_cast<size_t>(depth) >= Value::kMaxNesting && (v.isArray() || v.isMap() || v.isHost()))
+      throw JsonError("JSON encode: nesting deeper than " + std::to_string(Value::kMaxNesting) + " levels");
     switch (v.kind()) {
       case Value::Kind::Undefined:
       case Value::Kind::Function: return false;
@@ -137,7 +144,7 @@ class Writer {
       }
       case Value::Kind::Host: {
         Object& o = *v.host();
-        if (o.hasMethod("toJSON")) return write(o.callMethod("toJSON", {}), depth);
+        if (o.hasMethod("toJSON")) return write(o.callMethod("toJSON", {}), depth + 1);
         guard(&o);
         std::vector<ValueMap::Entry> entries;
         for (const auto& name : o.classInfo().propertyNames()) entries.emplace_back(name, o.getProperty(name));

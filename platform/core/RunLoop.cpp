@@ -117,6 +117,12 @@ void RunLoop::removePoller(Id id) {
     if (p.first == id) p.second = nullptr;
 }
 
+bool RunLoop::hasPoller(Id id) const {
+  for (const auto& p : pollers_)
+    if (p.first == id && p.second) return true;
+  return false;
+}
+
 void RunLoop::runTask(const Task& t) {
   if (!t.alive()) return;  // its owner is gone
   try {

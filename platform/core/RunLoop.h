@@ -66,6 +66,8 @@ class RunLoop {
 
   Id addPoller(Poller poller);
   void removePoller(Id id);
+  // False once removed or dropped by reset().
+  bool hasPoller(Id id) const;
 
   // Manual clock: moves time forward by ms, running every due timer and frame
   // in order, with posts drained after each.
@@ -74,8 +76,9 @@ class RunLoop {
   // Returns true if anything ran or is in flight.
   bool pump(int waitMs = 0);
   // Pumps (and, with a real clock, runs due timers) until pred() holds or
-  // realTimeoutMs of wall time passed. Returns pred().
-  bool runUntil(const std::function<bool()>& pred, double realTimeoutMs = 5000);
+  // realTimeoutMs of wall time passed. Returns pred(). The default is a guard
+  // against a hang, long enough that a busy machine never reaches it.
+  bool runUntil(const std::function<bool()>& pred, double realTimeoutMs = 60000);
 
   // Real clock: runs until stop().
   void run();

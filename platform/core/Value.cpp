@@ -1,5 +1,6 @@
 #include "platform/core/Value.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -7,11 +8,75 @@
 #include <limits>
 #include <stdexcept>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/core/ByteArray.h"
 #include "platform/core/Object.h"
 
 namespace platform {
+
+// ---------------------------------------------------------------- release
+
+// A dying array or map releases the containers it holds itself, before its
+// storage goes, counting how deep such releases are nested on this thread.
+// Past kInlineDepth the containers are not released in place but queued, and
+// the outermost release drains the queue; so destroying a chain of any depth
+// never nests more than kInlineDepth destructors. The thread-local state is
+// trivially destructible, so values destroyed at exit still find it.
+struct ValueReaper {
+  static constexpr unsigned kInlineDepth = 64;
+
+  struct Deferred {
+    std::shared_ptr<void> ref;
+    Deferred* next;
+  };
+  static thread_local unsigned depth;
+  static thread_local Deferred* queue;
+
+  static bool isContainer(const Value& v) { return v.kind_ == Value::Kind::Array || v.kind_ == Value::Kind::Map; }
+
+  static void releaseOne(Value& v) {
+    if (!isContainer(v) || !v.ref_) return;
+    if (depth > kInlineDepth) {
+      queue = new Deferred{std::move(v.ref_), queue};
+    } else {
+      v.ref_.reset();
+    }
+    v.kind_ = Value::Kind::Undefined;
+  }
+
+  template <class Each>
+  static void release(Each&& each) {
+    ++depth;
+    each();
+    --depth;
+    if (depth != 0) return;
+    while (queue) {
+      Deferred* d = queue;
+      queue = d->next;
+      ++depth;  // releases made by this one queue behind it
+      d->ref.reset();
+      --depth;
+      delete d;
+    }
+  }
+};
+
+thread_local unsigned ValueReaper::depth = 0;
+thread_local ValueReaper::Deferred* ValueReaper::queue = nullptr;
+
+namespace {
+// The storage of an array value.
+struct ArrayData final : ValueList {
+  ArrayData() = default;
+  explicit ArrayData(ValueList items) : ValueList(std::move(items)) {}
+  ~ArrayData() {
+    ValueReaper::release([this] {
+      for (Value& v : *this) ValueReaper::releaseOne(v);
+    });
+  }
+};
+}  // namespace
 
 // ---------------------------------------------------------------- ValueMap
 
@@ -37,7 +102,13 @@ ValueMap& ValueMap::operator=(const ValueMap& other) {
   }
   return *this;
 }
-ValueMap::~ValueMap() = default;
+ValueMap::~ValueMap() {
+  ValueReaper::release([this] {
+    for (Entry& e : entries_) ValueReaper::releaseOne(e.second);
+  });
+}
+
+size_t ValueMap::size() const { return entries_.size(); }
 
 long ValueMap::indexOf(std::string_view key) const {
   if (entries_.size() < kIndexFrom) {
@@ -92,31 +163,75 @@ namespace {
 const std::string kEmpty;
 const ObjectRef kNoHost;
 
-bool isJsSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+// Length of the ECMAScript white space or line terminator starting at s[0]
+// (tab, LF, VT, FF, CR, space, U+00A0, U+1680, U+2000-U+200A, U+2028, U+2029,
+// U+202F, U+205F, U+3000, U+FEFF in UTF-8), or 0.
+size_t jsSpaceAt(std::string_view s) {
+  if (s.empty()) return 0;
+  unsigned char c = static_cast<unsigned char>(s[0]);
+  if (c == ' ' || (c >= 0x09 && c <= 0x0D)) return 1;
+  if (s.size() >= 2 && c == 0xC2 && static_cast<unsigned char>(s[1]) == 0xA0) return 2;
+  if (s.size() < 3) return 0;
+  unsigned char c1 = static_cast<unsigned char>(s[1]), c2 = static_cast<unsigned char>(s[2]);
+  switch (c) {
+    case 0xE1: return c1 == 0x9A && c2 == 0x80 ? 3 : 0;  // U+1680
+    case 0xE2:
+      if (c1 == 0x80) return (c2 <= 0x8A && c2 >= 0x80) || c2 == 0xA8 || c2 == 0xA9 || c2 == 0xAF ? 3 : 0;
+      return c1 == 0x81 && c2 == 0x9F ? 3 : 0;            // U+205F
+    case 0xE3: return c1 == 0x80 && c2 == 0x80 ? 3 : 0;  // U+3000
+    case 0xEF: return c1 == 0xBB && c2 == 0xBF ? 3 : 0;  // U+FEFF
+    default: return 0;
+  }
+}
 
+// Length of the white space or line terminator that ends s, or 0. The lead
+// bytes of the multi-byte forms are never continuation bytes, so reading
+// backwards cannot split a character of valid UTF-8.
+size_t jsSpaceBefore(std::string_view s) {
+  for (size_t n = 1; n <= 3 && n <= s.size(); ++n)
+    if (jsSpaceAt(s.substr(s.size() - n)) == n) return n;
+  return 0;
+}
+
+// Removes white space and line terminators at both ends, as ECMAScript's
+// StringToNumber does.
 std::string_view trimJs(std::string_view s) {
-  // ASCII white space plus the UTF-8 no-break space and BOM.
-  for (;;) {
-    if (!s.empty() && isJsSpace(static_cast<unsigned char>(s.front()))) {
-      s.remove_prefix(1);
-    } else if (s.size() >= 2 && s.substr(0, 2) == "\xC2\xA0") {
-      s.remove_prefix(2);
-    } else if (s.size() >= 3 && s.substr(0, 3) == "\xEF\xBB\xBF") {
-      s.remove_prefix(3);
-    } else {
-      break;
-    }
-  }
-  for (;;) {
-    if (!s.empty() && isJsSpace(static_cast<unsigned char>(s.back()))) {
-      s.remove_suffix(1);
-    } else if (s.size() >= 2 && s.substr(s.size() - 2) == "\xC2\xA0") {
-      s.remove_suffix(2);
-    } else {
-      break;
-    }
-  }
+  while (size_t n = jsSpaceAt(s)) s.remove_prefix(n);
+  while (size_t n = jsSpaceBefore(s)) s.remove_suffix(n);
   return s;
+}
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The value of hex digits rounded once to the nearest double (ties to even),
+// as ECMAScript reads "0x..." texts; NaN when a character is no hex digit.
+double hexToNumber(std::string_view digits) {
+  uint64_t top = 0;     // the first 16 significant digits, exactly
+  int shift = 0;        // bits dropped below `top`
+  bool sticky = false;  // whether any dropped digit was non-zero
+  for (char c : digits) {
+    int d = hexDigit(c);
+    if (d < 0) return std::numeric_limits<double>::quiet_NaN();
+    if (top >> 60 == 0) {
+      top = top << 4 | static_cast<uint64_t>(d);
+    } else {
+      shift += 4;
+      sticky |= d != 0;
+    }
+  }
+  int bits = 64 - std::countl_zero(top);
+  if (bits <= 53) return std::ldexp(static_cast<double>(top), shift);  // exact (nothing was dropped)
+  int drop = bits - 53;
+  uint64_t kept = top >> drop;
+  uint64_t rest = top & ((uint64_t(1) << drop) - 1);
+  uint64_t half = uint64_t(1) << (drop - 1);
+  if (rest > half || (rest == half && (sticky || (kept & 1)))) ++kept;
+  return std::ldexp(static_cast<double>(kept), drop + shift);  // Infinity past the largest double
 }
 }  // namespace
 
@@ -142,7 +257,7 @@ Value::Value(ObjectRef obj, HostTag) {
 Value Value::array() {
   Value v;
   v.kind_ = Kind::Array;
-  v.ref_ = std::make_shared<ValueList>();
+  v.ref_ = std::shared_ptr<ValueList>(std::make_shared<ArrayData>());
   return v;
 }
 
@@ -151,7 +266,7 @@ Value Value::array(std::initializer_list<Value> items) { return fromList(ValueLi
 Value Value::fromList(ValueList items) {
   Value v;
   v.kind_ = Kind::Array;
-  v.ref_ = std::make_shared<ValueList>(std::move(items));
+  v.ref_ = std::shared_ptr<ValueList>(std::make_shared<ArrayData>(std::move(items)));
   return v;
 }
 
@@ -193,18 +308,7 @@ const char* Value::typeOf() const {
 double Value::stringToNumber(std::string_view in) {
   std::string_view s = trimJs(in);
   if (s.empty()) return 0;
-  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-    double r = 0;
-    for (char c : s.substr(2)) {
-      int d;
-      if (c >= '0' && c <= '9') d = c - '0';
-      else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-      else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-      else return std::numeric_limits<double>::quiet_NaN();
-      r = r * 16 + d;
-    }
-    return r;
-  }
+  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) return hexToNumber(s.substr(2));
   std::string_view body = s;
   bool neg = false;
   if (body[0] == '+' || body[0] == '-') {
@@ -286,6 +390,37 @@ double Value::toNumber() const {
   }
 }
 
+namespace {
+// Array.prototype.join(",") over nested arrays, with an explicit stack; an
+// array that is already being written (a cycle) is written as empty.
+std::string arrayText(const ValueList& root) {
+  struct Frame {
+    const ValueList* items;
+    size_t next;
+  };
+  std::string out;
+  std::vector<Frame> stack{{&root, 0}};
+  std::unordered_set<const ValueList*> open{&root};
+  while (!stack.empty()) {
+    Frame& f = stack.back();
+    if (f.next == f.items->size()) {
+      open.erase(f.items);
+      stack.pop_back();
+      continue;
+    }
+    const size_t i = f.next++;
+    if (i) out += ',';
+    const Value& item = (*f.items)[i];
+    if (item.isArray()) {
+      if (open.insert(item.list()).second) stack.push_back({item.list(), 0});
+    } else if (!item.isNullish()) {
+      out += item.toString();
+    }
+  }
+  return out;
+}
+}  // namespace
+
 std::string Value::toString() const {
   switch (kind_) {
     case Kind::Undefined: return "undefined";
@@ -295,15 +430,7 @@ std::string Value::toString() const {
     case Kind::Uint: return std::to_string(static_cast<uint32_t>(num_));
     case Kind::Number: return numberToString(num_);
     case Kind::String: return str();
-    case Kind::Array: {
-      std::string out;
-      const auto& items = *list();
-      for (size_t i = 0; i < items.size(); ++i) {
-        if (i) out += ',';
-        if (!items[i].isNullish()) out += items[i].toString();
-      }
-      return out;
-    }
+    case Kind::Array: return arrayText(*list());
     case Kind::Map: return "[object Object]";
     case Kind::Bytes: return bytes()->toString();
     case Kind::Host: return "[object " + host()->className() + "]";
@@ -519,40 +646,61 @@ bool Value::looseEquals(const Value& o) const {
 // ---------------------------------------------------------------- deep clone
 
 namespace {
-Value cloneInto(const Value& v, std::unordered_map<const void*, Value>& seen) {
-  switch (v.kind()) {
-    case Value::Kind::Array: {
-      auto it = seen.find(v.list());
-      if (it != seen.end()) return it->second;
-      Value copy = Value::array();
-      seen.emplace(v.list(), copy);
-      for (const auto& item : *v.list()) copy.push(cloneInto(item, seen));
-      return copy;
+// Copies arrays and maps with an explicit stack: each container is copied
+// empty when first met (so a second path to it finds the copy) and filled
+// when its frame comes up.
+class Cloner {
+ public:
+  Value clone(const Value& root) {
+    Value out = copyOf(root);
+    while (!pending_.empty()) {
+      Frame f = std::move(pending_.back());
+      pending_.pop_back();
+      if (const ValueList* items = f.source.list()) {
+        ValueList& dst = *f.copy.list();
+        dst.reserve(items->size());
+        for (const Value& item : *items) dst.push_back(copyOf(item));
+      } else if (const ValueMap* members = f.source.members()) {
+        ValueMap& dst = *f.copy.members();
+        for (const auto& e : members->entries()) dst.set(e.first, copyOf(e.second));
+      }
     }
-    case Value::Kind::Map: {
-      auto it = seen.find(v.members());
-      if (it != seen.end()) return it->second;
-      Value copy = Value::map();
-      seen.emplace(v.members(), copy);
-      for (const auto& e : v.members()->entries()) copy.members()->set(e.first, cloneInto(e.second, seen));
-      return copy;
-    }
-    case Value::Kind::Bytes: {
-      auto it = seen.find(v.bytes().get());
-      if (it != seen.end()) return it->second;
-      auto b = std::make_shared<ByteArray>(v.bytes()->vector());
-      Value copy(b);
-      seen.emplace(v.bytes().get(), copy);
-      return copy;
-    }
-    default: return v;
+    return out;
   }
-}
+
+ private:
+  struct Frame {
+    Value source;
+    Value copy;
+  };
+
+  // The copy of v; a container's copy starts empty and is filled later.
+  Value copyOf(const Value& v) {
+    const void* key;
+    switch (v.kind()) {
+      case Value::Kind::Array: key = v.list(); break;
+      case Value::Kind::Map: key = v.members(); break;
+      case Value::Kind::Bytes: key = v.bytes().get(); break;
+      default: return v;
+    }
+    auto it = seen_.find(key);
+    if (it != seen_.end()) return it->second;
+    Value copy;
+    if (v.isBytes()) {
+      copy = Value(std::make_shared<ByteArray>(v.bytes()->vector()));
+    } else {
+      copy = v.isArray() ? Value::array() : Value::map();
+      pending_.push_back({v, copy});
+    }
+    seen_.emplace(key, copy);
+    return copy;
+  }
+
+  std::unordered_map<const void*, Value> seen_;
+  std::vector<Frame> pending_;
+};
 }  // namespace
 
-Value Value::deepClone() const {
-  std::unordered_map<const void*, Value> seen;
-  return cloneInto(*this, seen);
-}
+Value Value::deepClone() const { return Cloner().clone(*this); }
 
 }  // namespace platform

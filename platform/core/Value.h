@@ -2,7 +2,8 @@
 // The dynamic value every layer above the platform trades in: the scalar,
 // container and reference kinds of a dynamic script language, with its
 // conversions. Arrays, maps, byte arrays, host objects and functions are
-// shared references; copying a Value never copies them.
+// shared references; copying a Value never copies them. Destroying a nested
+// array or map of any depth takes bounded stack.
 
 #include <cstdint>
 #include <functional>
@@ -40,7 +41,7 @@ class ValueMap {
   void set(std::string_view key, Value v);
   bool remove(std::string_view key);
   bool has(std::string_view key) const { return find(key) != nullptr; }
-  size_t size() const { return entries_.size(); }
+  size_t size() const;
   const std::vector<Entry>& entries() const { return entries_; }
   void clear();
 
@@ -59,6 +60,11 @@ struct FunctionData {
 
 class Value {
  public:
+  // The deepest nesting of arrays and maps that JSON text may hold, that
+  // encoding writes and that the script heap hands back; deeper input is
+  // refused with an error instead of exhausting the stack.
+  static constexpr size_t kMaxNesting = 512;
+
   enum class Kind : uint8_t { Undefined, Null, Boolean, Number, Int, Uint, String, Array, Map, Bytes, Host, Function };
 
   Value() = default;
@@ -103,7 +109,9 @@ class Value {
   // The script-visible type name: "undefined", "object", "boolean", "number", "string", "function".
   const char* typeOf() const;
 
-  // ECMAScript conversions.
+  // ECMAScript conversions. An array's text joins its elements' texts; an
+  // array met again inside itself is written as empty, as the script
+  // language does, and nesting of any depth is written without recursion.
   double toNumber() const;
   std::string toString() const;
   bool truthy() const;
@@ -149,11 +157,14 @@ class Value {
   bool sameReference(const Value& other) const;
 
   // Deep copy of arrays and maps; an array or map reached twice is copied once
-  // and stays shared in the copy. Byte arrays are copied, host objects and functions shared.
+  // and stays shared in the copy. Byte arrays are copied, host objects and
+  // functions shared. Works without recursion, so any depth is copied.
   Value deepClone() const;
 
-  static Value fromJson(std::string_view text);  // throws JsonError
-  std::string toJson(bool pretty = false) const;  // throws JsonError on NaN/Infinity
+  // Throws JsonError on bad text and on nesting deeper than kMaxNesting.
+  static Value fromJson(std::string_view text);
+  // Throws JsonError on NaN/Infinity, on cycles and on nesting deeper than kMaxNesting.
+  std::string toJson(bool pretty = false) const;
 
   // Number text in the shortest round-trip ECMAScript form.
   static std::string numberToString(double d);
@@ -163,6 +174,9 @@ class Value {
  private:
   struct HostTag {};
   Value(ObjectRef obj, HostTag);
+  // Releases the containers held by a dying array or map without deep
+  // recursion (see Value.cpp).
+  friend struct ValueReaper;
 
   Kind kind_ = Kind::Undefined;
   double num_ = 0;

@@ -1,6 +1,7 @@
 #include "platform/runtime/HttpClient.h"
 
 #include <curl/curl.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <chrono>
@@ -26,23 +27,62 @@ std::string trim(std::string s) {
 bool isFollowedRedirect(int status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
+
+std::string number(double v) {
+  return std::to_string(static_cast<long long>(v));
+}
+
+// A limit given as a double: 0 or less (or not a number) is off.
+size_t sizeLimit(double v) {
+  return v > 0 ? static_cast<size_t>(std::min(v, 1e18)) : 0;
+}
+
+// The absolute URL that `location` names relative to `base`; empty when it
+// names none. `scheme` gets its lower-case scheme.
+std::string resolve(const std::string& base, const std::string& location, std::string& scheme) {
+  CURLU* u = curl_url();
+  std::string out;
+  if (curl_url_set(u, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK &&
+      curl_url_set(u, CURLUPART_URL, location.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK) {
+    char* full = nullptr;
+    char* s = nullptr;
+    if (curl_url_get(u, CURLUPART_URL, &full, 0) == CURLUE_OK &&
+        curl_url_get(u, CURLUPART_SCHEME, &s, 0) == CURLUE_OK) {
+      out = full;
+      scheme = s;
+      std::transform(scheme.begin(), scheme.end(), scheme.begin(), ::tolower);
+    }
+    curl_free(full);
+    curl_free(s);
+  }
+  curl_url_cleanup(u);
+  return out;
+}
 }  // namespace
 
 struct HttpClient::Transfer {
+  HttpClient* client = nullptr;
   CURL* easy = nullptr;
   curl_slist* headerList = nullptr;
-  std::string url;
-  bool followRedirects = true;
+  URLRequest request;  // the hop being loaded: URL and method change along redirects
   Handlers handlers;
+  size_t maxBody = 0;
+  size_t announced = 0;  // Content-Length of the final reply, 0 when none
   std::vector<uint8_t> body;
   std::vector<URLRequestHeader> headers;  // of the latest response block
+  size_t headerBytes = 0;                 // of the whole load
   int status = 0;
+  int redirects = 0;
   bool headersDone = false;
   bool statusSent = false;
-  size_t progressSent = 0;
   bool progressDirty = false;
-  double idleTimeout = 0;
+  std::string redirectTo;  // the next hop, once a redirect's headers are in
+  std::string failure;     // why a callback stopped the transfer
+  double startedAt = 0;
   double lastActivity = 0;
+  double windowStart = -1;  // the rate window starts with the first byte moved
+  double windowBytes = 0;
+  curl_off_t uploaded = 0;
   bool finished = false;
   CURLcode result = CURLE_OK;
 
@@ -50,36 +90,111 @@ struct HttpClient::Transfer {
     if (headerList) curl_slist_free_all(headerList);
   }
 
+  std::string header(const char* name) const {
+    for (const auto& h : headers)
+      if (strcasecmp(h.name.c_str(), name) == 0) return h.value;
+    return {};
+  }
+
+  void moved(size_t n) {
+    double now = wallMs();
+    lastActivity = now;
+    if (windowStart < 0) windowStart = now;
+    windowBytes += static_cast<double>(n);
+  }
+
+  // Room for n more body bytes: doubling, but never past the announced
+  // length or the cap, so a body that arrives whole fills its buffer exactly
+  // and a length that is only announced reserves nothing.
+  void reserveFor(size_t n) {
+    size_t need = body.size() + n;
+    if (need <= body.capacity()) return;
+    size_t want = std::max<size_t>(body.capacity() * 2, 16 * 1024);
+    if (announced >= need) want = std::min(want, announced);
+    if (maxBody > 0) want = std::min(want, maxBody);
+    want = std::max(want, need);
+    size_t before = body.capacity();
+    body.reserve(want);
+    client->noteHeld(before, body.capacity());
+  }
+
   static size_t onBody(char* ptr, size_t size, size_t n, void* self) {
     auto* t = static_cast<Transfer*>(self);
-    t->body.insert(t->body.end(), ptr, ptr + size * n);
-    t->lastActivity = wallMs();
+    size_t len = size * n;
+    t->moved(len);
+    if (t->maxBody > 0 && t->body.size() + len > t->maxBody) {
+      t->failure = "reply larger than the limit of " + std::to_string(t->maxBody) + " bytes";
+      return 0;  // stops the transfer
+    }
+    t->reserveFor(len);
+    t->body.insert(t->body.end(), ptr, ptr + len);
     t->progressDirty = true;
-    return size * n;
+    return len;
   }
 
   static size_t onHeader(char* ptr, size_t size, size_t n, void* self) {
     auto* t = static_cast<Transfer*>(self);
-    std::string line(ptr, size * n);
-    t->lastActivity = wallMs();
+    size_t len = size * n;
+    t->moved(len);
+    t->headerBytes += len;
+    if (t->headerBytes > kMaxHeaderBytes) {
+      t->failure = "response headers larger than " + std::to_string(kMaxHeaderBytes) + " bytes";
+      return 0;
+    }
+    if (t->headersDone) return len;  // trailers of a chunked body
+    std::string line(ptr, len);
     if (line.rfind("HTTP/", 0) == 0) {
       t->headers.clear();
-      t->headersDone = false;
       size_t sp = line.find(' ');
       t->status = sp == std::string::npos ? 0 : std::atoi(line.c_str() + sp + 1);
-    } else if (trim(line).empty()) {
-      bool hasLocation = std::any_of(t->headers.begin(), t->headers.end(), [](const URLRequestHeader& h) {
-        return strcasecmp(h.name.c_str(), "Location") == 0;
-      });
-      bool interim = t->status >= 100 && t->status < 200;
-      bool followed = t->followRedirects && isFollowedRedirect(t->status) && hasLocation;
-      if (!interim && !followed) t->headersDone = true;
-    } else {
+      return len;
+    }
+    if (!trim(line).empty()) {
       size_t colon = line.find(':');
       if (colon != std::string::npos)
         t->headers.push_back({trim(line.substr(0, colon)), trim(line.substr(colon + 1))});
+      return len;
     }
-    return size * n;
+    // The end of a response block.
+    if (t->status >= 100 && t->status < 200) return len;  // interim: the real reply follows
+    if (t->request.followRedirects && isFollowedRedirect(t->status)) {
+      std::string location = t->header("Location");
+      std::string scheme;
+      std::string next = location.empty() ? std::string() : resolve(t->request.url, location, scheme);
+      if (!next.empty()) {
+        if (scheme != "http" && scheme != "https") {
+          t->failure = "redirect to a scheme that is not allowed: " + scheme;
+          return 0;
+        }
+        // Its body is not wanted: the next hop starts from the poller.
+        t->redirectTo = next;
+        return 0;
+      }
+      // No usable target: this reply is the final one.
+    }
+    t->headersDone = true;
+    std::string announced = t->header("Content-Length");
+    if (!announced.empty() && t->request.method != "HEAD") {
+      char* end = nullptr;
+      unsigned long long length = std::strtoull(announced.c_str(), &end, 10);
+      if (end && *end == '\0') {
+        if (t->maxBody > 0 && length > t->maxBody) {
+          t->failure = "reply larger than the limit of " + std::to_string(t->maxBody) + " bytes";
+          return 0;
+        }
+        t->announced = static_cast<size_t>(std::min<unsigned long long>(length, SIZE_MAX));
+      }
+    }
+    return len;
+  }
+
+  static int onTransferInfo(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t ulnow) {
+    auto* t = static_cast<Transfer*>(self);
+    if (ulnow > t->uploaded) {
+      t->moved(static_cast<size_t>(ulnow - t->uploaded));
+      t->uploaded = ulnow;
+    }
+    return 0;
   }
 };
 
@@ -102,26 +217,43 @@ HttpClient::~HttpClient() {
   curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
+void HttpClient::noteHeld(size_t before, size_t after) {
+  held_ = held_ - before + after;
+  peakHeld_ = std::max(peakHeld_, held_);
+}
+
 HttpClient::Id HttpClient::start(const URLRequest& request, Handlers handlers) {
   auto t = std::make_unique<Transfer>();
-  t->url = request.url;
-  t->followRedirects = request.followRedirects;
+  t->client = this;
+  t->request = request;
   t->handlers = std::move(handlers);
-  t->idleTimeout = request.idleTimeout;
-  t->lastActivity = wallMs();
+  t->maxBody = sizeLimit(request.maxReplySize);
+  t->startedAt = t->lastActivity = wallMs();
+  Id id = nextId_++;
+  configure(*t, id);
+  transfers_.emplace(id, std::move(t));
+  ensurePoller();
+  return id;
+}
+
+// A new easy handle for the transfer's current hop, added to the multi handle.
+void HttpClient::configure(Transfer& t, Id id) {
+  const URLRequest& request = t.request;
   CURL* e = curl_easy_init();
-  t->easy = e;
+  t.easy = e;
   curl_easy_setopt(e, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
-  curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max(1.0, request.connectTimeout)));
+  if (request.connectTimeout > 0)
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max(1.0, request.connectTimeout)));
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
   curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
-  curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
+  curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+  curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Transfer::onTransferInfo);
+  curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
+  curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
 
   std::string method = request.method.empty() ? "GET" : request.method;
   bool hasBody = method != "GET" && method != "HEAD";
@@ -132,46 +264,85 @@ HttpClient::Id HttpClient::start(const URLRequest& request, Handlers handlers) {
   } else if (method != "GET") {
     curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
   }
+  if (t.headerList) curl_slist_free_all(t.headerList);
+  t.headerList = nullptr;
   if (hasBody) {
     const ByteArray* data = request.data.get();
     curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(data ? data->length() : 0));
     curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS,
                      data && data->length() ? reinterpret_cast<const char*>(data->data()) : "");
     if (!request.contentType.empty())
-      t->headerList = curl_slist_append(t->headerList, ("Content-Type: " + request.contentType).c_str());
-    t->headerList = curl_slist_append(t->headerList, "Expect:");
+      t.headerList = curl_slist_append(t.headerList, ("Content-Type: " + request.contentType).c_str());
+    t.headerList = curl_slist_append(t.headerList, "Expect:");
   }
   for (const auto& h : request.requestHeaders)
-    t->headerList = curl_slist_append(t->headerList, (h.name + ": " + h.value).c_str());
-  if (t->headerList) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headerList);
+    t.headerList = curl_slist_append(t.headerList, (h.name + ": " + h.value).c_str());
+  if (t.headerList) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headerList);
 
-  Id id = nextId_++;
   curl_easy_setopt(e, CURLOPT_PRIVATE, reinterpret_cast<void*>(static_cast<uintptr_t>(id)));
   curl_multi_add_handle(static_cast<CURLM*>(multi_), e);
-  transfers_.emplace(id, std::move(t));
-  ensurePoller();
-  return id;
+}
+
+// Drops the transfer's easy handle; the body it holds no longer counts.
+void HttpClient::release(Transfer& t) {
+  if (t.easy) {
+    curl_multi_remove_handle(static_cast<CURLM*>(multi_), t.easy);
+    curl_easy_cleanup(t.easy);
+    t.easy = nullptr;
+  }
+  noteHeld(t.body.capacity(), 0);
+  t.body = {};
 }
 
 void HttpClient::cancel(Id id) {
   auto it = transfers_.find(id);
   if (it == transfers_.end()) return;
-  curl_multi_remove_handle(static_cast<CURLM*>(multi_), it->second->easy);
-  curl_easy_cleanup(it->second->easy);
+  release(*it->second);
   transfers_.erase(it);
 }
 
-// The run loop drops its pollers on reset(); the token tells us when ours went.
+// The client lives as long as the process; the run loop drops its pollers on
+// reset(), so the poller is added again when it is gone.
 void HttpClient::ensurePoller() {
-  if (!pollerAlive_.expired()) return;
-  auto alive = std::make_shared<int>(0);
-  pollerAlive_ = alive;
-  auto id = std::make_shared<RunLoop::Id>(0);
-  *id = RunLoop::main().addPoller([this, alive, id](int waitMs) {
-    bool busy = poll(waitMs);
-    if (!busy) RunLoop::main().removePoller(*id);
+  if (pollerId_ != 0 && RunLoop::main().hasPoller(pollerId_)) return;
+  pollerId_ = RunLoop::main().addPoller([](int waitMs) {
+    HttpClient& client = instance();
+    bool busy = client.poll(waitMs);
+    if (!busy) {
+      RunLoop::main().removePoller(client.pollerId_);
+      client.pollerId_ = 0;
+    }
     return busy;
   });
+}
+
+// Starts the next hop of a redirect on a new handle; the load's time limit
+// and rate window go on across hops.
+void HttpClient::follow(Id id) {
+  Transfer& t = *transfers_.at(id);
+  std::string next = std::move(t.redirectTo);
+  t.redirectTo.clear();
+  if (++t.redirects > kMaxRedirects) {
+    finish(id, false, "more than " + std::to_string(kMaxRedirects) + " redirects");
+    return;
+  }
+  curl_multi_remove_handle(static_cast<CURLM*>(multi_), t.easy);
+  curl_easy_cleanup(t.easy);
+  t.easy = nullptr;
+  t.headersDone = false;
+  bool toGet = t.status == 303 ? t.request.method != "HEAD"
+                               : (t.status == 301 || t.status == 302) && t.request.method == "POST";
+  if (toGet) {
+    t.request.method = URLRequest::GET;
+    t.request.data.reset();
+    t.request.contentType.clear();
+  }
+  t.request.url = next;
+  t.headers.clear();
+  t.status = 0;
+  t.finished = false;
+  t.result = CURLE_OK;
+  configure(t, id);
 }
 
 void HttpClient::finish(Id id, bool ok, const std::string& reason) {
@@ -179,10 +350,13 @@ void HttpClient::finish(Id id, bool ok, const std::string& reason) {
   if (it == transfers_.end()) return;
   std::unique_ptr<Transfer> t = std::move(it->second);
   transfers_.erase(it);
-  curl_multi_remove_handle(static_cast<CURLM*>(multi_), t->easy);
-  curl_easy_cleanup(t->easy);
-  t->easy = nullptr;
-  if (t->handlers.onDone) t->handlers.onDone(ok, std::move(t->body), reason);
+  // The body goes to the caller (a move, never a copy); a failed load's is dropped.
+  std::vector<uint8_t> body;
+  if (ok) body = std::move(t->body);
+  noteHeld(body.capacity(), 0);
+  release(*t);
+  if (!ok) trace("HTTP load failed: " + reason + ", url=" + t->request.url);
+  if (t->handlers.onDone) t->handlers.onDone(ok, std::move(body), reason);
 }
 
 bool HttpClient::poll(int waitMs) {
@@ -208,22 +382,23 @@ bool HttpClient::poll(int waitMs) {
   // Callbacks may start or cancel transfers, so walk a snapshot of ids.
   std::vector<Id> ids;
   for (const auto& [id, t] : transfers_) ids.push_back(id);
-  double now = wallMs();
   for (Id id : ids) {
     auto it = transfers_.find(id);
     if (it == transfers_.end()) continue;
     Transfer* t = it->second.get();
-    if (!t->statusSent && (t->headersDone || (t->finished && t->result == CURLE_OK))) {
+    if (t->finished && !t->redirectTo.empty()) {
+      follow(id);
+      continue;
+    }
+    if (!t->statusSent && t->failure.empty() && (t->headersDone || (t->finished && t->result == CURLE_OK))) {
       t->statusSent = true;
       if (t->status == 0) {
         long code = 0;
         curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &code);
         t->status = static_cast<int>(code);
       }
-      char* effective = nullptr;
-      curl_easy_getinfo(t->easy, CURLINFO_EFFECTIVE_URL, &effective);
       auto cb = t->handlers.onStatus;
-      if (cb) cb(t->status, t->headers, effective ? effective : t->url);
+      if (cb) cb(t->status, t->headers, t->request.url);
       it = transfers_.find(id);
       if (it == transfers_.end()) continue;
       t = it->second.get();
@@ -239,13 +414,28 @@ bool HttpClient::poll(int waitMs) {
       if (it == transfers_.end()) continue;
       t = it->second.get();
     }
+    const URLRequest& r = t->request;
+    double now = wallMs();
     if (t->finished) {
-      if (t->result == CURLE_OK)
+      if (!t->failure.empty())
+        finish(id, false, t->failure);
+      else if (t->result == CURLE_OK)
         finish(id, true, {});
       else
         finish(id, false, curl_easy_strerror(t->result));
-    } else if (t->idleTimeout > 0 && now - t->lastActivity > t->idleTimeout) {
-      finish(id, false, "no data received within the idle time-out");
+    } else if (r.totalTimeout > 0 && now - t->startedAt > r.totalTimeout) {
+      finish(id, false, "not finished within the time limit of " + number(r.totalTimeout) + " ms");
+    } else if (r.idleTimeout > 0 && now - t->lastActivity > r.idleTimeout) {
+      finish(id, false, "no data received within the idle time-out of " + number(r.idleTimeout) + " ms");
+    } else if (r.minTransferRate > 0 && r.rateWindow > 0 && t->windowStart >= 0 &&
+               now - t->windowStart >= r.rateWindow) {
+      if (t->windowBytes < r.minTransferRate * r.rateWindow / 1000) {
+        finish(id, false, "slower than " + number(r.minTransferRate) + " bytes/s over " + number(r.rateWindow) +
+                              " ms");
+      } else {
+        t->windowStart = now;
+        t->windowBytes = 0;
+      }
     }
   }
   return !transfers_.empty();

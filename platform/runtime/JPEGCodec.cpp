@@ -3,8 +3,8 @@
 #include <turbojpeg.h>
 
 #include <algorithm>
+#include <bit>
 #include <string>
-#include <vector>
 
 namespace platform {
 
@@ -16,6 +16,37 @@ struct Handle {
     if (h) tjDestroy(h);
   }
 };
+
+// The marker of the first frame header (0xC0..0xCF but DHT, JPG and DAC), or
+// 0 when none comes before the scan data. Bytes between segments that are no
+// marker are skipped, as libjpeg skips them.
+int frameMarker(const uint8_t* data, size_t size) {
+  size_t pos = 2;
+  while (pos + 1 < size) {
+    if (data[pos] != 0xFF || data[pos + 1] == 0xFF) {  // stray byte or fill byte
+      ++pos;
+      continue;
+    }
+    uint8_t marker = data[pos + 1];
+    pos += 2;
+    if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
+    if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) return marker;
+    if (marker == 0xDA || marker == 0xD9 || pos + 2 > size) return 0;
+    pos += (size_t(data[pos]) << 8) | data[pos + 1];
+  }
+  return 0;
+}
+
+// The fewest bytes a complete image of this size takes. A sequential Huffman
+// frame spends at least 2 bits (a DC code and an end-of-block code) on each
+// 8 x 8 block of its full-resolution component; other frame kinds can code
+// empty blocks in almost nothing, so only the pixel budget bounds them.
+uint64_t minimumBytes(const uint8_t* data, size_t size, int w, int h) {
+  int marker = frameMarker(data, size);
+  if (marker != 0xC0 && marker != 0xC1) return 0;
+  uint64_t blocks = uint64_t((w + 7) / 8) * uint64_t((h + 7) / 8);
+  return blocks / 4;
+}
 }  // namespace
 
 bool JPEGCodec::isJPEG(const uint8_t* data, size_t size) {
@@ -24,25 +55,15 @@ bool JPEGCodec::isJPEG(const uint8_t* data, size_t size) {
 
 ByteArrayRef JPEGCodec::encode(const BitmapData& bmp, int quality) {
   int w = bmp.width(), h = bmp.height();
-  // Premultiplied pixels are the colours over black.
-  std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
-  const uint8_t* base = bmp.data();
-  int stride = bmp.stride();
-  uint8_t* o = rgb.data();
-  for (int y = 0; y < h; ++y) {
-    const uint32_t* src = reinterpret_cast<const uint32_t*>(base + static_cast<size_t>(y) * stride);
-    for (int x = 0; x < w; ++x) {
-      uint32_t p = src[x];
-      *o++ = static_cast<uint8_t>(p >> 16);
-      *o++ = static_cast<uint8_t>(p >> 8);
-      *o++ = static_cast<uint8_t>(p);
-    }
-  }
+  // Premultiplied pixels are the colours over black, so the stored bytes
+  // (B, G, R, A in memory order on this little-endian layout) are read as
+  // BGRX as they are: no copy.
+  static_assert(std::endian::native == std::endian::little, "pixels are read as BGRX bytes");
   Handle enc(tjInitCompress());
   unsigned char* jpeg = nullptr;
   unsigned long jpegSize = 0;
   int q = std::clamp(quality, 1, 100);
-  if (tjCompress2(enc.h, rgb.data(), w, 0, h, TJPF_RGB, &jpeg, &jpegSize, TJSAMP_420, q,
+  if (tjCompress2(enc.h, bmp.data(), w, bmp.stride(), h, TJPF_BGRX, &jpeg, &jpegSize, TJSAMP_420, q,
                   TJFLAG_ACCURATEDCT) != 0) {
     std::string msg = tjGetErrorStr2(enc.h);
     if (jpeg) tjFree(jpeg);
@@ -56,11 +77,21 @@ ByteArrayRef JPEGCodec::encode(const BitmapData& bmp, int quality) {
 BitmapDataRef JPEGCodec::decode(const uint8_t* data, size_t size) {
   if (!isJPEG(data, size)) throw ImageDecodeError("not a JPEG image");
   Handle dec(tjInitDecompress());
-  int w = 0, h = 0, subsamp = 0, colorspace = 0;
-  if (tjDecompressHeader3(dec.h, data, static_cast<unsigned long>(size), &w, &h, &subsamp, &colorspace) != 0)
-    throw ImageDecodeError(std::string("JPEG decoding failed: ") + tjGetErrorStr2(dec.h));
-  if (w <= 0 || h <= 0 || w > BitmapData::kMaxSide || h > BitmapData::kMaxSide)
-    throw ImageDecodeError("JPEG image too large");
+  int w = 0, h = 0, subsamp = 0, colorspace = -1;
+  if (tjDecompressHeader3(dec.h, data, static_cast<unsigned long>(size), &w, &h, &subsamp, &colorspace) != 0) {
+    // The header step also fails for warnings (stray bytes before a marker)
+    // and for chroma sampling it has no name for (4:1:0); the image decodes
+    // in both cases once its size and colour space are known.
+    bool warning = tjGetErrorCode(dec.h) == TJERR_WARNING;
+    bool unnamedSampling = subsamp < 0;
+    if (w <= 0 || h <= 0 || colorspace < 0 || !(warning || unnamedSampling))
+      throw ImageDecodeError(std::string("JPEG decoding failed: ") + tjGetErrorStr2(dec.h));
+  }
+  ImageBudget::check("JPEG", w, h);
+  uint64_t minimum = minimumBytes(data, size, w, h);
+  if (size < minimum)
+    throw ImageDecodeError("JPEG decoding failed: " + std::to_string(size) + " bytes cannot hold " + std::to_string(w) +
+                           " x " + std::to_string(h) + " pixels");
   auto bmp = BitmapData::create(w, h, false, 0xFF000000);
   // BGRA with alpha 255 is exactly the bitmap's premultiplied layout.
   if (tjDecompress2(dec.h, data, static_cast<unsigned long>(size), bmp->data(), w, bmp->stride(), h,

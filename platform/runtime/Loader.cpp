@@ -30,14 +30,7 @@ BitmapDataRef Loader::decode(const uint8_t* data, size_t size) {
   try {
     if (PNGCodec::isPNG(data, size)) return PNGCodec::decode(data, size);
     if (JPEGCodec::isJPEG(data, size)) return JPEGCodec::decode(data, size);
-    GifDecoder::Image gif;
-    if (GifDecoder::decode(data, size, gif)) {
-      auto bmp = BitmapData::create(gif.width, gif.height, true, 0);
-      for (int y = 0; y < gif.height; ++y)
-        for (int x = 0; x < gif.width; ++x)
-          bmp->setPixel32(x, y, gif.argb[static_cast<size_t>(y) * gif.width + x]);
-      return bmp;
-    }
+    return GifDecoder::decodeBitmap(data, size);
   } catch (const std::exception&) {
     // damaged image data: reported as an unknown type below
   }
@@ -54,11 +47,9 @@ void Loader::loadBytes(const ByteArray& bytes, const LoaderContext& context) {
   unload();
   BitmapDataRef decoded = decode(bytes.data(), bytes.length());
   uint64_t gen = generation_;
-  std::weak_ptr<int> alive = alive_;
-  std::weak_ptr<Object> weak = weak_from_this();
-  RunLoop::main().post([this, alive, weak, gen, decoded] {
-    if (alive.expired() || generation_ != gen) return;
-    auto keep = weak.lock();
+  // Dropped with the loader; a later load or unload makes it stale.
+  RunLoop::main().post(callable_fn<void()>(this, [this, gen, decoded] {
+    if (generation_ != gen) return;
     if (!decoded) {
       ErrorEvent e(ErrorEvent::IO_ERROR, "Error #2124: Loaded file is an unknown type.", UNKNOWN_FILE_TYPE);
       dispatchEvent(e);
@@ -67,7 +58,7 @@ void Loader::loadBytes(const ByteArray& bytes, const LoaderContext& context) {
     content_ = decoded;
     Event e("complete");
     dispatchEvent(e);
-  });
+  }));
 }
 
 }  // namespace platform

@@ -2,7 +2,8 @@
 // Decodes image bytes (PNG, JPEG, GIF) into a bitmap. loadBytes never
 // reports inside the call: "complete" (content() holds the BitmapData) or
 // "ioError" (#2124, bytes that are no image or do not decode) follows on the
-// run loop, once.
+// run loop, once. A loader is held by shared_ptr: the result is posted bound
+// to it and dropped if the loader is gone.
 
 #include <memory>
 
@@ -33,14 +34,13 @@ class Loader : public EventDispatcher {
   const BitmapDataRef& content() const { return content_; }
 
   // Whether the bytes start with a PNG, JPEG or GIF signature.
-  static bool isImageData(const ByteArray& bytes);
+  [[nodiscard]] static bool isImageData(const ByteArray& bytes);
   // Decodes at once; null when the bytes are no image or do not decode.
-  static BitmapDataRef decode(const uint8_t* data, size_t size);
+  [[nodiscard]] static BitmapDataRef decode(const uint8_t* data, size_t size);
 
  private:
   BitmapDataRef content_;
   uint64_t generation_ = 0;
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace platform

@@ -2,11 +2,16 @@
 
 #include <png.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <vector>
+
+#include "platform/core/RunLoop.h"
+#include "platform/runtime/ImageBudget.h"
 
 namespace platform {
 
@@ -36,6 +41,107 @@ void onError(png_structp png, png_const_charp msg) {
   png_longjmp(png, 1);
 }
 void onWarning(png_structp, png_const_charp) {}
+
+// Largest ancillary chunk libpng may hold, and how many it may keep.
+constexpr png_alloc_size_t kMaxChunkBytes = 8u << 20;
+constexpr png_uint_32 kMaxCachedChunks = 128;
+// Deflate writes at most 258 bytes for 2 bits of input.
+constexpr uint64_t kMaxInflateRatio = 1032;
+// Text, colour profiles, suggested palettes and Exif: never read here.
+const png_byte kUnusedChunks[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0eXIf";
+constexpr int kUnusedChunkCount = 6;
+
+uint32_t readBigEndian32(const uint8_t* p) {
+  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+
+std::string chunkName(const uint8_t* type) {
+  std::string name;
+  for (int i = 0; i < 4; ++i) name += std::isalpha(type[i]) ? static_cast<char>(type[i]) : '?';
+  return name;
+}
+
+// Walks the chunk headers before libpng reads anything and returns the bytes
+// of image data present. A length over 2^31 - 1, or a chunk before the image
+// data that runs past the bytes present, is refused at once: nothing could
+// complete the image. A chunk cut at or after the image data ends the walk,
+// since the rows may all be there.
+uint64_t scanChunks(const uint8_t* data, size_t size) {
+  uint64_t imageDataBytes = 0;
+  bool seenImageData = false;
+  for (size_t pos = 8; size - pos >= 8;) {
+    uint32_t length = readBigEndian32(data + pos);
+    const uint8_t* type = data + pos + 4;
+    if (length > PNG_UINT_31_MAX) throw ImageDecodeError("PNG decoding failed: chunk length out of range");
+    size_t present = size - pos - 8;
+    if (std::memcmp(type, "IDAT", 4) == 0) {
+      seenImageData = true;
+      imageDataBytes += std::min<size_t>(length, present);
+    }
+    if (uint64_t(length) + 4 > present) {
+      if (seenImageData) break;
+      throw ImageDecodeError("PNG decoding failed: chunk " + chunkName(type) + " declares " + std::to_string(length) +
+                             " bytes, " + std::to_string(present) + " present");
+    }
+    if (std::memcmp(type, "IEND", 4) == 0) break;
+    pos += 12 + size_t(length);
+  }
+  return imageDataBytes;
+}
+
+// One libpng read. The steps below call setjmp and keep no object with a
+// destructor in their own frames, so a longjmp out of libpng skips nothing;
+// each returns false when libpng reported an error (the text is in `error`).
+struct PngRead {
+  ReadState src;
+  std::string error;
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  int passes = 1;
+  PngRead(const uint8_t* data, size_t size) : src{data, size, 0} {}
+  PngRead(const PngRead&) = delete;
+  PngRead& operator=(const PngRead&) = delete;
+  ~PngRead() {
+    if (png) png_destroy_read_struct(&png, &info, nullptr);
+  }
+};
+
+bool readInfo(PngRead& r) {
+  if (setjmp(png_jmpbuf(r.png))) return false;
+  png_read_info(r.png, r.info);
+  return true;
+}
+
+// Everything to 8-bit RGBA.
+bool setRgbaOutput(PngRead& r) {
+  if (setjmp(png_jmpbuf(r.png))) return false;
+  png_set_expand(r.png);
+  png_set_strip_16(r.png);
+  png_set_gray_to_rgb(r.png);
+  png_set_add_alpha(r.png, 0xff, PNG_FILLER_AFTER);
+  r.passes = png_set_interlace_handling(r.png);
+  png_read_update_info(r.png, r.info);
+  return true;
+}
+
+bool readRows(PngRead& r, uint8_t* base, size_t stride, png_uint_32 height) {
+  if (setjmp(png_jmpbuf(r.png))) return false;
+  for (int pass = 0; pass < r.passes; ++pass)
+    for (png_uint_32 y = 0; y < height; ++y) png_read_row(r.png, base + y * stride, nullptr);
+  return true;
+}
+
+bool readEnd(PngRead& r) {
+  if (setjmp(png_jmpbuf(r.png))) return false;
+  png_read_end(r.png, nullptr);
+  return true;
+}
+
+// Whether libpng had stored every row of the last pass when it stopped: it
+// counts a row once stored, before it checks what follows the image data.
+bool rowsDone(const PngRead& r, png_uint_32 height, bool interlaced) {
+  return interlaced ? png_get_current_pass_number(r.png) >= 7 : png_get_current_row_number(r.png) >= height;
+}
 }  // namespace
 
 bool PNGCodec::isPNG(const uint8_t* data, size_t size) {
@@ -81,45 +187,51 @@ ByteArrayRef PNGCodec::encode(const BitmapData& bmp) {
 
 BitmapDataRef PNGCodec::decode(const uint8_t* data, size_t size) {
   if (!isPNG(data, size)) throw ImageDecodeError("not a PNG image");
-  std::string err;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &err, onError, onWarning);
-  png_infop info = png_create_info_struct(png);
-  ReadState st{data, size, 0};
-  BitmapDataRef bmp;
-  std::vector<uint8_t> pixels;
-  std::vector<png_bytep> rows;  // declared before setjmp: a longjmp skips later destructors
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    throw ImageDecodeError("PNG decoding failed: " + err);
-  }
-  png_set_read_fn(png, &st, readBytes);
-  png_set_user_limits(png, BitmapData::kMaxSide, BitmapData::kMaxSide);
-  png_read_info(png, info);
-  png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
-  // Everything to 8-bit RGBA.
-  png_set_expand(png);
-  png_set_strip_16(png);
-  png_set_gray_to_rgb(png);
-  png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
-  png_set_interlace_handling(png);
-  png_read_update_info(png, info);
-  if (png_get_rowbytes(png, info) != static_cast<size_t>(w) * 4) png_error(png, "unsupported PNG layout");
-  pixels.resize(static_cast<size_t>(w) * h * 4);
-  rows.resize(h);
-  for (png_uint_32 y = 0; y < h; ++y) rows[y] = pixels.data() + static_cast<size_t>(y) * w * 4;
-  png_read_image(png, rows.data());
-  png_read_end(png, nullptr);
-  png_destroy_read_struct(&png, &info, nullptr);
+  const uint64_t imageDataBytes = scanChunks(data, size);
+  PngRead r(data, size);
+  r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &r.error, onError, onWarning);
+  if (r.png) r.info = png_create_info_struct(r.png);
+  if (!r.info) throw ImageDecodeError("PNG decoding failed: out of memory");
+  png_set_read_fn(r.png, &r.src, readBytes);
+  png_set_user_limits(r.png, BitmapData::kMaxSide, BitmapData::kMaxSide);
+  png_set_chunk_malloc_max(r.png, kMaxChunkBytes);
+  png_set_chunk_cache_max(r.png, kMaxCachedChunks);
+  // Some encoders declare a smaller deflate window than their data uses;
+  // inflate with the largest window, as libpng's own tools do.
+  png_set_option(r.png, PNG_MAXIMUM_INFLATE_WINDOW, PNG_OPTION_ON);
+  // Chunks never used here are skipped unread rather than held.
+  png_set_keep_unknown_chunks(r.png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+  png_set_keep_unknown_chunks(r.png, PNG_HANDLE_CHUNK_NEVER, kUnusedChunks, kUnusedChunkCount);
 
-  bmp = BitmapData::create(static_cast<int>(w), static_cast<int>(h), true, 0);
+  if (!readInfo(r)) throw ImageDecodeError("PNG decoding failed: " + r.error);
+  png_uint_32 w = png_get_image_width(r.png, r.info), h = png_get_image_height(r.png, r.info);
+  ImageBudget::check("PNG", w, h);
+  // Deflate turns a byte into at most kMaxInflateRatio bytes, so the image
+  // data present bounds the pixels it can hold.
+  uint64_t pixelBytes = uint64_t(w) * h * png_get_channels(r.png, r.info) * png_get_bit_depth(r.png, r.info) / 8;
+  if (pixelBytes > imageDataBytes * kMaxInflateRatio + kMaxInflateRatio)
+    throw ImageDecodeError("PNG decoding failed: " + std::to_string(imageDataBytes) + " bytes of image data cannot hold " +
+                           std::to_string(w) + " x " + std::to_string(h) + " pixels");
+  bool interlaced = png_get_interlace_type(r.png, r.info) != PNG_INTERLACE_NONE;
+  if (!setRgbaOutput(r)) throw ImageDecodeError("PNG decoding failed: " + r.error);
+  if (png_get_rowbytes(r.png, r.info) != static_cast<size_t>(w) * 4)
+    throw ImageDecodeError("PNG decoding failed: unsupported PNG layout");
+
+  // Rows are read straight into the bitmap as RGBA bytes, then converted in place.
+  auto bmp = BitmapData::create(static_cast<int>(w), static_cast<int>(h), true, 0);
   uint8_t* base = bmp->data();
-  int stride = bmp->stride();
+  size_t stride = static_cast<size_t>(bmp->stride());
+  bool complete = readRows(r, base, stride, h);
+  if (!complete && !rowsDone(r, h, interlaced)) throw ImageDecodeError("PNG decoding failed: " + r.error);
+  if (complete) complete = readEnd(r);
+  if (!complete) trace("PNG: damaged data after the last row ignored (" + r.error + ")");
   for (png_uint_32 y = 0; y < h; ++y) {
-    uint32_t* dst = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(y) * stride);
-    const uint8_t* s = rows[y];
-    for (png_uint_32 x = 0; x < w; ++x, s += 4)
-      dst[x] = BitmapData::premultiply((uint32_t(s[3]) << 24) | (uint32_t(s[0]) << 16) |
-                                       (uint32_t(s[1]) << 8) | s[2]);
+    uint8_t* row = base + y * stride;
+    for (png_uint_32 x = 0; x < w; ++x) {
+      uint8_t* s = row + x * 4;
+      uint32_t argb = (uint32_t(s[3]) << 24) | (uint32_t(s[0]) << 16) | (uint32_t(s[1]) << 8) | s[2];
+      reinterpret_cast<uint32_t*>(row)[x] = BitmapData::premultiply(argb);
+    }
   }
   bmp->markDirty();
   return bmp;

@@ -1,7 +1,11 @@
 #pragma once
 // PNG files to and from bitmaps (8-bit RGBA; opaque bitmaps as RGB).
-// Decoding accepts any PNG libpng reads (palette, grey, 16-bit, interlaced)
-// and throws ImageDecodeError for broken data or sizes a bitmap cannot have.
+// Decoding accepts any PNG libpng reads (palette, grey, 16-bit, interlaced,
+// a deflate window declared smaller than the data uses) and throws
+// ImageDecodeError for broken data, sizes over ImageBudget, chunks longer than
+// the bytes present, or image data too short to hold the size it claims. Once
+// every row is read, damage after the rows (a missing or cut end chunk) is
+// logged and the image kept.
 
 #include <cstdint>
 #include <stdexcept>

@@ -1,41 +1,12 @@
 #include "platform/runtime/Sound.h"
 
-#include <mpg123.h>
-#include <sys/types.h>
-
 #include <algorithm>
-#include <cstring>
+#include <cmath>
+
+#include "platform/runtime/AudioOutput.h"
+#include "platform/runtime/Mp3Stream.h"
 
 namespace platform {
-
-namespace {
-struct MemoryStream {
-  const uint8_t* data;
-  size_t size;
-  size_t pos;
-};
-
-ssize_t memRead(void* handle, void* buf, size_t n) {
-  auto* m = static_cast<MemoryStream*>(handle);
-  size_t k = std::min(n, m->size - m->pos);
-  std::memcpy(buf, m->data + m->pos, k);
-  m->pos += k;
-  return static_cast<ssize_t>(k);
-}
-
-off_t memSeek(void* handle, off_t offset, int whence) {
-  auto* m = static_cast<MemoryStream*>(handle);
-  off_t base = whence == SEEK_SET   ? 0
-               : whence == SEEK_CUR ? static_cast<off_t>(m->pos)
-                                    : static_cast<off_t>(m->size);
-  off_t target = base + offset;
-  if (target < 0 || target > static_cast<off_t>(m->size)) return -1;
-  m->pos = static_cast<size_t>(target);
-  return target;
-}
-
-void noCleanup(void*) {}
-}  // namespace
 
 const ClassInfo& Sound::staticClassInfo() {
   static const ClassInfo info = ClassBuilder<Sound>("Sound", &EventDispatcher::staticClassInfo())
@@ -44,43 +15,29 @@ const ClassInfo& Sound::staticClassInfo() {
   return info;
 }
 
-double Sound::mp3Length(const uint8_t* data, size_t size) {
-  if (!data || size == 0) return 0;
-  static const bool initialised = mpg123_init() == MPG123_OK;
-  (void)initialised;
-  int err = 0;
-  mpg123_handle* mh = mpg123_new(nullptr, &err);
-  if (!mh) return 0;
-  mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
-  MemoryStream stream{data, size, 0};
-  double ms = 0;
-  if (mpg123_replace_reader_handle(mh, memRead, memSeek, noCleanup) == MPG123_OK &&
-      mpg123_open_handle(mh, &stream) == MPG123_OK) {
-    long rate = 0;
-    int channels = 0, encoding = 0;
-    if (mpg123_getformat(mh, &rate, &channels, &encoding) == MPG123_OK && rate > 0 &&
-        mpg123_scan(mh) == MPG123_OK) {
-      off_t samples = mpg123_length(mh);
-      if (samples > 0) ms = static_cast<double>(samples) * 1000.0 / static_cast<double>(rate);
-    }
-    mpg123_close(mh);
-  }
-  mpg123_delete(mh);
-  return ms;
-}
+double Sound::mp3Length(const uint8_t* data, size_t size) { return Mp3Stream::lengthMs(data, size); }
 
 void Sound::loadCompressedDataFromByteArray(ByteArray& bytes, size_t length) {
   size_t n = std::min(length, bytes.bytesAvailable());
   const uint8_t* p = bytes.data() + bytes.position();
-  mp3_.assign(p, p + n);
+  // New bytes, not a change to the old: channels still playing keep theirs.
+  mp3_ = std::make_shared<const std::vector<uint8_t>>(p, p + n);
   bytes.setPosition(bytes.position() + n);
-  length_ = mp3Length(mp3_.data(), mp3_.size());
+  length_ = mp3Length(mp3_->data(), mp3_->size());
 }
 
 std::shared_ptr<SoundChannel> Sound::play(double startTime, int loops, const SoundTransform* transform) {
   auto channel =
       std::make_shared<SoundChannel>(length_, startTime, loops, transform ? *transform : SoundTransform{});
-  channel->begin();
+  auto& output = AudioOutput::main();
+  std::unique_ptr<AudioSource> source;
+  // startTime < length_ is false for NaN too.
+  if (startTime < length_ && output.takesVoices()) {
+    auto startFrame = static_cast<size_t>(std::llround(std::max(0.0, startTime) * AudioMixer::kRate / 1000.0));
+    auto stream = std::make_unique<Mp3Stream>(mp3_, startFrame);
+    if (stream->ok()) source = std::move(stream);
+  }
+  channel->begin(std::move(source), output.mixer());
   return channel;
 }
 

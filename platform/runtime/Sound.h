@@ -1,8 +1,11 @@
 #pragma once
-// A sound made from MP3 bytes (decoded with mpg123 for its length). Playing
-// it returns a SoundChannel timed by the main run loop.
+// A sound made from MP3 bytes (scanned with mpg123 for its length). Playing
+// it returns a SoundChannel timed by the main run loop; when the audio output
+// takes voices (AudioOutput), the channel also streams the bytes, shared with
+// the sound, through the mixer (decoded as it plays, never whole).
 
 #include <memory>
+#include <vector>
 
 #include "platform/core/ByteArray.h"
 #include "platform/core/EventDispatcher.h"
@@ -21,7 +24,7 @@ class Sound : public EventDispatcher {
   void loadCompressedDataFromByteArray(ByteArray& bytes, size_t length);
   // Length in milliseconds.
   double length() const { return length_; }
-  size_t bytesTotal() const { return mp3_.size(); }
+  size_t bytesTotal() const { return mp3_->size(); }
 
   std::shared_ptr<SoundChannel> play(double startTime = 0, int loops = 0,
                                      const SoundTransform* transform = nullptr);
@@ -30,7 +33,7 @@ class Sound : public EventDispatcher {
   static double mp3Length(const uint8_t* data, size_t size);
 
  private:
-  std::vector<uint8_t> mp3_;
+  std::shared_ptr<const std::vector<uint8_t>> mp3_ = std::make_shared<const std::vector<uint8_t>>();
   double length_ = 0;
 };
 

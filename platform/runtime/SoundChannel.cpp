@@ -26,10 +26,14 @@ SoundChannel::SoundChannel(double length, double startTime, int loops, SoundTran
 
 // A playing channel is held by its own timer, so it is only destroyed once
 // that timer has fired or is being dropped (clearTimer, RunLoop::reset):
-// there is no timer left to clear here.
-SoundChannel::~SoundChannel() = default;
+// there is no timer left to clear here, only the voice.
+SoundChannel::~SoundChannel() { releaseVoice(); }
 
-void SoundChannel::begin() {
+void SoundChannel::begin(std::unique_ptr<AudioSource> source, std::shared_ptr<AudioMixer> mixer) {
+  if (source && mixer) {
+    voiceId_ = mixer->add(std::move(source), loops_, soundTransform);
+    if (voiceId_ != 0) mixer_ = std::move(mixer);
+  }
   auto& loop = RunLoop::main();
   startedAt_ = loop.now();
   playing_ = true;
@@ -55,14 +59,22 @@ void SoundChannel::stop() {
   if (!playing_) return;
   stoppedPosition_ = position();
   playing_ = false;
+  releaseVoice();
   if (timer_) RunLoop::main().clearTimer(timer_);
   timer_ = 0;
+}
+
+void SoundChannel::releaseVoice() {
+  if (mixer_ && voiceId_ != 0) mixer_->remove(voiceId_);
+  mixer_.reset();
+  voiceId_ = 0;
 }
 
 void SoundChannel::complete() {
   if (!playing_) return;
   playing_ = false;
   stoppedPosition_ = std::max(start_, length_);
+  releaseVoice();
   dispatchEventWith(SOUND_COMPLETE);
 }
 

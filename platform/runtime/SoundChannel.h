@@ -1,12 +1,17 @@
 #pragma once
 // One playback of a Sound. Its position (ms) follows the main run loop's
-// clock; "soundComplete" is dispatched when the last pass ends. Output goes
-// to the null device: playback is timed but silent.
+// clock, and "soundComplete" is dispatched on that clock when the last pass
+// ends, so playback is timed the same with or without a device (and under
+// the manual clock of tests and exports). When the output takes sound, the
+// channel also holds a voice in the audio mixer, given the channel's
+// transform, and removes it when it stops, completes or is destroyed.
 
 #include <memory>
 
 #include "platform/core/EventDispatcher.h"
 #include "platform/core/RunLoop.h"
+#include "platform/runtime/AudioMixer.h"
+#include "platform/runtime/AudioSource.h"
 #include "platform/runtime/SoundTransform.h"
 
 namespace platform {
@@ -24,12 +29,17 @@ class SoundChannel : public EventDispatcher {
   double position() const;
   void stop();
   bool isPlaying() const { return playing_; }
-  SoundTransform soundTransform;
+  // The transform given at play (volume and pan of the channel's voice).
+  const SoundTransform soundTransform;
+  // The channel's voice in the mixer (0 when it has none).
+  AudioMixer::VoiceId voiceId() const { return voiceId_; }
 
  private:
   friend class Sound;
-  void begin();
+  // Starts the clock and, given a source and a mixer, the voice.
+  void begin(std::unique_ptr<AudioSource> source, std::shared_ptr<AudioMixer> mixer);
   void complete();
+  void releaseVoice();
 
   double length_;
   double start_;
@@ -38,6 +48,8 @@ class SoundChannel : public EventDispatcher {
   double stoppedPosition_ = 0;
   bool playing_ = false;
   RunLoop::Id timer_ = 0;
+  std::shared_ptr<AudioMixer> mixer_;
+  AudioMixer::VoiceId voiceId_ = 0;
 };
 
 }  // namespace platform

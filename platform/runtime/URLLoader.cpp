@@ -88,23 +88,17 @@ void URLLoader::load(const URLRequest& request) {
   data_.reset();
   bytesLoaded_ = bytesTotal_ = 0;
   uint64_t gen = generation_;
-  std::weak_ptr<int> alive = alive_;
-  std::weak_ptr<Object> weak = weak_from_this();
-  // Tells whether this load is still the current one of a living loader, and
-  // keeps a shared-owned loader alive while its listeners run.
-  auto self = [this, alive, weak, gen]() -> std::optional<std::shared_ptr<Object>> {
-    if (alive.expired() || generation_ != gen) return std::nullopt;
-    return weak.lock();
-  };
+  // Every completion is bound to the loader (dropped once it is gone; it keeps
+  // the loader alive while its listeners run) and checks that its load is
+  // still the current one.
   // Failures found before anything is sent still arrive asynchronously.
-  auto failLater = [this, self, gen](const char* type, int id, std::string text, std::string detail) {
+  auto failLater = [this, gen](const char* type, int id, std::string text, std::string detail) {
     pending_ = gen;
-    RunLoop::main().post([this, self, type, id, text, detail] {
-      auto keep = self();
-      if (!keep) return;
+    RunLoop::main().post(callable_fn<void()>(this, [this, gen, type, id, text, detail] {
+      if (generation_ != gen) return;
       pending_ = 0;
       fail(type, id, text, detail);
-    });
+    }));
   };
 
   const std::string& url = request.url;
@@ -123,11 +117,10 @@ void URLLoader::load(const URLRequest& request) {
   if (local) {
     std::string path = *local;
     pending_ = gen;
-    RunLoop::main().post([this, self, path, gen] {
-      auto keep = self();
-      if (!keep) return;
+    RunLoop::main().post(callable_fn<void()>(this, [this, path, gen] {
+      if (generation_ != gen) return;
       loadFile(path, gen);
-    });
+    }));
     return;
   }
   if (!startsWith(url, "http://") && !startsWith(url, "https://")) {
@@ -137,36 +130,35 @@ void URLLoader::load(const URLRequest& request) {
     return;
   }
 
+  using Headers = std::vector<URLRequestHeader>;
   HttpClient::Handlers h;
-  h.onStatus = [this, self](int status, const std::vector<URLRequestHeader>& headers,
-                            const std::string& responseUrl) {
-    auto keep = self();
-    if (!keep) return;
-    HTTPStatusEvent e(HTTPStatusEvent::HTTP_RESPONSE_STATUS, status, headers, responseUrl);
-    dispatchEvent(e);
-  };
-  h.onProgress = [this, self](size_t loaded, size_t total) {
-    auto keep = self();
-    if (!keep) return;
+  h.onStatus = callable_fn<void(int, const Headers&, const std::string&)>(
+      this, [this, gen](int status, const Headers& headers, const std::string& responseUrl) {
+        if (generation_ != gen) return;
+        HTTPStatusEvent e(HTTPStatusEvent::HTTP_RESPONSE_STATUS, status, headers, responseUrl);
+        dispatchEvent(e);
+      });
+  h.onProgress = callable_fn<void(size_t, size_t)>(this, [this, gen](size_t loaded, size_t total) {
+    if (generation_ != gen) return;
     bytesLoaded_ = static_cast<double>(loaded);
     bytesTotal_ = static_cast<double>(total);
     ProgressEvent e(ProgressEvent::PROGRESS, bytesLoaded_, bytesTotal_);
     dispatchEvent(e);
-  };
-  h.onDone = [this, self, streamError](bool ok, std::vector<uint8_t>&& body, const std::string& reason) {
-    auto keep = self();
-    if (!keep) return;
-    httpId_ = 0;
-    if (!ok) {
-      fail(ErrorEvent::IO_ERROR, STREAM_ERROR, streamError, reason);
-      return;
-    }
-    data_ = std::make_shared<ByteArray>(std::move(body));
-    bytesLoaded_ = static_cast<double>(data_->length());
-    if (bytesTotal_ < bytesLoaded_) bytesTotal_ = bytesLoaded_;
-    Event e("complete");
-    dispatchEvent(e);
-  };
+  });
+  h.onDone = callable_fn<void(bool, std::vector<uint8_t>&&, const std::string&)>(
+      this, [this, gen, streamError](bool ok, std::vector<uint8_t>&& body, const std::string& reason) {
+        if (generation_ != gen) return;
+        httpId_ = 0;
+        if (!ok) {
+          fail(ErrorEvent::IO_ERROR, STREAM_ERROR, streamError, reason);
+          return;
+        }
+        data_ = std::make_shared<ByteArray>(std::move(body));
+        bytesLoaded_ = static_cast<double>(data_->length());
+        if (bytesTotal_ < bytesLoaded_) bytesTotal_ = bytesLoaded_;
+        Event e("complete");
+        dispatchEvent(e);
+      });
   httpId_ = HttpClient::instance().start(request, std::move(h));
 }
 

@@ -6,7 +6,8 @@
 // "ioError" or "securityError" (ErrorEvent). An HTTP error status still
 // completes with its body; transport failures, time-outs and truncated
 // replies are IO errors (#2032). "app:/" and "app-storage:/" URLs name files
-// inside the application and storage folders.
+// inside the application and storage folders. A loader is held by
+// shared_ptr: its completions are bound to it and dropped once it is gone.
 
 #include <memory>
 #include <optional>
@@ -40,7 +41,7 @@ class URLLoader : public EventDispatcher {
 
   // The file path of a local URL (file://, a plain absolute path, app:/,
   // app-storage:/); none for other URLs, empty when the path is refused.
-  static std::optional<std::string> localPath(const std::string& url);
+  [[nodiscard]] static std::optional<std::string> localPath(const std::string& url);
 
  private:
   void loadFile(const std::string& path, uint64_t gen);
@@ -52,7 +53,6 @@ class URLLoader : public EventDispatcher {
   HttpClient::Id httpId_ = 0;
   uint64_t pending_ = 0;  // generation of a posted file read or error
   uint64_t generation_ = 0;
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace platform

@@ -112,29 +112,31 @@ DisplayObject* Canvas::hitTest(const Point& localPoint, bool forTouch) {
 }
 
 void Canvas::render(Painter& painter, double parentAlpha) {
-  cairo_t* cr = painter.cairo();
+  if (shapes_.empty()) return;
   double a = parentAlpha * alpha();
-  for (const auto& s : shapes_) {
-    cairo_new_path(cr);
-    if (s.kind == Kind::Rectangle) {
-      cairo_rectangle(cr, s.points[0].x, s.points[0].y, s.points[1].x, s.points[1].y);
-    } else if (s.kind == Kind::Ellipse) {
-      if (s.points[1].x <= 0 || s.points[1].y <= 0) continue;
-      cairo_save(cr);
-      cairo_translate(cr, s.points[0].x + s.points[1].x / 2, s.points[0].y + s.points[1].y / 2);
-      cairo_scale(cr, s.points[1].x / 2, s.points[1].y / 2);
-      cairo_arc(cr, 0, 0, 1, 0, 2 * std::numbers::pi);
-      cairo_restore(cr);
-    } else {
-      cairo_move_to(cr, s.points[0].x, s.points[0].y);
-      for (size_t i = 1; i < s.points.size(); ++i) cairo_line_to(cr, s.points[i].x, s.points[i].y);
-      cairo_close_path(cr);
+  painter.drawVector([shapes = shapes_, a](cairo_t* cr) {
+    for (const auto& s : shapes) {
+      cairo_new_path(cr);
+      if (s.kind == Kind::Rectangle) {
+        cairo_rectangle(cr, s.points[0].x, s.points[0].y, s.points[1].x, s.points[1].y);
+      } else if (s.kind == Kind::Ellipse) {
+        if (s.points[1].x <= 0 || s.points[1].y <= 0) continue;
+        cairo_save(cr);
+        cairo_translate(cr, s.points[0].x + s.points[1].x / 2, s.points[0].y + s.points[1].y / 2);
+        cairo_scale(cr, s.points[1].x / 2, s.points[1].y / 2);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * std::numbers::pi);
+        cairo_restore(cr);
+      } else {
+        cairo_move_to(cr, s.points[0].x, s.points[0].y);
+        for (size_t i = 1; i < s.points.size(); ++i) cairo_line_to(cr, s.points[i].x, s.points[i].y);
+        cairo_close_path(cr);
+      }
+      cairo_set_source_rgba(cr, ((s.color >> 16) & 0xff) / 255.0, ((s.color >> 8) & 0xff) / 255.0,
+                            (s.color & 0xff) / 255.0, s.alpha * a);
+      cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+      cairo_fill(cr);
     }
-    cairo_set_source_rgba(cr, ((s.color >> 16) & 0xff) / 255.0, ((s.color >> 8) & 0xff) / 255.0,
-                          (s.color & 0xff) / 255.0, s.alpha * a);
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-    cairo_fill(cr);
-  }
+  });
 }
 
 }  // namespace platform

@@ -290,6 +290,8 @@ void DisplayObject::removeFromParent(bool dispose) {
 void DisplayObject::dispose() {
   disposed_ = true;
   removeEventListeners();
+  std::vector<std::shared_ptr<void>> helpers = std::move(helpers_);  // they may touch this object as they go
+  helpers_.clear();
 }
 
 void DisplayObject::render(Painter&, double) {}

@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/EventDispatcher.h"
 #include "platform/runtime/IBitmapDrawable.h"
@@ -133,8 +134,12 @@ class DisplayObject : public EventDispatcher, public IBitmapDrawable {
   const std::shared_ptr<FragmentFilter>& filter() const { return filter_; }
   void setFilter(std::shared_ptr<FragmentFilter> f) { filter_ = std::move(f); }
 
-  // Frees what the object holds: its listeners (containers: their children too).
+  // Frees what the object holds: its listeners and helpers (containers: their children too).
   virtual void dispose();
+  // Keeps a helper alive as long as this object, until dispose: an object
+  // that serves this one (a gesture manager) and listens to it with
+  // Callables bound to itself.
+  void keepHelper(std::shared_ptr<void> helper) { helpers_.push_back(std::move(helper)); }
   bool isDisposed() const { return disposed_; }
 
   // Draws the object in its own space; the painter holds the transform.
@@ -174,6 +179,7 @@ class DisplayObject : public EventDispatcher, public IBitmapDrawable {
   DisplayObjectContainer* parent_ = nullptr;
   std::shared_ptr<DisplayObject> mask_;
   std::shared_ptr<FragmentFilter> filter_;
+  std::vector<std::shared_ptr<void>> helpers_;
   // Position in the stage's arrival order (0 while not under a stage).
   uint64_t stageSeq_ = 0;
 };

@@ -43,46 +43,43 @@ void boxBlur(std::vector<float>& plane, int w, int h, int r) {
 }  // namespace
 
 void GlowFilter::renderFiltered(Painter& painter, DisplayObject& obj, double parentAlpha) {
-  cairo_t* cr = painter.cairo();
   Matrix m = painter.currentMatrix();
   double scale = std::sqrt(std::abs(m.a * m.d - m.b * m.c));
-  int radius = static_cast<int>(std::ceil(std::max(0.0, blur_) * scale));
-  Rectangle local = obj.getBounds(&obj);
-  Rectangle dev = m.transformBounds(local);
-  // Only the part that can show: the clip extents, grown by the blur.
-  double cx1, cy1, cx2, cy2;
-  cairo_save(cr);
-  cairo_identity_matrix(cr);
-  cairo_clip_extents(cr, &cx1, &cy1, &cx2, &cy2);
-  cairo_restore(cr);
+  double reach = std::max(0.0, blur_) * scale;
+  int radius = reach < BitmapData::kMaxSide ? static_cast<int>(std::ceil(reach)) : BitmapData::kMaxSide;
+  Rectangle clip = painter.clipBounds();
+  if (clip.isEmpty()) return;
+  Rectangle dev = m.transformBounds(obj.getBounds(&obj));
+  // Only the part that can show: the clip, grown by the blur.
   double margin = 3.0 * radius;
-  double x0 = std::max(std::floor(dev.x - margin), std::floor(cx1 - margin));
-  double y0 = std::max(std::floor(dev.y - margin), std::floor(cy1 - margin));
-  double x1 = std::min(std::ceil(dev.right() + margin), std::ceil(cx2 + margin));
-  double y1 = std::min(std::ceil(dev.bottom() + margin), std::ceil(cy2 + margin));
-  int w = static_cast<int>(x1 - x0), h = static_cast<int>(y1 - y0);
-  if (w <= 0 || h <= 0 || w > 16384 || h > 16384) {
+  double x0 = std::max(std::floor(dev.x - margin), clip.x - margin);
+  double y0 = std::max(std::floor(dev.y - margin), clip.y - margin);
+  double x1 = std::min(std::ceil(dev.right() + margin), clip.right() + margin);
+  double y1 = std::min(std::ceil(dev.bottom() + margin), clip.bottom() + margin);
+  if (!(x1 - x0 > 0 && y1 - y0 > 0 && x1 - x0 <= BitmapData::kMaxSide && y1 - y0 <= BitmapData::kMaxSide)) {
     obj.render(painter, parentAlpha);
     return;
   }
+  int w = static_cast<int>(x1 - x0), h = static_cast<int>(y1 - y0);
 
   // The object alone, in device pixels, at full opacity of its own alpha.
-  cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  auto img = BitmapData::create(w, h, true, 0);
   {
-    cairo_t* sub = cairo_create(img);
+    cairo_t* sub = cairo_create(img->surface());
     cairo_translate(sub, -x0, -y0);
     cairo_matrix_t cm;
     cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.tx, m.ty);
     cairo_transform(sub, &cm);
-    Painter p(sub);
-    obj.render(p, parentAlpha);
+    {
+      Painter p(sub);
+      obj.render(p, parentAlpha);
+    }
     cairo_destroy(sub);
   }
-  cairo_surface_flush(img);
 
   // The glow: blurred alpha, strengthened, tinted (premultiplied).
-  const unsigned char* src = cairo_image_surface_get_data(img);
-  int stride = cairo_image_surface_get_stride(img);
+  const unsigned char* src = img->data();
+  int stride = img->stride();
   std::vector<float> plane(static_cast<size_t>(w) * h);
   for (int y = 0; y < h; ++y) {
     const uint32_t* row = reinterpret_cast<const uint32_t*>(src + static_cast<size_t>(y) * stride);
@@ -90,9 +87,9 @@ void GlowFilter::renderFiltered(Painter& painter, DisplayObject& obj, double par
       plane[static_cast<size_t>(y) * w + x] = static_cast<float>(row[x] >> 24) / 255.0f;
   }
   for (int pass = 0; pass < 3; ++pass) boxBlur(plane, w, h, std::max(1, radius / 2));
-  cairo_surface_t* glow = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-  unsigned char* gdata = cairo_image_surface_get_data(glow);
-  int gstride = cairo_image_surface_get_stride(glow);
+  auto glow = BitmapData::create(w, h, true, 0);
+  unsigned char* gdata = glow->data();
+  int gstride = glow->stride();
   double r = ((color_ >> 16) & 0xff) / 255.0, g = ((color_ >> 8) & 0xff) / 255.0, b = (color_ & 0xff) / 255.0;
   for (int y = 0; y < h; ++y) {
     uint32_t* row = reinterpret_cast<uint32_t*>(gdata + static_cast<size_t>(y) * gstride);
@@ -105,17 +102,11 @@ void GlowFilter::renderFiltered(Painter& painter, DisplayObject& obj, double par
       row[x] = (A << 24) | (R << 16) | (G << 8) | B;
     }
   }
-  cairo_surface_mark_dirty(glow);
+  glow->markDirty();
 
-  cairo_save(cr);
-  cairo_identity_matrix(cr);
-  cairo_set_source_surface(cr, glow, x0, y0);
-  cairo_paint(cr);  // the rendered alpha already holds the object's alpha
-  cairo_set_source_surface(cr, img, x0, y0);
-  cairo_paint(cr);
-  cairo_restore(cr);
-  cairo_surface_destroy(glow);
-  cairo_surface_destroy(img);
+  // The rendered alpha already holds the object's alpha.
+  painter.drawDevicePixels(glow, static_cast<int>(x0), static_cast<int>(y0));
+  painter.drawDevicePixels(img, static_cast<int>(x0), static_cast<int>(y0));
 }
 
 }  // namespace platform

@@ -1,30 +1,12 @@
 #include "platform/scene/Image.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
 #include "platform/scene/Painter.h"
 
 namespace platform {
-
-namespace {
-// The affine map taking the triangle p to the triangle r; false when p is degenerate.
-bool affineFromTriangles(const Point p[3], const Point r[3], Matrix& out) {
-  Point dp1 = p[1] - p[0], dp2 = p[2] - p[0], dr1 = r[1] - r[0], dr2 = r[2] - r[0];
-  double det = dp1.x * dp2.y - dp2.x * dp1.y;
-  if (std::abs(det) < 1e-12) return false;
-  double a = (dr1.x * dp2.y - dr2.x * dp1.y) / det;
-  double c = (-dr1.x * dp2.x + dr2.x * dp1.x) / det;
-  double b = (dr1.y * dp2.y - dr2.y * dp1.y) / det;
-  double d = (-dr1.y * dp2.x + dr2.y * dp1.x) / det;
-  out.setTo(a, b, c, d, r[0].x - a * p[0].x - c * p[0].y, r[0].y - b * p[0].x - d * p[0].y);
-  return true;
-}
-
-bool near(const Point& a, const Point& b) {
-  return std::abs(a.x - b.x) < 1e-6 && std::abs(a.y - b.y) < 1e-6;
-}
-}  // namespace
 
 const ClassInfo& Image::staticClassInfo() {
   static const ClassInfo info = ClassBuilder<Image>("Image", &Quad::staticClassInfo())
@@ -80,27 +62,31 @@ void Image::render(Painter& painter, double parentAlpha) {
   ConcreteTexture* root = texture_->root();
   if (!root || root->isDisposed()) return;
   double a = parentAlpha * alpha();
-  if (a <= 0) return;
-  cairo_t* cr = painter.cairo();
+  if (!(a > 0)) return;
   const double pw = root->pixelWidth(), ph = root->pixelHeight();
-  Matrix toRoot = texture_->transformationMatrixToRoot();
-  Matrix toPixels = toRoot;
+  Matrix toPixels = texture_->transformationMatrixToRoot();
   toPixels.scale(pw, ph);
 
-  // Sample only the texture's own region, clamped at its edges.
+  // The texture's own region in whole pixels of the root, kept inside it (a
+  // region that is not a finite area of the root shows nothing).
   Rectangle region = toPixels.transformBounds(Rectangle(0, 0, 1, 1));
-  int rx = static_cast<int>(std::floor(region.x + 1e-6)), ry = static_cast<int>(std::floor(region.y + 1e-6));
-  int rw = static_cast<int>(std::ceil(region.right() - 1e-6)) - rx,
-      rh = static_cast<int>(std::ceil(region.bottom() - 1e-6)) - ry;
-  rx = std::max(0, rx);
-  ry = std::max(0, ry);
-  rw = std::min(rw, static_cast<int>(pw) - rx);
-  rh = std::min(rh, static_cast<int>(ph) - ry);
-  if (rw <= 0 || rh <= 0) return;
-  bool whole = rx == 0 && ry == 0 && rw == static_cast<int>(pw) && rh == static_cast<int>(ph);
+  if (!std::isfinite(region.x) || !std::isfinite(region.y) || !std::isfinite(region.right()) ||
+      !std::isfinite(region.bottom()))
+    return;
+  double x0 = std::max(0.0, std::floor(region.x + 1e-6)), y0 = std::max(0.0, std::floor(region.y + 1e-6));
+  double x1 = std::min(pw, std::ceil(region.right() - 1e-6)),
+         y1 = std::min(ph, std::ceil(region.bottom() - 1e-6));
+  if (!(x0 < x1 && y0 < y1)) return;
+  const int rx = static_cast<int>(x0), ry = static_cast<int>(y0);
+  const int rw = static_cast<int>(x1) - rx, rh = static_cast<int>(y1) - ry;
+  const bool whole = rx == 0 && ry == 0 && rw == root->pixelWidth() && rh == root->pixelHeight();
 
-  cairo_surface_t* src = root->pixels()->surface();
-  int offX = rx, offY = ry;
+  Painter::TexturedQuad quad;
+  quad.pixels = root->pixels();
+  quad.x = rx;
+  quad.y = ry;
+  quad.width = rw;
+  quad.height = rh;
   uint32_t tint = color();
   if (tint != 0xffffff) {
     Rectangle key(rx, ry, rw, rh);
@@ -125,69 +111,18 @@ void Image::render(Painter& painter, double parentAlpha) {
       tintColor_ = tint;
       tintRegion_ = key;
     }
-    src = tinted_->surface();
-    cairo_surface_reference(src);
-  } else if (whole) {
-    cairo_surface_reference(src);
-    offX = offY = 0;
-  } else {
-    src = cairo_surface_create_for_rectangle(src, rx, ry, rw, rh);
+    quad.pixels = tinted_;
+    quad.x = quad.y = 0;
   }
-
-  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(src);
-  bool repeating = whole && texture_->repeat();
-  cairo_pattern_set_extend(pattern, repeating ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
-  cairo_pattern_set_filter(pattern, smoothing_ == "none" ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
-
-  const auto& v = vertices();
-  Point r[4];
+  quad.corners = vertices();
   for (int i = 0; i < 4; ++i) {
     Point p = toPixels.transformPoint(texCoords_[i]);
-    r[i] = {p.x - offX, p.y - offY};
+    quad.texels[i] = Point(p.x - rx, p.y - ry);
   }
-  auto paintTriangles = [&](std::initializer_list<std::array<int, 3>> tris, bool wholeQuad) {
-    for (const auto& t : tris) {
-      Point pp[3] = {v[t[0]], v[t[1]], v[t[2]]};
-      Point rr[3] = {r[t[0]], r[t[1]], r[t[2]]};
-      Matrix m;
-      if (!affineFromTriangles(pp, rr, m)) continue;
-      cairo_matrix_t cm;
-      cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.tx, m.ty);
-      cairo_pattern_set_matrix(pattern, &cm);
-      cairo_save(cr);
-      if (wholeQuad) {
-        tracePath(painter);
-      } else {
-        // Triangles meet without antialiasing, so no seam shows between them.
-        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-        cairo_move_to(cr, pp[0].x, pp[0].y);
-        cairo_line_to(cr, pp[1].x, pp[1].y);
-        cairo_line_to(cr, pp[2].x, pp[2].y);
-        cairo_close_path(cr);
-      }
-      cairo_set_source(cr, pattern);
-      if (a >= 1) {
-        cairo_fill(cr);
-      } else {
-        cairo_clip(cr);
-        cairo_paint_with_alpha(cr, a);
-      }
-      cairo_restore(cr);
-    }
-  };
-  // One affine map serves the whole quad unless the corners or the texture
-  // coordinates are distorted.
-  Matrix m;
-  Point p3[3] = {v[0], v[1], v[2]}, r3[3] = {r[0], r[1], r[2]};
-  bool affine =
-      affineFromTriangles(p3, r3, m) && near(m.transformPoint(v[3]), r[3]) && near(v[3], v[1] + v[2] - v[0]);
-  if (affine)
-    paintTriangles({{0, 1, 2}}, true);
-  else
-    paintTriangles({{0, 1, 2}, {1, 3, 2}}, false);
-
-  cairo_pattern_destroy(pattern);
-  cairo_surface_destroy(src);
+  quad.smooth = smoothing_ != "none";
+  quad.repeat = whole && texture_->repeat();
+  quad.alpha = a;
+  painter.drawTexture(quad);
 }
 
 }  // namespace platform

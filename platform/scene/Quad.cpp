@@ -42,29 +42,8 @@ Rectangle Quad::getBounds(const DisplayObject* targetSpace) const {
   return getTransformationMatrix(targetSpace).boundsOf(vertices_);
 }
 
-void Quad::tracePath(Painter& painter) const {
-  cairo_t* cr = painter.cairo();
-  const auto& v = vertices_;
-  if (isRectangular()) {
-    cairo_rectangle(cr, v[0].x, v[0].y, v[3].x - v[0].x, v[3].y - v[0].y);
-    return;
-  }
-  for (auto tri : {std::array<int, 3>{0, 1, 2}, std::array<int, 3>{1, 3, 2}}) {
-    cairo_move_to(cr, v[tri[0]].x, v[tri[0]].y);
-    cairo_line_to(cr, v[tri[1]].x, v[tri[1]].y);
-    cairo_line_to(cr, v[tri[2]].x, v[tri[2]].y);
-    cairo_close_path(cr);
-  }
-}
-
 void Quad::render(Painter& painter, double parentAlpha) {
-  cairo_t* cr = painter.cairo();
-  double a = parentAlpha * alpha();
-  cairo_set_source_rgba(cr, ((color_ >> 16) & 0xff) / 255.0, ((color_ >> 8) & 0xff) / 255.0,
-                        (color_ & 0xff) / 255.0, a);
-  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-  tracePath(painter);
-  cairo_fill(cr);
+  painter.fillQuad(vertices_, color_, parentAlpha * alpha());
 }
 
 }  // namespace platform

@@ -31,8 +31,6 @@ class Quad : public DisplayObject {
  protected:
   // Puts the corners back on the rectangle (0, 0)-(w, h).
   void resetVertices(double w, double h);
-  // Adds the path of the two triangles (or the rectangle) to the context.
-  void tracePath(Painter& painter) const;
   const std::array<Point, 4>& vertices() const { return vertices_; }
 
  private:

@@ -28,6 +28,7 @@ SceneGraph::SceneGraph(classic::StageRef nativeStage, const Rectangle& viewPort,
   if (stageWidth <= 0) stageWidth = viewPort.width;
   if (stageHeight <= 0) stageHeight = viewPort.height;
   stage_ = std::make_shared<Stage>(stageWidth, stageHeight, 0x000000);
+  stage_->start();
   stage_->setBackBufferSize(static_cast<int>(viewPort.width), static_cast<int>(viewPort.height));
   overlay_ = std::make_shared<classic::Sprite>();
   overlay_->setName("nativeOverlay");
@@ -82,11 +83,7 @@ void SceneGraph::injectTouches(const std::vector<TouchSample>& samples) {
 }
 
 TouchDriver SceneGraph::touchDriver() {
-  std::weak_ptr<Object> weak = weak_from_this();
-  SceneGraph* self = this;
-  return TouchDriver([weak, self](const std::vector<TouchSample>& samples) {
-    if (auto keep = weak.lock()) self->injectTouches(samples);
-  });
+  return TouchDriver(callable_mp(this, &SceneGraph::injectTouches));
 }
 
 void SceneGraph::render(BitmapData& target, bool transparent) {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/scene/Painter.h"
+#include "platform/scene/RenderWorkers.h"
 
 namespace platform {
 
@@ -21,27 +22,32 @@ Stage::Stage(double width, double height, uint32_t color)
     : stageWidth_(width), stageHeight_(height), color_(color & 0xffffff), touches_(*this) {
   stageSeq_ = ++nextSeq_;
   arrivals_[stageSeq_] = this;
-  start();
 }
 
+// The run loop drops the frame handler of a gone stage by itself.
 Stage::~Stage() {
-  stop();
   arrivals_.clear();
 }
 
 void Stage::start() {
+  stopped_ = false;
   if (frameHandler_) return;
-  frameHandler_ = RunLoop::main().addFrameHandler([this](double passedMs) {
-    // The stage is always held by a shared_ptr; keep it alive through the frame.
-    auto self = std::static_pointer_cast<Stage>(shared_from_this());
-    self->advanceTime(passedMs / 1000.0);
-  });
+  frameHandler_ = RunLoop::main().addFrameHandler(callable_mp(this, &Stage::onFrame));
+}
+
+void Stage::startUnlessStopped() {
+  if (!stopped_ && !frameHandler_ && !weak_from_this().expired()) start();
 }
 
 void Stage::stop() {
+  stopped_ = true;
   if (!frameHandler_) return;
   RunLoop::main().removeFrameHandler(frameHandler_);
   frameHandler_ = 0;
+}
+
+void Stage::onFrame(double passedMs) {
+  advanceTime(passedMs / 1000.0);
 }
 
 void Stage::advanceTime(double passedSeconds) {
@@ -61,6 +67,7 @@ void Stage::advanceTime(double passedSeconds) {
 }
 
 uint64_t Stage::addAfterFrameHook(FrameHook hook) {
+  startUnlessStopped();
   uint64_t id = nextHookId_++;
   hooks_[id] = std::move(hook);
   return id;
@@ -92,17 +99,14 @@ void Stage::setBackBufferSize(int width, int height) {
 }
 
 void Stage::renderContent(cairo_t* cr, bool transparent) {
-  cairo_save(cr);
-  cairo_rectangle(cr, 0, 0, stageWidth_, stageHeight_);
-  cairo_clip(cr);
+  Painter painter(cr, RenderWorkers::threads());
+  painter.clipLocal(Rectangle(0, 0, stageWidth_, stageHeight_));
   if (!transparent) {
-    cairo_set_source_rgb(cr, ((color_ >> 16) & 0xff) / 255.0, ((color_ >> 8) & 0xff) / 255.0,
-                         (color_ & 0xff) / 255.0);
-    cairo_paint(cr);
+    const double w = stageWidth_, h = stageHeight_;
+    painter.fillQuad({Point(0, 0), Point(w, 0), Point(0, h), Point(w, h)}, color_, 1.0);
   }
-  Painter painter(cr);
   render(painter, 1.0);
-  cairo_restore(cr);
+  painter.finish();
 }
 
 BitmapDataRef Stage::drawToBitmapData(BitmapDataRef destination, bool transparent) {
@@ -124,6 +128,7 @@ std::vector<DisplayObject*> Stage::arrivalOrder() const {
 }
 
 void Stage::enterStage(const std::vector<DisplayObjectRef>& subtree) {
+  startUnlessStopped();
   for (const auto& o : subtree) {
     if (o->stageSeq_) arrivals_.erase(o->stageSeq_);
     o->stageSeq_ = ++nextSeq_;

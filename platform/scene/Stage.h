@@ -1,6 +1,6 @@
 #pragma once
 // The root of the scene graph: its size in points and background colour. It
-// owns a frame handler on the main run loop: on every frame tick it sends
+// keeps a frame handler on the main run loop, bound to it: on every frame tick it sends
 // "enterFrame" (data: passed seconds, a number) to every listening object
 // under it, in the order in which they came under the stage (the stage
 // first; an object that leaves and comes back rejoins at the end), with the
@@ -33,7 +33,10 @@ class Stage : public DisplayObjectContainer {
   uint32_t color() const { return color_; }
   void setColor(uint32_t c) { color_ = c & 0xffffff; }
 
-  // Frame ticks from the main run loop (on from construction).
+  // Frame ticks from the main run loop. They start with start(), or by
+  // themselves once a shared_ptr owns the stage and something joins it (an
+  // object comes under it, an after-frame hook is added), unless stop() was
+  // called; a scene graph starts its stage at once.
   void start();
   void stop();
   bool isStarted() const { return frameHandler_ != 0; }
@@ -65,6 +68,8 @@ class Stage : public DisplayObjectContainer {
  private:
   friend class DisplayObjectContainer;
   void enterStage(const std::vector<DisplayObjectRef>& subtree);
+  void startUnlessStopped();
+  void onFrame(double passedMs);
   void leaveStage(const std::vector<DisplayObjectRef>& subtree);
 
   double stageWidth_;
@@ -73,6 +78,7 @@ class Stage : public DisplayObjectContainer {
   int backBufferWidth_ = 0;
   int backBufferHeight_ = 0;
   RunLoop::Id frameHandler_ = 0;
+  bool stopped_ = false;  // stop() was called: no starting by itself
   uint64_t nextSeq_ = 0;
   std::map<uint64_t, DisplayObject*> arrivals_;
   uint64_t nextHookId_ = 1;

@@ -42,9 +42,26 @@ TextField::TextField(double width, double height, std::string text, std::string 
 
 TextField::~TextField() = default;
 
+const std::shared_ptr<const TextLayout>& TextField::layout() const {
+  if (layout_) return layout_;
+  TextStyle st = style_;
+  double wrapWidth = wraps() ? boxWidth_ - 2 * kGutter : 0;
+  layout_ = TextRenderer::layout(text_, st, wrapWidth);
+  if (autoScale_ && !text_.empty() && (autoSize_ == "none" || autoSize_.empty())) {
+    double maxW = boxWidth_ - 2 * kGutter, maxH = boxHeight_ - 2 * kGutter;
+    while (st.size > 4) {
+      const Rectangle& m = layout_->logical();
+      if (m.height <= maxH && m.width <= maxW) break;
+      st.size -= 1;
+      layout_ = TextRenderer::layout(text_, st, wrapWidth);
+    }
+  }
+  return layout_;
+}
+
 Rectangle TextField::box() const {
   if (autoSize_ == "none" || autoSize_.empty()) return Rectangle(0, 0, boxWidth_, boxHeight_);
-  Rectangle m = TextRenderer::measure(text_, style_, wraps() ? boxWidth_ - 2 * kGutter : 0);
+  const Rectangle& m = layout()->logical();
   double w = wraps() ? boxWidth_ : m.width + 2 * kGutter;
   double h = autoSize_ == "horizontal" ? boxHeight_ : m.height + 2 * kGutter;
   return Rectangle(0, 0, w, h);
@@ -54,39 +71,27 @@ double TextField::width() const {
   return box().width * std::abs(scaleX());
 }
 void TextField::setWidth(double w) {
-  boxWidth_ = scaleX() != 0 ? w / std::abs(scaleX()) : w;
+  change(boxWidth_, scaleX() != 0 ? w / std::abs(scaleX()) : w);
 }
 double TextField::height() const {
   return box().height * std::abs(scaleY());
 }
 void TextField::setHeight(double h) {
-  boxHeight_ = scaleY() != 0 ? h / std::abs(scaleY()) : h;
-}
-
-TextStyle TextField::effectiveStyle() const {
-  TextStyle st = style_;
-  if (autoScale_ && !text_.empty() && (autoSize_ == "none" || autoSize_.empty())) {
-    double maxW = boxWidth_ - 2 * kGutter, maxH = boxHeight_ - 2 * kGutter;
-    while (st.size > 4) {
-      Rectangle m = TextRenderer::measure(text_, st, maxW);
-      if (m.height <= maxH && m.width <= maxW) break;
-      st.size -= 1;
-    }
-  }
-  return st;
+  change(boxHeight_, scaleY() != 0 ? h / std::abs(scaleY()) : h);
 }
 
 Rectangle TextField::textBounds() const {
   Rectangle b = box();
   if (text_.empty()) return Rectangle(b.width / 2, b.height / 2, 0, 0);
-  TextStyle st = effectiveStyle();
+  const auto& laidOut = layout();
   double innerW = b.width - 2 * kGutter, innerH = b.height - 2 * kGutter;
-  Rectangle m = TextRenderer::measure(text_, st, wraps() ? innerW : 0);
+  const Rectangle& m = laidOut->logical();
   double w = std::min(m.width, innerW), h = std::min(m.height, innerH);
   double x = kGutter, y = kGutter;
-  if (st.align == "center")
+  const std::string& align = laidOut->style().align;
+  if (align == "center")
     x = kGutter + (innerW - w) / 2;
-  else if (st.align == "right")
+  else if (align == "right")
     x = kGutter + innerW - w;
   if (vAlign_ == "center")
     y = kGutter + (innerH - h) / 2;
@@ -101,20 +106,21 @@ Rectangle TextField::getBounds(const DisplayObject* targetSpace) const {
 
 void TextField::render(Painter& painter, double parentAlpha) {
   double a = parentAlpha * alpha();
-  cairo_t* cr = painter.cairo();
+  if (!(a > 0) || (text_.empty() && !border_)) return;
+  std::shared_ptr<const TextLayout> laidOut = text_.empty() ? nullptr : layout();
   Rectangle b = box();
-  TextRenderer::draw(cr, text_, effectiveStyle(),
-                     Rectangle(kGutter, kGutter, b.width - 2 * kGutter, b.height - 2 * kGutter), vAlign_,
-                     wraps(), a);
-  if (border_) {
-    cairo_save(cr);
-    cairo_set_source_rgba(cr, ((style_.color >> 16) & 0xff) / 255.0, ((style_.color >> 8) & 0xff) / 255.0,
-                          (style_.color & 0xff) / 255.0, a);
-    cairo_set_line_width(cr, 1.0);
-    cairo_rectangle(cr, 0.5, 0.5, b.width - 1, b.height - 1);
-    cairo_stroke(cr);
-    cairo_restore(cr);
-  }
+  Rectangle inner(kGutter, kGutter, b.width - 2 * kGutter, b.height - 2 * kGutter);
+  painter.drawVector(
+      [laidOut, inner, vAlign = vAlign_, color = style_.color, border = border_, b, a](cairo_t* cr) {
+        if (laidOut) TextRenderer::drawLayout(cr, *laidOut, inner, vAlign, color, a);
+        if (border) {
+          cairo_set_source_rgba(cr, ((color >> 16) & 0xff) / 255.0, ((color >> 8) & 0xff) / 255.0,
+                                (color & 0xff) / 255.0, a);
+          cairo_set_line_width(cr, 1.0);
+          cairo_rectangle(cr, 0.5, 0.5, b.width - 1, b.height - 1);
+          cairo_stroke(cr);
+        }
+      });
 }
 
 }  // namespace platform

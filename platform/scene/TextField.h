@@ -10,6 +10,8 @@
 // text wrapped at the box width (autoScale then has no effect). kerning,
 // batchable and nativeFilters are kept for callers; this renderer always
 // kerns, draws every text field on its own and applies no native filters.
+// The text is laid out again only when the text, its format, autoScale,
+// autoSize or the box size changed.
 
 #include <cstdint>
 #include <memory>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "platform/scene/DisplayObject.h"
+#include "platform/scene/TextLayout.h"
 #include "platform/scene/TextRenderer.h"
 
 namespace platform {
@@ -29,29 +32,29 @@ class TextField : public DisplayObject {
   ~TextField() override;
 
   const std::string& text() const { return text_; }
-  void setText(const std::string& t) { text_ = t; }
+  void setText(const std::string& t) { change(text_, t); }
   const std::string& fontName() const { return style_.font; }
-  void setFontName(const std::string& f) { style_.font = f; }
+  void setFontName(const std::string& f) { change(style_.font, f); }
   double fontSize() const { return style_.size; }
-  void setFontSize(double s) { style_.size = s; }
+  void setFontSize(double s) { change(style_.size, s); }
   uint32_t color() const { return style_.color; }
   void setColor(uint32_t c) { style_.color = c & 0xffffff; }
   bool bold() const { return style_.bold; }
-  void setBold(bool b) { style_.bold = b; }
+  void setBold(bool b) { change(style_.bold, b); }
   bool italic() const { return style_.italic; }
-  void setItalic(bool b) { style_.italic = b; }
+  void setItalic(bool b) { change(style_.italic, b); }
   bool underline() const { return style_.underline; }
-  void setUnderline(bool b) { style_.underline = b; }
+  void setUnderline(bool b) { change(style_.underline, b); }
   const std::string& hAlign() const { return style_.align; }
-  void setHAlign(const std::string& a) { style_.align = a; }
+  void setHAlign(const std::string& a) { change(style_.align, a); }
   const std::string& vAlign() const { return vAlign_; }
   void setVAlign(const std::string& a) { vAlign_ = a; }
   bool border() const { return border_; }
   void setBorder(bool b) { border_ = b; }
   bool autoScale() const { return autoScale_; }
-  void setAutoScale(bool b) { autoScale_ = b; }
+  void setAutoScale(bool b) { change(autoScale_, b); }
   const std::string& autoSize() const { return autoSize_; }
-  void setAutoSize(const std::string& a) { autoSize_ = a; }
+  void setAutoSize(const std::string& a) { change(autoSize_, a); }
   bool kerning() const { return kerning_; }
   void setKerning(bool b) { kerning_ = b; }
   bool batchable() const { return batchable_; }
@@ -72,8 +75,16 @@ class TextField : public DisplayObject {
   void render(Painter& painter, double parentAlpha) override;
 
  private:
-  // The style actually drawn (autoScale may shrink the size).
-  TextStyle effectiveStyle() const;
+  template <class T, class V>
+  void change(T& field, const V& value) {
+    if (field == value) return;
+    field = value;
+    layout_.reset();
+  }
+  // The text laid out as drawn: wrapped at the box width unless autoSize
+  // keeps it on one line, in the style actually drawn (autoScale may shrink
+  // the size). Kept until something it depends on changes.
+  const std::shared_ptr<const TextLayout>& layout() const;
   // The box as drawn: the set size, or the text's size where autoSize says.
   Rectangle box() const;
   bool wraps() const { return autoSize_ != "horizontal" && autoSize_ != "bothDirections"; }
@@ -89,6 +100,7 @@ class TextField : public DisplayObject {
   bool kerning_ = true;
   bool batchable_ = false;
   std::vector<std::shared_ptr<Object>> nativeFilters_;
+  mutable std::shared_ptr<const TextLayout> layout_;
 };
 
 using TextFieldRef = std::shared_ptr<TextField>;

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "platform/core/RunLoop.h"
+#include "platform/scene/TextLayout.h"
 
 namespace platform {
 
@@ -164,35 +165,53 @@ Rectangle TextRenderer::measure(const std::string& text, const TextStyle& style,
                    logical.width / double(PANGO_SCALE), logical.height / double(PANGO_SCALE));
 }
 
+std::shared_ptr<const TextLayout> TextRenderer::layout(const std::string& text, const TextStyle& style,
+                                                       double wrapWidth) {
+  return std::make_shared<const TextLayout>(makeLayout(nullptr, text, style, wrapWidth), style,
+                                            wrapWidth > 0 ? wrapWidth : 0);
+}
+
 void TextRenderer::draw(cairo_t* cr, const std::string& text, const TextStyle& style, const Rectangle& box,
                         const std::string& vAlign, bool wrap, double alpha) {
   if (text.empty() || alpha <= 0) return;
-  PangoLayout* layout = makeLayout(cr, text, style, wrap ? box.width : 0);
-  PangoRectangle logical;
-  pango_layout_get_extents(layout, nullptr, &logical);
-  double h = logical.height / double(PANGO_SCALE);
+  TextLayout laidOut(makeLayout(cr, text, style, wrap ? box.width : 0), style, wrap ? box.width : 0);
+  drawLayout(cr, laidOut, box, vAlign, style.color, alpha);
+}
+
+void TextRenderer::drawLayout(cairo_t* cr, const TextLayout& layout, const Rectangle& box,
+                              const std::string& vAlign, uint32_t color, double alpha) {
+  if (!(alpha > 0)) return;
+  const Rectangle& logical = layout.logical();
+  double h = logical.height;
   double x = box.x, y = box.y;
-  if (!wrap) {
+  if (layout.wrapWidth() <= 0) {
     // Unwrapped lines are aligned within the widest one; place that block in the box.
-    double w = logical.width / double(PANGO_SCALE);
-    if (style.align == "center")
+    double w = logical.width;
+    if (layout.style().align == "center")
       x = box.x + (box.width - w) / 2;
-    else if (style.align == "right")
+    else if (layout.style().align == "right")
       x = box.x + box.width - w;
   }
   if (vAlign == "center")
     y = box.y + (box.height - h) / 2;
   else if (vAlign == "bottom")
     y = box.y + box.height - h;
+  const Rectangle& ink = layout.ink();
+  // Glyphs may land up to half a pixel from where they are laid out.
+  constexpr double kSlack = 1;
+  bool inside = ink.isEmpty() || (x + ink.x >= box.x + kSlack && y + ink.y >= box.y + kSlack &&
+                                  x + ink.right() <= box.right() - kSlack &&
+                                  y + ink.bottom() <= box.bottom() - kSlack);
   cairo_save(cr);
-  cairo_rectangle(cr, box.x, box.y, box.width, box.height);
-  cairo_clip(cr);
-  cairo_set_source_rgba(cr, ((style.color >> 16) & 0xff) / 255.0, ((style.color >> 8) & 0xff) / 255.0,
-                        (style.color & 0xff) / 255.0, alpha);
+  if (!inside) {
+    cairo_rectangle(cr, box.x, box.y, box.width, box.height);
+    cairo_clip(cr);
+  }
+  cairo_set_source_rgba(cr, ((color >> 16) & 0xff) / 255.0, ((color >> 8) & 0xff) / 255.0,
+                        (color & 0xff) / 255.0, alpha);
   cairo_move_to(cr, x, y);
-  pango_cairo_show_layout(cr, layout);
+  pango_cairo_show_layout(cr, layout.pango());
   cairo_restore(cr);
-  g_object_unref(layout);
 }
 
 std::string TextRenderer::resolveFamily(const std::string& requested, const std::string& sampleText) {

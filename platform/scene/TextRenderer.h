@@ -6,6 +6,7 @@
 // renders the same on every machine with those font packages.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/runtime/Rectangle.h"
@@ -13,6 +14,8 @@
 typedef struct _cairo cairo_t;
 
 namespace platform {
+
+class TextLayout;
 
 struct TextStyle {
   std::string font = "Verdana";
@@ -35,11 +38,18 @@ class TextRenderer {
 
   // Size of the laid-out text; wrapWidth <= 0 lays out without wrapping.
   static Rectangle measure(const std::string& text, const TextStyle& style, double wrapWidth);
+  // The text laid out, to be drawn any number of times.
+  static std::shared_ptr<const TextLayout> layout(const std::string& text, const TextStyle& style,
+                                                  double wrapWidth);
   // Draws text into box (wrapping at its width when wrap is set), aligned
   // horizontally by the style and vertically by vAlign ("top", "center",
   // "bottom"), starting at the box's top-left in the current transform.
   static void draw(cairo_t* cr, const std::string& text, const TextStyle& style, const Rectangle& box,
                    const std::string& vAlign, bool wrap, double alpha);
+  // The same with text laid out before (at the box's width when wrapped),
+  // in the colour given; the box clips only where the glyphs reach out of it.
+  static void drawLayout(cairo_t* cr, const TextLayout& layout, const Rectangle& box,
+                         const std::string& vAlign, uint32_t color, double alpha);
 
   // The font family actually chosen for a requested name (diagnostics, tests).
   static std::string resolveFamily(const std::string& requested, const std::string& sampleText = "A");

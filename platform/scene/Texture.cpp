@@ -64,7 +64,7 @@ ConcreteTexture::~ConcreteTexture() = default;
 void ConcreteTexture::dispose() {
   if (pixels_) pixels_->dispose();
   pixels_.reset();
-  onRestore_ = nullptr;
+  onRestore_.reset();
 }
 
 void ConcreteTexture::uploadBitmapData(const BitmapData& data) {
@@ -93,7 +93,7 @@ int ConcreteTexture::loseAndRestoreAll() {
   }
   int count = 0;
   for (auto& t : alive) {
-    if (auto fn = t->onRestore_) {
+    if (Callable<void()> fn = t->onRestore_; fn.alive()) {
       fn();
       ++count;
     }

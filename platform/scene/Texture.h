@@ -4,10 +4,12 @@
 // root, the ConcreteTexture holding the pixels. Sub-textures cut regions out
 // of another texture (atlases).
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "platform/core/Callable.h"
 #include "platform/core/Object.h"
 #include "platform/runtime/BitmapData.h"
 #include "platform/runtime/Matrix.h"
@@ -75,8 +77,11 @@ class ConcreteTexture : public Texture {
   const BitmapDataRef& pixels() const { return pixels_; }
   uint64_t version() const { return version_; }
 
-  void setOnRestore(std::function<void()> fn) { onRestore_ = std::move(fn); }
-  const std::function<void()>& onRestore() const { return onRestore_; }
+  // Usually bound to the object that redraws the texture (callable_mp,
+  // callable_fn): a call whose owner is gone is skipped.
+  void setOnRestore(Callable<void()> fn) { onRestore_ = std::move(fn); }
+  void setOnRestore(std::function<void()> fn) { onRestore_ = Callable<void()>::function(std::move(fn)); }
+  const Callable<void()>& onRestore() const { return onRestore_; }
 
   // Simulates losing the drawing context: every live texture is cleared and
   // its restore callback runs. Returns the number of callbacks run.
@@ -89,7 +94,7 @@ class ConcreteTexture : public Texture {
   bool repeat_;
   BitmapDataRef pixels_;
   uint64_t version_ = 1;
-  std::function<void()> onRestore_;
+  Callable<void()> onRestore_;
 };
 
 // A region of another texture, optionally inside a larger frame (trimmed

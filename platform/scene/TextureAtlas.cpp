@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <pugixml.hpp>
 #include <stdexcept>
 
@@ -43,15 +44,32 @@ void TextureAtlas::parseAtlasXml(const pugi::xml_node& atlasRoot) {
   double scale = texture_ ? texture_->scale() : 1.0;
   for (pugi::xml_node sub : atlasRoot.children("SubTexture")) {
     std::string name = sub.attribute("name").as_string();
-    Rectangle region(sub.attribute("x").as_double() / scale, sub.attribute("y").as_double() / scale,
-                     sub.attribute("width").as_double() / scale, sub.attribute("height").as_double() / scale);
+    const double x = sub.attribute("x").as_double(), y = sub.attribute("y").as_double();
+    const double w = sub.attribute("width").as_double(), h = sub.attribute("height").as_double();
+    checkRegionNumbers(name, x, y, w, h);
+    Rectangle region(x / scale, y / scale, w / scale, h / scale);
     double fw = sub.attribute("frameWidth").as_double(), fh = sub.attribute("frameHeight").as_double();
     std::optional<Rectangle> frame;
-    if (fw > 0 && fh > 0)
-      frame = Rectangle(sub.attribute("frameX").as_double() / scale,
-                        sub.attribute("frameY").as_double() / scale, fw / scale, fh / scale);
+    if (fw > 0 && fh > 0) {
+      const double fx = sub.attribute("frameX").as_double(), fy = sub.attribute("frameY").as_double();
+      checkRegionNumbers(name + " (frame)", fx, fy, fw, fh);
+      frame = Rectangle(fx / scale, fy / scale, fw / scale, fh / scale);
+    }
     bool rotated = lower(sub.attribute("rotated").as_string()) == "true";
     addRegion(name, region, frame, rotated);
+  }
+}
+
+void TextureAtlas::checkRegionNumbers(const std::string& name, double x, double y, double width, double height) {
+  const struct {
+    const char* label;
+    double value;
+    bool size;
+  } numbers[] = {{"x", x, false}, {"y", y, false}, {"width", width, true}, {"height", height, true}};
+  for (const auto& n : numbers) {
+    if (std::isfinite(n.value) && std::fabs(n.value) <= kMaxRegionCoordinate && !(n.size && n.value < 0)) continue;
+    throw std::invalid_argument("Invalid texture atlas region \"" + name + "\": " + n.label + " " +
+                                Value::numberToString(n.value) + " is out of range");
   }
 }
 

@@ -5,6 +5,8 @@
 //                 frameX="-1" frameY="-1" frameWidth="12" frameHeight="12" rotated="true"/>
 //   </TextureAtlas>
 // Coordinates are texture pixels; they are divided by the texture's scale.
+// Every number is checked when read: finite, within kMaxRegionCoordinate,
+// sizes not negative; an atlas breaking that is refused whole.
 // Names are listed sorted (case-insensitively).
 
 #include <map>
@@ -23,7 +25,12 @@ namespace platform {
 class TextureAtlas : public Object {
   PLATFORM_OBJECT(TextureAtlas)
  public:
-  // Throws std::invalid_argument when the XML text does not parse.
+  // The largest magnitude of a region's or frame's number, in texture pixels
+  // (four times the side of the largest texture the app makes).
+  static constexpr double kMaxRegionCoordinate = 65536;
+
+  // Throws std::invalid_argument when the XML text does not parse or a
+  // region's numbers are out of range.
   explicit TextureAtlas(TextureRef texture, const std::string& atlasXml = {});
   TextureAtlas(TextureRef texture, const pugi::xml_node& atlasRoot);
   ~TextureAtlas() override;
@@ -43,6 +50,11 @@ class TextureAtlas : public Object {
   void dispose();
 
   void parseAtlasXml(const pugi::xml_node& atlasRoot);
+
+  // Checks the numbers of a region (or frame) read from outside: each
+  // finite and within kMaxRegionCoordinate, width and height not negative.
+  // Throws std::invalid_argument naming the region and the number.
+  static void checkRegionNumbers(const std::string& name, double x, double y, double width, double height);
 
  private:
   TextureRef texture_;

@@ -5,12 +5,11 @@
 
 namespace platform {
 
-TouchDriver::TouchDriver(Stage& stage) {
-  std::weak_ptr<Stage> weak = std::static_pointer_cast<Stage>(stage.shared_from_this());
-  sink_ = [weak](const std::vector<TouchSample>& samples) {
-    if (auto st = weak.lock()) st->touchProcessor().process(samples);
-  };
-}
+TouchDriver::TouchDriver(Stage& stage)
+    : sink_(callable_fn<void(const std::vector<TouchSample>&)>(
+          &stage, [st = &stage](const std::vector<TouchSample>& samples) {
+            st->touchProcessor().process(samples);
+          })) {}
 
 void TouchDriver::tap(double x, double y, double holdMs, int id) {
   down(id, x, y);

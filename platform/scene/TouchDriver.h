@@ -1,12 +1,14 @@
 #pragma once
 // Drives touches the way fingers would, for tests and the host: samples go
-// to a stage's touch processor, stamped with the run loop's clock. The
+// to a stage's touch processor (or a scene graph), stamped with the run
+// loop's clock; a driver whose stage is gone sends nothing. The
 // gesture helpers (tap, drag) advance the run loop's manual clock between
 // samples.
 
 #include <functional>
 #include <vector>
 
+#include "platform/core/Callable.h"
 #include "platform/scene/TouchProcessor.h"
 
 namespace platform {
@@ -15,7 +17,7 @@ class Stage;
 
 class TouchDriver {
  public:
-  using Sink = std::function<void(const std::vector<TouchSample>&)>;
+  using Sink = Callable<void(const std::vector<TouchSample>&)>;
   explicit TouchDriver(Stage& stage);
   explicit TouchDriver(Sink sink) : sink_(std::move(sink)) {}
 

@@ -35,6 +35,21 @@ struct ScriptHeap::State {
   // Script functions handed to C++: FunctionData -> key in the stash's table.
   std::unordered_map<const FunctionData*, uint32_t> scriptFunctions;
 
+  // Bounds. Duktape asks timedOut() every 256k bytecode instructions; once
+  // a call has used its checks every ask answers yes until the outermost
+  // call returns, so script try/catch cannot swallow the stop.
+  size_t allocated = 0;          // bytes the heap holds now
+  bool memoryRefused = false;    // an allocation was refused in this call
+  uint32_t checks = 0;           // timeout checks in this call
+  bool timedOut = false;         // this call has used its run time
+  int callDepth = 0;             // nested calls into the heap from C++
+
+  bool outOfTime() {
+    if (callDepth == 0) return false;
+    if (!timedOut && ++checks > ScriptHeap::kRunChecks) timedOut = true;
+    return timedOut;
+  }
+
   ~State() {
     if (ctx) {
       duk_context* c = ctx;
@@ -44,9 +59,81 @@ struct ScriptHeap::State {
   }
 };
 
+}  // namespace platform
+
+// Duktape's execution-timeout hook (DUK_USE_EXEC_TIMEOUT_CHECK in the
+// configuration this library is built with); udata is the heap's State.
+extern "C" duk_bool_t animora_script_timed_out(void* udata) {
+  return udata && static_cast<platform::ScriptHeap::State*>(udata)->outOfTime() ? 1 : 0;
+}
+
+namespace platform {
+
 namespace {
 
 using State = ScriptHeap::State;
+
+// ------------------------------------------------------------ capped allocator
+// Every block carries its size in front, so the heap's total is known; a
+// request that would take the total past kMemoryLimit is refused (Duktape
+// then collects garbage and retries, and throws "alloc failed" if it still
+// cannot have it).
+
+constexpr size_t kBlockHeader = alignof(std::max_align_t);
+
+size_t& blockSize(void* base) { return *static_cast<size_t*>(base); }
+
+bool mayTake(State& s, size_t more) {
+  if (more <= ScriptHeap::kMemoryLimit - s.allocated) return true;
+  s.memoryRefused = true;
+  return false;
+}
+
+void* heapAlloc(void* udata, duk_size_t size) {
+  State& s = *static_cast<State*>(udata);
+  if (!mayTake(s, size)) return nullptr;
+  void* base = std::malloc(size + kBlockHeader);
+  if (!base) return nullptr;
+  blockSize(base) = size;
+  s.allocated += size;
+  return static_cast<char*>(base) + kBlockHeader;
+}
+
+void heapFree(void* udata, void* ptr) {
+  if (!ptr) return;
+  State& s = *static_cast<State*>(udata);
+  void* base = static_cast<char*>(ptr) - kBlockHeader;
+  s.allocated -= blockSize(base);
+  std::free(base);
+}
+
+void* heapRealloc(void* udata, void* ptr, duk_size_t size) {
+  if (!ptr) return heapAlloc(udata, size);
+  State& s = *static_cast<State*>(udata);
+  void* base = static_cast<char*>(ptr) - kBlockHeader;
+  const size_t old = blockSize(base);
+  if (size > old && !mayTake(s, size - old)) return nullptr;
+  void* moved = std::realloc(base, size + kBlockHeader);
+  if (!moved) return nullptr;
+  blockSize(moved) = size;
+  s.allocated = s.allocated - old + size;
+  return static_cast<char*>(moved) + kBlockHeader;
+}
+
+// Marks a call from C++ into the heap; the outermost one starts the bounds afresh.
+struct CallScope {
+  State& s;
+  explicit CallScope(State& state) : s(state) {
+    if (s.callDepth++ == 0) {
+      s.checks = 0;
+      s.timedOut = false;
+      s.memoryRefused = false;
+    }
+  }
+  ~CallScope() { --s.callDepth; }
+  CallScope(const CallScope&) = delete;
+  CallScope& operator=(const CallScope&) = delete;
+};
 
 #define ANIMORA_BOX_KEY DUK_HIDDEN_SYMBOL("box")
 constexpr const char* kFunctionTableKey = "functions";
@@ -114,6 +201,19 @@ std::string errorText(duk_context* ctx, duk_idx_t idx) {
   std::string text = duk_safe_to_string(ctx, -1);
   duk_pop(ctx);
   return text;
+}
+
+// The error of a failed call at idx, with a clear text when a bound stopped it.
+ScriptError callFailure(State& s, duk_idx_t idx) {
+  if (s.timedOut)
+    return ScriptError("RangeError: script stopped: it ran longer than a call may (" +
+                       std::to_string(ScriptHeap::kRunChecks * ScriptHeap::kInstructionsPerCheck / 1000000) +
+                       " million steps)");
+  std::string text = errorText(s.ctx, idx);
+  if (s.memoryRefused && text.find("alloc failed") != std::string::npos)
+    return ScriptError("RangeError: script stopped: it needed more memory than a heap may hold (" +
+                       std::to_string(ScriptHeap::kMemoryLimit >> 20) + " MiB)");
+  return ScriptError(text);
 }
 
 std::string stringAt(duk_context* ctx, duk_idx_t idx) {
@@ -352,63 +452,88 @@ Value wrapScriptFunction(State& s, duk_idx_t idx, const std::string& name) {
   return fn;
 }
 
-Value toValueRec(State& s, duk_idx_t idx, std::unordered_map<void*, Value>& seen) {
-  duk_context* ctx = s.ctx;
-  idx = duk_normalize_index(ctx, idx);
-  switch (duk_get_type(ctx, idx)) {
-    case DUK_TYPE_NULL: return Value(nullptr);
-    case DUK_TYPE_BOOLEAN: return Value(static_cast<bool>(duk_get_boolean(ctx, idx)));
-    case DUK_TYPE_NUMBER: return Value(duk_get_number(ctx, idx));
-    case DUK_TYPE_STRING: return Value(stringAt(ctx, idx));
-    case DUK_TYPE_LIGHTFUNC: return wrapScriptFunction(s, idx, {});
-    case DUK_TYPE_OBJECT: break;
-    default: return Value();
+// Script values to C++. An object reached twice, cycles included, becomes
+// one shared C++ value (Value::toString prints cycles safely, JSON refuses
+// them). Nesting deeper than Value::kMaxNesting is refused, so converting
+// never exhausts the stack.
+class ToValue {
+ public:
+  explicit ToValue(State& s) : s_(s) {}
+
+  Value convert(duk_idx_t idx) {
+    duk_context* ctx = s_.ctx;
+    idx = duk_normalize_index(ctx, idx);
+    switch (duk_get_type(ctx, idx)) {
+      case DUK_TYPE_NULL: return Value(nullptr);
+      case DUK_TYPE_BOOLEAN: return Value(static_cast<bool>(duk_get_boolean(ctx, idx)));
+      case DUK_TYPE_NUMBER: return Value(duk_get_number(ctx, idx));
+      case DUK_TYPE_STRING: return Value(stringAt(ctx, idx));
+      case DUK_TYPE_LIGHTFUNC: return wrapScriptFunction(s_, idx, {});
+      case DUK_TYPE_OBJECT: break;
+      default: return Value();
+    }
+    if (Box* box = readBox(ctx, idx)) return box->value;
+    if (duk_is_function(ctx, idx)) return wrapScriptFunction(s_, idx, {});
+    void* ptr = duk_get_heapptr(ctx, idx);
+    auto found = seen_.find(ptr);
+    if (found != seen_.end()) return found->second;
+    if (depth_ >= Value::kMaxNesting)
+      throw ScriptError("RangeError: cannot hand the host a value nested deeper than " +
+                        std::to_string(Value::kMaxNesting) + " levels");
+    if (!duk_check_stack(ctx, 8)) return Value();
+    ++depth_;
+    Value out = duk_is_array(ctx, idx) ? array(idx, ptr) : object(idx, ptr);
+    --depth_;
+    return out;
   }
-  if (Box* box = readBox(ctx, idx)) return box->value;
-  if (duk_is_function(ctx, idx)) return wrapScriptFunction(s, idx, {});
-  void* ptr = duk_get_heapptr(ctx, idx);
-  auto found = seen.find(ptr);
-  if (found != seen.end()) return found->second;
-  if (!duk_check_stack(ctx, 8)) return Value();
-  if (duk_is_array(ctx, idx)) {
+
+ private:
+  Value array(duk_idx_t idx, void* ptr) {
+    duk_context* ctx = s_.ctx;
     Value out = Value::array();
-    seen[ptr] = out;
+    seen_[ptr] = out;
     duk_size_t n = duk_get_length(ctx, idx);
     for (duk_size_t i = 0; i < n; ++i) {
       duk_push_uint(ctx, static_cast<duk_uint_t>(i));
       safeGet(ctx, idx);
-      out.push(toValueRec(s, -1, seen));
+      out.push(convert(-1));
       duk_pop(ctx);
     }
     return out;
   }
-  Value out = Value::map();
-  seen[ptr] = out;
-  duk_dup(ctx, idx);
-  if (duk_safe_call(ctx, tOwnKeys, nullptr, 1, 1) != DUK_EXEC_SUCCESS) {
+
+  Value object(duk_idx_t idx, void* ptr) {
+    duk_context* ctx = s_.ctx;
+    Value out = Value::map();
+    seen_[ptr] = out;
+    duk_dup(ctx, idx);
+    if (duk_safe_call(ctx, tOwnKeys, nullptr, 1, 1) != DUK_EXEC_SUCCESS) {
+      duk_pop(ctx);
+      return out;
+    }
+    duk_idx_t keys = duk_get_top_index(ctx);
+    duk_size_t n = duk_get_length(ctx, keys);
+    for (duk_size_t i = 0; i < n; ++i) {
+      duk_get_prop_index(ctx, keys, static_cast<duk_uarridx_t>(i));
+      std::string key = stringAt(ctx, -1);
+      safeGet(ctx, idx);
+      out.set(key, convert(-1));
+      duk_pop(ctx);
+    }
     duk_pop(ctx);
     return out;
   }
-  duk_idx_t keys = duk_get_top_index(ctx);
-  duk_size_t n = duk_get_length(ctx, keys);
-  for (duk_size_t i = 0; i < n; ++i) {
-    duk_get_prop_index(ctx, keys, static_cast<duk_uarridx_t>(i));
-    std::string key = stringAt(ctx, -1);
-    safeGet(ctx, idx);
-    out.set(key, toValueRec(s, -1, seen));
-    duk_pop(ctx);
-  }
-  duk_pop(ctx);
-  return out;
-}
 
-Value toValue(State& s, duk_idx_t idx) {
-  std::unordered_map<void*, Value> seen;
-  return toValueRec(s, idx, seen);
-}
+  State& s_;
+  std::unordered_map<void*, Value> seen_;
+  size_t depth_ = 0;
+};
+
+Value toValue(State& s, duk_idx_t idx) { return ToValue(s).convert(idx); }
 
 Value callScriptFunction(State& s, uint32_t key, const ValueList& args) {
   duk_context* ctx = s.ctx;
+  CallScope call(s);
   StackGuard guard(ctx);
   if (!duk_check_stack(ctx, static_cast<duk_idx_t>(args.size()) + 8))
     throw ScriptError("RangeError: script stack exhausted");
@@ -417,8 +542,7 @@ Value callScriptFunction(State& s, uint32_t key, const ValueList& args) {
   duk_get_prop_index(ctx, -1, key);
   duk_push_undefined(ctx);
   for (const Value& a : args) pushValue(s, a);
-  if (duk_pcall_method(ctx, static_cast<duk_idx_t>(args.size())) != DUK_EXEC_SUCCESS)
-    throw ScriptError(errorText(ctx, -1));
+  if (duk_pcall_method(ctx, static_cast<duk_idx_t>(args.size())) != DUK_EXEC_SUCCESS) throw callFailure(s, -1);
   return toValue(s, -1);
 }
 
@@ -607,7 +731,7 @@ void pushScope(State& s, const Value& context, const Value& receiver) {
 
 ScriptHeap::ScriptHeap() : state_(std::make_shared<State>()) {
   state_->self = state_;
-  state_->ctx = duk_create_heap(nullptr, nullptr, nullptr, state_.get(), fatalHandler);
+  state_->ctx = duk_create_heap(heapAlloc, heapRealloc, heapFree, state_.get(), fatalHandler);
   if (!state_->ctx) throw std::runtime_error("cannot create a script heap");
   if (duk_safe_call(state_->ctx, setUpHeap, nullptr, 0, 1) != DUK_EXEC_SUCCESS) {
     std::string text = errorText(state_->ctx, -1);
@@ -626,6 +750,7 @@ ScriptHeap& ScriptHeap::shared() {
 Value ScriptHeap::eval(std::string_view program, const Value& context, const Value& receiver) {
   State& s = *state_;
   duk_context* ctx = s.ctx;
+  CallScope call(s);
   StackGuard guard(ctx);
   if (!duk_check_stack(ctx, 16)) throw ScriptError("RangeError: script stack exhausted");
   duk_push_global_stash(ctx);
@@ -633,20 +758,20 @@ Value ScriptHeap::eval(std::string_view program, const Value& context, const Val
   pushValue(s, receiver.isNullish() ? Value() : receiver);
   duk_push_lstring(ctx, program.data(), program.size());
   pushScope(s, context, receiver);
-  if (duk_pcall_method(ctx, 2) != DUK_EXEC_SUCCESS) throw ScriptError(errorText(ctx, -1));
+  if (duk_pcall_method(ctx, 2) != DUK_EXEC_SUCCESS) throw callFailure(s, -1);
   return toValue(s, -1);
 }
 
 std::vector<ScriptFunctionDef> ScriptHeap::parseFunctions(std::string_view code, const Value& context) {
   State& s = *state_;
   duk_context* ctx = s.ctx;
+  CallScope call(s);
   StackGuard guard(ctx);
   if (!duk_check_stack(ctx, 16)) throw ScriptError("RangeError: script stack exhausted");
 
   // The text must stand as a program on its own before it is wrapped, so it
   // cannot reach outside the wrapper.
-  if (duk_pcompile_lstring(ctx, 0, code.data(), code.size()) != DUK_EXEC_SUCCESS)
-    throw ScriptError(errorText(ctx, -1));
+  if (duk_pcompile_lstring(ctx, 0, code.data(), code.size()) != DUK_EXEC_SUCCESS) throw callFailure(s, -1);
   duk_pop(ctx);
 
   std::vector<ScriptSource::Declaration> decls = ScriptSource::functionDeclarations(code);
@@ -658,10 +783,9 @@ std::vector<ScriptFunctionDef> ScriptHeap::parseFunctions(std::string_view code,
     source += decls[i].name;
   }
   source += "]; })(); } })";
-  if (duk_peval_lstring(ctx, source.data(), source.size()) != DUK_EXEC_SUCCESS)
-    throw ScriptError(errorText(ctx, -1));
+  if (duk_peval_lstring(ctx, source.data(), source.size()) != DUK_EXEC_SUCCESS) throw callFailure(s, -1);
   pushScope(s, context, Value());
-  if (duk_pcall(ctx, 1) != DUK_EXEC_SUCCESS) throw ScriptError(errorText(ctx, -1));
+  if (duk_pcall(ctx, 1) != DUK_EXEC_SUCCESS) throw callFailure(s, -1);
 
   std::vector<ScriptFunctionDef> out;
   duk_idx_t arr = duk_get_top_index(ctx);

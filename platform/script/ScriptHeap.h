@@ -20,8 +20,20 @@
 // Re-entrancy. A script may call host code that evaluates scripts again (an
 // event handler run from a method the script called, for example).
 //
+// Bounds. Script text may come from downloaded films, so every call from C++
+// into a heap (eval, parseFunctions, calling a script function) is bounded,
+// counted from the outermost such call: it stops with a ScriptError
+// ("RangeError: script stopped: ...") after about kRunChecks x
+// kInstructionsPerCheck bytecode steps, a try/catch in the script cannot
+// hold it, and a heap never holds more than kMemoryLimit bytes. Script
+// structures nested deeper than Value::kMaxNesting levels are not handed to
+// C++ (a ScriptError, RangeError). Cycles are handed over as cycles, which
+// Value prints safely and JSON refuses.
+//
 // Everything runs on the main thread.
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,6 +53,13 @@ struct ScriptFunctionDef {
 
 class ScriptHeap {
  public:
+  // Duktape's interrupt interval: bytecode steps between two run-time checks.
+  static constexpr uint32_t kInstructionsPerCheck = 256 * 1024;
+  // Run-time checks one call may pass (about 10 million steps).
+  static constexpr uint32_t kRunChecks = 40;
+  // The most bytes one heap may hold.
+  static constexpr size_t kMemoryLimit = size_t(64) << 20;
+
   ScriptHeap();
   ~ScriptHeap();
   ScriptHeap(const ScriptHeap&) = delete;

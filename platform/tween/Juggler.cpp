@@ -5,13 +5,14 @@
 namespace platform {
 
 Juggler& Juggler::main() {
-  static Juggler juggler(&RunLoop::main());
-  return juggler;
+  static const std::shared_ptr<Juggler> juggler = std::make_shared<Juggler>(&RunLoop::main());
+  return *juggler;
 }
 
 Juggler::Juggler(RunLoop* loop) : loop_(loop) {}
 
-Juggler::~Juggler() { detach(); }
+// The loop drops the frame handler of a gone juggler by itself.
+Juggler::~Juggler() = default;
 
 void Juggler::attach() {
   if (!loop_) return;
@@ -21,7 +22,7 @@ void Juggler::attach() {
   if (wasAttached) loop_->removeFrameHandler(frameId_);
   double now = loop_->now();
   if (!wasAttached || now < lastTickMs_) lastTickMs_ = now;
-  frameId_ = loop_->addFrameHandler([this](double) { onFrame(); });
+  frameId_ = loop_->addFrameHandler(callable_mp(this, &Juggler::onFrame));
 }
 
 void Juggler::detach() {
@@ -29,7 +30,7 @@ void Juggler::detach() {
   frameId_ = 0;
 }
 
-void Juggler::onFrame() {
+void Juggler::onFrame(double) {
   double now = loop_->now();
   // Frames the loop runs to catch up after an idle spell all carry the same
   // time, so they advance nothing.

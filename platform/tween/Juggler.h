@@ -2,7 +2,8 @@
 // Keeps running tweens and advances them together. The main juggler is
 // driven by the run loop's frames while it holds tweens (and lets the loop
 // idle when it holds none); other jugglers advance when their owner calls
-// advanceTime. Finished tweens leave the juggler.
+// advanceTime. Finished tweens leave the juggler. A juggler driven by a loop
+// is held by shared_ptr: its frame handler is bound to it.
 
 #include <memory>
 #include <string_view>
@@ -14,7 +15,7 @@
 
 namespace platform {
 
-class Juggler {
+class Juggler : public std::enable_shared_from_this<Juggler> {
  public:
   // The juggler of the main run loop's frames.
   static Juggler& main();
@@ -43,7 +44,7 @@ class Juggler {
  private:
   void attach();
   void detach();
-  void onFrame();
+  void onFrame(double passedMs);
 
   RunLoop* loop_;
   RunLoop::Id frameId_ = 0;

@@ -91,7 +91,9 @@ void SampleWriter::writeAll() {
 
 // Six parts on slots: the body holds sockets for the neck, shoulders and hip;
 // head, arms and legs plug into them; the face is pasted onto the head's
-// anchor; the right hand is a socket for held props.
+// anchor (its top-left corner: the plug's point, in fractions of the face,
+// puts the face in the middle of the head); the right hand is a socket for
+// held props.
 SampleWriter::BundleSpec SampleWriter::character(const std::string& id, const std::string& name, uint32_t tint,
                                                  double scale) const {
   BundleSpec s;
@@ -104,7 +106,7 @@ SampleWriter::BundleSpec SampleWriter::character(const std::string& id, const st
        {{"neck", Slot::TYPE_SLOTTING, 0.5, 0.05}, {"shoulderL", Slot::TYPE_SLOTTING, 0.12, 0.12},
         {"shoulderR", Slot::TYPE_SLOTTING, 0.88, 0.12}, {"hip", Slot::TYPE_SLOTTING, 0.5, 0.95}}},
       {"head", 100, 100, 2, true, false, 0xF2C9A0, {"2", "3"}, {{"neck", Slot::TYPE_KEYWAY, 0.5, 0.95}}},
-      {"face", 60, 30, 0, true, false, 0xE07A7A, {"4"}, {{"#head", Slot::TYPE_PASTE, 0.5, 0.5}}},
+      {"face", 60, 30, 0, true, false, 0xE07A7A, {"4"}, {{"#head", Slot::TYPE_PASTE, -1.0 / 3, -1.5}}},
       {"armL", 30, 120, 0, false, false, mix(tint, 0xFFFFFF), {"5"}, {{"shoulderL", Slot::TYPE_KEYWAY, 0.5, 0.05}}},
       {"armR", 30, 120, 0, false, false, mix(tint, 0xFFFFFF), {"6"},
        {{"shoulderR", Slot::TYPE_KEYWAY, 0.5, 0.05}, {"hand", Slot::TYPE_SLOTTING, 0.5, 0.95}}},
@@ -271,8 +273,12 @@ void SampleWriter::writeActions() {
       FINAL_ACTION_ID, "举起", false,
       [] { return std::vector{frame(R"({"duration":10})"), frame(R"({"duration":20,"tweenType":"none"})")}; },
       [] {
-        return std::vector{track("armR", {R"({"duration":10})", R"({"rotate":-150,"duration":20,"tweenType":"none"})"}),
-                           track("head", {R"({"cell":"2","duration":30,"tweenType":"none"})"})};
+        // The arm takes the prop ("effects" names the hold) and the prop's own
+        // track shows it, as the holds of real actions do.
+        return std::vector{track("armR", {R"({"duration":10,"effects":"H1"})",
+                                          R"({"rotate":-150,"duration":20,"tweenType":"none","effects":"H1"})"}),
+                           track("head", {R"({"cell":"2","duration":30,"tweenType":"none"})"}),
+                           track("H1", {R"({"duration":30,"tweenType":"none"})"})};
       });
   auto hold = std::make_shared<tarvine::AnimHoldInfo>();
   hold->partAlias = "armR";

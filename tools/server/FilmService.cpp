@@ -68,7 +68,7 @@ std::string folderOf(const std::string& id) {
 
 }  // namespace
 
-struct FilmService::State {
+struct FilmService::State : std::enable_shared_from_this<State> {
   std::mutex mutex;
   std::string token;
   long long nextNumber = 1000;
@@ -87,15 +87,13 @@ struct FilmService::State {
     bool fresh = !served.count(path);
     served[path] = LoopbackServer::Reply{200, type, body, {}};
     if (!fresh) return;
-    std::weak_ptr<State> weak = self;
-    server.route("GET", path, [weak, path](const LoopbackServer::Request&) {
-      auto state = weak.lock();
-      if (!state) return LoopbackServer::Reply{404, "text/plain", "not found", {}};
+    // Like every route of the service, it holds the state: the server's
+    // routes keep it as long as they are served.
+    server.route("GET", path, [state = shared_from_this(), path](const LoopbackServer::Request&) {
       std::lock_guard<std::mutex> lock(state->mutex);
       return state->served[path];
     });
   }
-  std::weak_ptr<State> self;
 
   std::string timestamp() {
     clock += 1000;
@@ -118,7 +116,6 @@ FilmService::FilmService(LoopbackServer& server) : FilmService(server, Paths{}) 
 
 FilmService::FilmService(LoopbackServer& server, Paths paths)
     : state_(std::make_shared<State>()), server_(server), paths_(std::move(paths)) {
-  state_->self = state_;
   auto state = state_;
   LoopbackServer* srv = &server_;
   Paths p = paths_;

@@ -1,10 +1,18 @@
 #include "tools/server/LoopbackServer.h"
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <strings.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <zlib.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -36,6 +44,183 @@ std::string fileInside(const std::string& root, const std::string& relative) {
   if (!fs::is_regular_file(full, ec)) return {};
   return full.string();
 }
+
+// One accepted connection as httplib's Stream, with a small read buffer. A
+// fault that writes its own bytes takes the connection over: httplib's own
+// reply is then dropped.
+class SocketStream : public httplib::Stream {
+ public:
+  SocketStream(int sock, int timeoutMs, const std::atomic<bool>& stopping)
+      : sock_(sock), timeoutMs_(timeoutMs), stopping_(stopping) {}
+
+  bool is_readable() const override { return begin_ < end_ || wait(POLLIN, timeoutMs_); }
+  bool is_writable() const override { return !taken_ && wait(POLLOUT, timeoutMs_); }
+
+  ssize_t read(char* ptr, size_t size) override {
+    if (begin_ == end_) {
+      if (!wait(POLLIN, timeoutMs_)) return -1;
+      ssize_t n;
+      do {
+        n = ::recv(sock_, buffer_, sizeof buffer_, 0);
+      } while (n < 0 && errno == EINTR);
+      if (n <= 0) return n;
+      begin_ = 0;
+      end_ = static_cast<size_t>(n);
+    }
+    size_t n = std::min(size, end_ - begin_);
+    std::memcpy(ptr, buffer_ + begin_, n);
+    begin_ += n;
+    return static_cast<ssize_t>(n);
+  }
+
+  ssize_t write(const char* ptr, size_t size) override {
+    if (taken_ || !wait(POLLOUT, timeoutMs_)) return -1;
+    ssize_t n;
+    do {
+      n = ::send(sock_, ptr, size, MSG_NOSIGNAL);
+    } while (n < 0 && errno == EINTR);
+    return n;
+  }
+
+  void get_remote_ip_and_port(std::string& ip, int& port) const override { address(true, ip, port); }
+  void get_local_ip_and_port(std::string& ip, int& port) const override { address(false, ip, port); }
+  socket_t socket() const override { return sock_; }
+
+  // From now on only send() writes to the connection.
+  void take() { taken_ = true; }
+  // The connection ends with a reset rather than an orderly close.
+  void resetOnClose() { reset_ = true; }
+  bool resets() const { return reset_; }
+  // Writes all of `bytes`; false once the client is gone or the server stops.
+  bool send(const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+      if (stopping_) return false;
+      if (!wait(POLLOUT, 100)) continue;
+      ssize_t n = ::send(sock_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      done += static_cast<size_t>(n);
+    }
+    return true;
+  }
+  bool sendChunk(const std::string& bytes) {
+    char size[32];
+    std::snprintf(size, sizeof size, "%zx\r\n", bytes.size());
+    return send(size + bytes + "\r\n");
+  }
+  bool wait(short events, int ms) const {
+    pollfd p{sock_, events, 0};
+    int n;
+    do {
+      n = ::poll(&p, 1, ms);
+    } while (n < 0 && errno == EINTR);
+    return n > 0 && (p.revents & (events | POLLHUP | POLLERR));
+  }
+
+ private:
+  void address(bool remote, std::string& ip, int& port) const {
+    sockaddr_storage addr{};
+    socklen_t len = sizeof addr;
+    int rc = remote ? ::getpeername(sock_, reinterpret_cast<sockaddr*>(&addr), &len)
+                    : ::getsockname(sock_, reinterpret_cast<sockaddr*>(&addr), &len);
+    if (rc != 0 || addr.ss_family != AF_INET) return;
+    auto* in = reinterpret_cast<sockaddr_in*>(&addr);
+    char text[INET_ADDRSTRLEN] = {};
+    ::inet_ntop(AF_INET, &in->sin_addr, text, sizeof text);
+    ip = text;
+    port = ntohs(in->sin_port);
+  }
+
+  int sock_;
+  int timeoutMs_;
+  const std::atomic<bool>& stopping_;
+  bool taken_ = false;
+  bool reset_ = false;
+  char buffer_[4096];
+  size_t begin_ = 0;
+  size_t end_ = 0;
+};
+
+// The connection whose request this thread is answering.
+thread_local SocketStream* tConnection = nullptr;
+
+// httplib's server answering one request per connection through
+// SocketStream, so that a fault can write raw bytes to the client.
+class FaultServer : public httplib::Server {
+ public:
+  explicit FaultServer(const std::atomic<bool>& stopping) : stopping_(stopping) {}
+
+ private:
+  bool process_and_close_socket(socket_t sock) override {
+    int timeoutMs = static_cast<int>(read_timeout_sec_ * 1000 + read_timeout_usec_ / 1000);
+    SocketStream stream(sock, timeoutMs, stopping_);
+    bool ok = false;
+    if (stream.wait(POLLIN, timeoutMs)) {
+      tConnection = &stream;
+      bool closed = false;
+      ok = process_request(stream, true, closed, nullptr);
+      tConnection = nullptr;
+    }
+    if (stream.resets()) {
+      linger hard{1, 0};
+      ::setsockopt(sock, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    } else {
+      ::shutdown(sock, SHUT_RDWR);
+    }
+    ::close(sock);
+    return ok;
+  }
+
+  const std::atomic<bool>& stopping_;
+};
+
+// The gzip bomb: a gzip header, one raw deflate block of 1 MiB of zeros
+// (flushed, so it can be repeated) sent kBombSize / 1 MiB times, an empty
+// final block and the trailer (CRC-32 and size mod 2^32 of all the zeros).
+struct GzipBomb {
+  std::string header = std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03", 10);
+  std::string block;
+  std::string last;
+  std::string trailer;
+  uint64_t blocks = 0;
+
+  static const GzipBomb& get() {
+    static const GzipBomb bomb;
+    return bomb;
+  }
+
+ private:
+  GzipBomb() {
+    const size_t kBlock = 1 << 20;
+    std::vector<unsigned char> zeros(kBlock, 0);
+    z_stream z{};
+    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+    std::vector<unsigned char> out(64 * 1024);
+    auto run = [&](unsigned char* in, size_t n, int flush) {
+      std::string produced;
+      z.next_in = in;
+      z.avail_in = static_cast<uInt>(n);
+      do {
+        z.next_out = out.data();
+        z.avail_out = static_cast<uInt>(out.size());
+        deflate(&z, flush);
+        produced.append(reinterpret_cast<char*>(out.data()), out.size() - z.avail_out);
+      } while (z.avail_out == 0);
+      return produced;
+    };
+    block = run(zeros.data(), kBlock, Z_FULL_FLUSH);
+    last = run(nullptr, 0, Z_FINISH);
+    deflateEnd(&z);
+    blocks = LoopbackServer::kBombSize / kBlock;
+    uLong blockCrc = crc32(0L, zeros.data(), static_cast<uInt>(kBlock));
+    uLong crc = crc32(0L, Z_NULL, 0);
+    for (uint64_t i = 0; i < blocks; ++i) crc = crc32_combine(crc, blockCrc, static_cast<z_off_t>(kBlock));
+    auto size = static_cast<uint32_t>(LoopbackServer::kBombSize & 0xffffffffu);
+    for (uint32_t v : {static_cast<uint32_t>(crc), size})
+      for (int i = 0; i < 4; ++i) trailer.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+  }
+};
 }  // namespace
 
 std::string LoopbackServer::Request::header(const std::string& name) const {
@@ -51,13 +236,20 @@ bool LoopbackServer::Request::hasHeader(const std::string& name) const {
 }
 
 struct LoopbackServer::Impl {
-  httplib::Server server;
+  std::atomic<bool> stopFlag{false};  // stopping, readable without the lock
+  FaultServer server{stopFlag};
+  int port = 0;
   std::thread thread;
   mutable std::mutex mutex;
   mutable std::condition_variable changed;
   std::vector<std::pair<std::string, std::string>> directories;  // prefix, dir
   std::vector<std::tuple<std::string, std::string, Handler>> routes;
-  std::vector<std::pair<std::string, Fault>> faults;
+  struct FaultEntry {
+    std::string prefix;
+    Fault fault;
+    Redirect redirect;
+  };
+  std::vector<FaultEntry> faults;
   std::vector<std::string> holds;
   std::vector<Request> log;
   int inFlight = 0;
@@ -66,10 +258,10 @@ struct LoopbackServer::Impl {
   bool stopping = false;
   bool running = false;
 
-  Fault faultFor(const std::string& path) const {
+  FaultEntry faultFor(const std::string& path) const {
     for (auto it = faults.rbegin(); it != faults.rend(); ++it)
-      if (startsWith(path, it->first)) return it->second;
-    return Fault::None;
+      if (startsWith(path, it->prefix)) return *it;
+    return {"", Fault::None, {}};
   }
   bool isHeld(const std::string& path) const {
     for (const auto& p : holds)
@@ -116,7 +308,7 @@ struct LoopbackServer::Impl {
     for (const auto& [k, v] : hreq.headers) req.headers.emplace_back(k, v);
     req.body = hreq.body;
 
-    Fault fault;
+    FaultEntry entry;
     {
       std::unique_lock<std::mutex> lock(mutex);
       log.push_back(req);
@@ -128,9 +320,10 @@ struct LoopbackServer::Impl {
         changed.wait(lock, [&] { return stopping || !isHeld(req.path); });
         --held;
       }
-      fault = faultFor(req.path);
-      if (fault == Fault::Stall) changed.wait(lock, [&] { return stopping; });
+      entry = faultFor(req.path);
+      if (entry.fault == Fault::Stall) changed.wait(lock, [&] { return stopping; });
     }
+    Fault fault = entry.fault;
 
     Reply reply;
     switch (fault) {
@@ -151,6 +344,32 @@ struct LoopbackServer::Impl {
       case Fault::Empty:
         reply.status = 200;
         reply.contentType = "text/plain";
+        break;
+      case Fault::Redirect: {
+        const Redirect& r = entry.redirect;
+        reply.status = r.status;
+        reply.contentType = "text/html";
+        if (!r.emptyBody) reply.body = "<html><body><h1>Moved</h1></body></html>";
+        if (!r.target.empty()) {
+          std::string base = std::string(r.otherHost ? "http://localhost:" : "http://127.0.0.1:") +
+                             std::to_string(port);
+          reply.headers.emplace_back("Location", startsWith(r.target, "/") ? base + r.target : r.target);
+        }
+        break;
+      }
+      case Fault::TrickleBody:
+      case Fault::TrickleHeaders:
+      case Fault::TrickleProcessing:
+      case Fault::EndlessChunked:
+      case Fault::TransferGzipBomb:
+      case Fault::BrokenChunked:
+      case Fault::Reset:
+        if (tConnection) {
+          stream(fault, *tConnection);
+        } else {
+          reply.status = 503;
+          reply.contentType = "text/plain";
+        }
         break;
       default:
         try {
@@ -174,6 +393,69 @@ struct LoopbackServer::Impl {
     std::lock_guard<std::mutex> lock(mutex);
     --inFlight;
     changed.notify_all();
+  }
+
+  // Waits ms of real time; false when the server stops first.
+  bool pause(int ms) {
+    std::unique_lock<std::mutex> lock(mutex);
+    return !changed.wait_for(lock, std::chrono::milliseconds(ms), [&] { return stopping; });
+  }
+
+  // The faults that write their own bytes; each returns once the client is
+  // gone or the server stops.
+  void stream(Fault fault, SocketStream& s) {
+    s.take();
+    const std::string close = "Connection: close\r\n";
+    switch (fault) {
+      case Fault::TrickleBody:
+        if (!s.send("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: 1000000\r\n" +
+                    close + "\r\n"))
+          return;
+        while (pause(kTrickleMs) && s.send("x")) {
+        }
+        return;
+      case Fault::TrickleHeaders: {
+        if (!s.send("HTTP/1.1 200 OK\r\n")) return;
+        for (int i = 0; pause(kTrickleMs) && s.send("X-Trickle-" + std::to_string(i) + ": 1\r\n"); ++i) {
+        }
+        return;
+      }
+      case Fault::TrickleProcessing:
+        while (s.send("HTTP/1.1 102 Processing\r\n\r\n") && pause(kTrickleMs)) {
+        }
+        return;
+      case Fault::EndlessChunked: {
+        if (!s.send("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nTransfer-Encoding: chunked\r\n" +
+                    close + "\r\n"))
+          return;
+        std::string chunk(64 * 1024, 'x');
+        while (s.sendChunk(chunk)) {
+        }
+        return;
+      }
+      case Fault::TransferGzipBomb: {
+        const GzipBomb& bomb = GzipBomb::get();
+        if (!s.send("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                    "Transfer-Encoding: gzip, chunked\r\n" +
+                    close + "\r\n") ||
+            !s.sendChunk(bomb.header))
+          return;
+        for (uint64_t i = 0; i < bomb.blocks; ++i)
+          if (!s.sendChunk(bomb.block)) return;
+        if (s.sendChunk(bomb.last) && s.sendChunk(bomb.trailer)) s.send("0\r\n\r\n");
+        return;
+      }
+      case Fault::BrokenChunked:
+        if (s.send("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n" +
+                   close + "\r\n"))
+          s.send("2\r\n{}\r\nzz\r\n{}\r\n0\r\n\r\n");
+        return;
+      case Fault::Reset:
+        s.resetOnClose();
+        return;
+      default:
+        return;
+    }
   }
 };
 
@@ -211,7 +493,12 @@ void LoopbackServer::route(const std::string& method, const std::string& path, H
 
 void LoopbackServer::setFault(const std::string& pathPrefix, Fault fault) {
   std::lock_guard<std::mutex> lock(impl_->mutex);
-  impl_->faults.emplace_back(pathPrefix, fault);
+  impl_->faults.push_back({pathPrefix, fault, {}});
+}
+
+void LoopbackServer::setRedirect(const std::string& pathPrefix, Redirect redirect) {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  impl_->faults.push_back({pathPrefix, Fault::Redirect, std::move(redirect)});
 }
 
 void LoopbackServer::clearFaults() {
@@ -236,9 +523,14 @@ int LoopbackServer::start() {
   {
     std::lock_guard<std::mutex> lock(impl_->mutex);
     impl_->stopping = false;
+    impl_->stopFlag = false;
   }
   port_ = impl_->server.bind_to_any_port("127.0.0.1");
   if (port_ <= 0) throw std::runtime_error("LoopbackServer: cannot bind 127.0.0.1");
+  {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->port = port_;
+  }
   impl_->running = true;
   impl_->thread = std::thread([this] { impl_->server.listen_after_bind(); });
   // Serving starts once the listen loop runs; wait for it so requests never race it.
@@ -252,6 +544,7 @@ void LoopbackServer::stop() {
   {
     std::lock_guard<std::mutex> lock(impl_->mutex);
     impl_->stopping = true;
+    impl_->stopFlag = true;
     impl_->changed.notify_all();
   }
   impl_->server.stop();
@@ -265,6 +558,10 @@ bool LoopbackServer::running() const {
 
 std::string LoopbackServer::baseUrl() const {
   return "http://127.0.0.1:" + std::to_string(port_);
+}
+
+std::string LoopbackServer::otherHostUrl() const {
+  return "http://localhost:" + std::to_string(port_);
 }
 
 std::vector<LoopbackServer::Request> LoopbackServer::requests() const {

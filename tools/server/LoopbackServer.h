@@ -4,9 +4,14 @@
 // threads. It serves directories of files (the sample material tree laid
 // out by the id-to-folder rule) and routes given by the caller, records what
 // it receives, and can be told to fail: answer 404 or 500, answer nothing
-// (an empty 200), cut a reply short, stall, or hold requests until released.
+// (an empty 200), cut a reply short, stall, or hold requests until released;
+// or to behave as a hostile server would: trickle a reply a byte, a header
+// line or an interim "102 Processing" at a time, send a chunked reply that
+// never ends or a transfer-encoded gzip bomb, or answer with a redirect (any
+// 3xx, with or without a target, to this host or by another host name).
 
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -27,6 +32,32 @@ class LoopbackServer {
     Truncate,     // announces the full length, sends half, closes
     Stall,        // sends nothing until the server stops
     Empty,        // 200 with an empty body
+    // The faults below never end by themselves: they go on until the client
+    // closes the connection or the server stops.
+    TrickleBody,        // 200 announcing 1000000 bytes, then one byte every kTrickleMs
+    TrickleHeaders,     // a 200 status line, then one header line every kTrickleMs
+    TrickleProcessing,  // "102 Processing" every kTrickleMs, never a final reply
+    EndlessChunked,     // 200, chunked, 64 KiB chunks as fast as the client reads
+    // 200 with "Transfer-Encoding: gzip, chunked": about 2 MB of gzip that
+    // inflate to kBombSize zero bytes.
+    TransferGzipBomb,
+    BrokenChunked,  // 200, chunked, a chunk size that is no number
+    Reset,          // the connection is reset (RST) before any reply
+    Redirect,  // set by setRedirect
+  };
+  static constexpr int kTrickleMs = 100;
+  static constexpr uint64_t kBombSize = uint64_t(2) << 30;  // 2 GiB
+
+  // A redirect answer: `status` with a Location of `target` (none when
+  // empty). A target starting with "/" is a path on this server, named by
+  // 127.0.0.1 or, with otherHost, by "localhost" (another host to the
+  // client); any other target is sent as it is. The body is a small HTML
+  // "Moved" page, or nothing (Content-Length: 0) with emptyBody.
+  struct Redirect {
+    int status = 302;
+    std::string target;
+    bool otherHost = false;
+    bool emptyBody = false;
   };
 
   struct Request {
@@ -59,6 +90,7 @@ class LoopbackServer {
 
   // Faults and holds apply to requests whose path starts with the prefix.
   void setFault(const std::string& pathPrefix, Fault fault);
+  void setRedirect(const std::string& pathPrefix, Redirect redirect);
   void clearFaults();
   void holdRequests(const std::string& pathPrefix);
   // Lets every held request (and later ones) through.
@@ -71,6 +103,7 @@ class LoopbackServer {
   bool running() const;
   int port() const { return port_; }
   std::string baseUrl() const;  // http://127.0.0.1:<port>
+  std::string otherHostUrl() const;  // http://localhost:<port>, the same server by another name
 
   std::vector<Request> requests() const;
   size_t countRequests(const std::string& pathPrefix) const;

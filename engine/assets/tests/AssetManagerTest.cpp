@@ -146,8 +146,16 @@ TEST_F(AssetQueueTest, AFailedEntryNeverHoldsUpItsRun) {
                                 {"json", "/bad/json.json"}, {"block.b", "/bad/block.z"},
                                 {"pic", "/bad/pic.png"},    {"x_0000600.xmlpng", "/bad/atlas.png"},
                                 {"ok", "/ok.json"}};
-  for (const auto& e : entries)
+  for (const auto& e : entries) {
+    if (std::string(e.name) == "stall.b") {
+      // Only the stalled entry waits a short idle time-out.
+      auto stalled = std::make_shared<platform::URLRequest>(url(e.path));
+      stalled->idleTimeout = 400;
+      assets->enqueueWithName(Value(stalled), e.name);
+      continue;
+    }
     assets->enqueue(Value::map({{"name", Value(e.name)}, {"url", Value(url(e.path))}}));
+  }
   Watch w;
   assets->loadQueue(watch(w));
   ASSERT_TRUE(advanceUntil([&] { return w.ends() > 0; }, 5000));

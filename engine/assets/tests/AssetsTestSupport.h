@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -17,6 +18,7 @@
 #include "engine/foundation/Ticker.h"
 #include "engine/model/ConfigInfo.h"
 #include "platform/core/RunLoop.h"
+#include "platform/runtime/HttpClient.h"
 #include "platform/runtime/NativeApplication.h"
 #include "platform/runtime/SharedObject.h"
 #include "platform/runtime/URLRequest.h"
@@ -26,6 +28,31 @@
 #include "tools/server/LoopbackServer.h"
 
 namespace assets_test {
+
+// Keeps the request limits as they were and puts them back when it goes. A
+// test shortens a limit only for the requests it makes while one is alive,
+// and only for a server that really stalls: the limits are real time, and a
+// busy machine must never make a healthy request trip one.
+class RequestLimits {
+ public:
+  using D = platform::URLRequestDefaults;
+  RequestLimits()
+      : saved_{D::connectTimeout, D::idleTimeout,  D::totalTimeout,
+               D::minTransferRate, D::rateWindow, D::maxReplySize} {}
+  ~RequestLimits() {
+    D::connectTimeout = saved_[0];
+    D::idleTimeout = saved_[1];
+    D::totalTimeout = saved_[2];
+    D::minTransferRate = saved_[3];
+    D::rateWindow = saved_[4];
+    D::maxReplySize = saved_[5];
+  }
+  RequestLimits(const RequestLimits&) = delete;
+  RequestLimits& operator=(const RequestLimits&) = delete;
+
+ private:
+  double saved_[6];
+};
 
 inline std::string testName() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -45,8 +72,6 @@ class ServerFixture : public ::testing::Test {
     auto& storage = tarvine::StorageManager::instance();
     storage.setEnabled(true);
     storage.clear();
-    platform::URLRequestDefaults::idleTimeout = 400;
-    platform::URLRequestDefaults::connectTimeout = 2000;
     // Log and trace lines are shown only when the test fails.
     // The sink keeps its lines alive itself; the fixture reads them.
     previousSink_ = platform::setTraceSink([lines = traced](const std::string& line) { lines->push_back(line); });
@@ -60,24 +85,31 @@ class ServerFixture : public ::testing::Test {
     server.stop();
     platform::RunLoop::main().reset();
     platform::NativeApplication::nativeApplication()->reset();
-    platform::URLRequestDefaults::idleTimeout = 30000;
-    platform::URLRequestDefaults::connectTimeout = 15000;
   }
-  // Runs the loop (I/O and posts; the manual clock stays) until pred holds.
-  static bool waitFor(const std::function<bool()>& pred, double ms = 5000) {
+  // Runs the loop (I/O and posts; the manual clock stays) until pred holds;
+  // ms of real time is only a guard against a hang.
+  static bool waitFor(const std::function<bool()>& pred, double ms = 60000) {
     return platform::RunLoop::main().runUntil(pred, ms);
   }
   // Moves the manual clock in 10 ms steps, serving I/O in between, until
-  // pred holds (exact timings are checked with advance() itself).
+  // pred holds (exact timings are checked with advance() itself). maxMs of
+  // manual time may pass while no HTTP transfer is in flight; time spent
+  // waiting for the network does not count (a busy machine only makes the
+  // wait longer), and a minute of real time ends a hang.
   static bool advanceUntil(const std::function<bool()>& pred, int maxMs = 3000) {
-    for (int i = 0; i < maxMs && !pred(); i += 10) {
+    using Clock = std::chrono::steady_clock;
+    auto guard = Clock::now() + std::chrono::seconds(60);
+    for (int spent = 0; !pred() && spent < maxMs && Clock::now() < guard;) {
+      bool waiting = platform::HttpClient::instance().activeCount() > 0;
       platform::RunLoop::main().advance(10);
       platform::RunLoop::main().runUntil(pred, 2);
+      if (!waiting) spent += 10;
     }
     return pred();
   }
   std::string url(const std::string& path) const { return server.baseUrl() + path; }
 
+  RequestLimits limits;  // whatever a test changes is put back
   tools::LoopbackServer server;
   std::shared_ptr<std::vector<std::string>> traced = std::make_shared<std::vector<std::string>>();
 

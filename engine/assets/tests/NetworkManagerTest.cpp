@@ -164,7 +164,12 @@ TEST_F(NetworkManagerTest, FailuresGiveOneErrorObjectAndAreNeverCached) {
   auto listener = net.on("ioError", [&](platform::Event&) { ++ioEvents; });
   for (const auto& c : cases) {
     Calls calls;
-    net.loadUrl(url(c.path), calls.onProgress(), calls.onComplete(), true);
+    {
+      // Only the stalled request waits a short idle time-out.
+      assets_test::RequestLimits limits;
+      if (c.path.rfind("/stall/", 0) == 0) platform::URLRequestDefaults::idleTimeout = 400;
+      net.loadUrl(url(c.path), calls.onProgress(), calls.onComplete(), true);
+    }
     ASSERT_TRUE(advanceUntil([&] { return calls.done(); }, 3000)) << c.path;
     waitFor([] { return false; }, 30);
     platform::RunLoop::main().advance(200);

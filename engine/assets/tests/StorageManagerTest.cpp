@@ -50,6 +50,28 @@ TEST_F(StorageManagerTest, DisabledStoreAnswersNothingAndKeepsNothing) {
   EXPECT_FALSE(store->checkValue("kept"));
 }
 
+TEST_F(StorageManagerTest, BytesTheCacheCouldNotReadBackAreNotStored) {
+  store->setMaxEntryLength(1000);
+  store->putByteArray("fits", ByteArray::fromString(std::string(1000, 'a')), 0, "network");
+  ASSERT_TRUE(store->getByteArray("fits", "network"));
+  EXPECT_EQ(store->getByteArray("fits", "network")->length(), 1000u);
+  // One byte more: not stored, and an older entry under the id is dropped.
+  store->putByteArray("fits", ByteArray::fromString(std::string(1001, 'a')), 0, "network");
+  EXPECT_FALSE(store->checkValue("fits", "network"));
+  // Kept aside in the stored form until known good, then stored as it is.
+  EXPECT_EQ(store->packByteArray(*ByteArray::fromString(std::string(1001, 'b'))), nullptr);
+  auto packed = store->packByteArray(*ByteArray::fromString(std::string(999, 'b')));
+  ASSERT_TRUE(packed);
+  EXPECT_LT(packed->length(), 999u);
+  store->putPackedByteArray("later", packed, 7);
+  EXPECT_EQ(store->getByteArray("later")->toString(), std::string(999, 'b'));
+  EXPECT_EQ(store->getTimestamp("later"), 7);
+  // What is stored beyond the limit (by an earlier, larger limit) is not read back.
+  store->setMaxEntryLength(100);
+  EXPECT_THROW(store->getByteArray("later"), platform::CompressionError);
+  store->setMaxEntryLength(ByteArray::kDefaultInflateLimit);
+}
+
 TEST_F(StorageManagerTest, BytesAreStoredCompressedAndCopied) {
   auto data = ByteArray::fromString(std::string(1000, 'a'));
   data->setPosition(10);

@@ -243,6 +243,53 @@ TEST_F(TickerTest, TheSceneGraphStageDrivesItOnEveryFrame) {
   sceneStage->stop();
 }
 
+// An owner of bound callbacks: they must not outlive it.
+struct Owner : platform::Object {
+  std::vector<std::string>* log = nullptr;
+  void onTick(const ValueList& args) { log->push_back(args.empty() ? "tick" : "tick:" + args[0].toString()); }
+  void onOther(const ValueList&) { log->push_back("other"); }
+};
+
+TEST_F(TickerTest, BoundCallbacksAreReplacedByValueAndDroppedWithTheirOwner) {
+  auto owner = std::make_shared<Owner>();
+  owner->log = &log;
+  Ticker::doFrameLoop(1, platform::callable_mp(owner.get(), &Owner::onTick), false, 0, {7});
+  Ticker::doFrameLoop(1, platform::callable_mp(owner.get(), &Owner::onTick));  // the same callback: replaced
+  EXPECT_EQ(Ticker::pendingCount(), 1u);
+  tick();
+  EXPECT_EQ(take(), "tick");
+  auto other = std::make_shared<Owner>();
+  Owner* raw = other.get();
+  raw->log = &log;
+  Ticker::doFrameLoop(1, platform::callable_fn(raw, [raw](const ValueList&) { raw->log->push_back("fn"); }));
+  tick();
+  EXPECT_EQ(take(), "fn tick");
+  owner.reset();
+  other.reset();
+  EXPECT_EQ(Ticker::pendingCount(), 0u);
+  tick();
+  EXPECT_EQ(take(), "");
+}
+
+TEST(ListenersTest, BoundCallbacksAreRemovedByValueAndDroppedWithTheirOwner) {
+  std::vector<std::string> log;
+  auto owner = std::make_shared<Owner>();
+  owner->log = &log;
+  Listeners listeners;
+  listeners.add(platform::callable_mp(owner.get(), &Owner::onTick));
+  listeners.add(platform::callable_mp(owner.get(), &Owner::onTick));
+  listeners.add(platform::callable_mp(owner.get(), &Owner::onOther));
+  EXPECT_EQ(listeners.length(), 2);
+  listeners.trigger({1});
+  EXPECT_EQ(log, (std::vector<std::string>{"other", "tick:1"}));
+  listeners.remove(platform::callable_mp(owner.get(), &Owner::onOther));
+  EXPECT_EQ(listeners.length(), 1);
+  owner.reset();
+  listeners.trigger();
+  EXPECT_EQ(listeners.length(), 0);  // dropped, not called
+  EXPECT_EQ(log.size(), 2u);
+}
+
 TEST(ListenersTest, TriggerCallsNewestFirstWithTheTriggerArguments) {
   Listeners listeners;
   std::string calls;

@@ -1,7 +1,8 @@
 #pragma once
 // Shared fixture of the gesture tests: a stage with one square target, a
-// touch driver, the run loop on its manual clock, a log of callbacks and the
-// trace lines written meanwhile.
+// touch driver, the run loop on its manual clock, a log of callbacks, the
+// steps the recognizers reported to the gesture probe and the trace lines
+// written meanwhile.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 
 #include "engine/gesture/Gesture.h"
 #include "engine/gesture/GestureManager.h"
+#include "engine/gesture/GestureProbe.h"
 #include "engine/gesture/GestureVars.h"
 #include "engine/gesture/VornGestureEvent.h"
 #include "platform/core/RunLoop.h"
@@ -30,6 +32,7 @@ class GestureFixture : public ::testing::Test {
     platform::RunLoop::main().reset();
     platform::RunLoop::main().useManualClock(10000);
     previousSink = platform::setTraceSink([this](const std::string& line) { traces.push_back(line); });
+    previousProbe = vornGesture::GestureProbe::install([this](const Step& s) { steps.push_back(s); });
     stage = std::make_shared<platform::Stage>(1000, 1000);
     target = std::make_shared<platform::Quad>(size, size);
     target->setPosition(left, top);
@@ -42,6 +45,7 @@ class GestureFixture : public ::testing::Test {
     target.reset();
     stage.reset();
     platform::RunLoop::main().reset();
+    vornGesture::GestureProbe::install(previousProbe);
     platform::setTraceSink(previousSink);
   }
 
@@ -92,13 +96,34 @@ class GestureFixture : public ::testing::Test {
     return std::find(traces.begin(), traces.end(), line) != traces.end();
   }
 
+  using Kind = vornGesture::GestureProbe::Kind;
+  using Step = vornGesture::GestureProbe::Step;
+  // Whether a recognizer of a type reported a step of a kind on touches in these phases.
+  bool probed(const std::string& type, Kind kind, const std::vector<platform::TouchPhase>& phases) const {
+    return std::any_of(steps.begin(), steps.end(), [&](const Step& s) {
+      return s.gestureType == type && s.kind == kind && s.phases == phases;
+    });
+  }
+  // Whether a check of a type ended with this answer and failed flag.
+  bool probedAnswer(const std::string& type, bool answer, bool failed) const {
+    return std::any_of(steps.begin(), steps.end(), [&](const Step& s) {
+      return s.gestureType == type && s.kind == Kind::CheckEnd && s.answer == answer && s.failed == failed;
+    });
+  }
+  size_t probes(const std::string& type, Kind kind) const {
+    return std::count_if(steps.begin(), steps.end(),
+                         [&](const Step& s) { return s.gestureType == type && s.kind == kind; });
+  }
+
   std::shared_ptr<platform::Stage> stage;
   std::shared_ptr<platform::Quad> target;
   std::unique_ptr<platform::TouchDriver> driver;
   std::vector<std::string> log;
   std::vector<Seen> events;
+  std::vector<Step> steps;
   std::vector<std::string> traces;
   platform::TraceSink previousSink;
+  vornGesture::GestureProbe::Observer previousProbe;
 };
 
 }  // namespace gesturetest

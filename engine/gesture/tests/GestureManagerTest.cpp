@@ -44,12 +44,7 @@ class GestureManagerTest : public GestureFixture {
     GestureManager::gesturePlugins() = savedRegistry;
     GestureFixture::TearDown();
   }
-  size_t tapChecks() const {
-    return std::count(traces.begin(), traces.end(), "TapGestureRecognizer checkGesture began") +
-           std::count(traces.begin(), traces.end(), "TapGestureRecognizer checkGesture moved") +
-           std::count(traces.begin(), traces.end(), "TapGestureRecognizer checkGesture stationary") +
-           std::count(traces.begin(), traces.end(), "TapGestureRecognizer checkGesture ended");
-  }
+  size_t tapChecks() const { return probes("tap", Kind::Check); }
 
   GestureManager::Registry savedRegistry;
 };
@@ -208,6 +203,27 @@ TEST_F(GestureManagerTest, SimultaneousRecognitionCanBeSwitchedBetweenEvents) {
   driver->move(0, 370, 350);
   driver->up(0, 370, 350);
   EXPECT_EQ(log, (std::vector<std::string>{"tap:recognized", "swipe:recognized"}));
+}
+
+TEST_F(GestureManagerTest, NodesNameWhereTheyStandInTheCompetition) {
+  auto tap = std::make_shared<TapGesture>(record("tap"));
+  auto dbl = std::make_shared<Gesture>("doubleTap");
+  dbl->onRecognized(record("double"));
+  tap->requireGestureRecognizerToFail(dbl);
+  auto gm = attach(GestureVars().onTap(tap).onDoubleTap(dbl));
+  PropGesture* tapNode = gm->gestureNode("tap");
+  PropGesture* dblNode = gm->gestureNode("doubleTap");
+  EXPECT_EQ(tapNode->awaitedNode(), dblNode);
+  EXPECT_EQ(dblNode->waitingNode(), tapNode);
+  EXPECT_EQ(tapNode->state(), PropGesture::State::Possible);
+  driver->tap(350, 350);
+  EXPECT_EQ(tapNode->state(), PropGesture::State::Held);  // waits for the double tap to fail
+  EXPECT_STREQ(PropGesture::stateName(tapNode->state()), "held");
+  EXPECT_TRUE(log.empty());
+  advance(300);  // the double tap fails and releases the tap
+  EXPECT_EQ(log, (std::vector<std::string>{"tap:recognized"}));
+  EXPECT_EQ(tapNode->state(), PropGesture::State::Possible);
+  EXPECT_EQ(dblNode->state(), PropGesture::State::Possible);
 }
 
 // Lifetime: nothing outlives the display object.

@@ -61,11 +61,11 @@ TEST_F(GestureMotionTest, AHoverSampleOutsideItsAreaEndsTheWalkOfThatEvent) {
   touch->setPosition(left + size + 1, 350);
   platform::TouchEvent outside({touch}, 10);
   target->dispatchEvent(outside);
-  EXPECT_FALSE(traced("TapGestureRecognizer checkGesture hover"));
+  EXPECT_FALSE(probed("tap", Kind::Check, {TouchPhase::Hover}));
   touch->setPosition(350, 350);
   platform::TouchEvent inside({touch}, 10);
   target->dispatchEvent(inside);
-  EXPECT_TRUE(traced("TapGestureRecognizer checkGesture hover"));
+  EXPECT_TRUE(probed("tap", Kind::Check, {TouchPhase::Hover}));
 }
 
 TEST_F(GestureMotionTest, PanBeginsAfter10PixelsInXOrInY) {
@@ -114,8 +114,8 @@ TEST_F(GestureMotionTest, PanReportsEachStepThenEndsAtTheLift) {
   EXPECT_EQ(events[2].dy, 2);
   EXPECT_EQ(events[3].dx, 0);
   EXPECT_EQ(beganEvent, changedEvent);
-  EXPECT_TRUE(traced("PanGestureRecognizer checkGesture moved"));
-  EXPECT_TRUE(traced("PanGestureRecognizer #updateValue ended"));
+  EXPECT_TRUE(probed("pan", Kind::Check, {TouchPhase::Moved}));
+  EXPECT_TRUE(probed("pan", Kind::Update, {TouchPhase::Ended}));
 
   // The next pan's began still shows the last step of the previous one.
   events.clear();

@@ -6,9 +6,11 @@
 #include "engine/gesture/TapGesture.h"
 #include "engine/gesture/TapHoldGestureRecognizer.h"
 #include "engine/gesture/tests/GestureFixture.h"
+#include "platform/runtime/Capabilities.h"
 
 using namespace vornGesture;
 using gesturetest::GestureFixture;
+using platform::TouchPhase;
 using platform::Value;
 
 namespace {
@@ -54,13 +56,25 @@ TEST_F(GestureTapTest, TapReportsPossibleOnEveryMoveUntilItLeavesTheArea) {
   driver->up(0, 350, 350);
   EXPECT_EQ(log, (std::vector<std::string>{"tap:possible=true", "tap:possible=true", "tap:possible=true",
                                            "tap:possible=false"}));
-  EXPECT_TRUE(traced("TapGestureRecognizer checkGesture began"));
-  EXPECT_TRUE(traced("TapGestureRecognizer checkGesture end. validate:= false failed:= true"));
+  EXPECT_TRUE(probed("tap", Kind::Check, {TouchPhase::Began}));
+  EXPECT_TRUE(probedAnswer("tap", false, true));
 
   // The next touch starts possible again.
   log.clear();
   driver->tap(350, 350);
   EXPECT_EQ(log, (std::vector<std::string>{"tap:possible=true", "tap:recognized"}));
+  EXPECT_TRUE(probedAnswer("tap", true, false));
+}
+
+TEST_F(GestureTapTest, DiagnosticLinesAreWrittenOnlyInDebuggerBuilds) {
+  attach(GestureVars().onTap(std::make_shared<TapGesture>(record("tap"))));
+  driver->tap(350, 350);
+  EXPECT_TRUE(probed("tap", Kind::Check, {TouchPhase::Began}));  // the probe sees every build
+  EXPECT_FALSE(traced("TapGestureRecognizer checkGesture began"));
+  platform::Capabilities::setDebugger(true);
+  driver->tap(350, 350);
+  platform::Capabilities::setDebugger(false);
+  EXPECT_TRUE(traced("TapGestureRecognizer checkGesture began"));
   EXPECT_TRUE(traced("TapGestureRecognizer checkGesture end. validate:= true failed:= false"));
 }
 
@@ -268,7 +282,7 @@ TEST_F(GestureTapTest, TapHoldReportsPossibleAtTheStartAndOnEveryTickFrom450Ms) 
   size_t calls = log.size();
   advance(500);
   EXPECT_EQ(log.size(), calls);
-  EXPECT_TRUE(traced("tap began"));
+  EXPECT_TRUE(probed("taphold", Kind::Check, {TouchPhase::Began}));
 }
 
 TEST_F(GestureTapTest, TapHoldEndsWhenTheTouchLeavesItsSmallArea) {
@@ -277,9 +291,9 @@ TEST_F(GestureTapTest, TapHoldEndsWhenTheTouchLeavesItsSmallArea) {
   attach(GestureVars().onTapHold(th));
   driver->down(0, 395, 350);
   driver->move(0, left + size + 8, 350);
-  EXPECT_TRUE(traced("in...."));
+  EXPECT_TRUE(probed("taphold", Kind::InsideDragArea, {TouchPhase::Moved}));
   driver->move(0, left + size + 9, 350);
-  EXPECT_TRUE(traced("out...."));
+  EXPECT_TRUE(probed("taphold", Kind::OutsideDragArea, {TouchPhase::Moved}));
   advance(1000);
   driver->up(0, left + size + 9, 350);
   EXPECT_EQ(log, (std::vector<std::string>{"th:possible=true", "th:possible=false"}));

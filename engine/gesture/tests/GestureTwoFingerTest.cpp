@@ -81,14 +81,14 @@ TEST_F(GestureTwoFingerTest, PinchReportsCentreMovementAndScaleUntilAThirdTouch)
   auto gm = pinch();
   driver->down(0, 300, 400);
   driver->down(1, 400, 400);
-  EXPECT_TRUE(traced("PinchGestureRecognizer checkGesture stationary began"));
+  EXPECT_TRUE(probed("pinch", Kind::Check, {TouchPhase::Stationary, TouchPhase::Began}));
   EXPECT_EQ(gm->firstGesture()->t->gestureType(), "pinch");
   EXPECT_TRUE(gm->firstGesture()->r);
 
   driver->move(0, 290, 400);  // begins: fingers 110 apart, centre (345, 400)
   driver->move(0, 300, 400);  // 100 apart, centre (350, 400)
   driver->batch({{0, TouchPhase::Moved, 298, 396}, {1, TouchPhase::Moved, 408, 396}});  // 110 apart
-  EXPECT_TRUE(traced("PinchGestureRecognizer #updateValue moved moved"));
+  EXPECT_TRUE(probed("pinch", Kind::Update, {TouchPhase::Moved, TouchPhase::Moved}));
   ASSERT_EQ(log, (std::vector<std::string>{"pinch:began", "pinch:began", "pinch:began"}));
   // The first change is measured against the distance at the begin.
   EXPECT_DOUBLE_EQ(events[1].dScale, 100.0 / 110.0);

@@ -153,7 +153,7 @@ TEST_F(DimenTest, LoadsTheUserInterfaceFilesOfTheChosenProfile) {
     ++calls;
   });
   EXPECT_EQ(calls, 0);  // never inside the call
-  EXPECT_TRUE(platform::RunLoop::main().runUntil([&] { return calls > 0; }, 5000));
+  EXPECT_TRUE(platform::RunLoop::main().runUntil([&] { return calls > 0; }));
   ASSERT_TRUE(loaded);
   EXPECT_EQ(loaded->name, "hd");
   EXPECT_EQ(loaded->uiTemplate()->toString(), "<screen/>");

@@ -64,7 +64,7 @@ TEST(BundleTextureAtlasTest, TheSameCellIdTwiceKeepsTheLast) {
 TEST(BundleTextureAtlasTest, WrongDataOrNoTextureFail) {
   BundleTextureAtlas atlas(platform::Texture::empty(16, 16), nullptr);
   EXPECT_THROW(atlas.parseAtlasData(Value::map()), NullReferenceError);
-  auto info = atlasInfo(R"({"facings":[{"index":0,"parts":[{"alias":"a","cells":[{"id":"1"}]}]}]})");
+  auto info = atlasInfo(R"({"facings":[{"index":0,"parts":[{"alias":"a","cells":[{"id":"1","x":0,"y":0,"width":1,"height":1}]}]}]})");
   EXPECT_NO_THROW(atlas.parseAtlasData(Value(info)));
   EXPECT_THROW(BundleTextureAtlas(nullptr, info), NullReferenceError);
 }
@@ -117,4 +117,37 @@ TEST(TextureAtlasTest, DisposeReleasesEverything) {
   EXPECT_THROW(atlas.getTexture("a"), NullReferenceError);
   EXPECT_THROW(atlas.getNames(), NullReferenceError);
   EXPECT_THROW(atlas.getRegion("a"), NullReferenceError);
+}
+
+// Atlas numbers come from downloaded files: anything that is not a finite
+// number in range is refused when the atlas is read, before any drawing.
+TEST(TextureAtlasTest, NumbersOutOfRangeAreRefusedWhenRead) {
+  const char* plainCells[] = {
+      R"({"id":"a","x":0,"y":"1e40","width":5,"height":5,"rotated":false})",
+      R"({"id":"a","x":"NaN","y":0,"width":5,"height":5,"rotated":false})",
+      R"({"id":"a","x":0,"y":0,"width":"-Infinity","height":5,"rotated":false})",
+      R"({"id":"a","x":0,"y":0,"width":5,"height":-1,"rotated":false})",
+      R"({"id":"a","x":0,"y":0,"width":5,"rotated":false})",
+  };
+  for (const char* cell : plainCells) {
+    Value data = Value::fromJson(std::string(R"({"cells":[)") + cell + "]}");
+    EXPECT_THROW(TextureAtlas(platform::Texture::empty(8, 8), data), std::invalid_argument) << cell;
+  }
+  EXPECT_NO_THROW(TextureAtlas(platform::Texture::empty(8, 8),
+                               Value::fromJson(R"({"cells":[{"id":"a","x":-3,"y":65536,"width":0,"height":5,"rotated":false}]})")));
+
+  const char* bundleCells[] = {
+      R"({"id":"1","x":0,"y":1e40,"width":5,"height":5})",
+      R"({"id":"1","x":0,"y":0,"width":5})",
+      R"({"id":"1","x":-70000,"y":0,"width":5,"height":5,"rotated":true})",
+  };
+  for (const char* cell : bundleCells) {
+    auto info = atlasInfo((std::string(R"({"facings":[{"index":0,"parts":[{"alias":"a","cells":[)") + cell + "]}]}]}").c_str());
+    try {
+      BundleTextureAtlas atlas(platform::Texture::empty(16, 16), info);
+      ADD_FAILURE() << "accepted " << cell;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find("\"0#1\""), std::string::npos) << e.what();
+    }
+  }
 }

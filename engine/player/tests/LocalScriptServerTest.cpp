@@ -43,12 +43,12 @@ class LocalScriptServerTest : public ::testing::Test {
     EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     std::string out = "<none>";
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT value FROM members WHERE key = 'local_script'", -1, &st, nullptr) ==
-            SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW) {
+    // One row per entry of a domain: the user's draft is the row (local_script, key).
+    if (sqlite3_prepare_v2(db, "SELECT value FROM entries WHERE member = 'local_script' AND nested = 1 AND key = ?",
+                           -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
       std::string blob(static_cast<const char*>(sqlite3_column_blob(st, 0)), sqlite3_column_bytes(st, 0));
-      platform::Value domain = platform::SharedObject::decode(blob);
-      if (auto stored = domain.get(key).bytes()) {
+      if (auto stored = platform::SharedObject::decode(blob).bytes()) {
         ByteArray copy(stored->vector());
         copy.uncompress();
         out = copy.toString();

@@ -79,7 +79,9 @@ TEST_F(ScreenplayLoadTest, EveryFailedDownloadEndsOnceWithNetError) {
   for (const char* path : {"/f/404", "/f/500", "/f/empty", "/f/cut", "/f/stall", "/f/no-script",
                            "/f/bad-header", "/f/bad-line2", "/f/no-content", "/f/refused"}) {
     auto doc = document(film, url(path));
-    EXPECT_EQ(load(doc, false), std::vector<int>{PlayerResult::NET_ERROR}) << path;
+    // The stalled download alone waits a short idle time-out.
+    int stalledAfter = std::string(path) == "/f/stall" ? 0 : -1;
+    EXPECT_EQ(load(doc, false, stalledAfter), std::vector<int>{PlayerResult::NET_ERROR}) << path;
   }
   // The same film in good order loads.
   serveFilm("/f/good", {{"0", R"({"id":"900000000000000000999","url":"elsewhere"})"},

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -23,6 +24,7 @@
 #include "engine/model/ConfigInfo.h"
 #include "engine/player/Screenplay.h"
 #include "platform/core/RunLoop.h"
+#include "platform/runtime/HttpClient.h"
 #include "platform/runtime/NativeApplication.h"
 #include "platform/runtime/SharedObject.h"
 #include "platform/runtime/URLRequest.h"
@@ -59,8 +61,6 @@ class ServiceFixture : public ::testing::Test {
     auto& storage = tarvine::StorageManager::instance();
     storage.setEnabled(true);
     storage.clear();
-    platform::URLRequestDefaults::idleTimeout = 400;
-    platform::URLRequestDefaults::connectTimeout = 2000;
     previousSink_ = platform::setTraceSink([this](const std::string& line) { traced.push_back(line); });
     server.serveDirectory("/material", samplegen::materialRoot());
     service = std::make_unique<tools::FilmService>(server);
@@ -91,19 +91,43 @@ class ServiceFixture : public ::testing::Test {
     assets.reset();
     platform::RunLoop::main().reset();
     platform::NativeApplication::nativeApplication()->reset();
-    platform::URLRequestDefaults::idleTimeout = 30000;
-    platform::URLRequestDefaults::connectTimeout = 15000;
     sceneGraph.reset();
     tarvine::ConfigInfo::resetInstance();
   }
 
-  // Moves the manual clock in 10 ms steps, serving I/O in between, until pred holds.
+  // Moves the manual clock in 10 ms steps, serving I/O in between, until
+  // pred holds. maxMs of manual time may pass while no HTTP transfer is in
+  // flight; time spent waiting for the network does not count (a busy
+  // machine only makes the wait longer), and a minute of real time ends a hang.
   static bool advanceUntil(const std::function<bool()>& pred, int maxMs = 5000) {
-    for (int i = 0; i < maxMs && !pred(); i += 10) {
+    using Clock = std::chrono::steady_clock;
+    auto guard = Clock::now() + std::chrono::seconds(60);
+    for (int spent = 0; !pred() && spent < maxMs && Clock::now() < guard;) {
+      bool waiting = platform::HttpClient::instance().activeCount() > 0;
       platform::RunLoop::main().advance(10);
       platform::RunLoop::main().runUntil(pred, 2);
+      if (!waiting) spent += 10;
     }
     return pred();
+  }
+  // Starts a chain of requests (start) of which the one made after `before`
+  // replies goes to a stalling server: that request alone waits a short idle
+  // time-out, every other one keeps the default limits, so a busy machine
+  // cannot make them fail. Until then replies are held (the application in
+  // the background) and let through one at a time.
+  static void startWithStall(int before, const std::function<void()>& start) {
+    auto app = platform::NativeApplication::nativeApplication();
+    double idle = platform::URLRequestDefaults::idleTimeout;
+    if (before > 0) app->deactivate();
+    if (before == 0) platform::URLRequestDefaults::idleTimeout = 400;
+    start();
+    for (int i = 1; i <= before; ++i) {
+      EXPECT_TRUE(advanceUntil([&] { return app->heldCount() > 0; }));
+      if (i == before) platform::URLRequestDefaults::idleTimeout = 400;
+      app->activate();  // the held reply makes the next request
+      if (i < before) app->deactivate();
+    }
+    platform::URLRequestDefaults::idleTimeout = idle;
   }
   // Lets a while of run-loop time pass (late or second outcomes would show).
   static void settle(int ms = 1000) {
@@ -123,21 +147,35 @@ class ServiceFixture : public ::testing::Test {
     return std::make_shared<tarvine::Screenplay>(id, address, tokenHeader(), assets);
   }
   // Runs a load to its end; the codes it reported (exactly one expected).
-  std::vector<int> load(const tarvine::ScreenplayRef& film, bool local) {
+  // With stalledAfter >= 0 the request made after that many replies stalls
+  // (startWithStall).
+  std::vector<int> load(const tarvine::ScreenplayRef& film, bool local, int stalledAfter = -1) {
     Outcomes out;
-    if (local)
-      film->loadLocalData(out.callback());
+    auto start = [&] {
+      if (local)
+        film->loadLocalData(out.callback());
+      else
+        film->loadRemote(out.callback());
+      EXPECT_TRUE(out.codes->empty()) << "an outcome arrived inside the call";
+    };
+    if (stalledAfter >= 0)
+      startWithStall(stalledAfter, start);
     else
-      film->loadRemote(out.callback());
-    EXPECT_TRUE(out.codes->empty()) << "an outcome arrived inside the call";
+      start();
     advanceUntil([&] { return !out.codes->empty(); });
     settle(600);
     return *out.codes;
   }
-  std::vector<int> upload(const tarvine::ScreenplayRef& film) {
+  std::vector<int> upload(const tarvine::ScreenplayRef& film, int stalledAfter = -1) {
     Outcomes out;
-    film->upload(out.callback());
-    EXPECT_TRUE(out.codes->empty()) << "a result arrived inside the call";
+    auto start = [&] {
+      film->upload(out.callback());
+      EXPECT_TRUE(out.codes->empty()) << "a result arrived inside the call";
+    };
+    if (stalledAfter >= 0)
+      startWithStall(stalledAfter, start);
+    else
+      start();
     advanceUntil([&] { return !out.codes->empty(); });
     settle(600);
     return *out.codes;

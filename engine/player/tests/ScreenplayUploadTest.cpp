@@ -103,7 +103,10 @@ TEST_F(ScreenplayUploadTest, EachRequestsFailuresGiveItsOwnCode) {
     server.setFault(route, fault);
     auto film = newFilm();
     SCOPED_TRACE(route + " fault " + std::to_string(static_cast<int>(fault)));
-    EXPECT_EQ(upload(film), std::vector<int>{code});
+    // A stalled step alone waits a short idle time-out; the steps before it
+    // (numbering, then the preview) answer first.
+    int stalledAfter = fault != LoopbackServer::Fault::Stall ? -1 : route == create ? 0 : route == preview ? 1 : 2;
+    EXPECT_EQ(upload(film, stalledAfter), std::vector<int>{code});
     // Nothing is sent after a failed step.
     size_t sent = server.countRequests(save);
     EXPECT_EQ(sent, route == save ? 1u : 0u);

@@ -82,14 +82,10 @@ TEST_F(ImageAndTextTest, ARegionNameChoosesTheTextureSizeAndBasePose) {
   EXPECT_EQ(img->draws, 1);
   EXPECT_EQ(img->width(), 20);  // the turned region stands 20 wide and 30 high
   EXPECT_EQ(img->height(), 30);
-  platform::Matrix expected;
-  expected.translate(-30, 0);
-  expected.rotate(-1.57079637);
-  expectMatrix(img->baseMatrix(), expected.a, expected.b, expected.c, expected.d, expected.tx, expected.ty);
+  // The platform draws the turned region upright: no second quarter turn.
+  EXPECT_TRUE(img->baseMatrix().isIdentity());
   // Drawn at once: the display object carries the sprite's matrix.
-  expected.translate(7, 0);
-  expectMatrix(img->display()->transformationMatrix(), expected.a, expected.b, expected.c, expected.d,
-               expected.tx, expected.ty);
+  expectMatrix(img->display()->transformationMatrix(), 1, 0, 0, 1, 7, 0);
 
   auto before = img->frameTexture();
   img->setTextureName(tarvine::Text("missing"));

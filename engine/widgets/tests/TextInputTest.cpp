@@ -25,8 +25,13 @@ class TextInputTest : public widgettest::WidgetStage {
 
 TEST_F(TextInputTest, ShowingPutsTheBarOnTheOverlay) {
   auto input = makeInput();
-  int resets = 0;
-  root->on("resetmButton", [&](platform::Event&) { ++resets; });
+  // The root view outlives this test body (the fixture disposes it, and the
+  // input's disposal hides the bar once more): the counter is bound to an
+  // owner that ends with the body.
+  auto resetsOwner = std::make_shared<int>(0);
+  int& resets = *resetsOwner;
+  root->addEventListener("resetmButton",
+                         platform::callable_fn(resetsOwner, [&resets](platform::Event&) { ++resets; }));
   EXPECT_EQ(onOverlay(), 0u);
   input->show();
   ASSERT_EQ(onOverlay(), 5u);

@@ -58,7 +58,7 @@ TEST(CallableTest, CallsAfterTheOwnerIsGoneDoNothing) {
 
 TEST(CallableTest, BindingInsideAConstructorIsRefused) {
   struct Early : Object {
-    Early() { callable_mp(this, &Early::noop); }
+    Early() { (void)callable_mp(this, &Early::noop); }
     void noop() {}
   };
   EXPECT_THROW(Early(), std::logic_error);
@@ -112,6 +112,23 @@ TEST(CallableTest, DispatcherDropsListenersOfGoneOwnersAndRemovesByValue) {
   EXPECT_EQ(keep->hits, 1);
   source->removeEventListener("x", callable_mp(keep.get(), &Counter::onEvent));
   EXPECT_FALSE(source->hasEventListener("x"));  // the dead one was dropped on delivery
+}
+
+TEST(CallableTest, AnObjectListensToItselfFromItsConstructorAndRemovesByMethod) {
+  struct Self : EventDispatcher {
+    int hits = 0;
+    Self() { addOwnListener("x", &Self::onX); }
+    void onX(Event&) { ++hits; }
+    void stop() { removeOwnListener("x", &Self::onX); }
+    Listener own() { return ownListener(&Self::onX); }
+  };
+  auto s = std::make_shared<Self>();
+  s->dispatchEventWith("x");
+  EXPECT_EQ(s->hits, 1);
+  EXPECT_EQ(s->own(), s->own());
+  EXPECT_NE(s->own(), callable_mp(s.get(), &Self::onX));  // owned and owner-less calls differ
+  s->stop();
+  EXPECT_FALSE(s->hasEventListener("x"));
 }
 
 TEST(CallableTest, CopiesOfAPlainFunctionShareItsState) {

@@ -163,6 +163,21 @@ TEST(ByteArrayTest, BigEndianAndUtf) {
   EXPECT_EQ(b[0], 1);
 }
 
+TEST(ByteArrayTest, ACompressedCopyInflatesBackAndLeavesTheSourceAlone) {
+  for (size_t n : {size_t(0), size_t(5), size_t(300000)}) {
+    ByteArray b;
+    for (size_t i = 0; i < n; ++i) b.writeByte(static_cast<int>((i * 7919) >> 3));
+    b.setPosition(2);
+    std::vector<uint8_t> original = b.vector();
+    auto packed = b.compressedCopy();
+    EXPECT_EQ(b.vector(), original) << n;
+    EXPECT_EQ(b.position(), 2u) << n;
+    EXPECT_EQ(packed->position(), packed->length()) << n;
+    packed->uncompress();
+    EXPECT_EQ(packed->vector(), original) << n;
+  }
+}
+
 TEST(ByteArrayTest, CompressionErrorsAreDistinct) {
   ByteArray b;
   for (int i = 0; i < 1000; ++i) b.writeUTFBytes("hello ");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "platform/core/ByteArray.h"
 #include "platform/core/Value.h"
@@ -30,6 +31,57 @@ TEST(ValueToNumber, TextRules) {
   EXPECT_EQ(Value(nullptr).toNumber(), 0);
   EXPECT_TRUE(std::isnan(Value().toNumber()));
   EXPECT_EQ(Value(true).toNumber(), 1);
+}
+
+TEST(ValueToNumber, TrimsEveryWhiteSpaceAndLineTerminatorAtBothEnds) {
+  // Each ECMAScript white space or line terminator, in UTF-8.
+  const char* spaces[] = {"\t",           "\n",           "\v",           "\f",           "\r",
+                          " ",            "\u00A0",       "\u1680",       "\u2000",       "\u2005",
+                          "\u200A",       "\u2028",       "\u2029",       "\u202F",       "\u205F",
+                          "\u3000",       "\uFEFF"};
+  for (const char* sp : spaces) {
+    std::string s(sp);
+    EXPECT_EQ(Value(s + "12").toNumber(), 12) << "leading " << s;
+    EXPECT_EQ(Value("12" + s).toNumber(), 12) << "trailing " << s;
+    EXPECT_EQ(Value(s + s + "-2.5e1" + s).toNumber(), -25) << s;
+    EXPECT_EQ(Value(s + "0x1F" + s + s).toNumber(), 31) << s;
+    EXPECT_EQ(Value(s).toNumber(), 0) << "white space alone reads as empty text";
+  }
+  EXPECT_EQ(Value("\u30001").toNumber(), 1);
+  EXPECT_TRUE(Value(true).looseEquals(Value("\u30001")));
+  EXPECT_TRUE(Value(1).looseEquals(Value("\u2028 1 \uFEFF")));
+  // Not white space in ECMAScript: next line, zero-width space, Mongolian vowel
+  // separator; nor inside the number.
+  for (const char* bad : {"\u00851", "\u200B1", "\u180E1", "1\u200B", "1\u30002", "\xE3\x80"})
+    EXPECT_TRUE(std::isnan(Value(bad).toNumber())) << bad;
+}
+
+TEST(ValueToNumber, HexTextIsRoundedOnceFromItsExactValue) {
+  struct Case {
+    std::string in;
+    double out;
+    int32_t int32;
+  } cases[] = {
+      {"0x200000000000011", 144115188075855904.0, 32},     // above half an ulp: up
+      {"0x20000000000001", 9007199254740992.0, 0},         // tie, even below: down
+      {"0x20000000000003", 9007199254740996.0, 4},         // tie, odd below: up
+      {"0x200000000000010", 144115188075855872.0, 0},      // tie in the dropped digits: even
+      {"0x2000000000000100001", 9444732965739292524544.0, 2097152},  // tie plus a far digit: up
+      {"0x000000000000000000000000001fffffffffffff8", 144115188075855872.0, 0},  // leading zeros
+      {"0x1FFFFFFFFFFFFF", 9007199254740991.0, -1},        // 2^53 - 1: exact
+      {"0XfffffffffffFFC00", 18446744073709551616.0, 0},
+      {"0x1" + std::string(255, '0'), std::ldexp(1.0, 1020), 0},
+      {"0x" + std::string(255, 'f'), std::ldexp(1.0, 1020), 0},
+      {"0x" + std::string(256, 'f'), INFINITY, 0},         // past the largest double
+      {"0x0", 0, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Value(c.in).toNumber(), c.out) << c.in;
+    EXPECT_EQ(Value(c.in).toInt32(), c.int32) << c.in;
+  }
+  // Deliberately not numbers: other radix prefixes, signs before hex, bad digits.
+  for (const char* bad : {"0b101", "0o17", "0B1", "0O7", "-0x1", "+0x1", "0x1g", "0x 1", "0x-1"})
+    EXPECT_TRUE(std::isnan(Value(bad).toNumber())) << bad;
 }
 
 TEST(ValueConversions, TruthinessAndIntegerCasts) {
@@ -91,6 +143,8 @@ TEST(ValueDeepClone, KeepsSharedReferencesShared) {
   cyc.set("self", cyc);
   Value c2 = cyc.deepClone();
   EXPECT_TRUE(c2.get("self").sameReference(c2));
+  cyc.remove("self");  // values hold their members strongly: break the cycles
+  c2.remove("self");
 }
 
 TEST(ValueJson, RoundTripKeepsOrderAndKinds) {
@@ -111,6 +165,7 @@ TEST(ValueJson, ErrorsAreThrown) {
   Value cyc = Value::array();
   cyc.push(cyc);
   EXPECT_THROW(cyc.toJson(), platform::JsonError);
+  cyc.list()->clear();  // break the cycle
 }
 
 TEST(ValueFunction, CallsAndIdentity) {

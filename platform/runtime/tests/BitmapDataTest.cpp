@@ -83,6 +83,27 @@ TEST(BitmapDataTest, PixelBytesAreBigEndianArgb) {
   EXPECT_THROW(back.setPixels(back.rect(), shortBytes), EOFError);
 }
 
+TEST(BitmapDataTest, JpegKeepsEachChannelAndShowsTranslucencyOverBlack) {
+  struct Case {
+    uint32_t argb;      // drawn
+    uint32_t expected;  // read back (opaque)
+  };
+  const Case cases[] = {{0xFFFF0000, 0xFFFF0000}, {0xFF00FF00, 0xFF00FF00}, {0xFF0000FF, 0xFF0000FF},
+                        {0xFFFFFFFF, 0xFFFFFFFF}, {0x80FFFFFF, 0xFF808080}, {0x00FFFFFF, 0xFF000000}};
+  for (bool transparent : {true, false}) {
+    BitmapData bmp(16 * 6, 16, transparent, 0);
+    for (int i = 0; i < 6; ++i) bmp.fillRect(Rectangle(i * 16, 0, 16, 16), cases[i].argb);
+    auto back = JPEGCodec::decode(*JPEGCodec::encode(bmp, 100));
+    for (int i = 0; i < 6; ++i) {
+      uint32_t want = transparent ? cases[i].expected : (cases[i].argb | 0xFF000000u);
+      uint32_t got = back->getPixel32(i * 16 + 8, 8);
+      for (int shift = 0; shift < 32; shift += 8)
+        EXPECT_NEAR(static_cast<int>((got >> shift) & 0xff), static_cast<int>((want >> shift) & 0xff), 4)
+            << std::hex << "drawn " << cases[i].argb << " read " << got;
+    }
+  }
+}
+
 TEST(BitmapDataTest, PngAndJpegRoundTrips) {
   BitmapData bmp(16, 8, true, 0);
   bmp.fillRect(Rectangle(0, 0, 8, 8), 0xFFFF0000);

@@ -56,7 +56,7 @@ class FilmServiceTest : public ::testing::Test {
     });
     loader->on("ioError", [answer](platform::Event&) { answer->done = true; });
     loader->load(req);
-    RunLoop::main().runUntil([answer] { return answer->done; }, 5000);
+    RunLoop::main().runUntil([answer] { return answer->done; });
     return answer;
   }
   // A screenplay container in the local form.

@@ -57,7 +57,7 @@ class LoopbackServerTest : public ::testing::Test {
 
   // Loads and pumps the loop until the load ends; the outcome stays valid
   // while the loader's listeners may still fire.
-  std::shared_ptr<Outcome> load(URLRequest req, double timeoutMs = 5000) {
+  std::shared_ptr<Outcome> load(URLRequest req, double timeoutMs = 60000) {
     auto out = std::make_shared<Outcome>();
     auto loader = std::make_shared<URLLoader>();
     loader->on("httpResponseStatus", [out](Event& e) {
@@ -79,10 +79,12 @@ class LoopbackServerTest : public ::testing::Test {
     };
     loader->on("ioError", fail);
     loader->on("securityError", fail);
-    loader->on("complete", [out, loader](Event& e) {
-      out->events.push_back(e.type());
-      out->body = loader->data()->toString();
-    });
+    // Bound to the loader, not owning it: a listener that held its own
+    // loader would keep both alive for ever.
+    loader->addEventListener("complete", platform::callable_fn(loader, [out, l = loader.get()](Event& e) {
+                               out->events.push_back(e.type());
+                               out->body = l->data()->toString();
+                             }));
     loader->load(req);
     EXPECT_TRUE(RunLoop::main().runUntil([&] { return out->done(); }, timeoutMs)) << req.url;
     return out;
@@ -113,7 +115,6 @@ TEST_F(LoopbackServerTest, ServesFilesWithStatusHeadersAndProgressBeforeComplete
 }
 
 TEST_F(LoopbackServerTest, FaultsGiveHttpStatusesOrIoErrorsExactlyOnce) {
-  URLRequestDefaults::idleTimeout = 300;
   server_.setFault("/material/404", LoopbackServer::Fault::NotFound);
   server_.setFault("/material/500", LoopbackServer::Fault::ServerError);
   server_.setFault("/material/90", LoopbackServer::Fault::Truncate);
@@ -131,7 +132,11 @@ TEST_F(LoopbackServerTest, FaultsGiveHttpStatusesOrIoErrorsExactlyOnce) {
       {"/stall/x", "ioError", 0},
   };
   for (const auto& c : cases) {
-    auto out = load(URLRequest(url(c.path)));
+    // Only the stalled request gets a short idle time-out: a busy machine
+    // can make the others slow, never make them fail.
+    URLRequest req(url(c.path));
+    if (c.path == "/stall/x") req.idleTimeout = 300;
+    auto out = load(req);
     EXPECT_EQ(out->events.back(), c.ending) << c.path;
     EXPECT_EQ(out->status, c.status) << c.path;
     // Nothing arrives after the end.
@@ -142,7 +147,6 @@ TEST_F(LoopbackServerTest, FaultsGiveHttpStatusesOrIoErrorsExactlyOnce) {
       EXPECT_EQ(out->errorId, 2032) << c.path;
     }
   }
-  URLRequestDefaults::idleTimeout = 30000;
 }
 
 TEST_F(LoopbackServerTest, ARefusedConnectionIsAnIoError) {

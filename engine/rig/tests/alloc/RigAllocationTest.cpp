@@ -1,6 +1,7 @@
 // Stepping key-frame cursors and composing frames allocate nothing once
 // warm: the global operator new of this test executable counts while the
-// count is switched on, over 100 frames of a key-framed tree of 200 sprites.
+// count is switched on, over 100 frames of a key-framed tree of 200 sprites,
+// and over ten runs of the sample characters' looped action in a scene.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,19 @@
 #include <cstdlib>
 #include <new>
 
+#include "engine/assets/AnimLoadHelper.h"
+#include "engine/assets/AssetManager.h"
+#include "engine/assets/BundleLoadHelper.h"
+#include "engine/assets/StorageManager.h"
+#include "engine/foundation/Properties.h"
+#include "engine/foundation/Ticker.h"
 #include "engine/model/ConfigInfo.h"
+#include "engine/rig/MxBundle.h"
+#include "engine/rig/MxScene.h"
+#include "platform/runtime/NativeApplication.h"
+#include "platform/scene/SceneGraph.h"
+#include "platform/scene/classic/Stage.h"
+#include "tools/samplegen/SampleMaterials.h"
 #include "engine/rig/MxCamera.h"
 #include "engine/rig/MxGlobal.h"
 #include "engine/rig/MxGroup.h"
@@ -135,6 +148,87 @@ TEST(RigAllocationTest, AWarmKeyFramedTreeComposes100FramesWithoutAllocating) {
   counting = false;
   EXPECT_EQ(allocations.load(), 0);
   EXPECT_TRUE(root->isPlaying());  // the cursors were running all along
+}
+
+
+// The sample materials read from the sample tree (file URLs) into an asset store.
+std::shared_ptr<tarvine::AssetManager> loadSamples() {
+  namespace sg = samplegen;
+  platform::NativeApplication::nativeApplication()->reset();
+  tarvine::StorageManager::instance().setEnabled(false);
+  auto config = tarvine::ConfigInfo::instance();
+  config->loadMaterialUrl = "file://" + sg::materialRoot();
+  config->imagePixel = sg::IMAGE_PIXEL;
+  tarvine::MxGlobal::initialization();
+  tarvine::Ticker::init();
+  auto assets = std::make_shared<tarvine::AssetManager>();
+  int pending = 0;
+  auto done = [&pending](double r) {
+    if (r == 1) --pending;
+  };
+  auto wait = [&] {
+    for (int i = 0; i < 3000 && pending > 0; i += 10) {
+      platform::RunLoop::main().advance(10);
+      platform::RunLoop::main().runUntil([&] { return pending == 0; }, 2);
+    }
+  };
+  for (const char* id : {sg::CHARACTER_IDS[0], sg::CHARACTER_IDS[1]}) {
+    ++pending;
+    tarvine::BundleLoadHelper(assets).load(id, done);
+    wait();
+  }
+  ++pending;
+  tarvine::AnimLoadHelper(assets).load(sg::LOOPED_ACTION_ID, done);
+  wait();
+  return pending == 0 ? assets : nullptr;
+}
+
+TEST(RigAllocationTest, WarmCharactersPlayingTheirLoopedActionAllocateNothingPerFrame) {
+  namespace sg = samplegen;
+  platform::RunLoop::main().reset();
+  platform::RunLoop::main().useManualClock(0);
+  platform::Capabilities::setDebugger(false);
+  tarvine::Properties::setValue("logger.level", Value("Warn"));
+  tarvine::ConfigInfo::resetInstance();
+  tarvine::MxCamera::resetInstance();
+  auto nativeStage = std::make_shared<platform::classic::Stage>(750, 1334);
+  auto sceneGraph = std::make_shared<platform::SceneGraph>(nativeStage, platform::Rectangle(0, 0, 750, 1334));
+  sceneGraph->makeCurrent();
+  auto assets = loadSamples();
+  ASSERT_TRUE(assets);
+
+  auto scene = tarvine::MxScene::defaultScene(assets);
+  std::vector<std::shared_ptr<tarvine::MxBundle>> characters;
+  for (int i = 0; i < 4; ++i) {
+    auto b = scene->addBundle(Value(sg::CHARACTER_IDS[i % 2]), 0.1 * i, 0.5, 0.1 * i, 1);
+    ASSERT_TRUE(b);
+    b->facing(i * 90);
+    // Looped, queued for the player (it reports after its first run and loops on).
+    b->play(tarvine::Text(sg::LOOPED_ACTION_ID), 5, Value(nullptr), tarvine::Text("animComplete"), Value(nullptr), 1);
+    characters.push_back(b);
+  }
+  tarvine::MxCamera::instance()->setZ(50);
+  const double dt = 1.0 / 60;
+  auto frame = [&] {
+    scene->preUpdate(dt);
+    scene->update(dt);
+    scene->postUpdate(dt);
+    scene->draw(dt);
+  };
+  for (int i = 0; i < 200; ++i) frame();  // warm: a few runs, pools and lists at their size
+
+  allocations = 0;
+  counting = true;
+  for (int i = 0; i < 300; ++i) frame();  // ten more runs of 30 key frames
+  counting = false;
+  EXPECT_EQ(allocations.load(), 0);
+  for (const auto& b : characters) {
+    EXPECT_EQ(b->timelineQueue.size(), 1u);  // still looping
+    EXPECT_FALSE(b->waitQueue.empty());
+  }
+  scene->destroy(false);
+  assets->dispose();
+  platform::RunLoop::main().reset();
 }
 
 }  // namespace

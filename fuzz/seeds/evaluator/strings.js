@@ -1,0 +1,1 @@
+var s = "x"; for (var i = 0; i < 10; ++i) s += s; s.length

@@ -1,0 +1,69 @@
+// Script text from downloaded films: every call is bounded in run time and
+// memory, and what comes back to C++ is safe to print.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/script/ScriptHeap.h"
+
+namespace {
+
+using platform::ScriptError;
+using platform::ScriptHeap;
+using platform::Value;
+
+// The text of the error a program stops with ("" when it does not).
+std::string failure(ScriptHeap& heap, const std::string& program, const Value& context = Value()) {
+  try {
+    heap.eval(program, context);
+  } catch (const ScriptError& e) {
+    return e.what();
+  }
+  return "";
+}
+
+TEST(ScriptBoundsTest, EndlessRunsStopWithAClearError) {
+  ScriptHeap heap;
+  const std::string stopped = "RangeError: script stopped: it ran longer than a call may (10 million steps)";
+  for (const char* program : {
+           "while (true) {}",
+           "function f() { return f(); } f()",                              // a self tail call
+           "for (;;) { try { while (true) {} } catch (e) {} }",              // catching the stop
+           "function g() { try { for (;;) {} } finally { for (;;) {} } } g()",
+       })
+    EXPECT_EQ(failure(heap, program), stopped) << program;
+  // A function handed to C++ is bounded when C++ calls it.
+  auto defs = heap.parseFunctions("function spin() { for (;;) {} }");
+  ASSERT_EQ(defs.size(), 1u);
+  EXPECT_THROW(defs[0].function.call(), ScriptError);
+  // The next call has its own budget.
+  EXPECT_EQ(heap.eval("var n = 0; for (var i = 0; i < 100000; ++i) n += i; n").toNumber(), 4999950000.0);
+}
+
+TEST(ScriptBoundsTest, MemoryHungryRunsStopWithAClearError) {
+  ScriptHeap heap;
+  const std::string stopped = "RangeError: script stopped: it needed more memory than a heap may hold (64 MiB)";
+  EXPECT_EQ(failure(heap, "var s = 'x'; while (true) s += s;"), stopped);
+  heap.collectGarbage();
+  EXPECT_EQ(heap.eval("'abc'.length").toNumber(), 3);
+}
+
+TEST(ScriptBoundsTest, CyclicResultsPrintSafelyAndDeepOnesAreRefused) {
+  ScriptHeap heap;
+  Value a = heap.eval("var a = []; a[0] = a; a[1] = 'x'; a");
+  ASSERT_TRUE(a.isArray());
+  EXPECT_TRUE(a.at(0).sameReference(a));
+  EXPECT_EQ(a.toString(), ",x");
+  EXPECT_THROW(a.toJson(), platform::JsonError);
+  a.list()->clear();  // break the cycle
+
+  Value shared = heap.eval("var o = {v: 1}; [o, o]");
+  EXPECT_TRUE(shared.at(0).sameReference(shared.at(1)));
+
+  const std::string deep = failure(heap, "var d = []; for (var i = 0; i < 100000; ++i) d = [d]; d");
+  EXPECT_EQ(deep, "RangeError: cannot hand the host a value nested deeper than 512 levels");
+  EXPECT_EQ(heap.eval("var d = []; for (var i = 1; i < 512; ++i) d = [d]; d").toJson(),
+            std::string(512, '[') + std::string(512, ']'));
+}
+
+}  // namespace
