@@ -182,6 +182,8 @@ TEST_F(MovieTest, AddSceneReusesTheSceneItsAliasNames) {
   auto s3 = movie->addScene("s3");
   ASSERT_TRUE(s3);
   EXPECT_EQ(s3->alias(), tarvine::Text("s3"));
+  // The context and the scene refer to each other; the player's clear parts them.
+  scope.set("s1", Value(nullptr));
 }
 
 TEST_F(MovieTest, ScriptMethodsAndStepOver) {
