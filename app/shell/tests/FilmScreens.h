@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,7 @@ struct Profile {
   const char* name;
 };
 inline const Profile kProfiles[] = {{750, 1334, 326, "phone"}, {1242, 2208, 401, "plus"}};
+inline void PrintTo(const Profile& p, std::ostream* os) { *os << p.name; }
 
 class FilmScreens : public AppStage {
  protected:
