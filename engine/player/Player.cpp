@@ -164,7 +164,8 @@ Player::Player()
   platform::SceneGraph* graph = platform::SceneGraph::current();
   mAssetManager = std::make_shared<AssetManager>(graph ? graph->contentScaleFactor() : 1.0, false, false);
   _steps.clear();
-  setContext(Value::map());
+  ownContext_ = Value::map();
+  setContext(ownContext_);
   mCurrentStep = -1;
   _execStack = std::make_shared<ScriptItems>();
   _subtitleVisible = true;
@@ -173,7 +174,9 @@ Player::Player()
   addInternalListener(EventType::TYPE_ANIM_COMPLETE, ownListener(&Player::onStepComplete));
 }
 
-Player::~Player() { releaseContext(context()); }
+Player::~Player() {
+  if (context().sameReference(ownContext_)) releaseContext(ownContext_);
+}
 
 void Player::releaseContext(const Value& scope) {
   if (!scope.isMap()) return;
@@ -345,9 +348,13 @@ void Player::clear() {
   _execStack->clear();
   setCurrentStep(0);
   setTargetStep(0);
-  // The old film's map is emptied once its film root has gone (below).
+  // The old film's map is emptied once its film root has gone (below), when
+  // it is the player's own: a layout that built the player hands it the
+  // layout's map, which the layout still uses and empties when disposed.
   Value filmContext = context();
-  setContext(Value::map());
+  const bool ownFilmContext = filmContext.sameReference(ownContext_);
+  ownContext_ = Value::map();
+  setContext(ownContext_);
   mCurrentStack.reset();
   if (_camera) {
     _camera->reset();
@@ -365,7 +372,7 @@ void Player::clear() {
   Ticker::removeListener(platform::callable_mp(this, &Player::onFlashFrame));
   mFlashBodys.clear();
   dropMovie();
-  releaseContext(filmContext);
+  if (ownFilmContext) releaseContext(filmContext);
   Loading::cancel();
   mAssetManager->cancel();
   mAssetManager->clear();

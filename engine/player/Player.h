@@ -35,7 +35,9 @@
 // Made with std::make_shared; callbacks it hands out are bound weakly to it.
 // The film's context map names the player itself ("Player") and the objects
 // the film made, which hold the map as their context: clear() (and so
-// dispose()) empties that map, which parts them all, and takes the player
+// dispose()) empties that map when it is the player's own (a layout that
+// built the player gives it the layout's map, emptied when the layout is
+// disposed), which parts them all, and takes the player
 // off the process camera. The owner of a player that has loaded a film
 // disposes it before dropping it (as it does every view it shows); until
 // then the film keeps the player.
@@ -250,6 +252,8 @@ class Player : public Group {
   Text _scriptId;
   Text _scriptUrl;
   platform::Value _requestHeaders = platform::Value(nullptr);
+  // The map this player made for its films (the context unless a layout set its own).
+  platform::Value ownContext_;
   std::shared_ptr<PlayScript> _playScript;
   std::shared_ptr<ScriptItems> _execStack;
   std::vector<int> _steps;

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/assets/AssetManager.h"
 #include "engine/assets/NetworkManager.h"
 #include "engine/assets/StorageManager.h"
@@ -69,8 +71,12 @@ class EditorStage : public ::testing::Test {
     platform::RunLoop::main().useManualClock(0);
     platform::Capabilities::setDebugger(false);
     platform::NativeApplication::nativeApplication()->reset();
-    platform::SharedObject::setStorageDirectory(std::string(ANIMORA_TEST_OUTPUT_DIR) + "/store-editor-touch");
+    // One empty store per process: ctest runs cases in parallel processes, and
+    // a material cached by an earlier run must not stand in for today's samples.
+    platform::SharedObject::setStorageDirectory(std::string(ANIMORA_TEST_OUTPUT_DIR) + "/store-editor-" +
+                                                std::to_string(::getpid()));
     tarvine::StorageManager::instance().setEnabled(true);
+    tarvine::StorageManager::instance().clear();
     server_->clearFaults();
     server_->releaseHeld();
     tarvine::ConfigInfo::resetInstance();
