@@ -1,76 +1,77 @@
-// The host program: stands in for the phone's launcher. It places the
-// application's folders, reads the configuration of the selected run mode
-// into the properties store, binds the frame ticker to the run loop and logs
-// its start-up, and switches the local cache on (written on deactivation and
-// at a normal exit). Headless; it exits after start-up unless --run-ms asks
-// it to keep the loop running for a while.
+// The host program: stands in for the phone's launcher. It starts the native
+// side and the stage side of the application in one process and runs the
+// loop, headless by default or in a window, and plays the requests of its
+// command line in order once the stage has handed the window to the shell.
 //
 //   animora [--app-dir DIR] [--data-dir DIR] [--debugger] [--run-ms MS]
+//           [--screen WxH[@DPI]] [--window] [--stand-in [--samples DIR]]
+//           [--send player|editor|export JSON | --send finish | --back |
+//            --wait MS | --wait-for asleep|awake|closed|shown [MS] |
+//            --snapshot PNG] ...
 //
-// --app-dir    the read-only application folder (resources); default "resources"
+// --app-dir    the application folder; default: the package the build assembled
 // --data-dir   where storage/ and cache/ go; default $XDG_DATA_HOME/animora,
 //              else $HOME/.local/share/animora, else /tmp/animora
 // --debugger   behave as a debugger build (debug log lines are written)
-// --run-ms     run the loop for MS milliseconds of real time before exiting
+// --run-ms     keep running at least MS milliseconds of real time
+// --screen     the phone's screen: 750x1334 (326 dpi, the default) or
+//              1242x2208 (401 dpi); another density after "@"
+// --window     show the stage in a window (mouse as finger, Ctrl/Alt-drag
+//              as two fingers, typing into the focused text input)
+// --stand-in   serve the sample material and the film service on loopback
+//              and point the configuration at them; in requests
+//              "{stand-in}" is its address and "{sample-film}" the sample
+//              film's; --samples names another material tree
+// --send, --back, --wait, --wait-for, --snapshot: the steps (see Host.h)
 
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
-#include "engine/assets/StorageFlusher.h"
-#include "engine/assets/StorageManager.h"
-#include "engine/foundation/Json.h"
-#include "engine/foundation/Logger.h"
-#include "engine/foundation/Properties.h"
-#include "engine/foundation/Ticker.h"
-#include "platform/core/RunLoop.h"
-#include "platform/runtime/AppDirs.h"
-#include "platform/runtime/Capabilities.h"
+#include "apps/Host.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Run modes and their configuration files, at the same places of the two lists.
-constexpr const char* RUN_MODE_DEVELOPMENT = "development";
-[[maybe_unused]] constexpr const char* RUN_MODE_PRODUCTION = "production";
-[[maybe_unused]] constexpr const char* RUN_MODE_TESTING = "testing";
-constexpr const char* CONFIG_DEVELOPMENT = "conf/config.development.json";
-[[maybe_unused]] constexpr const char* CONFIG_PRODUCTION = "conf/config.production.json";
-[[maybe_unused]] constexpr const char* CONFIG_TESTING = "conf/config.testing.json";
-constexpr const char* RUN_MODES[] = {RUN_MODE_DEVELOPMENT};
-constexpr const char* CONFIG_FILES[] = {CONFIG_DEVELOPMENT};
-constexpr const char* CONFIG_NOT_FOUND = "没找到配置文件!";
-
-struct Options {
-  fs::path appDir = "resources";
-  fs::path dataDir;
-  bool debugger = false;
-  double runMs = 0;
-};
-
-fs::path defaultDataDir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "animora";
-  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/animora";
+std::string defaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (fs::path(xdg) / "animora").string();
+  if (const char* home = std::getenv("HOME"); home && *home) return (fs::path(home) / ".local/share/animora").string();
   return "/tmp/animora";
 }
 
 void usage(std::ostream& out) {
-  out << "usage: animora [--app-dir DIR] [--data-dir DIR] [--debugger] [--run-ms MS]\n";
+  out << "usage: animora [--app-dir DIR] [--data-dir DIR] [--debugger] [--run-ms MS] [--screen WxH[@DPI]]\n"
+         "               [--window] [--stand-in [--samples DIR]]\n"
+         "               [--send player|editor|export JSON | --send finish | --back | --wait MS |\n"
+         "                --wait-for asleep|awake|closed|shown [MS] | --snapshot PNG] ...\n";
 }
 
-Options parse(int argc, char** argv) {
-  Options o;
+double number(const std::string& option, const std::string& text) {
+  size_t used = 0;
+  double v = std::stod(text, &used);
+  if (used != text.size() || v < 0) throw std::invalid_argument(option + " needs a number");
+  return v;
+}
+
+host::HostOptions parse(int argc, char** argv) {
+  host::HostOptions o;
+  o.appDir = ANIMORA_APP_DIR;
+  bool standIn = false;
+  std::string samples = ANIMORA_SAMPLES_DIR;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&]() -> std::string {
       if (i + 1 >= argc) throw std::invalid_argument(arg + " needs a value");
       return argv[++i];
+    };
+    auto optionalNumber = [&](double fallback) {
+      if (i + 1 < argc && argv[i + 1][0] != '-') return number(arg, argv[++i]);
+      return fallback;
     };
     if (arg == "--app-dir") {
       o.appDir = value();
@@ -79,11 +80,45 @@ Options parse(int argc, char** argv) {
     } else if (arg == "--debugger") {
       o.debugger = true;
     } else if (arg == "--run-ms") {
-      const std::string text = value();
-      size_t used = 0;
-      o.runMs = std::stod(text, &used);
-      if (used != text.size() || o.runMs < 0)
-        throw std::invalid_argument("--run-ms needs a number of milliseconds");
+      o.runMs = number(arg, value());
+    } else if (arg == "--screen") {
+      const std::string s = value();
+      int w = 0, h = 0;
+      double dpi = 0;
+      char x = 0;
+      size_t at = s.find('@');
+      if (std::sscanf(s.substr(0, at).c_str(), "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w <= 0 || h <= 0)
+        throw std::invalid_argument("--screen needs WxH");
+      dpi = at != std::string::npos ? number(arg, s.substr(at + 1)) : (w >= 1080 ? 401 : 326);
+      o.screenWidth = w;
+      o.screenHeight = h;
+      o.screenDPI = dpi;
+    } else if (arg == "--window") {
+      o.window = true;
+    } else if (arg == "--stand-in") {
+      standIn = true;
+    } else if (arg == "--samples") {
+      samples = value();
+    } else if (arg == "--send") {
+      host::Step step{"send", value(), "", 0};
+      if (step.what != "finish") {
+        if (step.what != "player" && step.what != "editor" && step.what != "export")
+          throw std::invalid_argument("--send takes player, editor, export or finish");
+        step.text = value();
+      }
+      o.steps.push_back(step);
+    } else if (arg == "--back") {
+      o.steps.push_back({"back", "", "", 0});
+    } else if (arg == "--wait") {
+      o.steps.push_back({"wait", "", "", number(arg, value())});
+    } else if (arg == "--wait-for") {
+      host::Step step{"wait-for", value(), "", 0};
+      if (step.what != "asleep" && step.what != "awake" && step.what != "closed" && step.what != "shown")
+        throw std::invalid_argument("--wait-for takes asleep, awake, closed or shown");
+      step.ms = optionalNumber(0);
+      o.steps.push_back(step);
+    } else if (arg == "--snapshot") {
+      o.steps.push_back({"snapshot", value(), "", 0});
     } else if (arg == "--help" || arg == "-h") {
       usage(std::cout);
       std::exit(0);
@@ -92,36 +127,14 @@ Options parse(int argc, char** argv) {
     }
   }
   if (o.dataDir.empty()) o.dataDir = defaultDataDir();
+  if (standIn) o.standIn = samples;
   return o;
-}
-
-// The first run mode whose name exists in the application folder; with no
-// match, the first one. Returns its index.
-size_t selectRunMode() {
-  const size_t count = sizeof(RUN_MODES) / sizeof(RUN_MODES[0]);
-  for (size_t i = 0; i < count; ++i) {
-    auto path = platform::AppDirs::resolve(platform::AppDirs::Folder::Application, RUN_MODES[i]);
-    std::error_code ec;
-    if (path && fs::exists(*path, ec)) return i;
-  }
-  return 0;
-}
-
-platform::Value readConfiguration(const std::string& file) {
-  auto path = platform::AppDirs::resolve(platform::AppDirs::Folder::Application, file);
-  std::error_code ec;
-  if (!path || !fs::is_regular_file(*path, ec)) throw std::runtime_error(CONFIG_NOT_FOUND);
-  std::ifstream in(*path, std::ios::binary);
-  if (!in) throw std::runtime_error(CONFIG_NOT_FOUND);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return tarvine::Json::decode(text.str());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  Options options;
+  host::HostOptions options;
   try {
     options = parse(argc, argv);
   } catch (const std::exception& e) {
@@ -129,50 +142,6 @@ int main(int argc, char** argv) {
     usage(std::cerr);
     return 2;
   }
-
-  platform::Capabilities::setDebugger(options.debugger);
-  tarvine::Logger startLog = tarvine::Logger::getLogger("animora");
-  startLog.info("starting", platform::Capabilities::os());
-
-  try {
-    platform::AppDirs::setFolders(options.appDir, options.dataDir / "storage", options.dataDir / "cache");
-    platform::AppDirs::createWritableFolders();
-  } catch (const std::exception& e) {
-    startLog.error(0, "cannot prepare the data folders", e.what());
-    return 1;
-  }
-
-  const size_t mode = selectRunMode();
-  const std::string configFile = CONFIG_FILES[mode];
-  try {
-    tarvine::Properties::loadProperties(readConfiguration(configFile));
-  } catch (const std::exception& e) {
-    startLog.error(0, e.what());
-    return 1;
-  }
-
-  // Made after the configuration, so "logger.level" applies.
-  tarvine::Logger log = tarvine::Logger::getLogger("animora");
-  log.info("run mode", RUN_MODES[mode]);
-  log.info("configuration loaded", configFile);
-  log.info("application directory", platform::AppDirs::applicationDirectory().string());
-  log.info("storage directory", platform::AppDirs::storageDirectory().string());
-  log.info("cache directory", platform::AppDirs::cacheDirectory().string());
-  log.debug("logger level", log.level());
-
-  platform::RunLoop& loop = platform::RunLoop::main();
-  loop.useRealClock();
-  tarvine::Ticker::init();
-  // The local cache (off, and said so in the log, when it cannot be opened).
-  tarvine::StorageManager::instance().setEnabled(true);
-  auto storageFlusher = tarvine::StorageFlusher::create();
-  log.info("start-up complete");
-
-  if (options.runMs > 0) {
-    loop.setTimeout(options.runMs, [&loop] { loop.stop(); });
-    loop.run();
-    log.info("stopped after ms", options.runMs);
-  }
-  storageFlusher->flushAtExit();
-  return 0;
+  auto host = std::make_shared<host::Host>(std::move(options));
+  return host->run();
 }

@@ -34,4 +34,8 @@ std::shared_ptr<ICommentView> NativeBridge::createCommentView(const std::string&
   return require(slot().createCommentView, "comment view")(url, x, y, width, height);
 }
 
+bool NativeBridge::pauseWebViewTimers() { return slot().pauseWebViewTimers && slot().pauseWebViewTimers(); }
+
+bool NativeBridge::resumeWebViewTimers() { return slot().resumeWebViewTimers && slot().resumeWebViewTimers(); }
+
 }  // namespace kestrova::app

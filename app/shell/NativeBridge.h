@@ -4,7 +4,9 @@
 // these interfaces; the wrappers' library installs its accessors at start-up.
 // Each accessor is the wrapper's own `instance` getter, so a one-per-process
 // wrapper still comes into being at its first use. Calling an accessor before
-// anything is installed throws std::logic_error.
+// anything is installed throws std::logic_error, except the web-view timer
+// calls: without installed web views there is no web view, so they answer
+// false.
 
 #include <memory>
 #include <string>
@@ -26,6 +28,9 @@ class NativeBridge {
     // (whole, non-negative sizes).
     std::shared_ptr<ICommentView> (*createCommentView)(const std::string& url, double x, double y, double width,
                                                        double height) = nullptr;
+    // The web-view bridge's timer calls: each answers whether a web view exists.
+    bool (*pauseWebViewTimers)() = nullptr;
+    bool (*resumeWebViewTimers)() = nullptr;
   };
 
   NativeBridge() = delete;
@@ -38,6 +43,8 @@ class NativeBridge {
   static std::shared_ptr<IRecorder> recorder();
   static std::shared_ptr<ICommentView> createCommentView(const std::string& url, double x, double y, double width,
                                                          double height);
+  static bool pauseWebViewTimers();
+  static bool resumeWebViewTimers();
 };
 
 }  // namespace kestrova::app

@@ -10,6 +10,7 @@
 #include "engine/layout/HGroup.h"
 #include "engine/layout/HGroupBox.h"
 #include "engine/layout/IAction.h"
+#include "platform/scene/TextureAtlas.h"
 #include "engine/layout/VGroup.h"
 
 namespace tarvine {
@@ -67,6 +68,8 @@ const platform::ClassInfo& UITemplate::staticClassInfo() {
           .prop("adaptiveWidth", &T::adaptiveWidth, &T::setAdaptiveWidth)
           .prop("adaptiveHeight", &T::adaptiveHeight, &T::setAdaptiveHeight)
           .prop("adaptiveDPI", &T::adaptiveDPI, &T::setAdaptiveDPI)
+          .custom("textureAtlas",
+                  [](const T& t) { return t.textureAtlas() ? Value(t.textureAtlas()) : Value(nullptr); })
           .method("findViewByAlias",
                   [](T& t, const platform::ValueList& a) {
                     auto v = t.findViewByAlias(a.empty() ? std::string() : a[0].toString());

@@ -11,6 +11,9 @@ const ClassInfo& NativeApplication::staticClassInfo() {
   static const ClassInfo info =
       ClassBuilder<NativeApplication>("NativeApplication", &EventDispatcher::staticClassInfo())
           .custom("active", [](const NativeApplication& a) { return Value(a.isActive()); })
+          .custom(
+              "systemIdleMode", [](const NativeApplication& a) { return Value(a.systemIdleMode()); },
+              [](NativeApplication& a, const Value& v) { a.setSystemIdleMode(v.toString()); })
           .build();
   return info;
 }
@@ -50,8 +53,13 @@ void NativeApplication::callWhenActive(std::function<void()> task) {
   }
 }
 
+void NativeApplication::setSystemIdleMode(const std::string& mode) {
+  if (mode == IDLE_MODE_NORMAL || mode == IDLE_MODE_KEEP_AWAKE) idleMode_ = mode;
+}
+
 void NativeApplication::reset() {
   active_ = true;
+  idleMode_ = IDLE_MODE_NORMAL;
   held_.clear();
   removeEventListeners();
 }

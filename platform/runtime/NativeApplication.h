@@ -1,10 +1,13 @@
 #pragma once
 // The application object: whether the application is in the foreground,
 // "activate"/"deactivate" events when that changes, and completions that
-// must wait until it is active again (no GPU or UI work in the background).
+// must wait until it is active again (no GPU or UI work in the background),
+// and the system idle mode: "normal" (the screen may dim and lock) or
+// "keepAwake" (it stays on).
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/EventDispatcher.h"
@@ -16,6 +19,8 @@ class NativeApplication : public EventDispatcher {
  public:
   static constexpr const char* ACTIVATE = "activate";
   static constexpr const char* DEACTIVATE = "deactivate";
+  static constexpr const char* IDLE_MODE_NORMAL = "normal";
+  static constexpr const char* IDLE_MODE_KEEP_AWAKE = "keepAwake";
 
   static const std::shared_ptr<NativeApplication>& nativeApplication();
 
@@ -27,12 +32,16 @@ class NativeApplication : public EventDispatcher {
   // Runs the task at once while active, else holds it until activation.
   void callWhenActive(std::function<void()> task);
   size_t heldCount() const { return held_.size(); }
-  // Back to active with nothing held and no listeners (between tests).
+  const std::string& systemIdleMode() const { return idleMode_; }
+  // Any text other than the two modes is ignored.
+  void setSystemIdleMode(const std::string& mode);
+  // Back to active, idle mode normal, nothing held and no listeners (between tests).
   void reset();
 
  private:
   bool active_ = true;
   std::vector<std::function<void()>> held_;
+  std::string idleMode_ = IDLE_MODE_NORMAL;
 };
 
 }  // namespace platform

@@ -21,6 +21,7 @@ std::shared_ptr<FakeTranscoder>& fake() {
 }
 
 TEST(NativeBridgeTest, AccessorsReachWhatTheWrappersInstalled) {
+  NativeBridge::install({});  // nothing installed, whatever ran before in this process
   EXPECT_FALSE(NativeBridge::installed());
   EXPECT_THROW(NativeBridge::transcoder(), std::logic_error);
   EXPECT_THROW(NativeBridge::interactive(), std::logic_error);
@@ -32,6 +33,11 @@ TEST(NativeBridgeTest, AccessorsReachWhatTheWrappersInstalled) {
   EXPECT_EQ(fake()->last.size(), 4u);
   EXPECT_THROW(NativeBridge::recorder(), std::logic_error);  // only what was installed
   EXPECT_THROW(NativeBridge::createCommentView("u", 0, 0, 1, 1), std::logic_error);
+  EXPECT_FALSE(NativeBridge::pauseWebViewTimers());  // no web views installed: none exists
+  EXPECT_FALSE(NativeBridge::resumeWebViewTimers());
+  w.resumeWebViewTimers = [] { return true; };
+  NativeBridge::install(w);
+  EXPECT_TRUE(NativeBridge::resumeWebViewTimers());
 }
 
 }  // namespace

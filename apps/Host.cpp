@@ -1,0 +1,221 @@
+#include "apps/Host.h"
+
+#include <exception>
+#include <filesystem>
+
+#include "app/shell/BackManager.h"
+#include "app/shell/Common.h"
+#include "bridge/native/ExtensionEntry.h"
+#include "bridge/stage/ApplicationBridge.h"
+#include "engine/assets/StorageFlusher.h"
+#include "platform/runtime/AppDirs.h"
+#include "platform/runtime/Capabilities.h"
+#include "platform/runtime/NativeApplication.h"
+#include "platform/runtime/PNGCodec.h"
+#include "platform/scene/classic/TextField.h"
+
+namespace host {
+
+namespace {
+constexpr double kStartUpLimitMs = 60000;
+constexpr double kDefaultWaitLimitMs = 60000;
+}  // namespace
+
+Host::Host(HostOptions options) : options_(std::move(options)), log_(tarvine::Logger::getLogger("animora")) {}
+
+Host::~Host() {
+  platform::RunLoop& loop = platform::RunLoop::main();
+  if (ticker_) loop.clearTimer(ticker_);
+  if (poller_) loop.removePoller(poller_);
+  if (frameHook_ && app_ && app_->sceneGraph()) app_->sceneGraph()->stage()->removeAfterFrameHook(frameHook_);
+}
+
+bool Host::setUp() {
+  platform::Capabilities::setDebugger(options_.debugger);
+  platform::Capabilities::setScreenResolution(options_.screenWidth, options_.screenHeight);
+  platform::Capabilities::setScreenDPI(options_.screenDPI);
+  log_.info("starting", platform::Capabilities::os());
+  try {
+    namespace fs = std::filesystem;
+    platform::AppDirs::setFolders(options_.appDir, fs::path(options_.dataDir) / "storage",
+                                  fs::path(options_.dataDir) / "cache");
+    platform::AppDirs::createWritableFolders();
+  } catch (const std::exception& e) {
+    log_.error(0, "cannot prepare the data folders", e.what());
+    return false;
+  }
+  if (!options_.standIn.empty()) {
+    try {
+      standIn_ = std::make_unique<StandIn>(options_.standIn);
+      log_.info("stand-in serving", standIn_->baseUrl());
+    } catch (const std::exception& e) {
+      log_.error(0, "stand-in not started", e.what());
+      return false;
+    }
+  }
+
+  // The native side: the extension, the shell behind its "interactive" context,
+  // and the stage's wrappers as the application's way to it.
+  kestrova::native::declareExtension();
+  const int points = options_.screenWidth / (options_.screenDPI > 400 ? 3 : 2);
+  shell_ = std::make_shared<HostShell>(points);
+  HostShell::install(shell_);
+  kestrova::ane::ApplicationBridge::install();
+
+  platform::RunLoop& loop = platform::RunLoop::main();
+  loop.useRealClock();
+  // The local cache is written when the application is deactivated and at a normal exit.
+  storageFlusher_ = tarvine::StorageFlusher::create();
+  nativeStage_ = std::make_shared<platform::classic::Stage>(options_.screenWidth, options_.screenHeight);
+  app_ = kestrova::app::animoraMobile::create();
+  try {
+    nativeStage_->addChild(app_);
+  } catch (const std::exception& e) {
+    log_.error(0, e.what());
+    return false;
+  }
+  // Made after the configuration, so "logger.level" applies.
+  log_ = tarvine::Logger::getLogger("animora");
+  log_.info("configuration loaded", kestrova::app::Common::configPath());
+  log_.info("application directory", platform::AppDirs::applicationDirectory().string());
+  log_.info("storage directory", platform::AppDirs::storageDirectory().string());
+  log_.info("cache directory", platform::AppDirs::cacheDirectory().string());
+  if (standIn_) standIn_->patchConfiguration();
+
+  if (options_.window) {
+    try {
+      window_ = StageWindow::open("animora", options_.screenWidth, options_.screenHeight);
+      log_.info("window", std::to_string(window_->width()) + "x" + std::to_string(window_->height()));
+    } catch (const std::exception& e) {
+      log_.error(0, e.what());
+      return false;
+    }
+    frameHook_ = app_->sceneGraph()->stage()->addAfterFrameHook([this] { frameDirty_ = true; });
+    poller_ = loop.addPoller([this](int waitMs) { return pollWindow(waitMs); });
+  }
+  return true;
+}
+
+int Host::run() {
+  if (!setUp()) return 1;
+  platform::RunLoop& loop = platform::RunLoop::main();
+  const double started = loop.now();
+  ticker_ = loop.setInterval(10, platform::callable_fn<void()>(this, [this, started, &loop] {
+    if (!stepsStarted_) {
+      if (shell_->homeIsRoot() && app_->isUILoaded()) {
+        log_.info("start-up complete");
+        startSteps();
+      } else if (loop.now() - started > kStartUpLimitMs) {
+        log_.error(0, "start-up did not complete");
+        exitCode_ = 1;
+        loop.stop();
+      }
+      return;
+    }
+    if (!stepsDone_) nextStep();
+    if (stepsDone_ && !window_ && loop.now() - started >= options_.runMs) loop.stop();
+  }));
+  loop.run();
+  if (options_.runMs > 0) log_.info("stopped after ms", options_.runMs);
+  storageFlusher_->flushAtExit();
+  return exitCode_;
+}
+
+void Host::startSteps() {
+  stepsStarted_ = true;
+  step_ = 0;
+  waitUntil_ = 0;
+  nextStep();
+}
+
+bool Host::stateReached(const std::string& state) const {
+  if (state == "asleep") return !app_->isAwake();
+  if (state == "awake") return app_->isAwake();
+  if (state == "closed") return !shell_->stageShown();
+  if (state == "shown") return shell_->stageShown();
+  return false;
+}
+
+void Host::finishSteps(int code) {
+  stepsDone_ = true;
+  if (code != 0) {
+    exitCode_ = code;
+    platform::RunLoop::main().stop();
+  }
+}
+
+void Host::nextStep() {
+  platform::RunLoop& loop = platform::RunLoop::main();
+  while (step_ < options_.steps.size()) {
+    const Step& s = options_.steps[step_];
+    if (s.kind == "wait") {
+      if (waitUntil_ == 0) waitUntil_ = loop.now() + s.ms;
+      if (loop.now() < waitUntil_) return;
+    } else if (s.kind == "wait-for") {
+      if (waitUntil_ == 0) waitUntil_ = loop.now() + (s.ms > 0 ? s.ms : kDefaultWaitLimitMs);
+      if (!stateReached(s.what)) {
+        if (loop.now() < waitUntil_) return;
+        log_.error(0, "state not reached", s.what);
+        return finishSteps(3);
+      }
+      log_.info("state reached", s.what);
+    } else if (s.kind == "send") {
+      const std::string json = standIn_ ? standIn_->expand(s.text) : s.text;
+      log_.info("request", s.what);
+      if (s.what == "player") shell_->startPlayer(json);
+      else if (s.what == "editor") shell_->startEditor(json);
+      else if (s.what == "export") shell_->startExport(json);
+      else if (s.what == "finish") shell_->finish();
+    } else if (s.kind == "back") {
+      log_.info("back button");
+      kestrova::app::BackManager::instance().call();
+    } else if (s.kind == "snapshot") {
+      try {
+        platform::PNGCodec::writeFile(*app_->sceneGraph()->snapshot(), s.what);
+        log_.info("snapshot", s.what);
+      } catch (const std::exception& e) {
+        log_.error(0, "snapshot not written", e.what());
+        return finishSteps(1);
+      }
+    }
+    waitUntil_ = 0;
+    ++step_;
+  }
+  finishSteps(0);
+}
+
+bool Host::pollWindow(int waitMs) {
+  if (!window_) return false;
+  if (!window_->handleEvents(waitMs, *this)) {
+    platform::RunLoop::main().stop();
+    return false;
+  }
+  const bool awake = app_->isAwake();
+  if (frameDirty_ || awake != wasAwake_) onFrame();
+  wasAwake_ = awake;
+  return false;
+}
+
+void Host::onFrame() {
+  frameDirty_ = false;
+  if (!app_->sceneGraph()) return;
+  window_->present(*app_->sceneGraph()->snapshot());
+  StageWindow::keepAwake(platform::NativeApplication::nativeApplication()->systemIdleMode() ==
+                         platform::NativeApplication::IDLE_MODE_KEEP_AWAKE);
+}
+
+void Host::touches(const std::vector<platform::TouchSample>& samples) {
+  if (app_ && app_->sceneGraph()) app_->sceneGraph()->injectTouches(samples);
+}
+
+void Host::typed(const std::string& text) {
+  if (auto* field = dynamic_cast<platform::classic::TextField*>(nativeStage_->focus()); field && field->isInput())
+    field->simulateTyping(text);
+}
+
+void Host::backspace() {
+  if (auto* field = dynamic_cast<platform::classic::TextField*>(nativeStage_->focus()); field && field->isInput())
+    field->simulateBackspace();
+}
+
+}  // namespace host

@@ -1,0 +1,45 @@
+#include "apps/StandIn.h"
+
+#include "engine/model/ConfigInfo.h"
+#include "tools/samplegen/SampleMaterials.h"
+
+namespace host {
+
+StandIn::StandIn(const std::string& samplesDir) {
+  server_.serveDirectory("/material", samplesDir + "/material");
+  films_ = std::make_unique<tools::FilmService>(server_);
+  server_.start();
+}
+
+StandIn::~StandIn() { server_.stop(); }
+
+std::string StandIn::sampleFilmUrl() const {
+  return baseUrl() + "/material/" + samplegen::filmPath(samplegen::FILM_ID);
+}
+
+void StandIn::patchConfiguration() const {
+  auto config = tarvine::ConfigInfo::instance();
+  const std::string origin = CONFIGURED_ORIGIN;
+  for (const std::string& name : config->classInfo().propertyNames()) {
+    platform::Value v = config->getProperty(name);
+    if (!v.isString()) continue;
+    std::string text = v.toString();
+    if (text.rfind(origin, 0) != 0) continue;
+    config->setProperty(name, platform::Value(baseUrl() + text.substr(origin.size())));
+  }
+  config->setProperty("createScriptUrl", platform::Value(films_->createScriptUrl()));
+  config->setProperty("scriptSaveUrl", platform::Value(films_->scriptSaveUrl()));
+  config->setProperty("previewSaveUrl", platform::Value(films_->previewSaveUrl()));
+  config->setProperty("loadMaterialUrl", platform::Value(baseUrl() + "/material/"));
+}
+
+std::string StandIn::expand(std::string text) const {
+  for (const auto& [key, value] : {std::pair<std::string, std::string>{"{sample-film}", sampleFilmUrl()},
+                                   {"{stand-in}", baseUrl()}}) {
+    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
+      text.replace(at, key.size(), value);
+  }
+  return text;
+}
+
+}  // namespace host

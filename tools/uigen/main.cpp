@@ -1,0 +1,372 @@
+// The application's pictures, drawn with Cairo at build time:
+//   <out>/ui/<profile>/mainUI.png + mainUI.xml   the UI atlas of each screen
+//                                                profile (icons at its scale)
+//   <out>/splash/*.png                           the four launch pictures
+//   <out>/assets/loading/logo.png, ring.png      the loading overlay's pictures
+//   <cards>/runin.png, runout.png                the title cards of the intro
+//                                                and outro clips (640 x 360)
+//
+//   animora_uigen <out> <cards> <profile>=<scale> [<profile>=<scale> ...]
+
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+void rgb(cairo_t* cr, uint32_t c, double a = 1) {
+  cairo_set_source_rgba(cr, ((c >> 16) & 0xff) / 255.0, ((c >> 8) & 0xff) / 255.0, (c & 0xff) / 255.0, a);
+}
+
+void writePng(cairo_surface_t* s, const fs::path& path) {
+  fs::create_directories(path.parent_path());
+  if (cairo_surface_write_to_png(s, path.c_str()) != CAIRO_STATUS_SUCCESS)
+    throw std::runtime_error("cannot write " + path.string());
+}
+
+void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
+  cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
+  cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
+  cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
+  cairo_close_path(cr);
+}
+
+// Icons are drawn in a unit square (0..1 each way), white on transparency.
+using Icon = std::function<void(cairo_t*)>;
+
+void stroke(cairo_t* cr, double width = 0.09) {
+  cairo_set_line_width(cr, width);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_stroke(cr);
+}
+
+const std::vector<std::pair<std::string, Icon>>& icons() {
+  static const std::vector<std::pair<std::string, Icon>> all = {
+      {"back", [](cairo_t* cr) {
+         cairo_move_to(cr, 0.62, 0.2);
+         cairo_line_to(cr, 0.32, 0.5);
+         cairo_line_to(cr, 0.62, 0.8);
+         stroke(cr, 0.11);
+       }},
+      {"play", [](cairo_t* cr) {
+         cairo_move_to(cr, 0.3, 0.18);
+         cairo_line_to(cr, 0.82, 0.5);
+         cairo_line_to(cr, 0.3, 0.82);
+         cairo_close_path(cr);
+         cairo_fill(cr);
+       }},
+      {"pause", [](cairo_t* cr) {
+         roundedRect(cr, 0.24, 0.18, 0.18, 0.64, 0.04);
+         roundedRect(cr, 0.58, 0.18, 0.18, 0.64, 0.04);
+         cairo_fill(cr);
+       }},
+      {"close", [](cairo_t* cr) {
+         cairo_move_to(cr, 0.25, 0.25);
+         cairo_line_to(cr, 0.75, 0.75);
+         cairo_move_to(cr, 0.75, 0.25);
+         cairo_line_to(cr, 0.25, 0.75);
+         stroke(cr, 0.1);
+       }},
+      {"add", [](cairo_t* cr) {
+         cairo_move_to(cr, 0.5, 0.2);
+         cairo_line_to(cr, 0.5, 0.8);
+         cairo_move_to(cr, 0.2, 0.5);
+         cairo_line_to(cr, 0.8, 0.5);
+         stroke(cr, 0.1);
+       }},
+      {"delete", [](cairo_t* cr) {
+         cairo_move_to(cr, 0.2, 0.28);
+         cairo_line_to(cr, 0.8, 0.28);
+         cairo_move_to(cr, 0.42, 0.18);
+         cairo_line_to(cr, 0.58, 0.18);
+         stroke(cr, 0.08);
+         cairo_move_to(cr, 0.28, 0.36);
+         cairo_line_to(cr, 0.33, 0.84);
+         cairo_line_to(cr, 0.67, 0.84);
+         cairo_line_to(cr, 0.72, 0.36);
+         stroke(cr, 0.08);
+       }},
+      {"copy", [](cairo_t* cr) {
+         roundedRect(cr, 0.2, 0.2, 0.42, 0.5, 0.05);
+         stroke(cr, 0.07);
+         roundedRect(cr, 0.38, 0.32, 0.42, 0.5, 0.05);
+         cairo_fill(cr);
+       }},
+      {"paste", [](cairo_t* cr) {
+         roundedRect(cr, 0.24, 0.2, 0.52, 0.64, 0.06);
+         stroke(cr, 0.07);
+         roundedRect(cr, 0.38, 0.13, 0.24, 0.13, 0.04);
+         cairo_fill(cr);
+       }},
+      {"undo", [](cairo_t* cr) {
+         cairo_arc(cr, 0.52, 0.56, 0.26, -kPi * 0.85, kPi * 0.5);
+         stroke(cr, 0.09);
+         cairo_move_to(cr, 0.14, 0.3);
+         cairo_line_to(cr, 0.38, 0.28);
+         cairo_line_to(cr, 0.26, 0.52);
+         cairo_close_path(cr);
+         cairo_fill(cr);
+       }},
+      {"record", [](cairo_t* cr) {
+         cairo_arc(cr, 0.5, 0.5, 0.36, 0, 2 * kPi);
+         rgb(cr, 0xFF5F67);
+         cairo_fill(cr);
+       }},
+      {"stop", [](cairo_t* cr) {
+         roundedRect(cr, 0.25, 0.25, 0.5, 0.5, 0.06);
+         cairo_fill(cr);
+       }},
+      {"mic", [](cairo_t* cr) {
+         roundedRect(cr, 0.38, 0.14, 0.24, 0.44, 0.12);
+         cairo_fill(cr);
+         cairo_arc(cr, 0.5, 0.46, 0.22, 0, kPi);
+         cairo_move_to(cr, 0.5, 0.68);
+         cairo_line_to(cr, 0.5, 0.84);
+         stroke(cr, 0.07);
+       }},
+      {"music", [](cairo_t* cr) {
+         cairo_arc(cr, 0.36, 0.72, 0.12, 0, 2 * kPi);
+         cairo_fill(cr);
+         cairo_move_to(cr, 0.47, 0.72);
+         cairo_line_to(cr, 0.47, 0.16);
+         cairo_line_to(cr, 0.76, 0.28);
+         stroke(cr, 0.07);
+       }},
+      {"camera", [](cairo_t* cr) {
+         roundedRect(cr, 0.14, 0.3, 0.72, 0.5, 0.07);
+         cairo_fill(cr);
+         cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+         cairo_arc(cr, 0.5, 0.55, 0.15, 0, 2 * kPi);
+         cairo_fill(cr);
+         cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+         roundedRect(cr, 0.36, 0.2, 0.28, 0.12, 0.03);
+         cairo_fill(cr);
+       }},
+      {"character", [](cairo_t* cr) {
+         cairo_arc(cr, 0.5, 0.32, 0.16, 0, 2 * kPi);
+         cairo_fill(cr);
+         cairo_arc(cr, 0.5, 0.88, 0.32, kPi, 2 * kPi);
+         cairo_fill(cr);
+       }},
+      {"prop", [](cairo_t* cr) {
+         for (int i = 0; i < 10; ++i) {
+           double r = (i % 2 == 0) ? 0.38 : 0.16;
+           double a = -kPi / 2 + i * kPi / 5;
+           double x = 0.5 + r * std::cos(a), y = 0.52 + r * std::sin(a);
+           if (i == 0) cairo_move_to(cr, x, y);
+           else cairo_line_to(cr, x, y);
+         }
+         cairo_close_path(cr);
+         cairo_fill(cr);
+       }},
+      {"scene", [](cairo_t* cr) {
+         roundedRect(cr, 0.14, 0.2, 0.72, 0.6, 0.06);
+         stroke(cr, 0.06);
+         cairo_move_to(cr, 0.2, 0.74);
+         cairo_line_to(cr, 0.42, 0.44);
+         cairo_line_to(cr, 0.56, 0.62);
+         cairo_line_to(cr, 0.66, 0.5);
+         cairo_line_to(cr, 0.8, 0.74);
+         cairo_close_path(cr);
+         cairo_fill(cr);
+       }},
+      {"text", [](cairo_t* cr) {
+         cairo_move_to(cr, 0.22, 0.24);
+         cairo_line_to(cr, 0.78, 0.24);
+         cairo_move_to(cr, 0.5, 0.24);
+         cairo_line_to(cr, 0.5, 0.8);
+         stroke(cr, 0.1);
+       }},
+      {"done", [](cairo_t* cr) {
+         cairo_move_to(cr, 0.2, 0.52);
+         cairo_line_to(cr, 0.42, 0.74);
+         cairo_line_to(cr, 0.8, 0.28);
+         stroke(cr, 0.11);
+       }},
+      {"share", [](cairo_t* cr) {
+         cairo_move_to(cr, 0.7, 0.26);
+         cairo_line_to(cr, 0.3, 0.5);
+         cairo_line_to(cr, 0.7, 0.74);
+         stroke(cr, 0.06);
+         for (auto [x, y] : {std::pair{0.7, 0.26}, {0.3, 0.5}, {0.7, 0.74}}) {
+           cairo_arc(cr, x, y, 0.11, 0, 2 * kPi);
+           cairo_fill(cr);
+         }
+       }},
+      {"menu", [](cairo_t* cr) {
+         for (double y : {0.3, 0.5, 0.7}) {
+           cairo_move_to(cr, 0.22, y);
+           cairo_line_to(cr, 0.78, y);
+         }
+         stroke(cr, 0.08);
+       }},
+      {"step", [](cairo_t* cr) {
+         roundedRect(cr, 0.16, 0.16, 0.68, 0.68, 0.12);
+         cairo_fill(cr);
+       }},
+  };
+  return all;
+}
+
+// One atlas of every icon at a profile's scale (96 design pixels a cell).
+void writeAtlas(const fs::path& dir, double scale) {
+  const int cell = static_cast<int>(std::ceil(96 * scale));
+  const int pad = 2, perRow = 8;
+  const int count = static_cast<int>(icons().size());
+  const int rows = (count + perRow - 1) / perRow;
+  const int w = perRow * (cell + pad) + pad, h = rows * (cell + pad) + pad;
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_t* cr = cairo_create(s);
+  std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TextureAtlas imagePath=\"mainUI.png\">\n";
+  for (int i = 0; i < count; ++i) {
+    const int x = pad + (i % perRow) * (cell + pad), y = pad + (i / perRow) * (cell + pad);
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_rectangle(cr, 0, 0, cell, cell);
+    cairo_clip(cr);
+    cairo_scale(cr, cell, cell);
+    rgb(cr, 0xFFFFFF);
+    icons()[i].second(cr);
+    cairo_restore(cr);
+    xml += "  <SubTexture name=\"" + icons()[i].first + "\" x=\"" + std::to_string(x) + "\" y=\"" +
+           std::to_string(y) + "\" width=\"" + std::to_string(cell) + "\" height=\"" + std::to_string(cell) +
+           "\"/>\n";
+  }
+  xml += "</TextureAtlas>\n";
+  cairo_destroy(cr);
+  writePng(s, dir / "mainUI.png");
+  cairo_surface_destroy(s);
+  std::ofstream(dir / "mainUI.xml") << xml;
+}
+
+// The application's mark: a rounded square (red) with a play triangle (white).
+void drawMark(cairo_t* cr, double cx, double cy, double size, uint32_t plate = 0xFF5F67, uint32_t sign = 0xFFFFFF) {
+  roundedRect(cr, cx - size / 2, cy - size / 2, size, size, size * 0.22);
+  rgb(cr, plate);
+  cairo_fill(cr);
+  cairo_move_to(cr, cx - size * 0.16, cy - size * 0.24);
+  cairo_line_to(cr, cx + size * 0.26, cy);
+  cairo_line_to(cr, cx - size * 0.16, cy + size * 0.24);
+  cairo_close_path(cr);
+  rgb(cr, sign);
+  cairo_fill(cr);
+}
+
+void drawName(cairo_t* cr, double cx, double baseline, double size, uint32_t color) {
+  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+  cairo_set_font_size(cr, size);
+  cairo_text_extents_t e;
+  cairo_text_extents(cr, "animora", &e);
+  cairo_move_to(cr, cx - e.width / 2 - e.x_bearing, baseline);
+  rgb(cr, color);
+  cairo_show_text(cr, "animora");
+}
+
+void writeSplash(const fs::path& path, int w, int h) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_t* cr = cairo_create(s);
+  rgb(cr, 0x484646);
+  cairo_paint(cr);
+  const double unit = w / 750.0;
+  drawMark(cr, w / 2.0, h * 0.42, 180 * unit);
+  drawName(cr, w / 2.0, h * 0.42 + 180 * unit, 64 * unit, 0xFFFFFF);
+  cairo_destroy(cr);
+  writePng(s, path);
+  cairo_surface_destroy(s);
+}
+
+void writeLoading(const fs::path& dir) {
+  {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 96, 96);
+    cairo_t* cr = cairo_create(s);
+    drawMark(cr, 48, 48, 64);
+    cairo_destroy(cr);
+    writePng(s, dir / "logo.png");
+    cairo_surface_destroy(s);
+  }
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 140, 140);
+  cairo_t* cr = cairo_create(s);
+  cairo_set_line_width(cr, 8);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  rgb(cr, 0xFFFFFF, 0.25);
+  cairo_arc(cr, 70, 70, 62, 0, 2 * kPi);
+  cairo_stroke(cr);
+  rgb(cr, 0xFF5F67);
+  cairo_arc(cr, 70, 70, 62, -kPi / 2, kPi / 3);
+  cairo_stroke(cr);
+  cairo_destroy(cr);
+  writePng(s, dir / "ring.png");
+  cairo_surface_destroy(s);
+}
+
+void writeTitleCard(const fs::path& path, uint32_t background, bool ending) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 640, 360);
+  cairo_t* cr = cairo_create(s);
+  rgb(cr, background);
+  cairo_paint(cr);
+  if (ending)
+    drawMark(cr, 320, 150, 110, 0xFFFFFF, background);
+  else
+    drawMark(cr, 320, 160, 110);
+  drawName(cr, 320, ending ? 260 : 280, 44, 0xFFFFFF);
+  if (ending) {
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, 22);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, "made with animora", &e);
+    cairo_move_to(cr, 320 - e.width / 2 - e.x_bearing, 310);
+    rgb(cr, 0xF4F2F2);
+    cairo_show_text(cr, "made with animora");
+  }
+  cairo_destroy(cr);
+  writePng(s, path);
+  cairo_surface_destroy(s);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: animora_uigen <out> <cards> <profile>=<scale> [...]\n");
+    return 2;
+  }
+  try {
+    const fs::path out = argv[1];
+    const fs::path cards = argv[2];
+    for (int i = 3; i < argc; ++i) {
+      std::string arg = argv[i];
+      size_t eq = arg.find('=');
+      if (eq == std::string::npos) throw std::invalid_argument("profile needs a scale: " + arg);
+      const double scale = std::stod(arg.substr(eq + 1));
+      if (!(scale > 0 && scale < 8)) throw std::invalid_argument("scale out of range: " + arg);
+      fs::path dir = out / "ui" / arg.substr(0, eq);
+      fs::create_directories(dir);
+      writeAtlas(dir, scale);
+    }
+    writeSplash(out / "splash/Default@2x.png", 640, 960);
+    writeSplash(out / "splash/Default-568h@2x.png", 640, 1136);
+    writeSplash(out / "splash/Default-375w-667h@2x.png", 750, 1334);
+    writeSplash(out / "splash/Default-414w-736h@3x.png", 1242, 2208);
+    writeLoading(out / "assets/loading");
+    writeTitleCard(cards / "runin.png", 0x484646, false);
+    writeTitleCard(cards / "runout.png", 0xFF5F67, true);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "animora_uigen: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
