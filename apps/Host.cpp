@@ -5,6 +5,7 @@
 
 #include "app/shell/BackManager.h"
 #include "app/shell/Common.h"
+#include "apps/ExportProgress.h"
 #include "bridge/native/ExtensionEntry.h"
 #include "bridge/stage/ApplicationBridge.h"
 #include "engine/assets/StorageFlusher.h"
@@ -61,6 +62,7 @@ bool Host::setUp() {
   shell_ = std::make_shared<HostShell>(points);
   HostShell::install(shell_);
   kestrova::ane::ApplicationBridge::install();
+  ExportProgress::attach();  // a progress bar on the command line while a film exports
 
   platform::RunLoop& loop = platform::RunLoop::main();
   loop.useRealClock();

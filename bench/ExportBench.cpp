@@ -30,6 +30,7 @@
 #include "app/shell/VideoHelper.h"
 #include "bridge/native/ExtensionEntry.h"
 #include "bridge/stage/ApplicationBridge.h"
+#include "bridge/stage/FFmpegExtension.h"
 #include "engine/foundation/Ticker.h"
 #include "platform/core/RunLoop.h"
 #include "platform/runtime/AppDirs.h"
@@ -86,6 +87,27 @@ class DrawnFilm : public RecordedFilm {
   platform::BitmapDataRef picture_;
 };
 
+// The transcoder of the bridge, timed: how much of the export its commands take.
+class TimedTranscoder : public kestrova::app::ITranscoder {
+ public:
+  int ffmpegMain(const std::vector<std::string>& args) override {
+    const auto start = std::chrono::steady_clock::now();
+    const int code = kestrova::ane::FFmpegExtension::instance()->ffmpegMain(args);
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    total += took;
+    if (std::getenv("EXPORT_BENCH_COMMANDS")) std::fprintf(stderr, "%6.3f s  %s\n", took, args.back().c_str());
+    ++count;
+    return code;
+  }
+  double total = 0;
+  int count = 0;
+};
+
+std::shared_ptr<TimedTranscoder>& timed() {
+  static auto t = std::make_shared<TimedTranscoder>();
+  return t;
+}
+
 double seconds(std::chrono::steady_clock::time_point from) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
@@ -121,6 +143,11 @@ int main(int argc, char** argv) {
   tarvine::Ticker::init();
   kestrova::native::declareExtension();
   kestrova::ane::ApplicationBridge::install();
+  {
+    kestrova::app::NativeBridge::Wrappers w;
+    w.transcoder = []() -> std::shared_ptr<kestrova::app::ITranscoder> { return timed(); };
+    kestrova::app::NativeBridge::install(w);
+  }
   platform::setTraceSink([](const std::string&) {});  // the transcoder's output is not measured
 
   const fs::path media = root / "cache" / "bench";
@@ -139,6 +166,8 @@ int main(int argc, char** argv) {
   }
 
   // The export, as fast as the clock is advanced.
+  timed()->total = 0;
+  timed()->count = 0;
   std::string path;
   bool done = false;
   int lastTenth = -1;
@@ -157,6 +186,8 @@ int main(int argc, char** argv) {
       });
   while (!done) loop.advance(1000.0 / 60);
   const double exportTime = seconds(exportStart);
+  const double commandTime = timed()->total;
+  const int commands = timed()->count;
   std::fprintf(stderr, "\n");
   if (path.empty()) {
     std::fprintf(stderr, "export failed\n");
@@ -215,6 +246,8 @@ int main(int argc, char** argv) {
 
   std::printf("film: %.1f s, %d frames at 12 fps, 640x360\n", length, count);
   std::printf("export (render, capture, sound, encode, join): %.3f s\n", exportTime);
+  std::printf("  of which %d transcoder commands: %.3f s; recording the film: %.3f s\n", commands, commandTime,
+              exportTime - commandTime);
   std::printf("bare encode of the same frames:                %.3f s\n", bareTime);
   std::printf("ratio export / bare encode: %.2f  (target < 1.5)\n", exportTime / bareTime);
   std::printf("export time / film length:  %.3f  (target < 0.25)\n", exportTime / length);
