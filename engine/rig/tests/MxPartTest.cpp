@@ -293,11 +293,13 @@ TEST_F(PartTest, CornersAndLayerNamesOfAFrame) {
   RigMaterial m("200000000000000000107", {0});
   for (const char* a : {"p0", "p1", "p2", "p3", "p4", "p5"}) m.part({a, {{"1", 50, 40, {}}}});
   auto b = build(m, "200000000000000000107");
-  MxPart* p5 = part(*b, "p5");
-  p5->animate(Value::map({{"ax", 0.1}}), 0);
-  platform::Point v0 = p5->image().getVertexPosition(0);
+  // Corners move outwards by fractions of the cell (the root part has a facing).
+  MxPart* p0 = part(*b, "p0");
+  p0->animate(Value::map({{"ax", 0.1}}), 0);
+  platform::Point v0 = p0->image().getVertexPosition(0);
   EXPECT_DOUBLE_EQ(v0.x, -5);
   EXPECT_DOUBLE_EQ(v0.y, 0);
+  MxPart* p5 = part(*b, "p5");
   // "front" puts the part right in front of the member named.
   p5->animate(Value::map({{"front", "p3"}}), 0);
   EXPECT_EQ(b->getChildIndex(p5), 4);
