@@ -1,0 +1,991 @@
+#include "engine/player/Player.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/assets/AssetManager.h"
+#include "engine/assets/AudioPlayer.h"
+#include "engine/assets/ResUtils.h"
+#include "engine/foundation/Errors.h"
+#include "engine/foundation/EventType.h"
+#include "engine/foundation/ScriptEvalError.h"
+#include "engine/foundation/StringUtil.h"
+#include "engine/foundation/Ticker.h"
+#include "engine/model/ConfigInfo.h"
+#include "engine/player/AliasType.h"
+#include "engine/player/Movie.h"
+#include "engine/player/MxSubtitle.h"
+#include "engine/player/Screenplay.h"
+#include "engine/player/StepItemInfo.h"
+#include "engine/rig/MxBundle.h"
+#include "engine/rig/MxCamera.h"
+#include "engine/rig/MxScene.h"
+#include "engine/widgets/Loading.h"
+#include "platform/runtime/Sound.h"
+#include "platform/scene/GlowFilter.h"
+#include "platform/scene/SceneGraph.h"
+#include "platform/scene/Sprite.h"
+#include "platform/script/ScriptHeap.h"
+
+namespace tarvine {
+
+using platform::Value;
+using platform::ValueList;
+
+namespace {
+
+constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
+// Film time compared with a step's end allows for the sum of frame steps.
+constexpr double kTimeEpsilon = 1e-9;
+// Statement lists run from within a statement, at most.
+constexpr int kMaxListNesting = 4;
+
+int argInt(const ValueList& a, size_t i, int fallback = 0) { return a.size() > i ? a[i].toInt32() : fallback; }
+double argNumber(const ValueList& a, size_t i) { return a.size() > i ? a[i].toNumber() : kNoValue; }
+bool argBool(const ValueList& a, size_t i) { return a.size() > i && a[i].truthy(); }
+
+// A script-text argument: a text that begins with "{" and whose first "}"
+// is its last character.
+bool isScriptArgument(const Value& a) {
+  if (!a.isString()) return false;
+  const std::string& text = a.str();
+  if (text.size() < 2 || text.front() != '{') return false;
+  return text.find('}') == text.size() - 1;
+}
+
+PlayScriptItemRef statement(const Text& variable, const Text& object, const char* fun, ValueList args) {
+  auto item = std::make_shared<PlayScriptItem>();
+  item->variable = variable;
+  item->object = object;
+  item->fun = fun;
+  Value list = Value::array();
+  for (auto& a : args) list.push(std::move(a));
+  item->setArg(list);
+  return item;
+}
+
+Value textValue(const Text& t) { return t ? Value(*t) : Value(nullptr); }
+
+Value argumentsValue(const ValueList& list) {
+  Value out = Value::array();
+  for (const auto& v : list) out.push(v);
+  return out;
+}
+
+}  // namespace
+
+const platform::ClassInfo& Player::staticClassInfo() {
+  using P = Player;
+  static const auto info =
+      platform::ClassBuilder<P>("Player", &Group::staticClassInfo())
+          .custom("currentStep", [](const P& p) { return Value(p.currentStep()); }, nullptr)
+          .custom("targetStep", [](const P& p) { return Value(p.targetStep()); }, nullptr)
+          .custom("stepTotal", [](const P& p) { return Value(p.stepTotal()); }, nullptr)
+          .custom("stepMax", [](const P& p) { return Value(p.stepMax()); }, nullptr)
+          .custom("totalTime", [](const P& p) { return Value(p.totalTime()); }, nullptr)
+          .custom("currentTime", [](const P& p) { return Value(p.currentTime()); },
+                  [](P& p, const Value& v) { p.setCurrentTime(v.toNumber()); })
+          .custom("isPlaying", [](const P& p) { return Value(p.isPlaying()); }, nullptr)
+          .custom("subtitleVisible", [](const P& p) { return Value(p.subtitleVisible()); },
+                  [](P& p, const Value& v) { p.setSubtitleVisible(v.truthy()); })
+          .custom("scriptId", [](const P& p) { return textValue(p.scriptId()); },
+                  [](P& p, const Value& v) { p.setScriptId(v.isNullish() ? Text() : Text(v.toString())); })
+          .custom("onLoadComplete", nullptr, [](P& p, const Value& v) { p.setOnLoadComplete(v); })
+          .custom("onNotify", nullptr, [](P& p, const Value& v) { p.setOnNotify(v); })
+          .method("play",
+                  [](P& p, const ValueList&) {
+                    p.play();
+                    return Value();
+                  })
+          .method("gotoAndPlay",
+                  [](P& p, const ValueList& a) {
+                    p.gotoAndPlay(argInt(a, 0));
+                    return Value();
+                  })
+          .method("gotoStep",
+                  [](P& p, const ValueList& a) {
+                    p.gotoStep(argInt(a, 0));
+                    return Value();
+                  })
+          .method("gotoAndStop",
+                  [](P& p, const ValueList& a) {
+                    p.gotoAndStop(argInt(a, 0));
+                    return Value();
+                  })
+          .method("playTo",
+                  [](P& p, const ValueList& a) {
+                    p.playTo(argInt(a, 0));
+                    return Value();
+                  })
+          .method("stopToCurrentStep",
+                  [](P& p, const ValueList&) {
+                    p.stopToCurrentStep();
+                    return Value();
+                  })
+          .method("pause",
+                  [](P& p, const ValueList&) {
+                    p.pause();
+                    return Value();
+                  })
+          .method("resume",
+                  [](P& p, const ValueList&) {
+                    p.resume();
+                    return Value();
+                  })
+          .method("silent",
+                  [](P& p, const ValueList& a) {
+                    p.silent(argBool(a, 0));
+                    return Value();
+                  })
+          .method("calcStepFireTime", [](P& p, const ValueList& a) { return Value(p.calcStepFireTime(argInt(a, 0))); })
+          .method("getStepTimeLength",
+                  [](P& p, const ValueList& a) { return Value(p.getStepTimeLength(argInt(a, 0))); })
+          .method("setLogoVariables",
+                  [](P& p, const ValueList& a) {
+                    p.setLogoVariables(argNumber(a, 0), argNumber(a, 1), argNumber(a, 2), argNumber(a, 3));
+                    return Value();
+                  })
+          .build();
+  return info;
+}
+
+// ---------------------------------------------------------------- construction
+
+Player::Player()
+    : _scriptStageWidth(kNoValue),
+      _scriptStageHeight(kNoValue),
+      _scriptImagePixel(kNoValue),
+      mFlashAlpha(kNoValue),
+      mFlashTimes(kNoValue),
+      mFlashDuring(kNoValue) {
+  oldStop = mStoped;
+  oldPreview = mIsPreview;
+  platform::SceneGraph* graph = platform::SceneGraph::current();
+  mAssetManager = std::make_shared<AssetManager>(graph ? graph->contentScaleFactor() : 1.0, false, false);
+  _steps.clear();
+  setContext(Value::map());
+  mCurrentStep = -1;
+  _execStack = std::make_shared<ScriptItems>();
+  _subtitleVisible = true;
+  scriptHeap_ = std::make_unique<platform::ScriptHeap>();
+  // The end of every action and timed move reaches the player as this event.
+  addInternalListener(EventType::TYPE_ANIM_COMPLETE, ownListener(&Player::onStepComplete));
+}
+
+Player::~Player() = default;
+
+void Player::initialize() {
+  mSelectedFilter = std::make_shared<platform::GlowFilter>(0xFF0000, 1.0, 1.0);
+}
+
+void Player::dispose() {
+  clear();
+  Group::dispose();
+}
+
+// ---------------------------------------------------------------- loading
+
+void Player::loadRemote(const Text& id, const Text& url, const Value& header) {
+  _scriptId = id;
+  _scriptUrl = url;
+  if (mScreenplay) {
+    mScreenplay->dispose();
+    mScreenplay.reset();
+  }
+  _requestHeaders = header;
+  mScreenplay = std::make_shared<Screenplay>(id, url, header, mAssetManager);
+  mScreenplay->loadRemote(platform::callable_mp(this, &Player::onLoadRemoteComplete));
+  dispatchEventWith(EVENT_TYPE_LOAD_BEGIN, false, Value(nullptr));
+}
+
+void Player::onLoadRemoteComplete(int result) {
+  if (result != 0 || !mScreenplay) {
+    dispatchEventWith(EVENT_TYPE_LOAD_ERROR, false, Value(nullptr));
+    return;
+  }
+  mTotalTime = mScreenplay->totalTime();
+  mCurrentTime = 0;
+  initMovie();
+  _playScript = std::make_shared<PlayScript>();
+  if (!_playScript->parseScript(mScreenplay->content().value_or(""))) {
+    // A film whose play script cannot be read is not announced as loaded.
+    logger.error(Errors::ERROR_EVAL_ACTIONSCRIPT_ID, "play script of film", textValue(scriptId()),
+                 "cannot be read:", _playScript->parseError());
+    dispatchEventWith(EVENT_TYPE_LOAD_ERROR, false, Value(nullptr));
+    return;
+  }
+  eval(_playScript);
+  Ticker::doOnce(100, platform::callable_fn<void(const ValueList&)>(this, [this](const ValueList&) {
+                   if (!isDispose()) dispatchEventWith(EVENT_TYPE_LOAD_COMPLETE, false, Value(nullptr));
+                 }));
+}
+
+void Player::setOnLoadComplete(const Value& callback) { addEvent(EVENT_TYPE_LOAD_COMPLETE, callback); }
+
+void Player::setOnNotify(const Value& callback) { addEvent(EventType::TYPE_NOTIFY, callback); }
+
+Text Player::scriptId() const {
+  if (mScreenplay) return mScreenplay->id();
+  return _scriptId;
+}
+
+void Player::dropMovie() {
+  if (!_movie) return;
+  MovieRef movie = std::move(_movie);
+  _movie.reset();
+  movie->reset();
+  if (const auto& display = movie->display()) {
+    if (display->parent() == this) removeChild(display.get());
+    display->dispose();
+  }
+  movie->destroy(true);
+}
+
+void Player::initMovie() {
+  _scriptStageWidth = 854;
+  _scriptStageHeight = 480;
+  _scriptImagePixel = 600;
+  // A film root built earlier (a second load without clear) leaves first.
+  dropMovie();
+  _movie = MxBasic::create<Movie>(mAssetManager);
+  _movie->setLogoTexture(_logoTexture);
+  _movie->setLogoVisible(mLogoVisible);
+  _camera = _movie->camera();
+  _camera->setAlias(std::string(OBJECT_NAME_CAMERA));
+  _subtitle = _movie->subtitle();
+  _movie->setContext(context());
+  int index = background() ? getChildIndex(background().get()) + 1 : 0;
+  addChildAt(_movie->display(), index);
+  updateDisplayList();
+  Ticker::doFrameOnce(1, platform::callable_fn<void(const ValueList&)>(this, [this](const ValueList&) { resume(); }));
+  Value self(std::static_pointer_cast<Player>(shared_from_this()));
+  Value scope = context();
+  scope.set(OBJECT_NAME_PLAYER, self);
+  scope.set(OBJECT_NAME_CAMERA, Value(_camera));
+  scope.set(OBJECT_NAME_SUBTITLE, Value(_subtitle));
+  _camera->setConstraintValue(CONSTRAINT_REGISTER_PLAYER, self);
+}
+
+void Player::eval(const std::shared_ptr<PlayScript>& script) {
+  if (!script) return;
+  std::string section = script->actionScript().toString();
+  if (!section.empty()) {
+    // The film's own functions, compiled in the film's heap; a section that
+    // fails leaves the film without them.
+    try {
+      Value scope = context();
+      for (auto& definition : scriptHeap_->parseFunctions(section, scope)) scope.set(definition.name, definition.function);
+    } catch (const std::exception& e) {
+      logger.error(Errors::ERROR_EVAL_ACTIONSCRIPT_ID, "script section of film", textValue(scriptId()),
+                   "refused:", std::string(e.what()));
+    }
+  }
+  _execStack->reset(script->loadStack());
+  _steps = script->steps();
+  updateAudio(getDub());
+  updateBgMusic(getBGMusic());
+}
+
+void Player::updateDisplayList() {
+  if (_movie) {
+    double r = ConfigInfo::instance()->imagePixel / _scriptImagePixel;
+    _movie->setWidth(r * _scriptStageWidth);
+    _movie->setHeight(r * _scriptStageHeight);
+    _movie->setScale(std::min(width() / _scriptStageWidth, height() / _scriptStageHeight) / r);
+    _movie->setX(width() * 0.5 - _movie->width() * 0.5);
+    _movie->setY(height() * 0.5 - _movie->height() * 0.5);
+    if (auto* sprite = dynamic_cast<platform::Sprite*>(_movie->display().get()))
+      sprite->setClipRect(platform::Rectangle(0, 0, _movie->width(), _movie->height()));
+  }
+  for (int i = _movie ? 1 : 0; i < length(); ++i) {
+    auto* child = dynamic_cast<ViewControl*>(getChildAt(i).get());
+    if (!child || !child->exists()) continue;
+    if (child->percentHeight() > 0) child->setHeight(height() * child->percentHeight() * 0.01);
+    if (child->percentWidth() > 0) child->setWidth(width() * child->percentWidth() * 0.01);
+    child->invalidate();
+  }
+}
+
+void Player::clear() {
+  pause();
+  if (mScreenplay) {
+    mScreenplay->dispose();
+    mScreenplay.reset();
+  }
+  if (mAudioPlayer) {
+    mAudioPlayer->dispose();
+    mAudioPlayer.reset();
+  }
+  if (mVideoHelper) {
+    mVideoHelper->clear();
+    mVideoHelper.reset();
+  }
+  _scriptId.reset();
+  _scriptUrl.reset();
+  _requestHeaders = Value(nullptr);
+  if (_playScript) {
+    _playScript->clear();
+    _playScript.reset();
+  }
+  _steps.clear();
+  _execStack->clear();
+  setCurrentStep(0);
+  setTargetStep(0);
+  setContext(Value::map());
+  mCurrentStack.reset();
+  if (_camera) {
+    _camera->reset();
+    // The camera outlives the film: it must not keep this player.
+    _camera->setConstraintValue(CONSTRAINT_REGISTER_PLAYER, Value(nullptr));
+    _camera.reset();
+  }
+  if (_subtitle) {
+    _subtitle->reset();
+    _subtitle.reset();
+  }
+  mTotalTime = 0;
+  mCurrentTime = 0;
+  stopSound();
+  Ticker::removeListener(platform::callable_mp(this, &Player::onFlashFrame));
+  mFlashBodys.clear();
+  dropMovie();
+  Loading::cancel();
+  mAssetManager->cancel();
+  mAssetManager->clear();
+}
+
+// ---------------------------------------------------------------- play controls
+
+void Player::play() {
+  if (mCurrentStep == stepTotal() - 1)
+    gotoAndPlay(0);
+  else
+    gotoAndPlay(mCurrentStep);
+}
+
+void Player::gotoAndPlay(int index) {
+  setCurrentStep(index);
+  setTargetStep(stepMax());
+  mIsPreview = false;
+  doPlay();
+}
+
+void Player::gotoStep(int index) {
+  if (index == stepMax()) {
+    gotoAndStop(index);
+    return;
+  }
+  setCurrentStep(index);
+  setTargetStep(index);
+  mIsPreview = true;
+  doPlay();
+}
+
+void Player::playTo(int step) {
+  setTargetStep(step);
+  mIsPreview = true;
+  doPlay();
+}
+
+void Player::stopToCurrentStep() { setTargetStep(mCurrentStep); }
+
+void Player::gotoAndStop(int p) {
+  setCurrentStep(p);
+  doStop();
+  mFreeze = false;
+  clearScene();
+  PlayScriptItemRef s = stepStatement(p);
+  if (!s) return;
+  mCurrentTime = calcStepFireTime(p);
+  PlayScriptItemList list = parseStepInfo(s, true);
+  dispatchNotify(Value::map({{"type", Value(NOTIFY_TYPE_STEP_SELECTED)}, {"index", Value(mCurrentStep)}}));
+  fireScriptItem(std::make_shared<ScriptItems>(std::make_shared<PlayScriptItemList>(std::move(list))));
+}
+
+void Player::pause() {
+  mFreeze = true;
+  oldStop = mStoped;
+  oldPreview = mIsPreview;
+  doStop();
+}
+
+void Player::resume() {
+  mFreeze = false;
+  if (mStoped && !oldStop) {
+    if (oldPreview)
+      playTo(mTargetStep);
+    else
+      gotoAndPlay(mCurrentStep);
+  }
+}
+
+double Player::getStepTimeLength(int index) {
+  int k = legitimizeStep(index);
+  if (k >= stepMax()) return 0;
+  PlayScriptItemRef s = _execStack->getItemByIndex(_steps[static_cast<size_t>(k) + 1]);
+  return s ? s->delay : 0;
+}
+
+double Player::calcStepFireTime(int index) {
+  double t = 0;
+  for (int i = legitimizeStep(index) - 1; i >= 0; --i) t += getStepTimeLength(i);
+  if (index > stepMax()) t += getStepTimeLength(stepMax());
+  return t;
+}
+
+// ---------------------------------------------------------------- step engine
+
+void Player::setCurrentStep(int value) { mCurrentStep = legitimizeStep(value); }
+
+void Player::setTargetStep(int value) { mTargetStep = legitimizeStep(value); }
+
+int Player::legitimizeStep(int value) const {
+  int v = std::max(value, 0);
+  return std::min(v, stepMax());
+}
+
+void Player::doPlay() {
+  if (mTargetStep < mCurrentStep) return;
+  // A film without steps has nothing to enter.
+  if (stepTotal() == 0 || mCurrentStep < 0) return;
+  mStoped = false;
+  mRunTime = true;
+  mFreeze = false;
+  mPlayStartListener.trigger();
+  double t = calcStepFireTime(mCurrentStep);
+  if (mAudioPlayer) mAudioPlayer->play(t);
+  playStep(mCurrentStep);
+}
+
+void Player::playStep(int index) {
+  mCurrentStep = index;
+  clearScene();
+  mStepStartListeners.trigger({Value(mCurrentStep)});
+  std::shared_ptr<ScriptItems> list = getStepStack(mCurrentStep);
+  if (!list) return;
+  mCurrentTime = calcStepFireTime(mCurrentStep);
+  completePending_ = false;
+  fireScriptItem(list);
+  dispatchNotify(Value::map({{"type", Value(NOTIFY_TYPE_STEP_SELECTED)}, {"index", Value(mCurrentStep)}}));
+  // An action end that came while the statements ran is judged now that
+  // they all have run.
+  bool ended = completePending_ && !mStoped && !(_movie && _movie->isPlaying());
+  completePending_ = false;
+  if (getStepTimeLength(mCurrentStep) != 0 && !ended) return;
+  if (draining_) {
+    nextPending_ = true;
+    return;
+  }
+  struct Drain {
+    Player& p;
+    ~Drain() {
+      p.draining_ = false;
+      p.nextPending_ = false;
+    }
+  } drain{*this};
+  draining_ = true;
+  doNext();
+  while (nextPending_) {
+    nextPending_ = false;
+    doNext();
+  }
+}
+
+void Player::onStepComplete(platform::Event&) {
+  // A stopped player does not start the next step by itself.
+  if (mStoped) return;
+  if (firing_ > 0) {
+    completePending_ = true;
+    return;
+  }
+  if (_movie && _movie->isPlaying()) return;
+  doNext();
+}
+
+void Player::checkStepLength() {
+  if (mStoped || firing_ > 0 || mCurrentStep < 0 || mCurrentStep >= stepTotal()) return;
+  double length = getStepTimeLength(mCurrentStep);
+  if (!(length > 0)) return;
+  if (mCurrentTime + kTimeEpsilon < calcStepFireTime(mCurrentStep) + length) return;
+  if (_movie && _movie->isPlaying()) return;
+  doNext();
+}
+
+void Player::doNext() {
+  int c = mCurrentStep;
+  if (mTargetStep < c + 1) {
+    doStop();
+    return;
+  }
+  mStepOverListeners.trigger({Value(c)});
+  if (!mStoped) playStep(c + 1);
+}
+
+void Player::doStop() {
+  if (mStoped) return;
+  stopSound();
+  mStoped = true;
+  mRunTime = false;
+  mPlayStopListeners.trigger();
+}
+
+void Player::clearScene() {
+  if (_camera) {
+    _camera->follow(nullptr);
+    _camera->finality();
+  }
+  if (_subtitle) _subtitle->play("");
+  if (auto s = scene()) s->stopAllAction();
+}
+
+PlayScriptItemRef Player::stepStatement(int n) const {
+  if (n < 0 || n >= stepTotal()) return nullptr;
+  return _execStack->getItemByIndex(_steps[static_cast<size_t>(n)]);
+}
+
+std::shared_ptr<ScriptItems> Player::getStepStack(int index) {
+  PlayScriptItemRef s = stepStatement(index);
+  if (!s) return nullptr;
+  auto list = std::make_shared<PlayScriptItemList>(parseStepInfo(s, true));
+  PlayScriptItemList own = loadStepItems(index);
+  list->insert(list->end(), own.begin(), own.end());
+  return std::make_shared<ScriptItems>(list);
+}
+
+PlayScriptItemList Player::loadStepItems(int p) {
+  PlayScriptItemList out;
+  if (p < 0 || p >= stepTotal()) return out;
+  int from = _steps[static_cast<size_t>(p)] + 1;
+  int to = p + 1 < stepTotal() ? _steps[static_cast<size_t>(p) + 1] : _execStack->length();
+  to = std::min(to, _execStack->length());
+  for (int i = std::max(from, 0); i < to; ++i) out.push_back(_execStack->getItemByIndex(i));
+  return out;
+}
+
+void Player::freshSteps(int start) {
+  int n = start;
+  if (!(n == 0 || (n > 0 && n < stepTotal()))) return;
+  if (n == 0 && stepTotal() == 0) return;
+  int i = _steps[static_cast<size_t>(n)];
+  _steps.resize(static_cast<size_t>(n));
+  for (int k = i; k < _execStack->length(); ++k) {
+    PlayScriptItemRef s = _execStack->getItemByIndex(k);
+    if (s && s->isStep()) _steps.push_back(k);
+  }
+}
+
+PlayScriptItemList Player::parseStepInfo(const PlayScriptItemRef& item, bool /*includeLastAction*/) {
+  PlayScriptItemList out;
+  if (!item || !item->isStep()) return out;
+  Value arg = item->arg();
+  auto record = arg.length() > 0 ? arg.at(0).as<StepItemInfo>() : nullptr;
+  if (!record) {
+    logger.error(0, "a step statement without a step record is skipped");
+    return out;
+  }
+  const StepCameraInfo& camera = *record->camera;
+  Value scope = context();
+  for (const auto& sc : record->scenes) {
+    if (!sc) continue;
+    std::string sceneAlias = sc->alias.value_or("");
+    out.push_back(statement(sc->alias, std::nullopt, "addScene",
+                            {textValue(sc->alias), Value(static_cast<double>(sc->color)), textValue(sc->id)}));
+    out.push_back(statement(std::nullopt, std::nullopt, "switchScene", {Value("{" + sceneAlias + "}")}));
+    out.push_back(statement(std::nullopt, camera.alias, "focalTo", {Value(camera.focal), Value(0)}));
+    out.push_back(
+        statement(std::nullopt, camera.alias, "moveTo", {Value(camera.x), Value(camera.y), Value(camera.z), Value(0)}));
+    for (const auto& b : sc->bundles) {
+      if (!b) continue;
+      std::string kind = AliasType::getType(b->alias.value_or(""));
+      const char* fun = kind == AliasType::SCENE_MAIN   ? "addBackgroundImage"
+                        : kind == AliasType::SCENE_ITEM ? "addBackground"
+                                                        : "addBundle";
+      Value first = textValue(b->id);
+      if (b->alias) {
+        Value held = scope.get(*b->alias);
+        if (held.as<MxBundle>()) {
+          first = held;
+        } else if (!held.isNullish()) {
+          logger.error(0, "the film's name", *b->alias, "is not a character; its placement is skipped");
+          continue;
+        }
+      }
+      ValueList args{first, Value(b->x), Value(b->y), Value(b->z), Value(b->scale)};
+      if (kind == AliasType::SCENE_MAIN || kind == AliasType::SCENE_ITEM) args.push_back(textValue(b->owner));
+      out.push_back(statement(b->alias, sc->alias, fun, std::move(args)));
+      out.push_back(statement(std::nullopt, b->alias, "facing", {Value(b->facing)}));
+      Value main = b->mainAnimArg();
+      if (main.isArray() && main.length() > 0) {
+        auto last = std::make_shared<PlayScriptItem>();
+        last->object = b->alias;
+        last->fun = "playLast";
+        last->setArg(main);
+        out.push_back(last);
+      }
+    }
+  }
+  return out;
+}
+
+void Player::fireScriptItem(const std::shared_ptr<ScriptItems>& items) {
+  mCurrentStack = items;
+  if (!items) return;
+  // The list and its statements stay alive while they run, whatever the
+  // statements do to the player.
+  std::shared_ptr<ScriptItems> list = items;
+  PlayScriptItemListRef statements = list->items;
+  const size_t count = statements->size();
+  // Script text of a film may drive the player from a statement (a step
+  // entering itself again); lists nested that deep are refused.
+  if (firing_ >= kMaxListNesting) {
+    logger.error(Errors::ERROR_EVAL_ACTIONSCRIPT_ID,
+                 "statements refused: lists nested deeper than " + std::to_string(kMaxListNesting));
+    return;
+  }
+  ++firing_;
+  struct Firing {
+    int& depth;
+    ~Firing() { --depth; }
+  } firing{firing_};
+  for (size_t i = 0; i < count && i < statements->size(); ++i) {
+    PlayScriptItemRef s = (*statements)[i];
+    if (!s) continue;
+    try {
+      runItem(s);
+    } catch (const ScriptEvalError& e) {
+      tmpArray.clear();
+      logger.error(e.errorID(), e.message());
+    } catch (const std::exception& e) {
+      tmpArray.clear();
+      logger.error(Errors::ERROR_EVAL_ACTIONSCRIPT_ID, "statement refused:", s->object.value_or(""),
+                   s->fun.value_or(s->property.value_or("")), std::string(e.what()));
+    }
+  }
+}
+
+Value Player::evalFilmScript(const std::string& text) {
+  try {
+    return scriptHeap_->eval(text, context(), Value(nullptr));
+  } catch (const std::exception& e) {
+    throw ScriptEvalError("ActionScriptEval Errpr: 表达式[" + text + "]执行错误!" + e.what(),
+                          Errors::ERROR_EVAL_ACTIONSCRIPT_ID);
+  }
+}
+
+void Player::runItem(const PlayScriptItemRef& item) {
+  if (!item) throw std::invalid_argument("runItem: no statement");
+  const PlayScriptItem& s = *item;
+  tmpArray.clear();
+  const double d = s.delay;
+  const std::string fun = s.fun.value_or("");
+
+  if (fun == "playSound") {
+    // A voice-over track replaces the statement sounds.
+    if (mAudioPlayer && !mAudioPlayer->dubName().empty()) return;
+    if (mSilent) return;
+  }
+
+  Value args = item->arg();
+  const size_t count = args.length();
+  tmpArray.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    Value a = args.at(i);
+    if (isScriptArgument(a)) {
+      const std::string& text = a.str();
+      tmpArray.push_back(evalFilmScript(text.substr(1, text.size() - 2)));
+    } else {
+      tmpArray.push_back(a);
+    }
+  }
+
+  if (logger.isDebugEnabled())
+    logger.debug("<===>", d, textValue(s.variable), textValue(s.object), textValue(s.fun), textValue(s.property),
+                 argumentsValue(tmpArray));
+
+  MxObjectRef target;
+  if (!s.object)
+    target = _movie;
+  else if (*s.object == OBJECT_NAME_CAMERA)
+    target = _camera;
+  else if (*s.object == OBJECT_NAME_SUBTITLE)
+    target = _subtitle;
+  else
+    target = context().get(*s.object).as<MxObject>();
+  if (!target) {
+    tmpArray.clear();
+    return;
+  }
+
+  if (!fun.empty()) {
+    const bool toSubtitle = s.object && *s.object == OBJECT_NAME_SUBTITLE;
+    if (toSubtitle && fun == "play" && !_subtitleVisible) {
+      tmpArray.clear();
+      return;
+    }
+    Value entry = target->getInterface(fun);
+    if (!entry.isMap()) {
+      tmpArray.clear();
+      return;
+    }
+    Value held = s.variable ? context().get(*s.variable) : Value();
+    if (held.truthy() && (fun == "addBundle" || fun == "addBackground" || fun == "addBackgroundImage")) {
+      if (tmpArray.empty()) tmpArray.resize(1);
+      tmpArray[0] = held;
+    }
+    if (!toSubtitle && fun == "play") {
+      if (tmpArray.size() < 5) tmpArray.resize(5);
+      tmpArray[4] = Value(d);
+    }
+    Value func = entry.get("func");
+    Value result = func.isFunction() ? func.call(tmpArray) : Value();
+    tmpArray.clear();
+    if (!s.variable || result.isNullish()) return;
+    if (auto object = result.as<MxObject>()) object->setAlias(*s.variable);
+    if (!context().get(*s.variable).isNullish() || entry.get("type").toString() != REGISTER_TYPE_ADD) return;
+    auto sprite = result.as<MxSprite>();
+    if (!sprite) throw std::invalid_argument("a \"register.add\" method answered no scene object: " + fun);
+    sprite->setConstraintValue(CONSTRAINT_REGISTER_PLAYER, Value(std::static_pointer_cast<Player>(shared_from_this())));
+    dispatchEventWith(EventType::TYPE_RUNTIME_REGISTER, false, result);
+    Value scope = context();
+    scope.set(*s.variable, result);
+    return;
+  }
+
+  if (!s.property) {
+    tmpArray.clear();
+    return;
+  }
+  if (!s.variable) {
+    target->setConstraintValue(*s.property, tmpArray.empty() ? Value() : tmpArray[0]);
+  } else {
+    Value v = target->getConstraintValue(*s.property, Value(nullptr));
+    if (!v.isNullish()) {
+      Value scope = context();
+      scope.set(*s.variable, v);
+    }
+  }
+  tmpArray.clear();
+}
+
+// ---------------------------------------------------------------- frames and film time
+
+void Player::advanceTime(platform::Event& event) {
+  ViewControl::advanceTime(event);
+  renderAll(event.data().toNumber());
+}
+
+void Player::renderAll(double passedTime) {
+  if (mFreeze || isPublishing()) return;
+  preUpdate(passedTime);
+  update(passedTime);
+  postUpdate(passedTime);
+  draw(passedTime);
+  checkStepLength();
+}
+
+void Player::preUpdate(double passedTime) {
+  if (_movie) _movie->preUpdate(passedTime);
+}
+
+void Player::update(double passedTime) {
+  if (mRunTime) {
+    mCurrentTime += passedTime;
+    dispatchNotify(Value::map({{"type", Value(NOTIFY_TYPE_PLAY_RUNNING)}}));
+  }
+  if (_movie) _movie->update(passedTime);
+}
+
+void Player::postUpdate(double passedTime) {
+  if (!mStoped && _movie) _movie->postUpdate(passedTime);
+}
+
+void Player::draw(double passedTime) {
+  if (_movie) _movie->draw(passedTime);
+}
+
+std::string Player::formatCurrentTime() const { return StringUtil::formatSecond(mCurrentTime); }
+
+std::string Player::formatTotalTime() const { return StringUtil::formatSecond(mTotalTime); }
+
+void Player::dispatchNotify(const Value& data) { dispatchEventWith(EventType::TYPE_NOTIFY, false, data); }
+
+// ---------------------------------------------------------------- sound
+
+Text Player::getDub() const { return mScreenplay ? mScreenplay->dub() : Text(); }
+
+Text Player::getBGMusic() const { return mScreenplay ? mScreenplay->bgMusic() : Text(); }
+
+platform::ByteArrayRef Player::getAudioBytes(const Text& id) const {
+  if (!id || id->empty()) return nullptr;
+  return mAssetManager->getSoundByteArray(*id);
+}
+
+void Player::updateAudio(const Text& res) {
+  if (!mAudioPlayer) mAudioPlayer = sound::AudioPlayer::create(mAssetManager);
+  mAudioPlayer->setDub(res.value_or(""));
+}
+
+void Player::updateBgMusic(const Text& id) {
+  if (!mAudioPlayer) mAudioPlayer = sound::AudioPlayer::create(mAssetManager);
+  mAudioPlayer->setBgMusic(id.value_or(""));
+}
+
+void Player::silent(bool value) {
+  mSilent = value;
+  if (mAudioPlayer) mAudioPlayer->silent(value);
+}
+
+void Player::stopSound() {
+  // The voice-over and the music stop even when no scene is shown.
+  if (mAudioPlayer) mAudioPlayer->stop();
+  auto s = scene();
+  if (!s) return;
+  s->stopSound();
+  for (const auto& member : s->members) {
+    auto bundle = std::dynamic_pointer_cast<MxBundle>(member);
+    if (bundle && bundle->exists()) bundle->stopSound();
+  }
+}
+
+Value Player::loadSoundList() {
+  Value out = Value::array();
+  auto soundLength = [](const platform::ByteArray& bytes) {
+    return platform::Sound::mp3Length(bytes.vector().data(), bytes.vector().size()) / 1000.0;
+  };
+  std::string dub = mAudioPlayer ? mAudioPlayer->dubName() : std::string();
+  if (dub.empty()) {
+    double t = 0;
+    Value current(nullptr);
+    for (int i = 0; i < _execStack->length(); ++i) {
+      PlayScriptItemRef s = _execStack->getItemByIndex(i);
+      if (!s) continue;
+      if (s->isStep()) {
+        if (current.isMap()) current.set("end", Value(current.get("start").toNumber() + s->delay));
+        t += s->delay;
+        current = Value(nullptr);
+      } else if (s->fun && *s->fun == "playSound" && s->arg().length() > 0) {
+        auto bytes = mAssetManager->getSoundByteArray(ResUtils::getDubFullName(s->arg().at(0).toString()));
+        if (!bytes) continue;
+        double length = soundLength(*bytes);
+        current = Value::map({{"alias", textValue(s->object)},
+                              {"data", Value(bytes)},
+                              {"start", Value(t)},
+                              {"end", Value(t + length)},
+                              {"soundLength", Value(length)}});
+        out.push(current);
+      }
+    }
+    return out;
+  }
+  auto bytes = mAssetManager->getSoundByteArray(ResUtils::getDubFullName(dub));
+  if (!bytes) return out;
+  auto s = scene();
+  out.push(Value::map({{"alias", s ? textValue(s->alias()) : Value(nullptr)},
+                       {"data", Value(bytes)},
+                       {"start", Value(0)},
+                       {"end", Value(soundLength(*bytes))}}));
+  return out;
+}
+
+// ---------------------------------------------------------------- stage effects
+
+std::shared_ptr<MxScene> Player::scene() const { return _movie ? _movie->scene() : nullptr; }
+
+std::shared_ptr<MxSprite> Player::selected() const { return _movie ? _movie->selected() : nullptr; }
+
+void Player::setSelected(const std::shared_ptr<MxSprite>& value) {
+  if (_movie) {
+    if (const auto& old = _movie->selected())
+      if (old->display()) old->display()->setFilter(nullptr);
+    _movie->setSelected(value);
+  }
+  if (value && value->display()) value->display()->setFilter(mSelectedFilter);
+}
+
+std::vector<std::shared_ptr<MxBundle>> Player::getAllBody() const {
+  std::vector<std::shared_ptr<MxBundle>> out;
+  auto s = scene();
+  if (!s) return out;
+  for (int i = s->length() - 1; i >= 0; --i) {
+    auto bundle = std::dynamic_pointer_cast<MxBundle>(s->getChildByIndexInMember(i));
+    if (bundle && AliasType::getType(bundle->alias().value_or("")) == AliasType::BODY) out.push_back(bundle);
+  }
+  return out;
+}
+
+void Player::flashBodys() {
+  mFlashBodys = getAllBody();
+  if (mFlashBodys.empty()) return;
+  mFlashAlpha = 1;
+  mFlashTimes = 10;
+  mFlashDuring = mFlashAlpha / mFlashTimes;
+  auto glow = std::make_shared<platform::GlowFilter>(0xFF0000, mFlashAlpha, mFlashBlur);
+  for (auto it = mFlashBodys.rbegin(); it != mFlashBodys.rend(); ++it)
+    if ((*it)->display()) (*it)->display()->setFilter(glow);
+  Ticker::doFrameLoop(1, platform::callable_mp(this, &Player::onFlashFrame), true, mFlashTimes);
+}
+
+void Player::onFlashFrame(const ValueList&) {
+  mFlashAlpha -= mFlashDuring;
+  double old = mFlashTimes;
+  mFlashTimes -= 1;
+  for (auto it = mFlashBodys.rbegin(); it != mFlashBodys.rend(); ++it) {
+    const auto& display = (*it)->display();
+    if (!display) continue;
+    if (old > 1)
+      display->setFilter(
+          std::make_shared<platform::GlowFilter>(0xFF0000, std::sqrt(std::max(mFlashAlpha, 0.0)), mFlashBlur));
+    else
+      display->setFilter(nullptr);
+  }
+}
+
+void Player::setLogoVariables(double size, double alpha, double x, double y) {
+  if (_movie) _movie->setLogoVariables(size, alpha, x, y);
+}
+
+void Player::showDisclaimer(const std::string& text, int fontsize, uint32_t fontcolor, double x, double y) {
+  if (_movie) _movie->showDisclaimer(text, fontsize, fontcolor, x, y);
+}
+
+// ---------------------------------------------------------------- recording
+
+bool Player::isPublishing() const { return mVideoHelper && mVideoHelper->isRecording(); }
+
+bool Player::isPublishAble() const { return mTotalTime > 0 && !isPublishing(); }
+
+void Player::startRecordVideo(const std::shared_ptr<IVideoHelper>& helper, IVideoHelper::ProgressHandler onProgress,
+                              IVideoHelper::CompleteHandler onComplete) {
+  if (!isPublishAble()) {
+    if (onComplete) onComplete("");
+    return;
+  }
+  mVideoHelper = helper;
+  if (_movie) _movie->reset();
+  setCurrentStep(0);
+  mCurrentTime = 0;
+  gotoAndPlay(mCurrentStep);
+  if (helper)
+    helper->startRecord(std::static_pointer_cast<Player>(shared_from_this()), std::move(onProgress),
+                        std::move(onComplete));
+}
+
+void Player::stopRecordVideo() {
+  if (mVideoHelper) mVideoHelper->stopRecord();
+}
+
+bool Player::renderManual(double recordFrameRate) {
+  if (!_movie) return false;
+  const double dt = recordFrameRate;
+  _movie->preUpdate(dt);
+  _movie->update(dt);
+  _movie->postUpdate(dt);
+  _movie->draw(dt);
+  mCurrentTime += dt;
+  dispatchNotify(Value::map({{"type", Value(NOTIFY_TYPE_PLAY_RUNNING)}}));
+  checkStepLength();
+  return true;
+}
+
+}  // namespace tarvine

@@ -1,0 +1,110 @@
+#include "engine/player/Snapshot.h"
+
+#include <cairo.h>
+
+#include <chrono>
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/player/Movie.h"
+#include "engine/player/Player.h"
+#include "platform/runtime/JPEGCodec.h"
+#include "platform/runtime/PNGCodec.h"
+#include "platform/scene/Painter.h"
+#include "platform/scene/RenderWorkers.h"
+#include "platform/scene/SceneGraph.h"
+
+namespace tarvine {
+
+namespace {
+
+double millis() {
+  using namespace std::chrono;
+  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+Logger& Snapshot::logger() {
+  static Logger shared = Logger::getLogger("tarvine.Snapshot");
+  return shared;
+}
+
+void Snapshot::clear() {
+  if (stageBitmapData) stageBitmapData->dispose();
+  stageBitmapData.reset();
+  lastDisplay.reset();
+  stageWidth = stageHeight = 0;
+  disLeft = disTop = disWidth = disHeight = scale = 0;
+}
+
+platform::BitmapDataRef Snapshot::displayShot(const std::shared_ptr<Movie>& movie, double offsetX, double offsetY,
+                                              double targetWidth) {
+  if (!movie || !movie->display()) {
+    logger().error(0, "displayShot: no film to take a picture of");
+    return nullptr;
+  }
+  if (auto* graph = platform::SceneGraph::current()) {
+    stageWidth = graph->stage()->backBufferWidth();
+    stageHeight = graph->stage()->backBufferHeight();
+  }
+
+  // Measured on every call: a film root resized since the last picture, or
+  // a different width asked for, gives the picture it should.
+  const platform::DisplayObjectRef& d = movie->display();
+  lastDisplay = d;
+  platform::Rectangle b = d->getBounds(d->parent());
+  disLeft = std::floor(b.x + offsetX);
+  disTop = std::floor(b.y + offsetY);
+  disWidth = std::floor(b.width);
+  disHeight = std::floor(b.height);
+  scale = disWidth > 0 ? targetWidth / disWidth : 0;
+  int width = static_cast<int>(scale * disWidth);
+  int height = static_cast<int>(scale * disHeight);
+  if (!(disWidth > 0) || !(disHeight > 0) || !(scale > 0) || width < 1 || height < 1 ||
+      width > platform::BitmapData::kMaxSide || height > platform::BitmapData::kMaxSide) {
+    logger().error(0, "displayShot refused: film area", disWidth, disHeight, "target width", targetWidth);
+    return nullptr;
+  }
+
+  if (!stageBitmapData || stageBitmapData->isDisposed() || stageBitmapData->width() != width ||
+      stageBitmapData->height() != height) {
+    if (stageBitmapData && !stageBitmapData->isDisposed()) stageBitmapData->dispose();
+    stageBitmapData = platform::BitmapData::create(width, height, false, 0xFF000000);
+  } else {
+    stageBitmapData->fillRect(stageBitmapData->rect(), 0xFF000000);
+  }
+
+  // The film root as it stands in its parent, its frame moved to the
+  // picture's corner and scaled to the width asked for.
+  platform::Matrix m = d->transformationMatrix();
+  m.translate(-b.x, -b.y);
+  m.scale(scale, scale);
+  cairo_t* cr = cairo_create(stageBitmapData->surface());
+  {
+    platform::Painter painter(cr, platform::RenderWorkers::threads());
+    painter.clipLocal(platform::Rectangle(0, 0, width, height));
+    painter.renderWithMatrix(*d, m, 1.0);
+    painter.finish();
+  }
+  cairo_destroy(cr);
+  stageBitmapData->markDirty();
+  return stageBitmapData;
+}
+
+platform::ByteArrayRef Snapshot::displayShotBytes(const Player& player, double targetWidth, const std::string& type) {
+  double t0 = millis();
+  platform::BitmapDataRef bitmap = displayShot(player.movie(), player.x(), player.y(), targetWidth);
+  if (!bitmap) return nullptr;
+  platform::ByteArrayRef bytes = encodeBitmapData(*bitmap, type);
+  logger().debug("displayShotBytes cost : " + std::to_string(static_cast<long long>(millis() - t0)) + "ms");
+  return bytes;
+}
+
+platform::ByteArrayRef Snapshot::encodeBitmapData(const platform::BitmapData& data, const std::string& type) {
+  if (type == "jpeg") return platform::JPEGCodec::encode(data, JPEG_QUALITY);
+  if (type == "png") return platform::PNGCodec::encode(data);
+  throw std::invalid_argument("No encoder for picture type: " + type);
+}
+
+}  // namespace tarvine
