@@ -92,8 +92,9 @@ bool Host::setUp() {
       log_.error(0, e.what());
       return false;
     }
-    frameHook_ = app_->sceneGraph()->stage()->addAfterFrameHook([this] { frameDirty_ = true; });
-    poller_ = loop.addPoller([this](int waitMs) { return pollWindow(waitMs); });
+    frameHook_ = app_->sceneGraph()->stage()->addAfterFrameHook(
+        platform::callable_fn<void()>(this, [this] { frameDirty_ = true; }));
+    poller_ = loop.addPoller(platform::callable_mp(this, &Host::pollWindow));
   }
   return true;
 }

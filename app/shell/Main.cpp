@@ -14,13 +14,12 @@ const platform::ClassInfo& Main::staticClassInfo() {
 
 Main::Main() : logger(tarvine::Logger::getLogger("kestrova.app.Main")) {
   // A listener in Main's own table: it cannot outlive Main.
-  addEventListener(platform::SceneEvent::ADDED_TO_STAGE,
-                   platform::makeListener([this](platform::Event&) { onAddedToStage(); }));
+  addOwnListener(platform::SceneEvent::ADDED_TO_STAGE, &Main::onAddedToStage);
 }
 
 Main::~Main() = default;
 
-void Main::onAddedToStage() {
+void Main::onAddedToStage(platform::Event&) {
   tarvine::StorageManager::instance().setEnabled(true);
   if (!themed_) {
     themed_ = true;

@@ -49,7 +49,7 @@ class Main : public platform::Sprite {
   static bool addRequestHeader(platform::Value& data);
 
  private:
-  void onAddedToStage();
+  void onAddedToStage(platform::Event& e);
   // Makes (once) the screen of a field, takes the others off and starts it.
   void show(TopScreenRef& field, TopScreens::Kind kind, std::initializer_list<TopScreenRef*> off,
             platform::Value& data);

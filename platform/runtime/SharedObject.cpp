@@ -244,6 +244,12 @@ std::string SharedObject::filePath() const {
   return dir_ + "/" + name_ + ".sqlite";
 }
 
+void SharedObject::dropJournal() {
+  // Best effort: a reader of another connection may hold the journal; the
+  // next deletion tries again.
+  sqlite3_exec(static_cast<sqlite3*>(db_), "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+}
+
 void SharedObject::exec(const char* sql) {
   char* err = nullptr;
   if (sqlite3_exec(static_cast<sqlite3*>(db_), sql, nullptr, nullptr, &err) != SQLITE_OK) {
@@ -277,6 +283,8 @@ void SharedObject::open(bool create) {
   try {
     exec("PRAGMA journal_mode=WAL");
     exec("PRAGMA synchronous=NORMAL");
+    // Deleted and replaced entries are overwritten on disk, not left in free pages.
+    exec("PRAGMA secure_delete=ON");
     // One row per entry of a map member (nested = 1) and one head row per
     // member (nested = 0, key ''): the member itself, or an empty map.
     exec(
@@ -544,6 +552,9 @@ void SharedObject::flush(int minDiskSpace) {
     sqlite3_exec(static_cast<sqlite3*>(db_), "ROLLBACK", nullptr, nullptr, nullptr);
     throw;
   }
+  // The journal still holds the pages as they were before the deletion:
+  // move them into the database and empty the journal file.
+  if (lastFlush_.rowsDeleted > 0) dropJournal();
   written_ = std::move(next);
   notedEntries_.clear();
   notedMembers_.clear();
@@ -557,6 +568,7 @@ void SharedObject::clear() {
   if (db_) {
     exec("DELETE FROM entries");
     exec("DROP TABLE IF EXISTS members");
+    dropJournal();
   }
   data_ = Value::map();
   written_.clear();

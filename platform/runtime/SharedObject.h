@@ -94,6 +94,8 @@ class SharedObject {
   void open(bool create);
   void readAll();
   void exec(const char* sql);
+  // Checkpoints the WAL journal and truncates its file.
+  void dropJournal();
 
   std::string name_;
   std::string dir_;

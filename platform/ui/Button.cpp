@@ -21,7 +21,7 @@ Button::Button() : labelField_(std::make_shared<TextField>(1, 1)) {
   labelField_->setTouchable(false);
   addChild(labelField_);
   setTouchGroup(true);
-  addEventListener(TouchEvent::TOUCH, makeListener([this](Event& e) { onTouch(e); }));
+  addOwnListener(TouchEvent::TOUCH, &Button::onTouch);
 }
 
 Button::~Button() = default;

@@ -20,7 +20,7 @@ const ClassInfo& Control::staticClassInfo() {
 
 Control::Control() {
   // A listener in the control's own table: it cannot outlive the control.
-  addEventListener(SceneEvent::ADDED_TO_STAGE, makeListener([this](Event&) { onAddedToStage(); }));
+  addOwnListener(SceneEvent::ADDED_TO_STAGE, &Control::onAddedToStage);
 }
 
 Control::~Control() = default;
@@ -62,7 +62,7 @@ void Control::setLayoutData(std::shared_ptr<AnchorLayoutData> d) {
   if (auto* p = dynamic_cast<Control*>(parent())) p->invalidate();
 }
 
-void Control::onAddedToStage() {
+void Control::onAddedToStage(Event&) {
   if (initialized_) return;
   if (Theme* theme = Theme::current()) theme->applyStyles(*this);
   initialize();

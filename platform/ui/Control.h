@@ -92,7 +92,7 @@ class Control : public platform::Sprite {
   bool needsHeight() const { return std::isnan(explicitHeight_); }
 
  private:
-  void onAddedToStage();
+  void onAddedToStage(Event& e);
 
   static constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
   double explicitWidth_ = kNaN, explicitHeight_ = kNaN;

@@ -94,6 +94,31 @@ TEST_F(SharedObjectTest, RemovedMembersAndClearReachTheDisk) {
   EXPECT_EQ(reopen()->data().length(), 0u);
 }
 
+TEST_F(SharedObjectTest, RemovedEntriesLeaveNoBytesOnDisk) {
+  auto everything = [this] {
+    std::string all;
+    for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
+      if (!entry.is_regular_file()) continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      all.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return all;
+  };
+  auto so = SharedObject::getLocal("animora");
+  so->data().set("__SECURITY", Value::map({{"token", Value("secret-9d2e71")}}));
+  so->data().set("kept", Value("kept-5a0c"));
+  so->flush();
+  ASSERT_NE(everything().find("secret-9d2e71"), std::string::npos);
+  // Removed: gone from the database pages and from the journal.
+  so->data().get("__SECURITY").remove("token");
+  so->flush();
+  SharedObject::closeAll();
+  const std::string disk = everything();
+  EXPECT_EQ(disk.find("secret-9d2e71"), std::string::npos);
+  EXPECT_NE(disk.find("kept-5a0c"), std::string::npos);
+  EXPECT_EQ(reopen()->data().get("kept").toString(), "kept-5a0c");
+}
+
 TEST_F(SharedObjectTest, FlushThrowsWhenTheStoreCannotBeWritten) {
   fs::create_directories(dir_);
   std::ofstream(dir_ + "/blocker") << "a file where the store folder should be";
