@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <string>
 
 #include "app/shell/FFmpeg.h"
@@ -94,11 +95,13 @@ class TimedTranscoder : public kestrova::app::ITranscoder {
     const auto start = std::chrono::steady_clock::now();
     const int code = kestrova::ane::FFmpegExtension::instance()->ffmpegMain(args);
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::lock_guard<std::mutex> lock(mutex);  // runs come from the exporter's workers too
     total += took;
     if (std::getenv("EXPORT_BENCH_COMMANDS")) std::fprintf(stderr, "%6.3f s  %s\n", took, args.back().c_str());
     ++count;
     return code;
   }
+  std::mutex mutex;
   double total = 0;
   int count = 0;
 };

@@ -3,11 +3,13 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <stdexcept>
 #include <system_error>
 
 #include "app/shell/Common.h"
 #include "app/shell/FFmpeg.h"
+#include "app/shell/NativeBridge.h"
 #include "app/shell/PathUtils.h"
 #include "app/shell/PlayerFilm.h"
 #include "app/shell/VideoProbe.h"
@@ -207,40 +209,66 @@ void VideoHelper::exportRecord() {
 bool VideoHelper::finishRecord() {
   if (!frameWriter_.finish()) return fail("frames", frameWriter_.error());
   if (recordVideoSequence == 0) return fail("frames", "no frame was captured");
-  if (!prepareClips()) return false;
-  if (!makeVoiceTrack() || !makeMusicTrack() || !makeSound()) return false;
+  if (!copyClips()) return false;
+
+  // The film's sound is read here, on the main thread (the player is not
+  // shared with the worker); the worker makes the sound track from it while
+  // this thread makes the intro and outro streams and encodes the frames.
+  // The transcoder is fetched here first, so the workers only use it.
+  SoundInput input;
+  input.clips = mPlayer->loadSoundList();
+  input.total = mPlayer->totalTime();
+  input.musicId = mPlayer->getBGMusic();
+  input.musicBytes = input.musicId.empty() ? nullptr : mPlayer->getAudioBytes(input.musicId);
+  if (input.musicBytes && input.musicBytes->length() > 0)
+    input.musicMs = platform::Sound::mp3Length(input.musicBytes->data(), input.musicBytes->length());
+  (void)NativeBridge::transcoder();
+  std::future<Outcome> soundWork = std::async(std::launch::async, [this, input] { return makeSoundTrack(input); });
 
   const WorkFiles w;
   const std::string fps = platform::Value::numberToString(recordVideoFrame);
-  FFmpeg::deleteFile(w.videoTs);
-  if (!run("frames to H.264", {"-y",
-                               "-hide_banner",
-                               "-r",
-                               fps,
-                               "-i",
-                               w.frames,
-                               "-b:v",
-                               recordVideoBits,
-                               "-r",
-                               fps,
-                               "-pix_fmt",
-                               "yuv420p",
-                               "-s",
-                               recordVideoWxH,
-                               "-vcodec",
-                               "libx264",
-                               "-profile:v",
-                               "baseline",
-                               "-preset",
-                               "ultrafast",
-                               "-tune",
-                               "animation",
-                               "-fastfirstpass",
-                               "1",
-                               "-aspect",
-                               "16:9",
-                               w.videoTs}))
-    return false;
+  Outcome video;
+  if (makeClipStream(PathUtils::videoRuninInput().string(), PathUtils::videoRuninInputTs().string(), video) &&
+      makeClipStream(PathUtils::videoRunoutInput().string(), PathUtils::videoRunoutInputTs().string(), video)) {
+    FFmpeg::deleteFile(w.videoTs);
+    const int code = FFmpeg::run({"-y",
+                                  "-hide_banner",
+                                  "-r",
+                                  fps,
+                                  "-i",
+                                  w.frames,
+                                  "-b:v",
+                                  recordVideoBits,
+                                  "-r",
+                                  fps,
+                                  "-pix_fmt",
+                                  "yuv420p",
+                                  "-s",
+                                  recordVideoWxH,
+                                  "-vcodec",
+                                  "libx264",
+                                  "-profile:v",
+                                  "baseline",
+                                  "-preset",
+                                  "ultrafast",
+                                  "-tune",
+                                  "animation",
+                                  "-fastfirstpass",
+                                  "1",
+                                  "-aspect",
+                                  "16:9",
+                                  w.videoTs});
+    if (code != 0) video.failed("frames to H.264", "exit code " + std::to_string(code));
+    else if (!exists(w.videoTs)) video.failed("frames to H.264", "no output " + w.videoTs);
+  }
+  // Every worker has ended before anything is reported or removed; the
+  // intro and outro streams come first, as they would in time.
+  const Outcome sound = soundWork.get();
+  for (const std::string& warning : sound.warnings) logger.warn(warning);
+  if (!video.step.empty() && video.step != "frames to H.264") return fail(video.step, video.why);
+  if (!sound.step.empty()) return fail(sound.step, sound.why);
+  if (!video.step.empty()) return fail(video.step, video.why);
+
   FFmpeg::deleteFile(w.newTs);
   if (!run("adding the sound",
            {"-y", "-hide_banner", "-i", w.videoTs, "-i", w.audio, "-vcodec", "copy", "-acodec", recordAcodec,
@@ -271,7 +299,7 @@ bool VideoHelper::finishRecord() {
   return true;
 }
 
-bool VideoHelper::prepareClips() {
+bool VideoHelper::copyClips() {
   const std::pair<fs::path, fs::path> copies[] = {
       {PathUtils::videoRuninSource(), PathUtils::videoRuninInput()},
       {PathUtils::videoRunoutSource(), PathUtils::videoRunoutInput()}};
@@ -288,17 +316,16 @@ bool VideoHelper::prepareClips() {
       return fail("copying the intro and outro clips", copy.string() + ": " + ec.message());
     }
   }
-  return makeClipStream(PathUtils::videoRuninInput().string(), PathUtils::videoRuninInputTs().string()) &&
-         makeClipStream(PathUtils::videoRunoutInput().string(), PathUtils::videoRunoutInputTs().string());
+  return true;
 }
 
-bool VideoHelper::makeClipStream(const std::string& clip, const std::string& stream) {
+bool VideoHelper::makeClipStream(const std::string& clip, const std::string& stream, Outcome& out) {
   if (exists(stream)) return true;  // made by an earlier export
   // Made under another name and renamed when whole: the stream is kept for
   // every later export, so a failed encode must never leave it behind.
   const std::string part = stream.substr(0, stream.size() - 3) + ".part.ts";
   const std::string fps = platform::Value::numberToString(recordVideoFrame);
-  if (!run("intro and outro streams", {"-y",
+  const int code = FFmpeg::run({"-y",
                                        "-r",
                                        fps,
                                        "-i",
@@ -321,18 +348,25 @@ bool VideoHelper::makeClipStream(const std::string& clip, const std::string& str
                                        "2",
                                        "-acodec",
                                        recordAcodec,
-                                       part})) {
+                                       part});
+  if (code != 0 || !exists(part)) {
     FFmpeg::deleteFile(part);
-    return false;
+    return out.failed("intro and outro streams", code != 0 ? "exit code " + std::to_string(code) : "no output " + part);
   }
   if (!moveFile(part, stream)) {
     FFmpeg::deleteFile(part);
-    return fail("intro and outro streams", "cannot rename " + part);
+    return out.failed("intro and outro streams", "cannot rename " + part);
   }
   return true;
 }
 
 bool VideoHelper::fillEmpty(tarvine::Mp3ConcatParam& param, double seconds) {
+  Outcome out;
+  if (appendSilence(param, seconds, out)) return true;
+  return fail(out.step, out.why);
+}
+
+bool VideoHelper::appendSilence(tarvine::Mp3ConcatParam& param, double seconds, Outcome& out) {
   // The working copy is looked for on every use: one removed since (a
   // cleared cache folder) is copied again instead of failing every export.
   const fs::path copy = PathUtils::emptySoundInputMP3();
@@ -345,7 +379,7 @@ bool VideoHelper::fillEmpty(tarvine::Mp3ConcatParam& param, double seconds) {
       if (!ec) fs::rename(part, copy, ec);
       if (ec) {
         fs::remove(part, ec);
-        return fail("silence", "cannot copy the silent MP3 to " + copy.string());
+        return out.failed("silence", "cannot copy the silent MP3 to " + copy.string());
       }
     }
     mEmptyFile = copy.string();
@@ -361,13 +395,45 @@ bool VideoHelper::fillEmpty(tarvine::Mp3ConcatParam& param, double seconds) {
   return true;
 }
 
-bool VideoHelper::makeVoiceTrack() {
+VideoHelper::Outcome VideoHelper::makeSoundTrack(const SoundInput& input) {
+  Outcome voice, music;
+  try {
+    // The music track beside the voice track: neither uses the other's files.
+    std::future<bool> musicMade =
+        std::async(std::launch::async, [this, &input, &music] { return makeMusicTrack(input, music); });
+    bool voiceMade = false;
+    try {
+      voiceMade = makeVoiceTrack(input, voice);
+    } catch (const std::exception& e) {
+      voice.failed("voice track", e.what());
+    }
+    bool musicOk = false;
+    try {
+      musicOk = musicMade.get();
+    } catch (const std::exception& e) {
+      music.failed("music track", e.what());
+    }
+    voice.warnings.insert(voice.warnings.end(), music.warnings.begin(), music.warnings.end());
+    if (!voiceMade) return voice;
+    if (!musicOk) {
+      voice.step = music.step;
+      voice.why = music.why;
+      return voice;
+    }
+    mixSound(voice);
+  } catch (const std::exception& e) {
+    voice.failed("mixing the sound", e.what());
+  }
+  return voice;
+}
+
+bool VideoHelper::makeVoiceTrack(const SoundInput& input, Outcome& out) {
   const WorkFiles w;
   const std::string dubFmt = mAudioHelper->getTmpFile("__qoroutputaudio_dub_formated");
   FFmpeg::deleteFile(w.dub);
   FFmpeg::deleteFile(dubFmt);
-  const std::vector<RecordedFilm::SoundClip> list = mPlayer->loadSoundList();
-  const double total = mPlayer->totalTime();
+  const std::vector<RecordedFilm::SoundClip>& list = input.clips;
+  const double total = input.total;
   tarvine::Mp3ConcatParam param;
   if (total > 0) {
     double position = 0;
@@ -375,14 +441,14 @@ bool VideoHelper::makeVoiceTrack() {
     for (size_t i = 0; i < list.size(); ++i) {
       const RecordedFilm::SoundClip& clip = list[i];
       if (position < clip.start) {
-        if (!fillEmpty(param, clip.start - position)) return false;
+        if (!appendSilence(param, clip.start - position, out)) return false;
         position = clip.start;
       }
       const double slot = clip.end - clip.start;
       if (!clip.data || clip.data->length() == 0) {
         // A clip without sound keeps its place in time as silence.
-        logger.warn("voice clip without sound, silence instead", static_cast<double>(i));
-        if (!fillEmpty(param, slot)) return false;
+        out.warnings.push_back("voice clip without sound, silence instead," + std::to_string(i));
+        if (!appendSilence(param, slot, out)) return false;
       } else {
         const std::string raw = mAudioHelper->getTmpFile("__qoroutputaudio_" + std::to_string(i));
         const std::string formatted =
@@ -390,15 +456,15 @@ bool VideoHelper::makeVoiceTrack() {
         try {
           mAudioHelper->saveMp3(raw, clip.data);
         } catch (const std::exception& e) {
-          return fail("voice track", e.what());
+          return out.failed("voice track", e.what());
         }
         const int code = mAudioHelper->formatMp3Checked(raw, 1, formatted);
         if (code != 0 || !exists(formatted))
-          return fail("voice track", "voice clip " + std::to_string(i) + " cannot be read, exit code " +
-                                         std::to_string(code));
+          return out.failed("voice track", "voice clip " + std::to_string(i) + " cannot be read, exit code " +
+                                               std::to_string(code));
         if (clip.soundLength && *clip.soundLength < slot) {
           param.appand(formatted, 0, *clip.soundLength);
-          if (!fillEmpty(param, slot - *clip.soundLength)) return false;
+          if (!appendSilence(param, slot - *clip.soundLength, out)) return false;
         } else {
           param.appand(formatted, 0, slot);
         }
@@ -409,26 +475,25 @@ bool VideoHelper::makeVoiceTrack() {
         break;
       }
     }
-    if (!filled && position < total && !fillEmpty(param, total - position)) return false;
+    if (!filled && position < total && !appendSilence(param, total - position, out)) return false;
   }
   const int joined = mAudioHelper->concatMp3Checked(param, w.dub);
   if (joined != 0 || !exists(w.dub))
-    return fail("voice track", "joining, exit code " + std::to_string(joined));
+    return out.failed("voice track", "joining, exit code " + std::to_string(joined));
   const int formatted = mAudioHelper->formatMp3Checked(w.dub, 2, dubFmt);
   if (formatted != 0 || !exists(dubFmt))
-    return fail("voice track", "two channels, exit code " + std::to_string(formatted));
+    return out.failed("voice track", "two channels, exit code " + std::to_string(formatted));
   return true;
 }
 
-bool VideoHelper::makeMusicTrack() {
+bool VideoHelper::makeMusicTrack(const SoundInput& input, Outcome& out) {
   const WorkFiles w;
   FFmpeg::deleteFile(w.bg);
-  const std::string id = mPlayer->getBGMusic();
-  const RecordedFilm::Bytes bytes = id.empty() ? nullptr : mPlayer->getAudioBytes(id);
+  const RecordedFilm::Bytes& bytes = input.musicBytes;
   if (!bytes || bytes->length() == 0) return true;  // no music
-  const double ms = platform::Sound::mp3Length(bytes->data(), bytes->length());
+  const double ms = input.musicMs;
   if (!(ms > 0)) {
-    logger.warn("background music without length, left out", id);
+    out.warnings.push_back("background music without length, left out," + input.musicId);
     return true;
   }
   const std::string tmp = mAudioHelper->getTmpFile("__qor_bgmusic_tmp");
@@ -436,12 +501,12 @@ bool VideoHelper::makeMusicTrack() {
   try {
     mAudioHelper->saveMp3(tmp, bytes);
   } catch (const std::exception& e) {
-    return fail("music track", e.what());
+    return out.failed("music track", e.what());
   }
   FFmpeg::deleteFile(clean);
   const int cleaned = FFmpeg::mp3Clean(tmp, clean);
-  if (cleaned != 0 || !exists(clean)) return fail("music track", "exit code " + std::to_string(cleaned));
-  const double total = mPlayer->totalTime();
+  if (cleaned != 0 || !exists(clean)) return out.failed("music track", "exit code " + std::to_string(cleaned));
+  const double total = input.total;
   tarvine::Mp3ConcatParam param;
   double sum = 0;
   while (sum < total) {
@@ -452,23 +517,23 @@ bool VideoHelper::makeMusicTrack() {
   }
   const int joined = mAudioHelper->concatMp3Checked(param, w.bg);
   if (joined != 0 || !exists(w.bg))
-    return fail("music track", "joining, exit code " + std::to_string(joined));
+    return out.failed("music track", "joining, exit code " + std::to_string(joined));
   return true;
 }
 
-bool VideoHelper::makeSound() {
+bool VideoHelper::mixSound(Outcome& out) {
   const WorkFiles w;
   const std::string dubFmt = mAudioHelper->getTmpFile("__qoroutputaudio_dub_formated");
   FFmpeg::deleteFile(w.audio);
   if (exists(w.bg) && exists(dubFmt)) {
     const int code = FFmpeg::mp3Merge(dubFmt, w.bg, w.audio);
-    if (code != 0 || !exists(w.audio)) return fail("mixing the sound", "exit code " + std::to_string(code));
+    if (code != 0 || !exists(w.audio)) return out.failed("mixing the sound", "exit code " + std::to_string(code));
   } else if (exists(dubFmt)) {
-    if (!moveFile(dubFmt, w.audio)) return fail("mixing the sound", "cannot move the voice track");
+    if (!moveFile(dubFmt, w.audio)) return out.failed("mixing the sound", "cannot move the voice track");
   } else if (exists(w.bg)) {
-    if (!moveFile(w.bg, w.audio)) return fail("mixing the sound", "cannot move the music track");
+    if (!moveFile(w.bg, w.audio)) return out.failed("mixing the sound", "cannot move the music track");
   } else {
-    return fail("mixing the sound", "the film has no sound track");
+    return out.failed("mixing the sound", "the film has no sound track");
   }
   return true;
 }

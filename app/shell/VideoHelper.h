@@ -11,9 +11,11 @@
 //   film's length, kept within 0..100;
 // - when the film stops (its play-stop listener) or 300 s are recorded, it
 //   finishes in one go: the voice track and the music track are made from the
-//   film's sound, the frames become an H.264 stream, the sound is added as
-//   AAC and the intro clip, the film and the outro clip are joined into
-//   "__qoroutputvideo.mp4" in the output folder;
+//   film's sound and mixed (on worker threads, the two tracks side by side,
+//   while the main thread encodes the frames to an H.264 stream), then the
+//   sound is added as AAC and the intro clip, the film and the outro clip are
+//   joined into "__qoroutputvideo.mp4" in the output folder. Every command
+//   line is the one given for its step; only their order in time overlaps;
 // - one frame later the completion gets the MP4's native path.
 //
 // The export's time is the run loop's clock only: a host that advances a
@@ -30,6 +32,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/shell/AudioHelper.h"
 #include "app/shell/FrameWriter.h"
@@ -84,16 +87,43 @@ class VideoHelper : public platform::EventDispatcher, public tarvine::IVideoHelp
   const double mEmptyLen = 6;
 
  private:
+  // What a step that may run off the main thread found: the first failure
+  // (step and why) and warnings, logged by the main thread afterwards.
+  struct Outcome {
+    std::string step;
+    std::string why;
+    std::vector<std::string> warnings;
+    bool failed(const std::string& s, const std::string& w) {
+      if (step.empty()) {
+        step = s;
+        why = w;
+      }
+      return false;
+    }
+  };
+  // The film's sound, read from the player on the main thread at the finish.
+  struct SoundInput {
+    std::vector<RecordedFilm::SoundClip> clips;
+    double total = 0;
+    std::string musicId;
+    RecordedFilm::Bytes musicBytes;
+    double musicMs = 0;
+  };
+
   void onRecordEndCall(const platform::ValueList& args);
   void onPlayStop(const platform::ValueList& args);
   void captureFrame();
   // The finishing steps; each false return has logged why.
   bool finishRecord();
-  bool prepareClips();
-  bool makeClipStream(const std::string& clip, const std::string& stream);
-  bool makeVoiceTrack();
-  bool makeMusicTrack();
-  bool makeSound();
+  bool copyClips();
+  bool makeClipStream(const std::string& clip, const std::string& stream, Outcome& out);
+  // The sound track (voice track and music track side by side, then mixed)
+  // into AUDIO_MP3; runs on a worker thread while the frames are encoded.
+  Outcome makeSoundTrack(const SoundInput& input);
+  bool makeVoiceTrack(const SoundInput& input, Outcome& out);
+  bool makeMusicTrack(const SoundInput& input, Outcome& out);
+  bool mixSound(Outcome& out);
+  bool appendSilence(tarvine::Mp3ConcatParam& param, double seconds, Outcome& out);
   bool run(const char* step, const std::vector<std::string>& args);
   bool fail(const std::string& step, const std::string& why);
   void removeWorkFolders();

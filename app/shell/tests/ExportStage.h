@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -27,12 +28,17 @@ class RecordingTranscoder : public kestrova::app::ITranscoder {
  public:
   enum class Mode { Real, Touch };
 
+  // Called from the exporter's workers too: the book-keeping is one call at
+  // a time, the runs themselves overlap.
   int ffmpegMain(const Args& args) override {
-    commands.push_back(args);
-    if (beforeRun) beforeRun(args);
-    const std::string& output = args.empty() ? std::string() : args.back();
-    if (!failOutput.empty() && output.find(failOutput) != std::string::npos && failSkip-- <= 0)
-      return failCode;
+    const std::string output = args.empty() ? std::string() : args.back();
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      commands.push_back(args);
+      if (beforeRun) beforeRun(args);
+      if (!failOutput.empty() && output.find(failOutput) != std::string::npos && failSkip-- <= 0)
+        return failCode;
+    }
     if (mode == Mode::Touch) {
       std::ofstream(output, std::ios::binary).put('x');
       return 0;
@@ -56,6 +62,7 @@ class RecordingTranscoder : public kestrova::app::ITranscoder {
   int failCode = 1;
   std::function<void(const Args&)> beforeRun;
   std::vector<Args> commands;
+  std::mutex mutex;
 };
 
 class ExportStage : public AppStage {
