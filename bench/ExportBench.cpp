@@ -111,6 +111,16 @@ std::shared_ptr<TimedTranscoder>& timed() {
   return t;
 }
 
+// Processor time (user + system) of this process and its finished children, in seconds.
+double cpuSeconds() {
+  struct rusage self {
+  }, children{};
+  getrusage(RUSAGE_SELF, &self);
+  getrusage(RUSAGE_CHILDREN, &children);
+  auto s = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return s(self.ru_utime) + s(self.ru_stime) + s(children.ru_utime) + s(children.ru_stime);
+}
+
 double seconds(std::chrono::steady_clock::time_point from) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
@@ -175,9 +185,12 @@ int main(int argc, char** argv) {
   bool done = false;
   int lastTenth = -1;
   const auto exportStart = std::chrono::steady_clock::now();
+  const double exportCpuStart = cpuSeconds();
+  double recording = 0;  // until the last captured frame's progress
   kestrova::app::VideoHelper::instance()->startRecordFilm(
       film,
       [&](double percent) {
+        recording = seconds(exportStart);
         if (static_cast<int>(percent / 10) != lastTenth) {
           lastTenth = static_cast<int>(percent / 10);
           std::fprintf(stderr, "\r  exporting %3.0f%%", percent);
@@ -189,6 +202,7 @@ int main(int argc, char** argv) {
       });
   while (!done) loop.advance(1000.0 / 60);
   const double exportTime = seconds(exportStart);
+  const double exportCpu = cpuSeconds() - exportCpuStart;
   const double commandTime = timed()->total;
   const int commands = timed()->count;
   std::fprintf(stderr, "\n");
@@ -214,6 +228,7 @@ int main(int argc, char** argv) {
         .write(reinterpret_cast<const char*>(jpeg->data()), jpeg->length());
   }
   const auto bareStart = std::chrono::steady_clock::now();
+  const double bareCpuStart = cpuSeconds();
   const int code = kestrova::app::FFmpeg::run({"-y",
                                                "-hide_banner",
                                                "-r",
@@ -242,6 +257,7 @@ int main(int argc, char** argv) {
                                                "16:9",
                                                (frames / "bare.ts").string()});
   const double bareTime = seconds(bareStart);
+  const double bareCpu = cpuSeconds() - bareCpuStart;
   if (code != 0) {
     std::fprintf(stderr, "bare encode failed\n");
     return 1;
@@ -249,10 +265,13 @@ int main(int argc, char** argv) {
 
   std::printf("film: %.1f s, %d frames at 12 fps, 640x360\n", length, count);
   std::printf("export (render, capture, sound, encode, join): %.3f s\n", exportTime);
-  std::printf("  of which %d transcoder commands: %.3f s; recording the film: %.3f s\n", commands, commandTime,
-              exportTime - commandTime);
+  std::printf("  recording the film: %.3f s; finishing: %.3f s; %d transcoder commands, their run times summed\n"
+              "  %.3f s (the sound track's runs overlap the frame encode)\n",
+              recording, exportTime - recording, commands, commandTime);
   std::printf("bare encode of the same frames:                %.3f s\n", bareTime);
   std::printf("ratio export / bare encode: %.2f  (target < 1.5)\n", exportTime / bareTime);
+  std::printf("processor time: export %.3f s, bare encode %.3f s, ratio %.2f (steadier than wall time on a busy machine)\n",
+              exportCpu, bareCpu, exportCpu / bareCpu);
   std::printf("export time / film length:  %.3f  (target < 0.25)\n", exportTime / length);
   std::printf("peak memory: this process %.1f MB (target < 300), largest transcoder run %.1f MB\n",
               self.ru_maxrss / 1024.0, children.ru_maxrss / 1024.0);
