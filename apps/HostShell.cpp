@@ -41,7 +41,11 @@ void HostShell::startExport(const std::string& json) {
   InteractiveContext::sharedManager().callStartAnimoraExportViewController(home_, json);
 }
 
-void HostShell::finish() { InteractiveContext::sharedManager().callFinishAirActivity(); }
+void HostShell::finish() {
+  // The shell's own screen closes and tells the stage to finish.
+  InteractiveContext::sharedManager().callFinishAirActivity();
+  popViewController(stage_);
+}
 
 void HostShell::featureORHomeToRoot() {
   root_ = home_;

@@ -39,6 +39,8 @@ class HostShell : public kestrova::native::InteractiveHost {
   void startPlayer(const std::string& json);
   void startEditor(const std::string& json);
   void startExport(const std::string& json);
+  // The stage screen is closed by the shell (as its back button does) and
+  // the stage is asked to finish.
   void finish();
 
   bool homeIsRoot() const { return root_ == home_; }

@@ -1,6 +1,7 @@
 #include "apps/StandIn.h"
 
 #include "engine/model/ConfigInfo.h"
+#include "engine/rig/MxGlobal.h"
 #include "tools/samplegen/SampleMaterials.h"
 
 namespace host {
@@ -30,7 +31,10 @@ void StandIn::patchConfiguration() const {
   config->setProperty("createScriptUrl", platform::Value(films_->createScriptUrl()));
   config->setProperty("scriptSaveUrl", platform::Value(films_->scriptSaveUrl()));
   config->setProperty("previewSaveUrl", platform::Value(films_->previewSaveUrl()));
-  config->setProperty("loadMaterialUrl", platform::Value(baseUrl() + "/material/"));
+  config->setProperty("loadMaterialUrl", platform::Value(baseUrl() + "/material"));
+  // The sample pictures are drawn at the generator's pixel size.
+  config->imagePixel = samplegen::IMAGE_PIXEL;
+  tarvine::MxGlobal::initialization();  // the scene size follows the picture size
 }
 
 std::string StandIn::expand(std::string text) const {

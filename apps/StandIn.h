@@ -4,7 +4,8 @@
 // film service, on a port chosen at start. Once the configuration is read,
 // patchConfiguration points every configured address of the development
 // host (http://127.0.0.1:8080) at the stand-in and the film addresses at
-// its film service. Requests may name the stand-in as "{stand-in}" (its
+// its film service, and sets the picture size the samples are drawn at.
+// Requests may name the stand-in as "{stand-in}" (its
 // base URL) and the sample film's address as "{sample-film}".
 
 #include <memory>

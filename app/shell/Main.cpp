@@ -17,7 +17,13 @@ Main::Main() : logger(tarvine::Logger::getLogger("kestrova.app.Main")) {
   addOwnListener(platform::SceneEvent::ADDED_TO_STAGE, &Main::onAddedToStage);
 }
 
-Main::~Main() = default;
+Main::~Main() {
+  // A screen's layout holds its screen (the controllers' "external"):
+  // disposing the screens, shown or kept, lets both go.
+  for (int i = numChildren() - 1; i >= 0; --i) getChildAt(i)->dispose();
+  for (const TopScreenRef* kept : {&editorScreen_, &playerScreen_, &templateScreen_})
+    if (*kept && !(*kept)->isDisposed()) (*kept)->dispose();
+}
 
 void Main::onAddedToStage(platform::Event&) {
   tarvine::StorageManager::instance().setEnabled(true);

@@ -13,7 +13,8 @@
 // When a screen completes, the idle mode goes back to normal and the same
 // "complete" event is dispatched on Main, where the main class hears it.
 // A request without an object (its text was not JSON) or for a screen that
-// cannot be made completes at once with no data.
+// cannot be made completes at once with no data. Main's end disposes its
+// screens.
 
 #include <memory>
 

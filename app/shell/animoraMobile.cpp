@@ -6,10 +6,14 @@
 #include "app/shell/ApplicationViews.h"
 #include "app/shell/BackManager.h"
 #include "app/shell/Common.h"
+#include "app/shell/ExportScreen.h"
 #include "app/shell/NativeBridge.h"
+#include "app/shell/PlayerScreen.h"
 #include "app/shell/SplashScreen.h"
+#include "app/shell/TopScreens.h"
 #include "engine/assets/StorageManager.h"
 #include "engine/foundation/Ticker.h"
+#include "engine/player/Player.h"
 #include "engine/widgets/Loading.h"
 #include "engine/widgets/Widgets.h"
 #include "platform/runtime/AppDirs.h"
@@ -48,6 +52,12 @@ const platform::ClassInfo& animoraMobile::staticClassInfo() {
 }
 
 std::shared_ptr<animoraMobile> animoraMobile::create() {
+  // The player and export screens are this folder's own; a maker provided
+  // before (by a test) stays.
+  if (!TopScreens::provided(TopScreens::Kind::Player))
+    TopScreens::provide(TopScreens::Kind::Player, [] { return std::make_shared<PlayerScreen>(); });
+  if (!TopScreens::provided(TopScreens::Kind::Export))
+    TopScreens::provide(TopScreens::Kind::Export, [] { return std::make_shared<ExportScreen>(); });
   auto main = std::make_shared<animoraMobile>(Passkey{});
   main->addEventListener("addedToStage", platform::callable_mp(main.get(), &animoraMobile::init));
   auto app = platform::NativeApplication::nativeApplication();
@@ -140,6 +150,7 @@ void animoraMobile::onRootCreated(Event& e) {
   platform::Callable<void(double)> progress = platform::callable_mp(this, &animoraMobile::onUIResProgressHandler);
   Common::instance().loadUITextureAtlas([progress](double ratio) { progress(ratio); });
   tarvine::Widgets::registerViews();  // the engine's controls, which every layout uses
+  ApplicationViews::provide("Player", [] { return std::make_shared<tarvine::Player>(); });
   for (const std::string& tag : ApplicationViews::registerAll()) logger.debug("layout tag not available", tag);
   stage()->addEventListener("resize", platform::callable_mp(this, &animoraMobile::onStageResize));
   if (auto rootObject = e.data().as<platform::EventDispatcher>())

@@ -98,14 +98,22 @@ TEST_F(SampleCharacterTest, DrawsEveryFacing) {
 
 namespace {
 
-// Records what a player would hear: "animComplete" events with their data.
+// Records what a player would hear: "animComplete" events, their action id
+// and the character they came from. The character is kept by address only:
+// it holds this listener under "register_player", so holding it back would
+// make a cycle that outlives the test.
 class Listener : public platform::EventDispatcher {
  public:
+  struct Heard {
+    std::string anim;
+    const MxBundle* obj;
+  };
   void attach() {
-    addEventListener(tarvine::EventType::TYPE_ANIM_COMPLETE,
-                     platform::callable_fn(this, [this](platform::Event& e) { heard.push_back(e.data()); }));
+    addEventListener(tarvine::EventType::TYPE_ANIM_COMPLETE, platform::callable_fn(this, [this](platform::Event& e) {
+                       heard.push_back({e.data().get("anim").str(), e.data().get("obj").as<MxBundle>().get()});
+                     }));
   }
-  std::vector<Value> heard;
+  std::vector<Heard> heard;
 };
 
 TEST_F(SampleCharacterTest, PlaysTheWalkFrameByFrameAndWalksToItsTarget) {
@@ -150,8 +158,8 @@ TEST_F(SampleCharacterTest, PlaysTheWalkFrameByFrameAndWalksToItsTarget) {
     EXPECT_NEAR(a.y, p.y, 0.01) << frames;
   }
   ASSERT_EQ(player->heard.size(), 1u);
-  EXPECT_EQ(player->heard[0].get("anim").str(), sg::LOOPED_ACTION_ID);
-  EXPECT_EQ(player->heard[0].get("obj").as<MxBundle>(), b);
+  EXPECT_EQ(player->heard[0].anim, sg::LOOPED_ACTION_ID);
+  EXPECT_EQ(player->heard[0].obj, b.get());
   EXPECT_NEAR(b->x(), 120, 0.01);
   EXPECT_NEAR(frames / 60.0, expected, 2.0 / 60);
   EXPECT_FALSE(b->isPlaying());
@@ -184,7 +192,7 @@ TEST_F(SampleCharacterTest, TheLiftHoldsThePropAndReportsItsEnd) {
   }
   EXPECT_EQ(frames, 30);  // 10 + 20 key frames at 60 a second
   ASSERT_EQ(player->heard.size(), 1u);
-  EXPECT_EQ(player->heard[0].get("anim").str(), sg::FINAL_ACTION_ID);
+  EXPECT_EQ(player->heard[0].anim, sg::FINAL_ACTION_ID);
   EXPECT_FALSE(b->isPlaying());
   EXPECT_DOUBLE_EQ(armR->curAnimFrame()->chamferX, -150);
   EXPECT_TRUE(prop->visible());

@@ -41,7 +41,8 @@ FREObject plusOne(FREContext, void*, uint32_t, FREObject argv[]) {
   int32_t v = 0;
   if (FREGetObjectAsInt32(argv[0], &v) != FRE_OK) return nullptr;
   FREObject r = nullptr;
-  FRENewObjectFromInt32(v + 1, &r);
+  // Wraps like the 32-bit integers it stands for (INT32_MAX + 1 is INT32_MIN).
+  FRENewObjectFromInt32(static_cast<int32_t>(static_cast<uint32_t>(v) + 1u), &r);
   return r;
 }
 

@@ -1,0 +1,135 @@
+#include "app/shell/ExportScreen.h"
+
+#include "app/shell/BackManager.h"
+#include "app/shell/Common.h"
+#include "app/shell/ExportAction.h"
+#include "engine/foundation/Logger.h"
+#include "engine/foundation/SystemUtil.h"
+#include "engine/layout/DimenManager.h"
+#include "engine/player/Player.h"
+#include "engine/widgets/Loading.h"
+#include "platform/ui/AnchorLayout.h"
+#include "platform/ui/AnchorLayoutData.h"
+
+namespace kestrova::app {
+
+namespace {
+std::string text(const platform::Value& data, const char* key) {
+  platform::Value v = data.get(key);
+  return v.isNullish() ? std::string() : v.toString();
+}
+
+std::shared_ptr<tarvine::Player> playerOf(const tarvine::UITemplateRef& layout) {
+  return layout ? std::dynamic_pointer_cast<tarvine::Player>(layout->findViewByAlias("player")) : nullptr;
+}
+
+// Whether the loading overlay shown lies in that layout.
+bool overlayIn(const tarvine::UITemplateRef& layout) {
+  auto overlay = tarvine::Loading::current();
+  for (platform::DisplayObject* p = overlay ? overlay->parent() : nullptr; p; p = p->parent())
+    if (p == layout.get()) return true;
+  return false;
+}
+}  // namespace
+
+const platform::ClassInfo& ExportScreen::staticClassInfo() {
+  static const auto info = platform::ClassBuilder<ExportScreen>("ExportScreen", &TopScreen::staticClassInfo()).build();
+  return info;
+}
+
+ExportScreen::ExportScreen() {
+  addOwnListener(BackManager::EVENT_BACK, &ExportScreen::onBackEvent);
+  addOwnListener(platform::ui::Control::RESIZE, &ExportScreen::onResize);
+}
+
+ExportScreen::~ExportScreen() = default;
+
+void ExportScreen::initialize() {
+  TopScreen::initialize();
+  setVerticalScrollPolicy(SCROLL_POLICY_OFF);
+  setHorizontalScrollPolicy(SCROLL_POLICY_OFF);
+  setLayout(std::make_shared<platform::ui::AnchorLayout>());
+  setLayoutData(std::make_shared<platform::ui::AnchorLayoutData>());
+  if (_context.isNullish()) _context = platform::Value::map();
+  _context.set("external", platform::Value(std::static_pointer_cast<ExportScreen>(shared_from_this())));
+  _uiTemplate = std::make_shared<tarvine::UITemplate>(tarvine::DimenManager::deviceDimen(),
+                                                      tarvine::UITemplate::InteractionClass::of<ExportAction>(),
+                                                      _context);
+  _uiTemplate->setLayout(Common::instance().getUIXml("export"));
+  _uiTemplate->setTextureAtlas(Common::instance().getUITextureAtlas());
+  addChild(_uiTemplate);
+  _uiTemplate->setWidth(width());
+  _uiTemplate->setHeight(height());
+}
+
+void ExportScreen::resize(double w, double h) {
+  if (w > 0 && h > 0 && _uiTemplate) {
+    _uiTemplate->setWidth(w);
+    _uiTemplate->setHeight(h);
+  }
+}
+
+void ExportScreen::onResize(platform::Event&) { resize(width(), height()); }
+
+void ExportScreen::start(const platform::Value& data) {
+  _context = data;
+  if (auto player = playerOf(_uiTemplate))
+    player->loadRemote(text(data, "scriptId"), text(data, "scriptUrl"), data.get("requestHeaders"));
+  BackManager::instance().push(std::static_pointer_cast<platform::EventDispatcher>(shared_from_this()));
+  onBackStack_ = true;
+}
+
+void ExportScreen::onBack() {
+  if (!onBackStack_) return;
+  // The recorder's later empty completion does nothing.
+  if (auto player = playerOf(_uiTemplate)) player->stopRecordVideo();
+  complete(platform::Value(nullptr));
+}
+
+void ExportScreen::share(const std::string& videoPath) {
+  if (!onBackStack_) return;
+  platform::Value result = platform::Value::map();
+  result.set("isShare", platform::Value(true));
+  result.set("weiboId", _context.get("weiboId"));
+  result.set("token", _context.get("token"));
+  result.set("videoPath", platform::Value(videoPath));
+  complete(result);
+}
+
+void ExportScreen::fail(const std::string& why) {
+  if (!onBackStack_) return;
+  tarvine::Logger::getLogger("kestrova.app.ExportScreen").error(0, "export ended without a video", why);
+  if (overlayIn(_uiTemplate)) tarvine::Loading::cancel();
+  complete(platform::Value(nullptr));
+}
+
+void ExportScreen::complete(const platform::Value& result) {
+  auto self = shared_from_this();  // kept alive through the handlers of "complete"
+  dispatchEventWith(COMPLETE, false, result);
+  clear();
+}
+
+void ExportScreen::clear() {
+  if (_uiTemplate) {
+    if (overlayIn(_uiTemplate)) tarvine::Loading::cancel();
+    if (_uiTemplate->parent() == this) removeChild(_uiTemplate);
+    _uiTemplate->dispose();
+    _uiTemplate = nullptr;
+  }
+  if (onBackStack_) {
+    onBackStack_ = false;
+    BackManager::instance().pop();
+  }
+  tarvine::SystemUtil::instance().gc();
+}
+
+void ExportScreen::dispose() {
+  if (_uiTemplate) {
+    _uiTemplate->dispose();
+    _uiTemplate = nullptr;
+  }
+  _context = platform::Value(nullptr);
+  TopScreen::dispose();
+}
+
+}  // namespace kestrova::app
