@@ -225,9 +225,7 @@ int main(int argc, char** argv) {
 
   // The scene template on its own stage size (854 x 480) shown in the
   // 640 x 360 frame: its colour, the camera's place and the background pieces
-  // as the editor places them (the first as the background image). The
-  // template's camera depth (0) would put every piece behind the focal plane,
-  // so the camera keeps its own depth.
+  // as the editor places them (the first as the background image).
   auto stage = std::make_shared<platform::Stage>(640, 360, 0x000000);
   stage->stop();
   auto info = assets->getSceneInfo(sg::SCENE_TEMPLATE_ID);
@@ -241,7 +239,10 @@ int main(int argc, char** argv) {
   stage->addChild(frame);
   auto camera = tarvine::MxCamera::instance();
   camera->resize(info->stageWidth, info->stageHeight);
-  if (info->camera.isMap()) camera->moveTo(info->camera.get("x").toNumber(), info->camera.get("y").toNumber(), camera->z(), 0);
+  if (info->camera.isMap()) {
+    camera->focalTo(info->camera.get("focal").toNumber(), 0);
+    camera->moveTo(info->camera.get("x").toNumber(), info->camera.get("y").toNumber(), info->camera.get("z").toNumber(), 0);
+  }
   Value entries = info->getBundleInfos();
   for (size_t k = 0; k < entries.length(); ++k) {
     Value e = entries.at(k);

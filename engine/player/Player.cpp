@@ -173,7 +173,20 @@ Player::Player()
   addInternalListener(EventType::TYPE_ANIM_COMPLETE, ownListener(&Player::onStepComplete));
 }
 
-Player::~Player() = default;
+Player::~Player() { releaseContext(context()); }
+
+void Player::releaseContext(const Value& scope) {
+  if (!scope.isMap()) return;
+  Value map = scope;  // the same shared map
+  ValueList held;
+  for (const auto& key : map.keys()) {
+    held.push_back(map.get(key));
+    map.remove(key);
+  }
+  // The map is empty before the first entry is released, so nothing that
+  // ends here meets it half emptied.
+  held.clear();
+}
 
 void Player::initialize() {
   mSelectedFilter = std::make_shared<platform::GlowFilter>(0xFF0000, 1.0, 1.0);
@@ -332,6 +345,8 @@ void Player::clear() {
   _execStack->clear();
   setCurrentStep(0);
   setTargetStep(0);
+  // The old film's map is emptied once its film root has gone (below).
+  Value filmContext = context();
   setContext(Value::map());
   mCurrentStack.reset();
   if (_camera) {
@@ -350,6 +365,7 @@ void Player::clear() {
   Ticker::removeListener(platform::callable_mp(this, &Player::onFlashFrame));
   mFlashBodys.clear();
   dropMovie();
+  releaseContext(filmContext);
   Loading::cancel();
   mAssetManager->cancel();
   mAssetManager->clear();

@@ -33,8 +33,12 @@
 // the recorder drives renderManual instead.
 //
 // Made with std::make_shared; callbacks it hands out are bound weakly to it.
-// dispose() (or clear()) releases the film; a player that is dropped without
-// dispose() keeps the film's references to it until the next clear.
+// The film's context map names the player itself ("Player") and the objects
+// the film made, which hold the map as their context: clear() (and so
+// dispose()) empties that map, which parts them all, and takes the player
+// off the process camera. The owner of a player that has loaded a film
+// disposes it before dropping it (as it does every view it shows); until
+// then the film keeps the player.
 
 #include <memory>
 #include <string>
@@ -232,6 +236,11 @@ class Player : public Group {
   void checkStepLength();
   // Removes the film root from the view and destroys it.
   void dropMovie();
+  // Empties a film's context map. The objects named in it (the player, the
+  // camera, the subtitle, every object a statement made) take that same map
+  // as their own context, so the map and they refer to each other until it
+  // is emptied; the entries are taken out before any of them is released.
+  static void releaseContext(const platform::Value& scope);
   void dispatchNotify(const platform::Value& data);
   // The step statement of step n, or null.
   PlayScriptItemRef stepStatement(int n) const;

@@ -93,6 +93,11 @@ void AnimTimeline::delayedCall(double delay, Call call, const platform::ValueLis
   _data = data;
 }
 
+void AnimTimeline::cancelCall() {
+  _start.reset();
+  _startArgs.clear();
+}
+
 void AnimTimeline::update(double passedTime) {
   mCurrentTime = std::min(mTotalTime, mCurrentTime + passedTime);
   if (_start && !_finality && mCurrentTime >= mTotalTime) {

@@ -43,6 +43,8 @@ class AnimTimeline : public platform::Object {
   virtual void delayedCall(double delay, Call call, const platform::ValueList& callArgs,
                            const platform::Value& data = platform::Value(nullptr));
   virtual void update(double passedTime);
+  // Drops the pending call and its arguments.
+  void cancelCall();
 
   std::shared_ptr<AnimTimeline> mainTimeline() const { return _mainTimeline.lock(); }
   bool finality() const { return _finality; }

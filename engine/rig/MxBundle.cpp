@@ -39,6 +39,15 @@ ObjectPool<AnimFrameTween>& frameTweenPool() {
   return ObjectPool<AnimFrameTween>::getPool();
 }
 
+// Ends a timeline and gives it back to the pool without its pending call:
+// the call of a looped action carries its own timeline (and the action)
+// among its arguments, so a pooled timeline that kept it would keep itself.
+void endTimeline(const AnimTimelineRef& timeline) {
+  timeline->setFinality(true);
+  timeline->cancelCall();
+  timelinePool().returnObject(timeline);
+}
+
 double cut(double v) {
   return MathUtil::floor(v, 10000);
 }
@@ -364,6 +373,7 @@ void MxBundle::reset() {
 void MxBundle::destroy(bool dispose) {
   _holds.clear();
   playQueue.clear();
+  for (const auto& timeline : timelineQueue) endTimeline(timeline);
   timelineQueue.clear();
   waitQueue.clear();
   _calcOrder.clear();
@@ -378,10 +388,7 @@ void MxBundle::destroy(bool dispose) {
 void MxBundle::onRemoved(platform::Event& event) {
   if (event.target() != _display.get()) return;  // a part or prop of ours left, not we
   playQueue.clear();
-  for (const auto& timeline : timelineQueue) {
-    timeline->setFinality(true);
-    timelinePool().returnObject(timeline);
-  }
+  for (const auto& timeline : timelineQueue) endTimeline(timeline);
   timelineQueue.clear();
   // The runs' entries go too: their timelines may be lent again, and the
   // cursors still playing in the parts then end nothing.
@@ -564,8 +571,7 @@ bool MxBundle::hasTimeline(const AnimTimelineRef& timeline) const {
 void MxBundle::releaseTimeline(const AnimTimelineRef& timeline) {
   auto it = std::find(timelineQueue.begin(), timelineQueue.end(), timeline);
   if (it != timelineQueue.end()) timelineQueue.erase(it);
-  timeline->setFinality(true);
-  timelinePool().returnObject(timeline);
+  endTimeline(timeline);
 }
 
 double MxBundle::planWalk(const AnimInfoRef& anim, const Value& finishCondition) {
@@ -835,10 +841,7 @@ void MxBundle::finality() {
     entry.queue.clear();
   }
   waitQueue.clear();
-  for (const auto& timeline : timelineQueue) {
-    timeline->setFinality(true);
-    timelinePool().returnObject(timeline);
-  }
+  for (const auto& timeline : timelineQueue) endTimeline(timeline);
   timelineQueue.clear();
   clearPoint(movePoint);
   isMoved = false;

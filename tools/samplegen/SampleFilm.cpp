@@ -74,16 +74,23 @@ PlayScriptItemRef subtitle(const char* text) {
   return call("Subtitle", "play", Value::array({Value(text)}));
 }
 
-// The stage of each step and what happens in it.
+// The stage of each step and what happens in it. Positions are factors of
+// 600 scene units on the 854 x 480 stage: the two characters (about 400 units
+// tall at scale 1) stand left and right of the middle, whole in the frame,
+// with the stick on the ground between them.
 std::vector<Step> story() {
-  const Camera home{0, 0, 0}, near{0, 0, 0.1}, left{0.05, 0, 0.1}, right{-0.05, 0, 0.1}, close{0, 0, 0.15};
+  // With the focal distance of 10 a camera at depth 20 shows characters at
+  // depth 0 at their own size; the moves bring it closer (scale 1.11 at 19,
+  // 1.25 at 18) and sideways, and back.
+  const Camera home{0, 0, SAMPLE_CAMERA_Z}, near{0, 0, SAMPLE_CAMERA_Z - 1}, left{0.05, 0, SAMPLE_CAMERA_Z - 1},
+      right{-0.05, 0, SAMPLE_CAMERA_Z - 1}, close{0, 0, SAMPLE_CAMERA_Z - 2};
   auto b1 = [](int facing, Value last) {
-    return Placement{"B1", CHARACTER_IDS[0], 0.3, 0.62, 0, 1, facing, last};
+    return Placement{"B1", CHARACTER_IDS[0], 0.45, 0.2, 0, 0.8, facing, last};
   };
   auto b2 = [](int facing, Value last) {
-    return Placement{"B2", CHARACTER_IDS[1], 0.7, 0.62, 0, 0.9, facing, last};
+    return Placement{"B2", CHARACTER_IDS[1], 0.95, 0.2, 0, 0.72, facing, last};
   };
-  Placement prop{"B3", PROP_ID, 0.5, 0.8, 0.1, 1, 0, Value(nullptr)};
+  Placement prop{"B3", PROP_ID, 0.7, 0.4, 0.1, 1, 0, Value(nullptr)};
   const Value none(nullptr);
   return {
       {3,
@@ -136,7 +143,7 @@ void placeCamera(tarvine::StepCameraInfo& camera, Camera at) {
   camera.x = at.x;
   camera.y = at.y;
   camera.z = at.z;
-  camera.focal = 10;
+  camera.focal = SAMPLE_CAMERA_FOCAL;
   camera.speed = 0;
 }
 

@@ -46,6 +46,11 @@ inline constexpr const char* ROTATED_CELL_ID = "7";  // the legs, stored turned 
 inline constexpr double MUSIC_SECONDS = 1.5;
 inline constexpr double VOICE_OVER_SECONDS = 1.0;
 inline constexpr double CAMERA_MOVE_DURATION = 2;
+// The camera of the scene template and of the film's steps: an object at
+// depth 0 stands camera z in front of it and is drawn at the scale
+// focal / (z - focal), so twice the focal distance shows it at its own size.
+inline constexpr double SAMPLE_CAMERA_FOCAL = 10;
+inline constexpr double SAMPLE_CAMERA_Z = 2 * SAMPLE_CAMERA_FOCAL;
 inline constexpr int FILM_STEPS = 6;
 inline constexpr double FILM_SECONDS = 20;
 

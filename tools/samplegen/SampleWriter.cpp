@@ -297,18 +297,18 @@ void SampleWriter::writeSceneTemplate() {
   tarvine::SceneInfo scene;
   scene.id = SCENE_TEMPLATE_ID;
   scene.color = 0x87CEEB;
-  scene.camera = Value::map({{"x", 0}, {"y", 0}, {"z", 0}, {"focal", 10}});
+  scene.camera = Value::map({{"x", 0}, {"y", 0}, {"z", SAMPLE_CAMERA_Z}, {"focal", SAMPLE_CAMERA_FOCAL}});
   scene.bundles.push(Value::map({{"id", CHARACTER_IDS[0]},
                                  {"facing", 90},
-                                 {"scale", 1},
-                                 {"point", Value::array({0.3, 0.62, 0})},
+                                 {"scale", 0.8},
+                                 {"point", Value::array({0.45, 0.2, 0})},
                                  {"a", Value::array({LOOPED_ACTION_ID, 5})}}));
   scene.bundles.push(Value::map({{"id", CHARACTER_IDS[1]},
                                  {"facing", 270},
-                                 {"scale", 0.9},
-                                 {"point", Value::array({0.7, 0.62, 0})},
+                                 {"scale", 0.72},
+                                 {"point", Value::array({0.95, 0.2, 0})},
                                  {"a", Value::array()}}));
-  scene.bundles.push(Value::map({{"id", PROP_ID}, {"facing", 0}, {"scale", 1}, {"point", Value::array({0.5, 0.8, 0.1})}}));
+  scene.bundles.push(Value::map({{"id", PROP_ID}, {"facing", 0}, {"scale", 1}, {"point", Value::array({0.7, 0.4, 0.1})}}));
   writeFile("material/" + recordBlockPath(SCENE_TEMPLATE_ID), recordBlock({{SCENE_TEMPLATE_ID, scene.toJSON()}})->vector());
 }
 

@@ -237,6 +237,54 @@ TEST_F(PlayerLoadTest, ClearDropsTheFilmAndASecondLoadReplacesTheFilmRoot) {
   EXPECT_DOUBLE_EQ(player->totalTime(), 0);
 }
 
+// The film's context map and the objects it names refer to each other (each
+// takes the map as its context); clear and dispose must part them, and a
+// looped action's timeline must not keep its character's action alive.
+TEST_F(PlayerLoadTest, ClearAndDisposeReleaseEveryObjectOfThePlayedFilm) {
+  auto namedObjects = [&] {
+    std::vector<std::pair<std::string, std::weak_ptr<platform::Object>>> out;
+    Value scope = player->context();
+    for (const auto& key : scope.keys())
+      if (key != "Camera" && key != "Player")  // the process camera lives on
+        if (auto object = scope.get(key).as<platform::Object>()) out.emplace_back(key, object);
+    return out;
+  };
+  auto expectReleased = [](const std::vector<std::pair<std::string, std::weak_ptr<platform::Object>>>& objects,
+                           const std::weak_ptr<platform::Object>& root, const char* after) {
+    for (const auto& [name, object] : objects) EXPECT_TRUE(object.expired()) << name << " kept after " << after;
+    EXPECT_TRUE(root.expired()) << "film root kept after " << after;
+  };
+  auto playSomeSteps = [&] {
+    player->gotoAndPlay();
+    // Into step 3: the walk loops and the lift is about to start.
+    for (int ms = 0; ms < 10000 && player->currentStep() < 3; ms += 10) platform::RunLoop::main().advance(10);
+    frames(600);
+  };
+
+  ASSERT_TRUE(loadSample());
+  playSomeSteps();
+  auto first = namedObjects();
+  ASSERT_GE(first.size(), 5u);  // S1, B1, B2, B3, Subtitle
+  std::weak_ptr<platform::Object> firstRoot = player->movie();
+  player->clear();
+  frames(100);
+  expectReleased(first, firstRoot, "clear");
+
+  trace.lines->clear();
+  ASSERT_TRUE(loadSample());
+  playSomeSteps();
+  auto second = namedObjects();
+  ASSERT_GE(second.size(), 5u);
+  std::weak_ptr<platform::Object> secondRoot = player->movie();
+  std::weak_ptr<platform::Object> self = player;
+  player->dispose();
+  if (player->parent()) player->parent()->removeChild(player.get());
+  player.reset();
+  frames(100);
+  expectReleased(second, secondRoot, "dispose");
+  EXPECT_TRUE(self.expired()) << "the disposed player is kept";
+}
+
 TEST_F(PlayerLoadTest, TheFilmFitsTheViewKeepingItsAspect) {
   ASSERT_TRUE(loadSample());
   player->setWidth(1080);

@@ -281,5 +281,52 @@ TEST_F(RecordingHookTest, TheSampleFilmRecordsToItsEnd) {
   EXPECT_NEAR(player->currentTime(), t + 1.0 / 24, 1e-12);
 }
 
+// Frames Snapshot takes while the sample film is recorded: one in each step
+// that lasts (the last one ends as it starts, with its finality), with the
+// cast drawn (not only the scene colour and the subtitle), each
+// matching its reference picture. References are written only when missing
+// and ANIMORA_UPDATE_REFERENCES is set.
+TEST_F(RecordingHookTest, SnapshotsOfTheSampleFilmMatchTheReferencePictures) {
+  loadSample();
+  auto recorder = std::make_shared<TestRecorder>();
+  player->startRecordVideo(recorder, nullptr, nullptr);
+  // Ticks of 1/24 s: 1.5 s, 5 s, 8 s, 11 s and 15 s of film time.
+  const std::vector<int> at = {36, 120, 192, 264, 360};
+  std::vector<platform::BitmapDataRef> shots;
+  while (recorder->isRecording() && shots.size() < at.size()) {
+    platform::RunLoop::main().advance(1000.0 / 24);
+    recorder->tick(160);
+    if (recorder->ticks == at[shots.size()]) {
+      auto shot = Snapshot::displayShot(player->movie(), player->x(), player->y(), 640);
+      ASSERT_TRUE(shot);
+      shots.push_back(shot->clone());
+    }
+  }
+  ASSERT_EQ(shots.size(), at.size()) << "recording ended at tick " << recorder->ticks;
+  for (size_t i = 0; i < shots.size(); ++i) {
+    const auto& shot = *shots[i];
+    SCOPED_TRACE("picture at tick " + std::to_string(at[i]));
+    EXPECT_EQ(shot.width(), 640);
+    EXPECT_EQ(shot.height(), 359);
+    // The cast stands in the frame: above the subtitle band, a good share of
+    // the pixels is not the sky blue of the scene.
+    int cast = 0, total = 0;
+    for (int y = 0; y < shot.height() * 3 / 4; y += 2)
+      for (int x = 0; x < shot.width(); x += 2, ++total) {
+        uint32_t c = shot.getPixel32(x, y);
+        int dr = std::abs(static_cast<int>((c >> 16) & 0xFF) - 0x87), dg = std::abs(static_cast<int>((c >> 8) & 0xFF) - 0xCE),
+            db = std::abs(static_cast<int>(c & 0xFF) - 0xEB);
+        if (std::max({dr, dg, db}) > 40) ++cast;
+      }
+    EXPECT_GT(cast, total / 50) << "only the scene colour: the characters are not drawn";
+    std::string name = "sample-film-" + std::to_string(i) + ".png";
+    std::string why;
+    EXPECT_TRUE(platform::matchesReference(shot, std::string(ANIMORA_SOURCE_DIR) + "/engine/player/tests/reference/" + name,
+                                           std::string(ANIMORA_TEST_OUTPUT_DIR) + "/" + name, 24, 0.01, &why))
+        << why;
+  }
+  player->stopRecordVideo();
+}
+
 }  // namespace
 }  // namespace tarvine

@@ -244,4 +244,32 @@ TEST_F(SampleCharacterTest, DrawsTheLiftAndTheWalk) {
   expectPicture(*stage->drawToBitmapData(nullptr, false), "sample-actions.png");
 }
 
+// A looped action keeps its next round pending on its timeline with the
+// timeline itself among the call's arguments; a character that is destroyed
+// or stopped must not leave such a call on the timelines it gives back.
+TEST_F(SampleCharacterTest, TimelinesGivenBackHoldNoPendingCall) {
+  auto scene = tarvine::MxScene::defaultScene(assets_, 0xFFFFFFFF);
+  for (bool destroy : {true, false}) {
+    auto walker = scene->addBundle(Value(sg::CHARACTER_IDS[1]), 0.6, 0.1, 0, 0.8);
+    ASSERT_TRUE(walker);
+    walker->play(Text(sg::LOOPED_ACTION_ID));
+    auto pending = [&] {
+      for (const auto& t : walker->timelineQueue)
+        if (t->hasPendingCall()) return true;
+      return false;
+    };
+    for (int i = 0; i < 600 && !pending(); ++i) step(*scene);
+    ASSERT_TRUE(pending()) << "the walk schedules its next round";
+    std::vector<tarvine::AnimTimelineRef> given = walker->timelineQueue;
+    if (destroy) scene->delBundle(walker);
+    else walker->stopAction();
+    EXPECT_TRUE(walker->timelineQueue.empty());
+    for (const auto& t : given) {
+      EXPECT_TRUE(t->finality());
+      EXPECT_FALSE(t->hasPendingCall()) << (destroy ? "destroyed" : "stopped");
+    }
+    if (!destroy) scene->delBundle(walker);
+  }
+}
+
 }  // namespace

@@ -97,4 +97,41 @@ TEST(SampleFilmTest, TheScriptUsesEverySampleMaterialOverItsSteps) {
   EXPECT_EQ(length + 4, sg::FILM_SECONDS);
 }
 
+// Characters are drawn at focal / (d - focal), d = camera z + their depth,
+// and hidden when d is not beyond the focal distance: every camera of the
+// film (step records and moves) shows every placed piece at about its size.
+TEST(SampleFilmTest, EveryCameraShowsTheCastAtAboutItsOwnSize) {
+  tarvine::PlayScript script(sg::SampleFilm::playScript());
+  ASSERT_EQ(script.parseError(), "");
+  auto scaleAt = [](double cameraZ, double focal, double depth) { return focal / (cameraZ + depth - focal); };
+  size_t cameras = 0, moves = 0;
+  double focal = 0;
+  std::vector<double> depths;
+  for (const auto& item : *script.loadStack()) {
+    if (item->isStep()) {
+      auto step = item->arg().at(0).as<tarvine::StepItemInfo>();
+      ASSERT_TRUE(step);
+      focal = step->camera->focal;
+      EXPECT_EQ(focal, 10);
+      depths.clear();
+      for (const auto& scene : step->scenes)
+        for (const auto& b : scene->bundles) depths.push_back(b->z);
+      ASSERT_FALSE(depths.empty());
+      for (double z : depths) {
+        double s = scaleAt(step->camera->z, focal, z);
+        EXPECT_TRUE(s >= 0.9 && s <= 1.5) << "step camera z " << step->camera->z << ", depth " << z << ": " << s;
+      }
+      ++cameras;
+    } else if (item->object == "Camera" && item->fun == "moveTo") {
+      for (double z : depths) {
+        double s = scaleAt(item->arg().at(2).toNumber(), focal, z);
+        EXPECT_TRUE(s >= 0.9 && s <= 1.5) << "move to z " << item->arg().at(2).toNumber() << ": " << s;
+      }
+      ++moves;
+    }
+  }
+  EXPECT_EQ(cameras, static_cast<size_t>(sg::FILM_STEPS));
+  EXPECT_EQ(moves, static_cast<size_t>(sg::FILM_STEPS));
+}
+
 }  // namespace

@@ -273,6 +273,8 @@ TEST(SampleTreeTest, SceneTemplatePlacesTheMaterials) {
   EXPECT_EQ(infos.at(1).get("facing").toNumber(), 270);
   EXPECT_EQ(infos.at(2).get("id").toString(), samplegen::PROP_ID);
   EXPECT_EQ(scene->camera.get("focal").toNumber(), 10);
+  // Twice the focal distance away: characters at depth 0 show at their own size.
+  EXPECT_EQ(scene->camera.get("z").toNumber(), 20);
 }
 
 TEST(SampleTreeTest, SoundsCameraMoveAndConfiguration) {
