@@ -1,0 +1,372 @@
+#pragma once
+// The film editor view: a player that also builds a film step by step.
+//
+// One step is open at a time (gotoStep / readStep): its statements, its start
+// record and its end record are kept in edit buffers, every change goes into
+// them, marks the open record updated and announces an edit (edited(): the
+// screenplay is marked changed, the film length recomputed, the edit
+// listeners run). confirm() closes the open step into the film (append,
+// update, update of the step before the last, or delete); save() writes the
+// whole film back as play-script text into its screenplay and stores it as
+// the current user's draft; upload() saves and then posts it.
+//
+// Guarantees beyond the plain step model:
+//   - save validates the open step before closing it, builds the text and the
+//     material list first, and hands the screenplay its text, voice-over,
+//     length and material list together with writing the draft: a statement
+//     that cannot be written (a NaN, a name the reader would not read back)
+//     or a draft that cannot be stored fails the save (false; upload reports
+//     1003) and leaves the screenplay and the stored draft as they were;
+//   - save is refused while a save runs (an edit listener or a notify
+//     handler saving again) and while a draft is loading;
+//   - the open step lasts as long as its longest statement (the largest
+//     delay), the length confirm writes for it;
+//   - the buffers belong to the step they were read from: confirm writes them
+//     into that step (mCurrentEditStep), never into whichever step the player
+//     shows now;
+//   - a recorded voice-over stays pending (played, not written) until save
+//     commits it or cancelAudioRecord drops it; opening steps and playing keep
+//     it;
+//   - a music change marks the film changed; a subtitle on an open step with
+//     no statements is stored;
+//   - a "load.complete" or draft completion that arrives after clear() (or a
+//     newer load) is dropped.
+//
+// Made with std::make_shared (through the view's creation); the callbacks
+// it hands out are bound weakly to it.
+
+#include <memory>
+#include <string>
+
+#include "engine/foundation/Listeners.h"
+#include "engine/foundation/Logger.h"
+#include "engine/foundation/StringBuffer.h"
+#include "engine/player/Player.h"
+#include "engine/player/Screenplay.h"
+#include "engine/player/StepItemInfo.h"
+#include "platform/scene/Touch.h"
+
+namespace tarvine {
+
+class MxBundle;
+class MxCamera;
+class MxScene;
+class MxPoint;
+
+class Editor : public Player {
+  PLATFORM_OBJECT(Editor)
+ public:
+  static constexpr const char* VERSION_CREATE = "CORE_0.1";
+  static constexpr const char* NOTIFY_TYPE_STEP_APPEND = "step.append";
+  static constexpr const char* NOTIFY_TYPE_STEP_SCENE_BACKGROUND_CHANGED = "notify.step.scene.background.changed";
+  static constexpr const char* NOTIFY_TYPE_CLONE_SELECTED = "notify.clone.selected";
+  static constexpr const char* NOTIFY_TYPE_SELECTED_AUTO = "selected.auto";
+  static constexpr const char* NOTIFY_TYPE_SELECTED_TOUCH = "selected.touch";
+  static constexpr const char* NOTIFY_TYPE_UNSELECTED_AUTO = "unselected.auto";
+  static constexpr const char* NOTIFY_TYPE_UNSELECTED_TOUCH = "unselected.touch";
+  static constexpr int OPERATION_FLAG_NONE = -1;
+  static constexpr int OPERATION_FLAG_APPEND = 0;
+  static constexpr int OPERATION_FLAG_DELETE = 2;
+  static constexpr int OPERATION_FLAG_UPDATE = 3;
+  static constexpr int OPERATION_FLAG_UPDATE_LAST = 4;
+  static constexpr int SELECTED_STATE_AUTO = 0;
+  static constexpr int SELECTED_STATE_TOUCH = 1;
+  // The colour of a new film's first scene.
+  static constexpr uint32_t NEW_SCENE_COLOR = 0xEAEDF1;
+
+  Editor();
+  ~Editor() override;
+
+  // Player operations the editor replaces.
+  void dispose() override;
+  void initialize() override;
+  void play() override;
+  void gotoAndPlay(int index = 0) override;
+  // The open step lasts as long as its longest statement.
+  double getStepTimeLength(int index) override;
+  // The open step: its start stage rebuilt from the open record, then its statements.
+  std::shared_ptr<ScriptItems> getStepStack(int index) override;
+  void gotoAndStop(int p) override;
+  void gotoStep(int p) override;
+  void clear() override;
+
+  // Loading.
+  bool checkLocal() const;
+  virtual void loadNew(const platform::Value& header);
+  virtual void loadLocal(const platform::Value& header);
+  virtual void onLoadLocalComplete(int result);
+  virtual void createScript();
+  virtual void abandon();
+
+  // Edit state.
+  virtual void edited();
+  virtual bool hasEdited() const;
+  virtual bool isChanged() const;
+  virtual bool isEmpty() const { return false; }
+  virtual double scriptLength();
+  void addEditListener(const Callback& listener) { mOnEditListener.add(listener); }
+  void removeEditListener(const Callback& listener) { mOnEditListener.remove(listener); }
+  int selectedState() const { return _selectedState; }
+  void setSelectedState(int value) { _selectedState = value; }
+  const std::shared_ptr<AssetManager>& assetsManager() const { return mAssetManager; }
+  // The copy buffer itself.
+  const PlayScriptItemList& cacheScriptItems() const { return _cacheScriptItems; }
+
+  // Steps.
+  virtual void resetStepStack();
+  virtual void readStep(int _p);
+  virtual void confirm();
+  virtual PlayScriptItemRef generateStepInfo();
+  virtual int insertStep(int start);
+  virtual int deleteStep(int index);
+  virtual int copyStep(int index);
+  virtual int pasteStep(int start);
+  virtual int pasteAfterStep();
+  virtual void playSection(int from, int to);
+  virtual void preview();
+  virtual int currentStepStatus() const { return _execStepItemInfoTem->status; }
+  // The largest delay among the open step's statements (NaN skipped), 0 for none.
+  virtual double currentStepTemDealy() const;
+  // The action ids of the open step's "play" statements of that object, last first.
+  virtual platform::Value getCurStepActionsByAlias(const std::string& alias) const;
+  // The sound of the open step's first "playSound" statement of that object, or null.
+  virtual platform::ByteArrayRef getCurStepSoundByAlias(const std::string& alias) const;
+
+  // Snapshots of the stage into the end record (none announces an edit).
+  virtual void appendBundleSnapshot(const std::shared_ptr<MxBundle>& bundle);
+  virtual void deleteBundleSnapshot(const std::shared_ptr<MxBundle>& bundle);
+  virtual void updateBundleSnapshot(const std::shared_ptr<MxBundle>& bundle);
+  virtual void updateBundleSnapshotPoint(const std::shared_ptr<MxBundle>& bundle, const MxPoint& point);
+  virtual void updateBundleSnapshotAnim(const std::shared_ptr<MxBundle>& bundle, const platform::Value& animArg,
+                                        bool isMain = true);
+  virtual void updateSceneSnapshot(const std::shared_ptr<MxScene>& scene);
+  virtual void updateCameraSnapshot(const std::shared_ptr<MxCamera>& camera);
+  virtual StepBundleList loadStepBundleInfosBySteps(const Text& sceneAlias, const Text& bundleId, const Text& owner,
+                                                    int p, const platform::Value& excludes) const;
+
+  // Stage events: what a change on the stage writes into the open step.
+  virtual void onBundleScale(const std::shared_ptr<MxBundle>& b);
+  virtual void onBundleMoved(const std::shared_ptr<MxBundle>& b);
+  virtual void onCameraMoved();
+  virtual void onBundleFacing(platform::Event& e);
+  virtual void dropBundle(const std::shared_ptr<MxBundle>& bundle);
+  virtual void resetBundle(const std::shared_ptr<MxBundle>& bundle);
+
+  // Saving. save answers whether the film was written and stored.
+  virtual bool save();
+  virtual void upload(Screenplay::ResultFn onResult);
+  virtual bool savepreview(const platform::ByteArrayRef& data);
+  virtual void updateDub(const Text& value);
+
+  // Voice-over, music, subtitle.
+  virtual void changeDub(const Text& value);
+  virtual bool isDubChanging() const;
+  virtual void saveAudioRecord();
+  virtual void cancelAudioRecord();
+  virtual void changeBgMusic(const Text& id);
+  virtual void previewBGMusic(const Text& id);
+  virtual void pauseBGMusic();
+  virtual void changeSubtitle(const std::string& text, bool autoSave);
+
+  // Adding materials; this view adds none itself.
+  virtual void addMaterial(const std::string& id, const platform::Value& property);
+  // A statement created a named object (the scene objects' touch hooks).
+  virtual void onRuntimeRegister(platform::Event& e);
+
+  // The edit buffers (read by the editing panels and tests).
+  int currentEditStep() const { return mCurrentEditStep; }
+  const ScriptItems& execStackTem() const { return _execStackTem; }
+  const std::shared_ptr<StepItemInfo>& execStepItemInfoTem() const { return _execStepItemInfoTem; }
+  const std::shared_ptr<StepItemInfo>& execStepItemSnapshotInfoTem() const { return _execStepItemSnapshotInfoTem; }
+  const Text& tempDub() const { return mTempDub; }
+  int operationFlag() const { return _operationFlag.flag; }
+  const std::shared_ptr<StringBuffer>& textBuffer() const { return sb2; }
+  const std::shared_ptr<MxBundle>& selectedClone() const { return _selectedClone; }
+  void setSelectedClone(const std::shared_ptr<MxBundle>& value) { _selectedClone = value; }
+  bool isSaving() const { return saving_; }
+  bool isLoading() const { return loading_; }
+
+ protected:
+  void dispatchEditorNotify(const platform::Value& data);
+  // "load.complete" 100 ms from now, unless the editor is cleared or loads again first.
+  void scheduleLoadComplete();
+  // Hides the drag clone, when there is one.
+  void hideClone();
+  // Whether the buffers hold a step that confirm can write (they were read
+  // from step mCurrentEditStep, which is still there).
+  bool buffersMatchOpenStep() const;
+  // Whether step index is the open step (a step was read and not closed since).
+  bool isOpenStep(int index) const;
+  // The open step's statements and records can be written as text.
+  bool openStepWritable() const;
+  // Moves the camera at once back to the open step's camera move, or else to
+  // the open record's start place.
+  void putCameraBack();
+  // The open step's "Camera" "follow" statement naming that alias is removed.
+  void removeFollowOf(const Text& alias);
+  // The current scene's alias (null without a scene).
+  Text currentSceneAlias() const;
+  std::shared_ptr<StepBundleInfo> bundleRecord(const std::shared_ptr<MxBundle>& bundle) const;
+  std::shared_ptr<StepBundleInfo> makeBundleRecord(const std::shared_ptr<MxBundle>& bundle) const;
+
+  std::shared_ptr<StringBuffer> sb2 = std::make_shared<StringBuffer>();
+  ScriptItems _execStackTem;
+  PlayScriptItemRef _finalityItem;
+  std::shared_ptr<StepItemInfo> _execStepItemInfoTem = std::make_shared<StepItemInfo>();
+  std::shared_ptr<StepItemInfo> _execStepItemSnapshotInfoTem = std::make_shared<StepItemInfo>();
+  PlayScriptItemList _cacheScriptItems;
+  std::shared_ptr<MxBundle> _selectedClone;
+  int _selectedState = SELECTED_STATE_AUTO;
+  struct {
+    int flag = 0;
+    int line = 0;
+  } _operationFlag;
+  PlayScriptItemRef tmpPlayScriptItem;
+  double imagePixel;
+  int mCurrentEditStep = 0;
+  Text mTempDub;
+  Listeners mOnEditListener;
+
+  // Materials, touch and clone drag ------------------------------------------
+  // Adding materials (EditorMaterials.cpp): the store's pick goes into the
+  // open step. Every load announces itself with EVENT_TYPE_LOAD_SOURCE_BEGIN
+  // and EVENT_TYPE_LOAD_SOURCE_COMPLETE (the action load with the loading
+  // overlay instead), paired on every path: success, failure, cancel (a scene
+  // template load cancels the loads under way) and a load that comes back
+  // after its step was closed. A load that brings no record, is cancelled or
+  // comes back late changes nothing and says so with
+  // EVENT_TYPE_LOAD_SOURCE_ERROR ({"id", "reason"}) and a logged error.
+  // Touch (EditorTouch.cpp, EditorSceneTouch.cpp): the scene's raw touches
+  // select, drag and pinch the selected character, or else pan and zoom the
+  // camera. Clone drag (EditorCloneDrag.cpp).
+ public:
+  static constexpr const char* EVENT_TYPE_LOAD_SOURCE_ERROR = "EVENT_TYPE_LOAD_SOURCE_ERROR";
+  static constexpr const char* LOAD_ERROR_FAILED = "failed";
+  static constexpr const char* LOAD_ERROR_CANCELLED = "cancelled";
+  static constexpr const char* LOAD_ERROR_STALE = "stale";
+  static constexpr const char* SCENE_RECOLOUR_ID = "920000000000000000000";
+  static constexpr const char* LOADING_TEXT = "正在加载中......";
+  static constexpr uint32_t NO_VALUE = 2147483647;
+
+  virtual void addAction(const Text& id, const Text& bundleId, const Text& bundleAlias, const platform::Value& holds);
+  virtual void replaceBundle(const std::string& alias, const std::string& id);
+  // Loads under way, and whether one of them shows the loading overlay.
+  size_t pendingMaterialLoads() const;
+  bool materialOverlayShown() const;
+
+  virtual void onSceneTouch(platform::Event& event);
+  virtual void onBundleRecognized(const platform::TouchRef& touch, const std::shared_ptr<MxBundle>& character);
+  virtual void onSceneRecognized(const platform::TouchRef& touch);
+  virtual void onBundlePanBegan(const platform::TouchRef& touch, const std::shared_ptr<MxBundle>& character);
+  virtual void onBundlePanChanged(const platform::TouchRef& touch, const std::shared_ptr<MxBundle>& character);
+  virtual void onBundlePanEnded(const platform::TouchRef& touch, const std::shared_ptr<MxBundle>& character);
+  virtual void onBundlePinchBegan(const std::shared_ptr<MxBundle>& character);
+  virtual void onBundlePinchChanged(const std::shared_ptr<MxBundle>& character, const platform::Point& localLocation,
+                                    double ratio, const platform::Point& offset);
+  virtual void onBundlePinchEnded(const std::shared_ptr<MxBundle>& character);
+  virtual void onBundlePanEnd(const std::shared_ptr<MxBundle>& character);
+  virtual platform::Matrix& getTransformationMatrixToRoot(const platform::DisplayObject* object,
+                                                         platform::Matrix& matrix, bool includeSelf);
+  virtual void onSceneBegan(const platform::TouchRef& touch);
+  virtual void onSceneChanged(const platform::TouchRef& touch);
+  virtual void onSceneEnded(const platform::TouchRef& touch);
+  virtual void onScenePinchBegan();
+  virtual void onScenePinchChanged(double ratio, const platform::Point& offset);
+  virtual void onScenePinchEnded();
+
+  virtual void showCloneBundle(const std::shared_ptr<MxBundle>& character);
+  virtual void onBundleClonePanEnd(const std::shared_ptr<MxBundle>& clone);
+  virtual void moveBundleA(const std::shared_ptr<MxBundle>& character, const MxPoint& point);
+
+  // Touch state (read by tests).
+  const std::shared_ptr<MxBundle>& touchTarget() const { return targetBundle; }
+  bool isPinching() const { return isMultitouchMoved; }
+  bool isDraggingTouch() const { return isPointMoved; }
+
+  static platform::Matrix HELPER_MATRIX;
+  static platform::Matrix HELPER_MATRIX2;
+  static platform::Point HELPER_POINT;
+  static platform::Point HELPER_RESULT_POINT;
+
+ protected:
+  // One material load: what it announced and what it was meant for.
+  struct MaterialLoad;
+  using MaterialLoadRef = std::shared_ptr<MaterialLoad>;
+  // Starts bookkeeping a load (and announces it or shows the overlay).
+  MaterialLoadRef beginMaterialLoad(const std::string& id, bool announce, bool overlay);
+  // Closes a load: complete event or overlay, paired once. False when it
+  // was closed already (cancelled), or when it no longer belongs to the open
+  // step (then it is reported as stale).
+  bool endMaterialLoad(const MaterialLoadRef& load);
+  // Closes every open load as cancelled (before the asset queue is cancelled).
+  void cancelMaterialLoads();
+  void reportMaterialFailure(const std::string& id, const char* reason);
+  void addSceneTemplate(const std::string& id, const platform::Value& property, int stepIndex);
+  void onSceneTemplateLoaded(const MaterialLoadRef& load, int stepIndex);
+  void addCameraMove(const platform::Value& property);
+  void followCharacter(const platform::Value& property);
+  void cameraBackToStepStart();
+  void addBundleMaterial(const std::string& id, const platform::Value& property);
+  void onBundleMaterialLoaded(const MaterialLoadRef& load, const platform::Value& property);
+  void onActionLoaded(const MaterialLoadRef& load, const Text& bundleId, const Text& bundleAlias,
+                      const platform::Value& holds);
+  void onReplaceLoaded(const MaterialLoadRef& load, const std::string& alias, int total);
+  // Hides every existing member of the scene (backgrounds only, or all) and
+  // removes its records and statements from the open step.
+  void clearSceneMembers(bool backgroundsOnly);
+  // The character of the scene under that alias, or null.
+  std::shared_ptr<MxBundle> sceneBundle(const Text& alias) const;
+  // The character a touch hit: the owner of the part whose picture it touched.
+  std::shared_ptr<MxBundle> hitBundle(const platform::TouchRef& touch) const;
+  // Puts a character back where the open record starts it (x, y, z, scale).
+  void bundleToStart(const std::shared_ptr<MxBundle>& character, bool rounded);
+  void notifyEditor(const char* type, const platform::Value& object = platform::Value());
+  // A statement (or a pattern to find statements) with these names.
+  static PlayScriptItemRef statement(const Text& object, const Text& fun, const Text& property = std::nullopt);
+  // Hooks of the film objects' events (by runtimeRegister).
+  void onHookedCameraZoom(platform::Event& e);
+  void onHookedBundleFacing(platform::Event& e);
+  void onHookedBundleZoom(platform::Event& e);
+  void onHookedBundleScale(platform::Event& e);
+  void onHookedCloneZoom(platform::Event& e);
+
+  bool isPointBegan = false;
+  bool isPointMoved = false;
+  bool isPointRecognized = false;
+  bool isMultitouchBegan = false;
+  bool isMultitouchMoved = false;
+  std::shared_ptr<MxBundle> preTargetBundle;
+  std::shared_ptr<MxBundle> targetBundle;
+  double beganGlobalX1 = 0;
+  double beganGlobalY1 = 0;
+  double beganGlobalX2 = 0;
+  double beganGlobalY2 = 0;
+  double _cx = 0;
+  double _cy = 0;
+  platform::Point _offset;
+  platform::Point _localLocation;
+  double _d1X = std::numeric_limits<double>::quiet_NaN();
+  double _d1Y = std::numeric_limits<double>::quiet_NaN();
+  double _d2X = std::numeric_limits<double>::quiet_NaN();
+  double _d2Y = std::numeric_limits<double>::quiet_NaN();
+  double _ignoreDragDist = 40.0;
+  std::vector<MaterialLoadRef> materialLoads_;
+  // End of materials, touch and clone drag -----------------------------------
+
+
+ private:
+  Logger logger_ = Logger::getLogger("Editor");
+  // Counts loads and clears: a completion of an older one is dropped.
+  uint64_t loadSerial_ = 0;
+  bool loading_ = false;
+  bool saving_ = false;
+  // A step was read into the buffers and not closed since. After
+  // construction, clear and resetStepStack no step is open, whatever
+  // mCurrentEditStep says, so a step added later at that index is played
+  // from the film.
+  bool stepOpen_ = false;
+};
+
+using EditorRef = std::shared_ptr<Editor>;
+
+}  // namespace tarvine
