@@ -240,18 +240,23 @@ TEST_F(PlayerExportTest, TheSampleFilmExportsThroughThePlayer) {
   ASSERT_EQ(snapshots.size(), std::size(times));
   std::map<double, platform::BitmapDataRef> frames;
   for (double t : times) {
-    // Frame n holds film time (n + 1) / 12: the one for t starts at t - 1/12.
-    frames[t] = pictureAt(path, intro + t - 1.0 / 12 + 1.0 / 48);
+    // Frame n holds film time (n + 1) / 12 and starts at n / 12 after the
+    // intro: the one for t starts at t - 1/12. Seeking gives the first frame
+    // starting at or after the time asked, so ask half a frame before.
+    frames[t] = pictureAt(path, intro + t - 1.0 / 12 - 1.0 / 24);
     ASSERT_TRUE(frames[t]);
     EXPECT_EQ(frames[t]->width(), 640);
     EXPECT_EQ(frames[t]->height(), 360);
   }
   for (double t : times) {
     SCOPED_TRACE(t);
-    EXPECT_LE(blockDifference(*snapshots[t], *frames[t]), 16);
+    // JPEG at 80, H.264 at 300 kb/s and a row of stretch: within 20 of 255
+    // on 40-pixel block means (a neighbouring frame of moving characters is
+    // about as close; another second of the film is far).
+    EXPECT_LE(blockDifference(*snapshots[t], *frames[t]), 20);
     for (double other : times) {
       if (other != t && blockDifference(*snapshots[t], *snapshots[other]) > 40) {
-        EXPECT_GT(blockDifference(*snapshots[other], *frames[t]), 16) << "frame of " << t << " vs " << other;
+        EXPECT_GT(blockDifference(*snapshots[other], *frames[t]), 20) << "frame of " << t << " vs " << other;
       }
     }
   }
