@@ -53,8 +53,8 @@ TEST_F(EditorMaterials, SceneTemplatePlacesItsPiecesItsColourAndItsCamera) {
   const auto& camera = *editor->execStepItemInfoTem()->camera;
   EXPECT_EQ(camera.alias, tarvine::Text("Camera"));
   EXPECT_EQ(camera.x, 0);
-  EXPECT_EQ(camera.z, 0);
-  EXPECT_EQ(camera.focal, 10);
+  EXPECT_EQ(camera.z, sg::SAMPLE_CAMERA_Z);  // twice the focal distance: pieces at their own size
+  EXPECT_EQ(camera.focal, sg::SAMPLE_CAMERA_FOCAL);
   EXPECT_EQ(camera.speed, 0);
   EXPECT_EQ(editor->execStepItemInfoTem()->status, StepItemInfo::STATUS_UPDATED);
 
@@ -73,7 +73,7 @@ TEST_F(EditorMaterials, SceneTemplatePlacesItsPiecesItsColourAndItsCamera) {
     EXPECT_TRUE(endRecord(r.alias));
     EXPECT_TRUE(editor->context().get(*r.alias).as<tarvine::Background>());
   }
-  EXPECT_EQ(openScene()->bundles[0]->x, 0.3);
+  EXPECT_EQ(openScene()->bundles[0]->x, 0.45);
   EXPECT_EQ(openScene()->bundles[1]->facing, 270);
   // Only the first piece names an action (its list has two elements).
   auto plays = statements(openScene()->bundles[0]->alias, std::string("play"));
