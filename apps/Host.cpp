@@ -1,10 +1,15 @@
 #include "apps/Host.h"
 
+#include <algorithm>
+#include <chrono>
 #include <exception>
 #include <filesystem>
 
 #include "app/shell/BackManager.h"
 #include "app/shell/Common.h"
+#include "app/shell/ExportAction.h"
+#include "app/shell/VideoHelper.h"
+#include "apps/ExportProgress.h"
 #include "bridge/native/ExtensionEntry.h"
 #include "bridge/stage/ApplicationBridge.h"
 #include "engine/assets/StorageFlusher.h"
@@ -18,6 +23,10 @@ namespace host {
 
 namespace {
 constexpr double kStartUpLimitMs = 60000;
+
+double wallMs() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 constexpr double kDefaultWaitLimitMs = 60000;
 }  // namespace
 
@@ -27,6 +36,7 @@ Host::~Host() {
   platform::RunLoop& loop = platform::RunLoop::main();
   if (ticker_) loop.clearTimer(ticker_);
   if (poller_) loop.removePoller(poller_);
+  if (clockPoller_) loop.removePoller(clockPoller_);
   if (frameHook_ && app_ && app_->sceneGraph()) app_->sceneGraph()->stage()->removeAfterFrameHook(frameHook_);
 }
 
@@ -61,6 +71,9 @@ bool Host::setUp() {
   shell_ = std::make_shared<HostShell>(points);
   HostShell::install(shell_);
   kestrova::ane::ApplicationBridge::install();
+  ExportProgress::attach();  // a progress bar on the command line while a film exports
+  kestrova::app::ExportAction::setRecorder(
+      []() -> std::shared_ptr<tarvine::IVideoHelper> { return kestrova::app::VideoHelper::instance(); });
 
   platform::RunLoop& loop = platform::RunLoop::main();
   loop.useRealClock();
@@ -93,8 +106,28 @@ bool Host::setUp() {
     frameHook_ = app_->sceneGraph()->stage()->addAfterFrameHook(
         platform::callable_fn<void()>(this, [this] { frameDirty_ = true; }));
     poller_ = loop.addPoller(platform::callable_mp(this, &Host::pollWindow));
+  } else {
+    clockPoller_ = loop.addPoller(platform::callable_mp(this, &Host::fastForward));
   }
   return true;
+}
+
+bool Host::fastForward(int) {
+  platform::RunLoop& loop = platform::RunLoop::main();
+  if (advancing_) return false;  // the advance below polls again
+  const bool recording = kestrova::app::VideoHelper::instance()->isRecording();
+  const double wall = wallMs();
+  if (!loop.isManual()) {
+    if (!recording) return false;
+    loop.useManualClock(loop.now());  // the same time line, moved by this host from now on
+    lastWallMs_ = wall;
+  }
+  const double step = recording ? 1000.0 / 24 : std::max(0.0, wall - lastWallMs_);
+  lastWallMs_ = wall;
+  advancing_ = true;
+  loop.advance(step);
+  advancing_ = false;
+  return recording;
 }
 
 int Host::run() {

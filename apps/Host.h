@@ -15,6 +15,12 @@
 //   snapshot <png>                     writes the stage's picture
 // Headless by default; with a window it keeps running until the window
 // closes. Returns the process's exit code.
+//
+// The application's exporter (VideoHelper) is installed as the export
+// screen's recorder. Headless, an export runs on a manual clock that the host
+// moves one recorder tick (1000/24 ms) per turn while the exporter records,
+// so it takes only as long as rendering and encoding; afterwards the clock
+// follows real time again (still moved by the host).
 
 #include <memory>
 #include <string>
@@ -71,6 +77,7 @@ class Host : public StageWindow::Input, public std::enable_shared_from_this<Host
   void finishSteps(int code);
   void onFrame();
   bool pollWindow(int waitMs);
+  bool fastForward(int waitMs);
 
   HostOptions options_;
   tarvine::Logger log_;
@@ -89,6 +96,9 @@ class Host : public StageWindow::Input, public std::enable_shared_from_this<Host
   bool wasAwake_ = false;
   uint64_t frameHook_ = 0;
   platform::RunLoop::Id poller_ = 0;
+  platform::RunLoop::Id clockPoller_ = 0;
+  bool advancing_ = false;
+  double lastWallMs_ = 0;
   platform::RunLoop::Id ticker_ = 0;
 };
 

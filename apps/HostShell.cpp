@@ -1,5 +1,6 @@
 #include "apps/HostShell.h"
 
+#include "apps/ExportProgress.h"
 #include "bridge/native/InteractiveContext.h"
 #include "platform/core/RunLoop.h"
 
@@ -77,6 +78,7 @@ bool HostShell::popViewController(const platform::ObjectRef& viewController) {
 void HostShell::share(const std::string& weiboId, const std::string&, const std::string& videoPath,
                       const platform::ObjectRef&) {
   answer("share " + weiboId + " " + videoPath);
+  if (!videoPath.empty()) ExportProgress::finished(videoPath);  // the exported video, on the command line
 }
 
 void HostShell::showToastText(const std::string& text) { answer("toast " + text); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <mutex>
 #include <set>
 #include <string_view>
 
@@ -48,6 +49,13 @@ const std::set<std::string_view>& persistentFlags() {
 std::set<std::string>& persisted() {
   static std::set<std::string> flagsOn;
   return flagsOn;
+}
+
+// Runs may be made from several threads at once (the exporter's sound track
+// beside its video encode): the persistent options are read and changed under this.
+std::mutex& persistedMutex() {
+  static std::mutex m;
+  return m;
 }
 
 bool isOption(const std::string& arg) { return arg.size() > 1 && arg[0] == '-'; }
@@ -120,8 +128,11 @@ bool TranscoderCommand::checkFile(const std::string& option, const std::string& 
 TranscoderCommand TranscoderCommand::build(const std::vector<std::string>& args) {
   TranscoderCommand cmd;
   std::vector<std::string>& out = cmd.arguments_;
-  for (const std::string& flag : persisted()) {
-    if (std::find(args.begin(), args.end(), flag) == args.end()) out.push_back(flag);
+  {
+    std::lock_guard<std::mutex> lock(persistedMutex());
+    for (const std::string& flag : persisted()) {
+      if (std::find(args.begin(), args.end(), flag) == args.end()) out.push_back(flag);
+    }
   }
   bool formatForced = false;  // a "-f" among the options of the file being described
   for (size_t i = 0; i < args.size(); ++i) {
@@ -180,9 +191,13 @@ TranscoderCommand TranscoderCommand::build(const std::vector<std::string>& args)
 
 void TranscoderCommand::commit(const TranscoderCommand& command) {
   if (command.refused()) return;
+  std::lock_guard<std::mutex> lock(persistedMutex());
   for (const std::string& flag : command.persistent_) persisted().insert(flag);
 }
 
-void TranscoderCommand::resetPersistentOptions() { persisted().clear(); }
+void TranscoderCommand::resetPersistentOptions() {
+  std::lock_guard<std::mutex> lock(persistedMutex());
+  persisted().clear();
+}
 
 }  // namespace kestrova::native

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <mutex>
 #include <thread>
 
 namespace platform {
@@ -17,9 +18,17 @@ TraceSink& sinkSlot() {
   static TraceSink sink;
   return sink;
 }
+
+// Lines may come from worker threads (a transcoder run's output): one at a
+// time reaches the sink. Recursive: a sink may trace.
+std::recursive_mutex& traceMutex() {
+  static std::recursive_mutex m;
+  return m;
+}
 }  // namespace
 
 void trace(const std::string& line) {
+  std::lock_guard<std::recursive_mutex> lock(traceMutex());
   if (auto& sink = sinkSlot()) {
     sink(line);
     return;
@@ -28,6 +37,7 @@ void trace(const std::string& line) {
 }
 
 TraceSink setTraceSink(TraceSink sink) {
+  std::lock_guard<std::recursive_mutex> lock(traceMutex());
   TraceSink old = std::move(sinkSlot());
   sinkSlot() = std::move(sink);
   return old;

@@ -117,7 +117,8 @@ class RunLoop {
   std::vector<std::pair<Id, Poller>> pollers_;
 };
 
-// Trace output (stderr), with a hook for tests to capture lines.
+// Trace output (stderr), with a hook for tests to capture lines. Safe to
+// call from any thread: lines reach the sink one at a time.
 void trace(const std::string& line);
 using TraceSink = std::function<void(const std::string&)>;
 // Installs a sink (empty restores stderr); returns the previous one.

@@ -1,0 +1,145 @@
+#pragma once
+// The film-to-video exporter, one per process (instance(), made on first use;
+// a second construction throws "Single instance"). It records a film that a
+// player hands it (startRecord, called by Player::startRecordVideo):
+//
+// - every tick of its own engine timer (1000/24 ms of the run loop's clock)
+//   it advances the film by 1/24 s with renderManual, and every second tick it
+//   captures the film root 640 pixels wide as frame n of the frame folder
+//   ("__qorimg_%06d.jpg", from 0, JPEG written by a worker thread while the
+//   next frames render) and reports progress as a whole percentage of the
+//   film's length, kept within 0..100;
+// - when the film stops (its play-stop listener) or 300 s are recorded, it
+//   finishes in one go: the voice track and the music track are made from the
+//   film's sound and mixed (on worker threads, the two tracks side by side,
+//   while the main thread encodes the frames to an H.264 stream), then the
+//   sound is added as AAC and the intro clip, the film and the outro clip are
+//   joined into "__qoroutputvideo.mp4" in the output folder. Every command
+//   line is the one given for its step; only their order in time overlaps;
+// - one frame later the completion gets the MP4's native path.
+//
+// The export's time is the run loop's clock only: a host that advances a
+// manual clock as fast as it can exports as fast as rendering and encoding
+// allow, with the same frames and sound as at the film's own pace.
+//
+// Every step is checked (exit codes, files written, the finished MP4 read
+// back with an H.264 and an AAC stream). A failed step ends the export: an
+// error line names the step, the work folders are removed and the
+// completion gets "". stopRecord cancels: the completion gets "" one frame
+// later and no command runs. Progress and completion callbacks may be empty.
+// Progress is also dispatched as the event "progress" (data: the percentage)
+// for observers such as the host's command line.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/shell/AudioHelper.h"
+#include "app/shell/FrameWriter.h"
+#include "app/shell/RecordedFilm.h"
+#include "engine/foundation/Logger.h"
+#include "engine/foundation/Mp3ConcatParam.h"
+#include "engine/player/IVideoHelper.h"
+#include "platform/core/EventDispatcher.h"
+
+namespace kestrova::app {
+
+class VideoHelper : public platform::EventDispatcher, public tarvine::IVideoHelper {
+  PLATFORM_OBJECT(VideoHelper)
+  struct Passkey {};
+
+ public:
+  static constexpr const char* EVENT_PROGRESS = "progress";
+
+  static const std::shared_ptr<VideoHelper>& instance();
+  explicit VideoHelper(Passkey);
+  ~VideoHelper() override;
+
+  bool isRecording() const override { return mIsRecording; }
+  void startRecord(std::shared_ptr<tarvine::Player> player, ProgressHandler onProgress,
+                   CompleteHandler onComplete) override;
+  // Records any film (the player through its own view of it).
+  void startRecordFilm(std::shared_ptr<RecordedFilm> film, ProgressHandler onProgress,
+                       CompleteHandler onComplete);
+  void stopRecord() override;
+  // Appends `seconds` of silence, in pieces of at most mEmptyLen seconds of
+  // the silent MP3's working copy; false when that copy cannot be made.
+  bool fillEmpty(tarvine::Mp3ConcatParam& param, double seconds);
+  void exportRecord() override;
+  // Delivers the completion and forgets the recording.
+  void recordEnd(const std::string& path);
+  void clear() override;
+  void onRecordEnterFrame(const platform::ValueList& args);
+
+  // The frame file of sequence number n.
+  static std::string frameFile(int n);
+
+  const std::string recordVideoBits = "300k";
+  const std::string recordVideoWxH = "640*360";
+  const std::string recordAudioSampleRate = "44100";
+  const std::string recordAudioBits = "96k";
+  const std::string recordAcodec = "libfaac";
+  const double recordVideoMax = 300;
+  const double recordVideoFrame = 12;
+  const double recordVideoBaseFrameRate = 1.0 / 24;
+  const double recordVideoFrameRate = 1.0 / 12;
+  const double recordVideoWidth = 640;
+  const double mEmptyLen = 6;
+
+ private:
+  // What a step that may run off the main thread found: the first failure
+  // (step and why) and warnings, logged by the main thread afterwards.
+  struct Outcome {
+    std::string step;
+    std::string why;
+    std::vector<std::string> warnings;
+    bool failed(const std::string& s, const std::string& w) {
+      if (step.empty()) {
+        step = s;
+        why = w;
+      }
+      return false;
+    }
+  };
+  // The film's sound, read from the player on the main thread at the finish.
+  struct SoundInput {
+    std::vector<RecordedFilm::SoundClip> clips;
+    double total = 0;
+    std::string musicId;
+    RecordedFilm::Bytes musicBytes;
+    double musicMs = 0;
+  };
+
+  void onRecordEndCall(const platform::ValueList& args);
+  void onPlayStop(const platform::ValueList& args);
+  void captureFrame();
+  // The finishing steps; each false return has logged why.
+  bool finishRecord();
+  bool copyClips();
+  bool makeClipStream(const std::string& clip, const std::string& stream, Outcome& out);
+  // The sound track (voice track and music track side by side, then mixed)
+  // into AUDIO_MP3; runs on a worker thread while the frames are encoded.
+  Outcome makeSoundTrack(const SoundInput& input);
+  bool makeVoiceTrack(const SoundInput& input, Outcome& out);
+  bool makeMusicTrack(const SoundInput& input, Outcome& out);
+  bool mixSound(Outcome& out);
+  bool appendSilence(tarvine::Mp3ConcatParam& param, double seconds, Outcome& out);
+  bool run(const char* step, const std::vector<std::string>& args);
+  bool fail(const std::string& step, const std::string& why);
+  void removeWorkFolders();
+  void reportProgress(double percent);
+
+  bool mIsRecording = false;
+  std::shared_ptr<RecordedFilm> mPlayer;
+  ProgressHandler mOnProgress;
+  CompleteHandler mOnComplete;
+  tarvine::Logger logger;
+  std::shared_ptr<AudioHelper> mAudioHelper = std::make_shared<AudioHelper>();
+  std::string mEmptyFile;
+  double recordVideoDuration = 0;
+  double recordVideoFrameTime = 0;
+  int recordVideoSequence = 0;
+  FrameWriter frameWriter_;
+};
+
+}  // namespace kestrova::app

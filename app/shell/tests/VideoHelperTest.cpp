@@ -1,0 +1,499 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <regex>
+
+#include "ExportStage.h"
+#include "FakeFilm.h"
+#include "app/shell/VideoHelper.h"
+#include "app/shell/VideoProbe.h"
+#include "platform/runtime/PNGCodec.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using apptest::Args;
+using apptest::FakeFilm;
+using apptest::RecordingTranscoder;
+using kestrova::app::PathUtils;
+using kestrova::app::RecordedFilm;
+using kestrova::app::VideoHelper;
+using kestrova::app::VideoProbe;
+
+class VideoHelperTest : public apptest::ExportStage {
+ protected:
+  void SetUp() override {
+    ExportStage::SetUp();
+    film = std::make_shared<FakeFilm>();
+  }
+  void TearDown() override {
+    VideoHelper::instance()->stopRecord();
+    VideoHelper::instance()->clear();
+    ExportStage::TearDown();
+  }
+
+  // Records the film to its end; "<none>" when no completion came.
+  std::string record(bool untilComplete = true) {
+    completed = false;
+    result = "<none>";
+    progress.clear();
+    VideoHelper::instance()->startRecordFilm(
+        film, [this](double p) { progress.push_back(p); },
+        [this](const std::string& path) {
+          completed = true;
+          result = path;
+        });
+    for (int i = 0; untilComplete && !completed && i < 100000; ++i) frame();
+    return result;
+  }
+  static std::string mp4() {
+    return (PathUtils::locations()._recordVideoOutput / "__qoroutputvideo.mp4").string();
+  }
+  static RecordedFilm::SoundClip clip(double start, double end, std::optional<double> length,
+                                      RecordedFilm::Bytes data) {
+    return {start, end, length, data ? data : platform::ByteArray::fromString("mp3")};
+  }
+  // The pieces of a cut-and-join command: input file name and length.
+  static std::vector<std::pair<std::string, double>> pieces(const Args& command) {
+    std::vector<std::string> inputs;
+    for (size_t i = 0; i + 1 < command.size(); ++i)
+      if (command[i] == "-i") inputs.push_back(fs::path(command[i + 1]).filename().string());
+    const auto graph = std::find(command.begin(), command.end(), "-filter_complex");
+    std::vector<std::pair<std::string, double>> found;
+    if (graph == command.end()) return found;
+    const std::string text = *(graph + 1);
+    static const std::regex piece(R"(\[(\d+)\]atrim=start=0:duration=([0-9.e+-]+)\[)");
+    for (std::sregex_iterator it(text.begin(), text.end(), piece), end; it != end; ++it)
+      found.emplace_back(inputs.at(std::stoul((*it)[1])), std::stod((*it)[2]));
+    return found;
+  }
+  // The loudness (RMS, full scale 1) of a 16-bit WAV file.
+  static double rms(const std::string& wav, double* peak = nullptr) {
+    auto bytes = readFile(wav);
+    const auto& v = bytes->vector();
+    size_t at = 12;
+    while (at + 8 <= v.size() && std::memcmp(&v[at], "data", 4) != 0)
+      at += 8 + (v[at + 4] | v[at + 5] << 8 | v[at + 6] << 16 | v[at + 7] << 24);
+    at += 8;
+    double sum = 0, top = 0;
+    size_t n = 0;
+    for (; at + 1 < v.size(); at += 2, ++n) {
+      const double s = static_cast<int16_t>(v[at] | v[at + 1] << 8) / 32768.0;
+      sum += s * s;
+      top = std::max(top, std::abs(s));
+    }
+    if (peak) *peak = top;
+    return n ? std::sqrt(sum / n) : 0;
+  }
+
+  std::shared_ptr<FakeFilm> film;
+  bool completed = false;
+  std::string result;
+  std::vector<double> progress;
+};
+
+TEST_F(VideoHelperTest, ExportsAnMp4OfIntroFilmAndOutroWithTheVoiceWhereTheFilmPutsIt) {
+  film->total = film->stopAt = 3;
+  const std::string tone = makeMp3("voice.mp3", 1, 880);
+  film->sounds = {clip(1, 2, 1, readFile(tone))};
+  const std::string path = record();
+  ASSERT_EQ(path, mp4());
+  const VideoProbe::Info info = VideoProbe::probe(path);
+  EXPECT_EQ(info.videoCodec, "h264");
+  EXPECT_EQ(info.width, 640);
+  EXPECT_EQ(info.height, 360);
+  EXPECT_NEAR(info.frameRate, 12, 0.01);
+  EXPECT_EQ(info.audioCodec, "aac");
+  EXPECT_EQ(info.sampleRate, 44100);
+  EXPECT_EQ(info.channels, 2);
+  EXPECT_NEAR(info.duration, 1.5 + 3 + 1.5, 0.3);  // intro, film, outro
+
+  // The film starts after the 1.5 s intro: its voice is heard in its second
+  // second and nowhere else of the film.
+  const double intro = 1.5;
+  struct Window {
+    double from;
+    bool loud;
+  };
+  for (const Window w : {Window{intro + 0.2, false}, Window{intro + 1.2, true}, Window{intro + 2.3, false}}) {
+    SCOPED_TRACE(w.from);
+    const std::string wav = work("at" + std::to_string(static_cast<int>(w.from * 10)) + ".wav");
+    ASSERT_EQ(kestrova::app::FFmpeg::run({"-y", "-ss", platform::Value::numberToString(w.from), "-i", path,
+                                          "-t", "0.5", "-vn", "-ac", "1", "-acodec", "pcm_s16le", wav}),
+              0);
+    const double level = rms(wav);
+    if (w.loud)
+      EXPECT_GT(level, 0.03);
+    else
+      EXPECT_LT(level, 0.005);
+  }
+  // The pictures are the film's: one colour per second of film.
+  for (int second = 0; second < 3; ++second) {
+    SCOPED_TRACE(second);
+    const std::string png = work("frame" + std::to_string(second) + ".png");
+    ASSERT_EQ(kestrova::app::FFmpeg::run({"-y", "-ss", platform::Value::numberToString(intro + second + 0.5),
+                                          "-i", path, "-frames:v", "1", png}),
+              0);
+    auto bytes = readFile(png);
+    auto picture = platform::PNGCodec::decode(bytes->data(), bytes->length());
+    const uint32_t got = picture->getPixel(8, 300), want = FakeFilm::kColours[second] & 0xFFFFFF;
+    for (int shift : {16, 8, 0})
+      EXPECT_NEAR(static_cast<int>(got >> shift & 0xFF), static_cast<int>(want >> shift & 0xFF), 24)
+          << std::hex << got;
+  }
+  // The frame folder and the sound track are gone; the streams of the intro
+  // and outro stay for the next export.
+  EXPECT_FALSE(fs::exists(PathUtils::locations()._recordVideoTmpOutput));
+  EXPECT_FALSE(fs::exists(PathUtils::locations()._recordVideoOutput / "__qoroutputaudio.mp3"));
+  EXPECT_TRUE(fs::exists(PathUtils::videoRuninInputTs()));
+  EXPECT_TRUE(fs::exists(PathUtils::videoRunoutInputTs()));
+}
+
+TEST_F(VideoHelperTest, TheFinishRunsTheGivenCommandLines) {
+  tool().mode = RecordingTranscoder::Mode::Touch;
+  const std::string f = PathUtils::locations()._recordVideoTmpOutput.string();
+  const std::string o = PathUtils::locations()._recordVideoOutput.string();
+  const std::string in = PathUtils::locations().videoRuninInput.parent_path().string();
+  std::vector<std::string> frames;
+  tool().beforeRun = [&](const Args& c) {
+    if (c.back() == f + "/__qoroutputvideo.ts" && frames.empty())
+      for (const auto& e : fs::directory_iterator(f))
+        if (e.path().extension() == ".jpg") frames.push_back(e.path().filename().string());
+  };
+  record();
+  std::sort(frames.begin(), frames.end());
+  ASSERT_EQ(frames.size(), 24u);  // 2 s at 12 frames a second, the last from the finish
+  EXPECT_EQ(frames.front(), "__qorimg_000000.jpg");
+  EXPECT_EQ(frames.back(), "__qorimg_000023.jpg");
+  EXPECT_EQ(film->shotWidth, 640);
+
+  const Args c1 = {"-y",
+                   "-r",
+                   "12",
+                   "-i",
+                   in + "/runin_v0.1.mp4",
+                   "-vb",
+                   "300k",
+                   "-r",
+                   "12",
+                   "-pix_fmt",
+                   "yuv420p",
+                   "-s",
+                   "640*360",
+                   "-vcodec",
+                   "libx264",
+                   "-ar",
+                   "44100",
+                   "-b:a",
+                   "96k",
+                   "-ac",
+                   "2",
+                   "-acodec",
+                   "libfaac",
+                   in + "/runin_v0.1.part.ts"};
+  Args c2 = c1;
+  c2[4] = in + "/runout_v0.1.mp4";
+  c2.back() = in + "/runout_v0.1.part.ts";
+  const Args c3 = {"-y",
+                   "-hide_banner",
+                   "-r",
+                   "12",
+                   "-i",
+                   f + "/__qorimg_%06d.jpg",
+                   "-b:v",
+                   "300k",
+                   "-r",
+                   "12",
+                   "-pix_fmt",
+                   "yuv420p",
+                   "-s",
+                   "640*360",
+                   "-vcodec",
+                   "libx264",
+                   "-profile:v",
+                   "baseline",
+                   "-preset",
+                   "ultrafast",
+                   "-tune",
+                   "animation",
+                   "-fastfirstpass",
+                   "1",
+                   "-aspect",
+                   "16:9",
+                   f + "/__qoroutputvideo.ts"};
+  const Args c4 = {"-y",
+                   "-hide_banner",
+                   "-i",
+                   f + "/__qoroutputvideo.ts",
+                   "-i",
+                   o + "/__qoroutputaudio.mp3",
+                   "-vcodec",
+                   "copy",
+                   "-acodec",
+                   "libfaac",
+                   "-ar",
+                   "44100",
+                   "-ac",
+                   "2",
+                   "-filter_complex",
+                   "[1:0]apad",
+                   "-shortest",
+                   f + "/__qoroutputvideonew.ts"};
+  const Args c5 = {
+      "-y",   "-i",  f + "/__qoroutputvideonew.ts", "-vcodec", "copy", "-acodec", "copy", "-map", "0:v",
+      "-map", "0:a", f + "/__qoroutputvideo.ts"};
+  const Args c6 = {"-y",
+                   "-dts_delta_threshold",
+                   "0",
+                   "-i",
+                   "concat:" + in + "/runin_v0.1.ts|" + f + "/__qoroutputvideo.ts|" + in + "/runout_v0.1.ts",
+                   "-bsf:a",
+                   "aac_adtstoasc",
+                   "-vcodec",
+                   "copy",
+                   "-acodec",
+                   "copy",
+                   o + "/__qoroutputvideo.mp4"};
+  auto at = [&](const Args& c) {
+    return std::find(tool().commands.begin(), tool().commands.end(), c) - tool().commands.begin();
+  };
+  const auto n = static_cast<long>(tool().commands.size());
+  EXPECT_EQ(c1.size(), 24u);
+  EXPECT_EQ(c3.size(), 27u);
+  EXPECT_EQ(c4.size(), 18u);
+  EXPECT_EQ(c5.size(), 12u);
+  EXPECT_EQ(c6.size(), 12u);
+  EXPECT_LT(at(c1), at(c2));
+  EXPECT_LT(at(c2), at(c3));
+  EXPECT_LT(at(c3), at(c4));
+  EXPECT_LT(at(c4), at(c5));
+  EXPECT_LT(at(c5), at(c6));
+  EXPECT_EQ(at(c6), n - 1);
+  // Touched outputs are not videos: the check after joining refuses them.
+  EXPECT_EQ(result, "");
+  EXPECT_TRUE(traced("checking the video"));
+}
+
+TEST_F(VideoHelperTest, ProgressIsWholePercentagesOfTheFilmKeptWithinAHundred) {
+  tool().mode = RecordingTranscoder::Mode::Touch;
+  film->pictureWidth = 64;
+  film->pictureHeight = 36;
+  record();
+  ASSERT_GE(progress.size(), 4u);
+  EXPECT_EQ(std::vector<double>(progress.begin(), progress.begin() + 4), (std::vector<double>{4, 8, 13, 17}));
+  EXPECT_EQ(progress.size(), 23u);  // the last frame comes from the finish, without progress
+  EXPECT_TRUE(film->selectionCleared);
+
+  // A film that plays past its stated length reads 100, not more.
+  film = std::make_shared<FakeFilm>();
+  film->pictureWidth = 64;
+  film->pictureHeight = 36;
+  film->total = 1;
+  film->stopAt = 2;
+  record();
+  EXPECT_EQ(progress.size(), 23u);
+  EXPECT_EQ(progress.back(), 100);
+  EXPECT_EQ(*std::max_element(progress.begin(), progress.end()), 100);
+}
+
+TEST_F(VideoHelperTest, CompletionComesOneFrameAfterTheFinish) {
+  tool().mode = RecordingTranscoder::Mode::Touch;
+  film->pictureWidth = 64;
+  film->pictureHeight = 36;
+  record(false);
+  while (!film->stopped) frame();
+  EXPECT_FALSE(VideoHelper::instance()->isRecording());
+  EXPECT_FALSE(completed);
+  frame();
+  EXPECT_TRUE(completed);
+}
+
+TEST_F(VideoHelperTest, CancelCompletesEmptyOnTheNextFrameAndRunsNothing) {
+  film->total = film->stopAt = 10;
+  record(false);
+  for (int i = 0; i < 30; ++i) frame();
+  EXPECT_TRUE(VideoHelper::instance()->isRecording());
+  const int shots = film->shots;
+  EXPECT_GT(shots, 0);
+  VideoHelper::instance()->stopRecord();
+  EXPECT_FALSE(VideoHelper::instance()->isRecording());
+  EXPECT_EQ(film->stoppedAtStep, 3);
+  EXPECT_FALSE(completed);
+  frame();
+  EXPECT_TRUE(completed);
+  EXPECT_EQ(result, "");
+  for (int i = 0; i < 30; ++i) frame();
+  EXPECT_EQ(film->shots, shots);  // the film is no longer recorded
+  EXPECT_TRUE(tool().commands.empty());
+  EXPECT_TRUE(fs::exists(VideoHelper::frameFile(0)));  // kept until the next start
+  EXPECT_TRUE(film->stopListeners.empty());
+  // A cancel with nothing recorded does nothing.
+  completed = false;
+  VideoHelper::instance()->stopRecord();
+  frame(3);
+  EXPECT_FALSE(completed);
+}
+
+TEST_F(VideoHelperTest, VoiceTrackArithmetic) {
+  tool().mode = RecordingTranscoder::Mode::Touch;
+  film->pictureWidth = 64;
+  film->pictureHeight = 36;
+  using Pieces = std::vector<std::pair<std::string, double>>;
+  const std::string e = "empty.mp3", a = "__qoroutputaudio_0_formated.mp3",
+                    b = "__qoroutputaudio_1_formated.mp3", c = "__qoroutputaudio_2_formated.mp3";
+  struct Case {
+    const char* name;
+    double total;
+    std::vector<RecordedFilm::SoundClip> clips;
+    Pieces expected;
+  };
+  const Case cases[] = {
+      {"no voice: silence as long as the film", 14, {}, {{e, 6}, {e, 6}, {e, 2}}},
+      {"late start, long and short clips, an overrun",
+       20,
+       {clip(7.5, 10.5, 5, nullptr), clip(10.5, 13.5, 2, nullptr), clip(12, 14, 1, nullptr)},
+       {{e, 6}, {e, 1.5}, {a, 3}, {b, 2}, {e, 1}, {c, 1}, {e, 1}, {e, 4.5}}},
+      {"clips reaching the end drop the rest", 4, {clip(0, 5, 6, nullptr), clip(5, 6, 1, nullptr)}, {{a, 5}}},
+      {"the dub track fills its slot", 3, {clip(0, 3, std::nullopt, nullptr)}, {{a, 3}}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    film = std::make_shared<FakeFilm>();
+    film->pictureWidth = 64;
+    film->pictureHeight = 36;
+    film->total = film->stopAt = k.total;
+    film->sounds = k.clips;
+    tool().commands.clear();
+    record();
+    const auto joins = tool().writing("__qoroutputaudio_dub.mp3");
+    ASSERT_EQ(joins.size(), 1u);
+    const Pieces got = pieces(joins[0]);
+    ASSERT_EQ(got.size(), k.expected.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].first, k.expected[i].first) << i;
+      EXPECT_NEAR(got[i].second, k.expected[i].second, 1e-9) << i;
+    }
+    // Each clip is made mono first; the track becomes two channels.
+    EXPECT_EQ(tool().writing("_formated.mp3").size(),
+              std::min<size_t>(k.clips.size(), k.expected.size()) + 1);
+  }
+}
+
+TEST_F(VideoHelperTest, MusicIsRepeatedWholeAndCutAtTheFilmsEnd) {
+  const auto music = readFile(makeMp3("music.mp3", 10, 330, 2));
+  tool().mode = RecordingTranscoder::Mode::Touch;
+  film->pictureWidth = 64;
+  film->pictureHeight = 36;
+  film->total = film->stopAt = 25;
+  film->music = "30music";
+  film->musicBytes = music;
+  record();
+  const auto joins = tool().writing("__qoroutputaudio_bg.mp3");
+  ASSERT_EQ(joins.size(), 1u);
+  const auto got = pieces(joins[0]);
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0].first, "__qor_bgmsic_format.mp3");
+  EXPECT_NEAR(got[0].second, 10, 0.05);
+  EXPECT_NEAR(got[1].second, 10, 0.05);
+  EXPECT_NEAR(got[2].second, 5, 0.1);
+  EXPECT_NEAR(got[0].second + got[1].second + got[2].second, 25, 1e-9);
+  // Voice and music are mixed.
+  EXPECT_EQ(tool().writing("__qoroutputaudio.mp3").size(), 1u);
+
+  // Music the decoder finds no length in is left out: the voice track alone
+  // is the sound.
+  film = std::make_shared<FakeFilm>();
+  film->pictureWidth = 64;
+  film->pictureHeight = 36;
+  film->music = "30music";
+  film->musicBytes = platform::ByteArray::fromString("not an mp3");
+  tool().commands.clear();
+  record();
+  EXPECT_TRUE(tool().writing("__qoroutputaudio_bg.mp3").empty());
+  EXPECT_TRUE(tool().writing("__qor_bgmsic_format.mp3").empty());
+  EXPECT_TRUE(tool().writing("__qoroutputaudio.mp3").empty());  // moved, not mixed
+  EXPECT_TRUE(traced("background music without length"));
+}
+
+TEST_F(VideoHelperTest, EachFailedStepEndsTheExportEmptyAndRemovesItsOutputs) {
+  const auto music = readFile(makeMp3("music.mp3", 1, 330));
+  tool().mode = RecordingTranscoder::Mode::Touch;
+  struct Case {
+    const char* output;
+    int skip;
+    const char* step;
+  };
+  const Case cases[] = {
+      {"runin_v0.1.part.ts", 0, "intro and outro streams"},
+      {"runout_v0.1.part.ts", 0, "intro and outro streams"},
+      {"__qoroutputaudio_0_formated.mp3", 0, "voice track"},
+      {"__qoroutputaudio_dub.mp3", 0, "voice track"},
+      {"__qoroutputaudio_dub_formated.mp3", 0, "voice track"},
+      {"__qor_bgmsic_format.mp3", 0, "music track"},
+      {"__qoroutputaudio_bg.mp3", 0, "music track"},
+      {"__qoroutputaudio.mp3", 0, "mixing the sound"},
+      {"__qoroutputvideo.ts", 0, "frames to H.264"},
+      {"__qoroutputvideonew.ts", 0, "adding the sound"},
+      {"__qoroutputvideo.ts", 1, "stream order"},
+      {"__qoroutputvideo.mp4", 0, "joining"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.output) + " " + std::to_string(k.skip));
+    fs::remove_all(PathUtils::videoRuninInput().parent_path());
+    film = std::make_shared<FakeFilm>();
+    film->pictureWidth = 64;
+    film->pictureHeight = 36;
+    film->sounds = {clip(0, 1, 1, nullptr)};
+    film->music = "30music";
+    film->musicBytes = music;
+    tool().failOutput = k.output;
+    tool().failSkip = k.skip;
+    tool().failCode = 1;
+    traces.clear();
+    EXPECT_EQ(record(), "");
+    EXPECT_TRUE(traced(std::string("export failed,") + k.step)) << (traces.empty() ? "" : traces.back());
+    EXPECT_FALSE(fs::exists(PathUtils::locations()._recordVideoTmpOutput));
+    EXPECT_FALSE(fs::exists(PathUtils::locations()._recordVideoOutput));
+    // No half-made stream of the intro or outro is ever kept.
+    for (const auto& e : fs::directory_iterator(PathUtils::videoRuninInput().parent_path()))
+      EXPECT_EQ(e.path().string().find(".part"), std::string::npos) << e.path();
+    if (std::string(k.output).find("part.ts") != std::string::npos) {
+      EXPECT_FALSE(fs::exists(std::string(k.output) == "runin_v0.1.part.ts"
+                                  ? PathUtils::videoRuninInputTs()
+                                  : PathUtils::videoRunoutInputTs()));
+    }
+  }
+}
+
+TEST_F(VideoHelperTest, ASecondExportKeepsTheIntroStreamsAndStartsWithoutTheFirstVideo) {
+  film->total = film->stopAt = 1;
+  ASSERT_EQ(record(), mp4());
+  EXPECT_EQ(tool().writing("runin_v0.1.part.ts").size(), 1u);
+  tool().commands.clear();
+  film = std::make_shared<FakeFilm>();
+  film->total = film->stopAt = 1;
+  record(false);
+  EXPECT_FALSE(fs::exists(mp4()));  // the earlier video went at the start
+  for (int i = 0; !completed && i < 10000; ++i) frame();
+  EXPECT_EQ(result, mp4());
+  EXPECT_TRUE(tool().writing(".part.ts").empty());
+  EXPECT_TRUE(fs::exists(mp4()));
+}
+
+TEST_F(VideoHelperTest, ARecordingIsCutAtThreeHundredSeconds) {
+  tool().mode = RecordingTranscoder::Mode::Touch;
+  film->pictureWidth = 16;
+  film->pictureHeight = 9;
+  film->total = 400;
+  film->stopAt = -1;  // never stops by itself
+  record();
+  EXPECT_EQ(film->shots, 3600);
+  EXPECT_EQ(film->renders, 7200);
+  EXPECT_FALSE(VideoHelper::instance()->isRecording());
+  for (int i = 0; i < 10; ++i) frame();
+  EXPECT_EQ(film->renders, 7200);  // not played further
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+#include "apps/ExportProgress.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "app/shell/VideoHelper.h"
+#include "app/shell/VideoProbe.h"
+#include "platform/core/EventDispatcher.h"
+
+namespace host {
+
+namespace {
+constexpr int kWidth = 40;
+int lastShown = -1;  // the percentage on the open bar line; -1: none open
+}  // namespace
+
+std::string ExportProgress::bar(double percent) {
+  const int whole = static_cast<int>(std::lround(std::fmin(100, std::fmax(0, percent))));
+  const int filled = whole * kWidth / 100;
+  char tail[8];
+  std::snprintf(tail, sizeof tail, "] %3d%%", whole);
+  return "export [" + std::string(filled, '#') + std::string(kWidth - filled, '.') + tail;
+}
+
+std::string ExportProgress::summary(const std::string& path) {
+  const kestrova::app::VideoProbe::Info info = kestrova::app::VideoProbe::probe(path);
+  if (!info.readable) return "";
+  auto upper = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s == "H264" ? std::string("H.264") : s;
+  };
+  char line[256];
+  std::snprintf(line, sizeof line, "%s %dx%d %g fps, %s %d Hz %d ch, %.2f s", upper(info.videoCodec).c_str(),
+                info.width, info.height, std::round(info.frameRate * 100) / 100, upper(info.audioCodec).c_str(),
+                info.sampleRate, info.channels, info.duration);
+  return line;
+}
+
+void ExportProgress::finished(const std::string& path) {
+  const std::string line = summary(path);
+  if (lastShown >= 0) std::printf("\n");  // a film shorter than its stated length ends its bar early
+  lastShown = -1;
+  std::printf("video: %s\n%s\n", path.c_str(), line.empty() ? "(the file cannot be read)" : line.c_str());
+  std::fflush(stdout);
+}
+
+void ExportProgress::attach() {
+  // Owned by nobody and capturing nothing that can die: it lives with the process.
+  static const platform::Listener listener = platform::makeListener([](platform::Event& e) {
+    const int whole = static_cast<int>(std::lround(e.data().toNumber()));
+    if (whole == lastShown) return;
+    lastShown = whole;
+    std::printf("\r%s%s", bar(whole).c_str(), whole >= 100 ? "\n" : "");
+    std::fflush(stdout);
+    if (whole >= 100) lastShown = -1;
+  });
+  kestrova::app::VideoHelper::instance()->addEventListener(kestrova::app::VideoHelper::EVENT_PROGRESS, listener);
+}
+
+}  // namespace host
