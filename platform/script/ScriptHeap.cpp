@@ -42,6 +42,8 @@ struct ScriptHeap::State {
   bool memoryRefused = false;    // an allocation was refused in this call
   uint32_t checks = 0;           // timeout checks in this call
   bool timedOut = false;         // this call has used its run time
+  size_t churn = 0;              // bytes allocated in this call, freed or not
+  bool overWorked = false;       // this call has allocated its work budget
   int callDepth = 0;             // nested calls into the heap from C++
 
   bool outOfTime() {
@@ -80,10 +82,23 @@ using State = ScriptHeap::State;
 // cannot have it).
 
 constexpr size_t kBlockHeader = alignof(std::max_align_t);
+constexpr size_t kLargeBlock = 4096;
 
 size_t& blockSize(void* base) { return *static_cast<size_t*>(base); }
 
+// Memory held is capped by kMemoryLimit; memory allocated over a call by
+// kWorkLimit, which bounds the copying of work the step count does not see
+// (a string grown in a loop is copied whole at every step). Past that budget
+// a call ends at Duktape's next run-time check, and large blocks are refused
+// meanwhile; small ones stay allowed so the error itself can be made.
 bool mayTake(State& s, size_t more) {
+  if (s.callDepth > 0) {
+    s.churn += more;
+    if (s.churn > ScriptHeap::kWorkLimit) {
+      s.overWorked = s.timedOut = true;
+      if (more >= kLargeBlock) return false;
+    }
+  }
   if (more <= ScriptHeap::kMemoryLimit - s.allocated) return true;
   s.memoryRefused = true;
   return false;
@@ -128,6 +143,8 @@ struct CallScope {
       s.checks = 0;
       s.timedOut = false;
       s.memoryRefused = false;
+      s.churn = 0;
+      s.overWorked = false;
     }
   }
   ~CallScope() { --s.callDepth; }
@@ -205,6 +222,9 @@ std::string errorText(duk_context* ctx, duk_idx_t idx) {
 
 // The error of a failed call at idx, with a clear text when a bound stopped it.
 ScriptError callFailure(State& s, duk_idx_t idx) {
+  if (s.overWorked)
+    return ScriptError("RangeError: script stopped: it did more work than a call may (" +
+                       std::to_string(ScriptHeap::kWorkLimit >> 20) + " MiB allocated)");
   if (s.timedOut)
     return ScriptError("RangeError: script stopped: it ran longer than a call may (" +
                        std::to_string(ScriptHeap::kRunChecks * ScriptHeap::kInstructionsPerCheck / 1000000) +

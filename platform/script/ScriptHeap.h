@@ -25,7 +25,9 @@
 // counted from the outermost such call: it stops with a ScriptError
 // ("RangeError: script stopped: ...") after about kRunChecks x
 // kInstructionsPerCheck bytecode steps, a try/catch in the script cannot
-// hold it, and a heap never holds more than kMemoryLimit bytes. Script
+// hold it; it also stops once it has allocated kWorkLimit bytes in all (work
+// that few steps can do, such as growing a string in a loop, which copies
+// it whole each time); and a heap never holds more than kMemoryLimit bytes. Script
 // structures nested deeper than Value::kMaxNesting levels are not handed to
 // C++ (a ScriptError, RangeError). Cycles are handed over as cycles, which
 // Value prints safely and JSON refuses.
@@ -59,6 +61,8 @@ class ScriptHeap {
   static constexpr uint32_t kRunChecks = 40;
   // The most bytes one heap may hold.
   static constexpr size_t kMemoryLimit = size_t(64) << 20;
+  // The most bytes one call may allocate in all (held or already freed).
+  static constexpr size_t kWorkLimit = size_t(1) << 30;
 
   ScriptHeap();
   ~ScriptHeap();

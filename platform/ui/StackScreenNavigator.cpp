@@ -94,8 +94,9 @@ void StackScreenNavigator::showTop() {
   }
   for (const std::string& type : item->popEvents())
     screen->addEventListener(type, callable_mp(this, &StackScreenNavigator::onPopEvent));
-  for (const auto& [type, target] : item->pushEvents()) {
-    Listener l = callable_fn<void(Event&)>(this, [this, target](Event&) { pushScreen(target); });
+  for (const auto& entry : item->pushEvents()) {
+    const auto& type = entry.first;
+    Listener l = callable_fn<void(Event&)>(this, [this, target = entry.second](Event&) { pushScreen(target); });
     screen->addEventListener(type, l);
     pushListeners_.emplace_back(type, l);
   }

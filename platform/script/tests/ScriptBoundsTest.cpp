@@ -48,6 +48,20 @@ TEST(ScriptBoundsTest, MemoryHungryRunsStopWithAClearError) {
   EXPECT_EQ(heap.eval("'abc'.length").toNumber(), 3);
 }
 
+TEST(ScriptBoundsTest, RunsThatCopyTooMuchStopWithAClearError) {
+  // Few steps, held memory small, but each step copies the whole string: the
+  // work is bounded by what a call allocates in all.
+  ScriptHeap heap;
+  const std::string stopped = "RangeError: script stopped: it did more work than a call may (1024 MiB allocated)";
+  for (const char* program : {
+           "var s = ''; for (var i = 0; i < 1000000; ++i) s += 'x'; s.length",
+           "for (;;) { try { var s = ''; for (var i = 0; i < 1000000; ++i) s += 'x'; } catch (e) {} }",
+       })
+    EXPECT_EQ(failure(heap, program), stopped) << program;
+  // The next call has its own budget.
+  EXPECT_EQ(heap.eval("var s = ''; for (var i = 0; i < 1000; ++i) s += 'x'; s.length").toNumber(), 1000);
+}
+
 TEST(ScriptBoundsTest, CyclicResultsPrintSafelyAndDeepOnesAreRefused) {
   ScriptHeap heap;
   Value a = heap.eval("var a = []; a[0] = a; a[1] = 'x'; a");
