@@ -59,10 +59,13 @@ platform::BitmapDataRef Snapshot::displayShot(const std::shared_ptr<Movie>& movi
   disWidth = std::floor(b.width);
   disHeight = std::floor(b.height);
   scale = disWidth > 0 ? targetWidth / disWidth : 0;
-  int width = static_cast<int>(scale * disWidth);
-  int height = static_cast<int>(scale * disHeight);
-  if (!(disWidth > 0) || !(disHeight > 0) || !(scale > 0) || width < 1 || height < 1 ||
-      width > platform::BitmapData::kMaxSide || height > platform::BitmapData::kMaxSide) {
+  // Checked as numbers first: a NaN or huge size never reaches an int.
+  const double w = scale * disWidth, h = scale * disHeight;
+  const double side = platform::BitmapData::kMaxSide;
+  const bool usable = disWidth > 0 && disHeight > 0 && scale > 0 && w >= 1 && h >= 1 && w <= side && h <= side;
+  const int width = usable ? static_cast<int>(w) : 0;
+  const int height = usable ? static_cast<int>(h) : 0;
+  if (!usable || width < 1 || height < 1) {
     logger().error(0, "displayShot refused: film area", disWidth, disHeight, "target width", targetWidth);
     return nullptr;
   }

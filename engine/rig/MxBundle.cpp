@@ -129,6 +129,10 @@ MxBundle::MxBundle(Key key, std::shared_ptr<AssetManager> assetManager)
 
 MxBundle::~MxBundle() {
   if (zoomTimer) platform::RunLoop::main().clearTimer(zoomTimer);
+  // A character dropped without being destroyed or stopped (a hidden scene
+  // piece when its film goes) still holds its timelines: their pending calls
+  // name the timelines themselves, so drop the calls or they keep themselves.
+  for (const auto& timeline : timelineQueue) timeline->cancelCall();
 }
 
 void MxBundle::attach() {
