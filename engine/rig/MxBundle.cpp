@@ -369,6 +369,7 @@ void MxBundle::reset() {
   clearPoint(curPoint);
   playQueue.clear();
   waitQueue.clear();
+  for (const auto& timeline : timelineQueue) endTimeline(timeline);
   timelineQueue.clear();
   _cameraScale = 1;
   isMoved = false;
