@@ -5,11 +5,8 @@
 #include "app/shell/ExportAction.h"
 #include "engine/foundation/Logger.h"
 #include "engine/foundation/SystemUtil.h"
-#include "engine/layout/DimenManager.h"
 #include "engine/player/Player.h"
 #include "engine/widgets/Loading.h"
-#include "platform/ui/AnchorLayout.h"
-#include "platform/ui/AnchorLayoutData.h"
 
 namespace kestrova::app {
 
@@ -46,20 +43,7 @@ ExportScreen::~ExportScreen() = default;
 
 void ExportScreen::initialize() {
   TopScreen::initialize();
-  setVerticalScrollPolicy(SCROLL_POLICY_OFF);
-  setHorizontalScrollPolicy(SCROLL_POLICY_OFF);
-  setLayout(std::make_shared<platform::ui::AnchorLayout>());
-  setLayoutData(std::make_shared<platform::ui::AnchorLayoutData>());
-  if (_context.isNullish()) _context = platform::Value::map();
-  _context.set("external", platform::Value(std::static_pointer_cast<ExportScreen>(shared_from_this())));
-  _uiTemplate = std::make_shared<tarvine::UITemplate>(tarvine::DimenManager::deviceDimen(),
-                                                      tarvine::UITemplate::InteractionClass::of<ExportAction>(),
-                                                      _context);
-  _uiTemplate->setLayout(Common::instance().getUIXml("export"));
-  _uiTemplate->setTextureAtlas(Common::instance().getUITextureAtlas());
-  addChild(_uiTemplate);
-  _uiTemplate->setWidth(width());
-  _uiTemplate->setHeight(height());
+  _uiTemplate = fillWithLayout(_context, "export", tarvine::UITemplate::InteractionClass::of<ExportAction>(), height());
 }
 
 void ExportScreen::resize(double w, double h) {

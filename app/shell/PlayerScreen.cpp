@@ -9,10 +9,7 @@
 #include "app/shell/PlayerAction.h"
 #include "engine/foundation/Logger.h"
 #include "engine/foundation/SystemUtil.h"
-#include "engine/layout/DimenManager.h"
 #include "engine/player/Player.h"
-#include "platform/ui/AnchorLayout.h"
-#include "platform/ui/AnchorLayoutData.h"
 
 namespace kestrova::app {
 
@@ -45,20 +42,7 @@ double PlayerScreen::filmHeight(double width) { return std::floor(width / 854 * 
 
 void PlayerScreen::initialize() {
   TopScreen::initialize();
-  setVerticalScrollPolicy(SCROLL_POLICY_OFF);
-  setHorizontalScrollPolicy(SCROLL_POLICY_OFF);
-  setLayout(std::make_shared<platform::ui::AnchorLayout>());
-  setLayoutData(std::make_shared<platform::ui::AnchorLayoutData>());
-  if (_context.isNullish()) _context = platform::Value::map();
-  _context.set("external", platform::Value(std::static_pointer_cast<PlayerScreen>(shared_from_this())));
-  _uiTemplate = std::make_shared<tarvine::UITemplate>(tarvine::DimenManager::deviceDimen(),
-                                                      tarvine::UITemplate::InteractionClass::of<PlayerAction>(),
-                                                      _context);
-  _uiTemplate->setLayout(Common::instance().getUIXml("player"));
-  _uiTemplate->setTextureAtlas(Common::instance().getUITextureAtlas());
-  addChild(_uiTemplate);
-  _uiTemplate->setWidth(width());
-  _uiTemplate->setHeight(filmHeight(width()));
+  _uiTemplate = fillWithLayout(_context, "player", tarvine::UITemplate::InteractionClass::of<PlayerAction>(), filmHeight(width()));
 }
 
 void PlayerScreen::resize(double w, double h) {

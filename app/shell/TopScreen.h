@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "engine/layout/UITemplate.h"
 #include "platform/core/Value.h"
 #include "platform/ui/PanelScreen.h"
 
@@ -20,6 +21,13 @@ class TopScreen : public platform::ui::PanelScreen {
   // The request object handed over before the screen is shown (screens that
   // read it before start keep it; others ignore it).
   virtual void setContext(const platform::Value& data);
+
+ protected:
+  // Lays the screen out by anchors and fills it with the application layout
+  // `layout`, built with `interaction` over `context` (made when empty, with
+  // "external" naming this screen), at the screen's width and `height`.
+  tarvine::UITemplateRef fillWithLayout(platform::Value& context, const char* layout,
+                                        tarvine::UITemplate::InteractionClass interaction, double height);
 };
 
 using TopScreenRef = std::shared_ptr<TopScreen>;
