@@ -91,13 +91,14 @@ class DrawnFilm : public RecordedFilm {
 // The transcoder of the bridge, timed: how much of the export its commands take.
 class TimedTranscoder : public kestrova::app::ITranscoder {
  public:
+  double t0 = 0;
   int ffmpegMain(const std::vector<std::string>& args) override {
     const auto start = std::chrono::steady_clock::now();
     const int code = kestrova::ane::FFmpegExtension::instance()->ffmpegMain(args);
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::lock_guard<std::mutex> lock(mutex);  // runs come from the exporter's workers too
     total += took;
-    if (std::getenv("EXPORT_BENCH_COMMANDS")) std::fprintf(stderr, "%6.3f s  %s\n", took, args.back().c_str());
+    if (std::getenv("EXPORT_BENCH_COMMANDS")) std::fprintf(stderr, "\n%6.3f s from %6.3f  %s\n", took, std::chrono::duration<double>(start.time_since_epoch()).count() - t0, args.back().c_str());
     ++count;
     return code;
   }
@@ -161,7 +162,7 @@ int main(int argc, char** argv) {
     w.transcoder = []() -> std::shared_ptr<kestrova::app::ITranscoder> { return timed(); };
     kestrova::app::NativeBridge::install(w);
   }
-  platform::setTraceSink([](const std::string&) {});  // the transcoder's output is not measured
+  platform::setTraceSink([](const std::string& line) { if (std::getenv("EXPORT_BENCH_TRACE")) std::fprintf(stderr, "%s\n", line.c_str()); });
 
   const fs::path media = root / "cache" / "bench";
   fs::create_directories(media);
@@ -185,6 +186,7 @@ int main(int argc, char** argv) {
   bool done = false;
   int lastTenth = -1;
   const auto exportStart = std::chrono::steady_clock::now();
+  timed()->t0 = std::chrono::duration<double>(exportStart.time_since_epoch()).count();
   const double exportCpuStart = cpuSeconds();
   double recording = 0;  // until the last captured frame's progress
   kestrova::app::VideoHelper::instance()->startRecordFilm(
@@ -197,6 +199,7 @@ int main(int argc, char** argv) {
         }
       },
       [&](const std::string& p) {
+        if (std::getenv("EXPORT_BENCH_COMMANDS")) std::fprintf(stderr, "\ncomplete at %.3f\n", seconds(exportStart));
         path = p;
         done = true;
       });

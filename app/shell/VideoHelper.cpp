@@ -9,14 +9,15 @@
 
 #include "app/shell/Common.h"
 #include "app/shell/FFmpeg.h"
+#include "app/shell/FilmSound.h"
 #include "app/shell/NativeBridge.h"
 #include "app/shell/PathUtils.h"
 #include "app/shell/PlayerFilm.h"
+#include "app/shell/VideoJoin.h"
 #include "app/shell/VideoProbe.h"
 #include "engine/foundation/Ticker.h"
 #include "engine/widgets/Loading.h"
 #include "platform/core/RunLoop.h"
-#include "platform/runtime/Capabilities.h"
 #include "platform/runtime/Sound.h"
 
 namespace kestrova::app {
@@ -24,8 +25,6 @@ namespace kestrova::app {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr const char* kFramePattern = "__qorimg_%06d.jpg";
 
 bool& constructed() {
   static bool made = false;
@@ -53,22 +52,19 @@ bool renewFolder(const fs::path& dir) {
   return !ec;
 }
 
-void debugTrace(const std::string& line) {
-  if (platform::Capabilities::isDebugger()) platform::trace(line);
-}
+// The video's size (recordVideoWxH): frames reach the encoder at it.
+constexpr int kVideoWidth = 640;
+constexpr int kVideoHeight = 360;
 
 struct WorkFiles {
-  std::string frames, videoTs, newTs, dub, bg, audio, mp4;
+  std::string frames, videoTs, audio, mp4;
   WorkFiles() {
     // The locations only: naming a file must not bring back a folder the export removed.
     const fs::path f = PathUtils::locations()._recordVideoTmpOutput;
     const fs::path o = PathUtils::locations()._recordVideoOutput;
-    frames = f.string() + "/" + kFramePattern;
+    frames = (f / "__qorframes.nut").string();
     videoTs = (f / "__qoroutputvideo.ts").string();
-    newTs = (f / "__qoroutputvideonew.ts").string();
-    dub = (o / "__qoroutputaudio_dub.mp3").string();
-    bg = (o / "__qoroutputaudio_bg.mp3").string();
-    audio = (o / "__qoroutputaudio.mp3").string();
+    audio = (o / "__qoroutputaudio.pcm").string();
     mp4 = (o / "__qoroutputvideo.mp4").string();
   }
 };
@@ -92,12 +88,8 @@ VideoHelper::VideoHelper(Passkey) : logger(tarvine::Logger::getLogger("kestrova.
   constructed() = true;
 }
 
-VideoHelper::~VideoHelper() = default;
-
-std::string VideoHelper::frameFile(int n) {
-  char name[32];
-  std::snprintf(name, sizeof name, kFramePattern, n);
-  return (PathUtils::recordVideoTmpOutput() / name).string();
+VideoHelper::~VideoHelper() {
+  stopJobs();
 }
 
 void VideoHelper::startRecord(std::shared_ptr<tarvine::Player> player, ProgressHandler onProgress,
@@ -112,6 +104,7 @@ void VideoHelper::startRecordFilm(std::shared_ptr<RecordedFilm> film, ProgressHa
     if (onComplete) onComplete("");
     return;
   }
+  stopJobs();  // a cancelled export's jobs end before its folders go
   mIsRecording = true;
   mPlayer = std::move(film);
   mOnProgress = std::move(onProgress);
@@ -123,7 +116,6 @@ void VideoHelper::startRecordFilm(std::shared_ptr<RecordedFilm> film, ProgressHa
   mPlayer->addPlayStopListener(platform::callable_mp(this, &VideoHelper::onPlayStop));
   // The previous export's folders (its MP4 too) go now, before any frame of
   // this one is written.
-  frameWriter_.cancel();
   const fs::path frames = PathUtils::locations()._recordVideoTmpOutput;
   const fs::path output = PathUtils::locations()._recordVideoOutput;
   if (!renewFolder(frames) || !renewFolder(output)) {
@@ -135,6 +127,13 @@ void VideoHelper::startRecordFilm(std::shared_ptr<RecordedFilm> film, ProgressHa
     return;
   }
   logger.debug("onRecordVideoBegin", frames.string());
+  if (!startJobs()) {
+    mPlayer->removePlayStopListener(platform::callable_mp(this, &VideoHelper::onPlayStop));
+    mIsRecording = false;
+    tarvine::Ticker::doFrameOnce(1, platform::callable_mp(this, &VideoHelper::onRecordEndCall),
+                                 {platform::Value("")});
+    return;
+  }
   recordVideoFrameTime = 0;
   tarvine::Ticker::doLoop(1000.0 / 24, platform::callable_mp(this, &VideoHelper::onRecordEnterFrame), false,
                           0);
@@ -160,12 +159,12 @@ void VideoHelper::captureFrame() {
   logger.debug("recordScrenshot begin");
   platform::BitmapDataRef picture = mPlayer->displayShot(recordVideoWidth);
   logger.debug("recordScrenshot end");
-  const std::string path = frameFile(recordVideoSequence++);
+  ++recordVideoSequence;
   if (picture)
-    frameWriter_.add(*picture, path);
+    jobs_.stream->add(*picture);
   else
-    frameWriter_.fail(path + ": the film drew no picture");
-  logger.debug("recordScrenshot output", path);
+    jobs_.stream->fail("frame " + std::to_string(recordVideoSequence - 1) + ": the film drew no picture");
+  logger.debug("recordScrenshot output", recordVideoSequence - 1);
 }
 
 void VideoHelper::reportProgress(double percent) {
@@ -180,7 +179,7 @@ void VideoHelper::stopRecord() {
   mIsRecording = false;
   mPlayer->removePlayStopListener(platform::callable_mp(this, &VideoHelper::onPlayStop));
   tarvine::Ticker::removeListener(platform::callable_mp(this, &VideoHelper::onRecordEnterFrame));
-  frameWriter_.cancel();
+  stopJobs();
   mPlayer->gotoAndStop(mPlayer->currentStep());
   tarvine::Ticker::doFrameOnce(1, platform::callable_mp(this, &VideoHelper::onRecordEndCall),
                                {platform::Value("")});
@@ -206,15 +205,11 @@ void VideoHelper::exportRecord() {
                                {platform::Value(path)});
 }
 
-bool VideoHelper::finishRecord() {
-  if (!frameWriter_.finish()) return fail("frames", frameWriter_.error());
-  if (recordVideoSequence == 0) return fail("frames", "no frame was captured");
+bool VideoHelper::startJobs() {
   if (!copyClips()) return false;
-
   // The film's sound is read here, on the main thread (the player is not
-  // shared with the worker); the worker makes the sound track from it while
-  // this thread makes the intro and outro streams and encodes the frames.
-  // The transcoder is fetched here first, so the workers only use it.
+  // shared with the jobs). The transcoder is fetched here first, so the jobs
+  // only use it.
   SoundInput input;
   input.clips = mPlayer->loadSoundList();
   input.total = mPlayer->totalTime();
@@ -223,74 +218,122 @@ bool VideoHelper::finishRecord() {
   if (input.musicBytes && input.musicBytes->length() > 0)
     input.musicMs = platform::Sound::mp3Length(input.musicBytes->data(), input.musicBytes->length());
   (void)NativeBridge::transcoder();
-  std::future<Outcome> soundWork = std::async(std::launch::async, [this, input] { return makeSoundTrack(input); });
-
   const WorkFiles w;
-  const std::string fps = platform::Value::numberToString(recordVideoFrame);
-  Outcome video;
-  if (makeClipStream(PathUtils::videoRuninInput().string(), PathUtils::videoRuninInputTs().string(), video) &&
-      makeClipStream(PathUtils::videoRunoutInput().string(), PathUtils::videoRunoutInputTs().string(), video)) {
-    FFmpeg::deleteFile(w.videoTs);
-    const int code = FFmpeg::run({"-y",
-                                  "-hide_banner",
-                                  "-r",
-                                  fps,
-                                  "-i",
-                                  w.frames,
-                                  "-b:v",
-                                  recordVideoBits,
-                                  "-r",
-                                  fps,
-                                  "-pix_fmt",
-                                  "yuv420p",
-                                  "-s",
-                                  recordVideoWxH,
-                                  "-vcodec",
-                                  "libx264",
-                                  "-profile:v",
-                                  "baseline",
-                                  "-preset",
-                                  "ultrafast",
-                                  "-tune",
-                                  "animation",
-                                  "-fastfirstpass",
-                                  "1",
-                                  "-aspect",
-                                  "16:9",
-                                  w.videoTs});
-    if (code != 0) video.failed("frames to H.264", "exit code " + std::to_string(code));
-    else if (!exists(w.videoTs)) video.failed("frames to H.264", "no output " + w.videoTs);
-  }
-  // Every worker has ended before anything is reported or removed; the
-  // intro and outro streams come first, as they would in time.
-  const Outcome sound = soundWork.get();
-  for (const std::string& warning : sound.warnings) logger.warn(warning);
-  if (!video.step.empty() && video.step != "frames to H.264") return fail(video.step, video.why);
-  if (!sound.step.empty()) return fail(sound.step, sound.why);
-  if (!video.step.empty()) return fail(video.step, video.why);
 
-  FFmpeg::deleteFile(w.newTs);
-  if (!run("adding the sound",
-           {"-y", "-hide_banner", "-i", w.videoTs, "-i", w.audio, "-vcodec", "copy", "-acodec", recordAcodec,
-            "-ar", recordAudioSampleRate, "-ac", "2", "-filter_complex", "[1:0]apad", "-shortest", w.newTs}))
-    return false;
-  FFmpeg::deleteFile(w.videoTs);
-  debugTrace(w.newTs + "   jj   " + w.videoTs);
-  const int order = FFmpeg::run(
-      {"-y", "-i", w.newTs, "-vcodec", "copy", "-acodec", "copy", "-map", "0:v", "-map", "0:a", w.videoTs});
-  debugTrace("ret:= " + std::to_string(order));
-  if (order != 0 || !exists(w.videoTs)) return fail("stream order", "exit code " + std::to_string(order));
+  Outcome prepared;
+  tarvine::Mp3ConcatParam voice, music;
+  if (!makeVoiceTrack(input, voice, prepared) || !makeMusicTrack(input, music, prepared))
+    return fail(prepared.step, prepared.why);
+  jobs_.warnings = prepared.warnings;
+  const std::vector<std::string> soundCommand = FilmSound::command(voice, music, w.audio);
+  jobs_.stream = std::make_unique<FrameStream>();
+  FrameStream* stream = jobs_.stream.get();
+  if (!stream->open(w.frames, static_cast<int>(recordVideoFrame), kVideoWidth, kVideoHeight,
+                    soundCommand.empty() ? std::string() : w.audio)) {
+    const std::string why = stream->error();
+    jobs_.stream.reset();
+    return fail("frames to H.264", why);
+  }
+
+  jobs_.clips = std::async(std::launch::async, [this] {
+    Outcome out;
+    if (makeClipStream(PathUtils::videoRuninInput().string(), PathUtils::videoRuninInputTs().string(), out))
+      makeClipStream(PathUtils::videoRunoutInput().string(), PathUtils::videoRunoutInputTs().string(), out);
+    return out;
+  });
+  jobs_.sound = std::async(std::launch::async, [stream, command = soundCommand] {
+    Outcome out;
+    if (command.empty()) {
+      stream->soundEnded(true);  // a film without sound: silence
+      return out;
+    }
+    int code = 1;
+    try {
+      code = FFmpeg::run(command);
+    } catch (...) {
+    }
+    stream->soundEnded(code == 0);
+    if (code != 0 && !stream->soundAbandoned()) out.failed("sound track", "exit code " + std::to_string(code));
+    return out;
+  });
+  const std::string fps = platform::Value::numberToString(recordVideoFrame);
+  jobs_.encode = std::async(std::launch::async, [stream, command = std::vector<std::string>{
+                                                          "-y",
+                                                          "-hide_banner",
+                                                          "-f",
+                                                          "nut",
+                                                          "-i",
+                                                          w.frames,
+                                                          "-b:v",
+                                                          recordVideoBits,
+                                                          "-r",
+                                                          fps,
+                                                          "-pix_fmt",
+                                                          "yuv420p",
+                                                          "-s",
+                                                          recordVideoWxH,
+                                                          "-vcodec",
+                                                          "libx264",
+                                                          "-profile:v",
+                                                          "baseline",
+                                                          "-preset",
+                                                          "ultrafast",
+                                                          "-tune",
+                                                          "animation",
+                                                          "-fastfirstpass",
+                                                          "1",
+                                                          "-aspect",
+                                                          "16:9",
+                                                          "-acodec",
+                                                          "copy",
+                                                          "-map",
+                                                          "0:v",
+                                                          "-map",
+                                                          "0:a",
+                                                          w.videoTs}] {
+    int code = 1;
+    try {
+      code = FFmpeg::run(command);
+    } catch (...) {
+    }
+    stream->readerGone();
+    return code;
+  });
+  return true;
+}
+
+void VideoHelper::stopJobs() {
+  if (jobs_.stream) jobs_.stream->cancel();
+  for (std::future<Outcome>* job : {&jobs_.clips, &jobs_.sound})
+    if (job->valid()) job->wait();
+  if (jobs_.encode.valid()) jobs_.encode.wait();
+  jobs_ = Jobs();
+}
+
+bool VideoHelper::finishRecord() {
+  const WorkFiles w;
+  const bool streamed = jobs_.stream->finish();
+  const std::string streamError = jobs_.stream->error();
+  // Every job has ended before anything is reported or removed.
+  const int encoded = jobs_.encode.get();
+  Outcome clips = jobs_.clips.get();
+  Outcome sound = jobs_.sound.get();
+  const std::vector<std::string> warnings = jobs_.warnings;
+  jobs_ = Jobs();
+  for (const std::string& warning : warnings) logger.warn(warning);
+  if (!clips.step.empty()) return fail(clips.step, clips.why);
+  if (!sound.step.empty()) return fail(sound.step, sound.why);
+  if (recordVideoSequence == 0) return fail("frames to H.264", "no frame was captured");
+  if (!streamed) return fail("frames to H.264", streamError);
+  if (encoded != 0) return fail("frames to H.264", "exit code " + std::to_string(encoded));
+  if (!exists(w.videoTs)) return fail("frames to H.264", "no output " + w.videoTs);
   FFmpeg::deleteFile(w.audio);
 
   FFmpeg::deleteFile(w.mp4);
-  const std::string joined = "concat:" + PathUtils::videoRuninInputTs().string() + "|" + w.videoTs + "|" +
-                             PathUtils::videoRunoutInputTs().string();
-  // The three streams each start their own clock: "-dts_delta_threshold 0"
-  // lays each one right after the previous (this FFmpeg otherwise leaves
-  // gaps and the video's frame rate off 12).
-  if (!run("joining", {"-y", "-dts_delta_threshold", "0", "-i", joined, "-bsf:a", "aac_adtstoasc", "-vcodec",
-                       "copy", "-acodec", "copy", w.mp4}))
-    return false;
+  std::string why;
+  if (!VideoJoin::join({PathUtils::videoRuninInputTs().string(), w.videoTs, PathUtils::videoRunoutInputTs().string()},
+                       w.mp4, why))
+    return fail("joining", why);
   const VideoProbe::Info info = VideoProbe::probe(w.mp4);
   if (!info.readable) return fail("checking the video", w.mp4 + " cannot be read: " + info.error);
   if (info.videoCodec != "h264" || info.audioCodec != "aac")
@@ -395,100 +438,43 @@ bool VideoHelper::appendSilence(tarvine::Mp3ConcatParam& param, double seconds, 
   return true;
 }
 
-VideoHelper::Outcome VideoHelper::makeSoundTrack(const SoundInput& input) {
-  Outcome voice, music;
-  try {
-    // The music track beside the voice track: neither uses the other's files.
-    std::future<bool> musicMade =
-        std::async(std::launch::async, [this, &input, &music] { return makeMusicTrack(input, music); });
-    bool voiceMade = false;
-    try {
-      voiceMade = makeVoiceTrack(input, voice);
-    } catch (const std::exception& e) {
-      voice.failed("voice track", e.what());
-    }
-    bool musicOk = false;
-    try {
-      musicOk = musicMade.get();
-    } catch (const std::exception& e) {
-      music.failed("music track", e.what());
-    }
-    voice.warnings.insert(voice.warnings.end(), music.warnings.begin(), music.warnings.end());
-    if (!voiceMade) return voice;
-    if (!musicOk) {
-      voice.step = music.step;
-      voice.why = music.why;
-      return voice;
-    }
-    mixSound(voice);
-  } catch (const std::exception& e) {
-    voice.failed("mixing the sound", e.what());
-  }
-  return voice;
-}
-
-bool VideoHelper::makeVoiceTrack(const SoundInput& input, Outcome& out) {
-  const WorkFiles w;
-  const std::string dubFmt = mAudioHelper->getTmpFile("__qoroutputaudio_dub_formated");
-  FFmpeg::deleteFile(w.dub);
-  FFmpeg::deleteFile(dubFmt);
+bool VideoHelper::makeVoiceTrack(const SoundInput& input, tarvine::Mp3ConcatParam& param, Outcome& out) {
   const std::vector<RecordedFilm::SoundClip>& list = input.clips;
   const double total = input.total;
-  tarvine::Mp3ConcatParam param;
-  if (total > 0) {
-    double position = 0;
-    bool filled = false;
-    for (size_t i = 0; i < list.size(); ++i) {
-      const RecordedFilm::SoundClip& clip = list[i];
-      if (position < clip.start) {
-        if (!appendSilence(param, clip.start - position, out)) return false;
-        position = clip.start;
+  if (!(total > 0)) return true;
+  double position = 0;
+  for (size_t i = 0; i < list.size(); ++i) {
+    const RecordedFilm::SoundClip& clip = list[i];
+    if (position < clip.start) {
+      if (!appendSilence(param, clip.start - position, out)) return false;
+      position = clip.start;
+    }
+    const double slot = clip.end - clip.start;
+    if (!clip.data || clip.data->length() == 0) {
+      // A clip without sound keeps its place in time as silence.
+      out.warnings.push_back("voice clip without sound, silence instead," + std::to_string(i));
+      if (!appendSilence(param, slot, out)) return false;
+    } else {
+      const std::string raw = mAudioHelper->getTmpFile("__qoroutputaudio_" + std::to_string(i));
+      try {
+        mAudioHelper->saveMp3(raw, clip.data);
+      } catch (const std::exception& e) {
+        return out.failed("sound track", e.what());
       }
-      const double slot = clip.end - clip.start;
-      if (!clip.data || clip.data->length() == 0) {
-        // A clip without sound keeps its place in time as silence.
-        out.warnings.push_back("voice clip without sound, silence instead," + std::to_string(i));
-        if (!appendSilence(param, slot, out)) return false;
+      if (clip.soundLength && *clip.soundLength < slot) {
+        param.appand(raw, 0, *clip.soundLength);
+        if (!appendSilence(param, slot - *clip.soundLength, out)) return false;
       } else {
-        const std::string raw = mAudioHelper->getTmpFile("__qoroutputaudio_" + std::to_string(i));
-        const std::string formatted =
-            mAudioHelper->getTmpFile("__qoroutputaudio_" + std::to_string(i) + "_formated");
-        try {
-          mAudioHelper->saveMp3(raw, clip.data);
-        } catch (const std::exception& e) {
-          return out.failed("voice track", e.what());
-        }
-        const int code = mAudioHelper->formatMp3Checked(raw, 1, formatted);
-        if (code != 0 || !exists(formatted))
-          return out.failed("voice track", "voice clip " + std::to_string(i) + " cannot be read, exit code " +
-                                               std::to_string(code));
-        if (clip.soundLength && *clip.soundLength < slot) {
-          param.appand(formatted, 0, *clip.soundLength);
-          if (!appendSilence(param, slot - *clip.soundLength, out)) return false;
-        } else {
-          param.appand(formatted, 0, slot);
-        }
-      }
-      position += slot;
-      if (position >= total) {
-        filled = true;
-        break;
+        param.appand(raw, 0, slot);
       }
     }
-    if (!filled && position < total && !appendSilence(param, total - position, out)) return false;
+    position += slot;
+    if (position >= total) return true;
   }
-  const int joined = mAudioHelper->concatMp3Checked(param, w.dub);
-  if (joined != 0 || !exists(w.dub))
-    return out.failed("voice track", "joining, exit code " + std::to_string(joined));
-  const int formatted = mAudioHelper->formatMp3Checked(w.dub, 2, dubFmt);
-  if (formatted != 0 || !exists(dubFmt))
-    return out.failed("voice track", "two channels, exit code " + std::to_string(formatted));
-  return true;
+  return position >= total || appendSilence(param, total - position, out);
 }
 
-bool VideoHelper::makeMusicTrack(const SoundInput& input, Outcome& out) {
-  const WorkFiles w;
-  FFmpeg::deleteFile(w.bg);
+bool VideoHelper::makeMusicTrack(const SoundInput& input, tarvine::Mp3ConcatParam& param, Outcome& out) {
   const RecordedFilm::Bytes& bytes = input.musicBytes;
   if (!bytes || bytes->length() == 0) return true;  // no music
   const double ms = input.musicMs;
@@ -496,44 +482,19 @@ bool VideoHelper::makeMusicTrack(const SoundInput& input, Outcome& out) {
     out.warnings.push_back("background music without length, left out," + input.musicId);
     return true;
   }
-  const std::string tmp = mAudioHelper->getTmpFile("__qor_bgmusic_tmp");
-  const std::string clean = mAudioHelper->getTmpFile("__qor_bgmsic_format");
+  const std::string file = mAudioHelper->getTmpFile("__qor_bgmusic_tmp");
   try {
-    mAudioHelper->saveMp3(tmp, bytes);
+    mAudioHelper->saveMp3(file, bytes);
   } catch (const std::exception& e) {
-    return out.failed("music track", e.what());
+    return out.failed("sound track", e.what());
   }
-  FFmpeg::deleteFile(clean);
-  const int cleaned = FFmpeg::mp3Clean(tmp, clean);
-  if (cleaned != 0 || !exists(clean)) return out.failed("music track", "exit code " + std::to_string(cleaned));
   const double total = input.total;
-  tarvine::Mp3ConcatParam param;
   double sum = 0;
   while (sum < total) {
     double piece = ms / 1000;
     if (sum + piece > total) piece = total - sum;
-    param.appand(clean, 0, piece);
+    param.appand(file, 0, piece);
     sum += piece;
-  }
-  const int joined = mAudioHelper->concatMp3Checked(param, w.bg);
-  if (joined != 0 || !exists(w.bg))
-    return out.failed("music track", "joining, exit code " + std::to_string(joined));
-  return true;
-}
-
-bool VideoHelper::mixSound(Outcome& out) {
-  const WorkFiles w;
-  const std::string dubFmt = mAudioHelper->getTmpFile("__qoroutputaudio_dub_formated");
-  FFmpeg::deleteFile(w.audio);
-  if (exists(w.bg) && exists(dubFmt)) {
-    const int code = FFmpeg::mp3Merge(dubFmt, w.bg, w.audio);
-    if (code != 0 || !exists(w.audio)) return out.failed("mixing the sound", "exit code " + std::to_string(code));
-  } else if (exists(dubFmt)) {
-    if (!moveFile(dubFmt, w.audio)) return out.failed("mixing the sound", "cannot move the voice track");
-  } else if (exists(w.bg)) {
-    if (!moveFile(w.bg, w.audio)) return out.failed("mixing the sound", "cannot move the music track");
-  } else {
-    return out.failed("mixing the sound", "the film has no sound track");
   }
   return true;
 }
@@ -552,7 +513,7 @@ bool VideoHelper::fail(const std::string& step, const std::string& why) {
 }
 
 void VideoHelper::removeWorkFolders() {
-  frameWriter_.cancel();
+  stopJobs();
   std::error_code ec;
   fs::remove_all(PathUtils::locations()._recordVideoTmpOutput, ec);
   fs::remove_all(PathUtils::locations()._recordVideoOutput, ec);

@@ -3,19 +3,19 @@
 // a second construction throws "Single instance"). It records a film that a
 // player hands it (startRecord, called by Player::startRecordVideo):
 //
+// - at the start it reads the film's sound and starts three jobs beside the
+//   recording: the film's sound track (one command: voice clips, silence and
+//   music joined and mixed, see FilmSound), the encoder (frames and sound to
+//   an H.264 + AAC transport stream, reading a FrameStream's pipe), and, on
+//   the first export only, the intro and outro streams;
 // - every tick of its own engine timer (1000/24 ms of the run loop's clock)
 //   it advances the film by 1/24 s with renderManual, and every second tick it
-//   captures the film root 640 pixels wide as frame n of the frame folder
-//   ("__qorimg_%06d.jpg", from 0, JPEG written by a worker thread while the
-//   next frames render) and reports progress as a whole percentage of the
-//   film's length, kept within 0..100;
+//   captures the film root 640 pixels wide into the stream and reports
+//   progress as a whole percentage of the film's length, kept within 0..100;
 // - when the film stops (its play-stop listener) or 300 s are recorded, it
-//   finishes in one go: the voice track and the music track are made from the
-//   film's sound and mixed (on worker threads, the two tracks side by side,
-//   while the main thread encodes the frames to an H.264 stream), then the
-//   sound is added as AAC and the intro clip, the film and the outro clip are
-//   joined into "__qoroutputvideo.mp4" in the output folder. Every command
-//   line is the one given for its step; only their order in time overlaps;
+//   captures the last frame, ends the stream, waits for the jobs and joins the
+//   intro stream, the film's and the outro stream into
+//   "__qoroutputvideo.mp4" in the output folder;
 // - one frame later the completion gets the MP4's native path.
 //
 // The export's time is the run loop's clock only: a host that advances a
@@ -25,17 +25,19 @@
 // Every step is checked (exit codes, files written, the finished MP4 read
 // back with an H.264 and an AAC stream). A failed step ends the export: an
 // error line names the step, the work folders are removed and the
-// completion gets "". stopRecord cancels: the completion gets "" one frame
-// later and no command runs. Progress and completion callbacks may be empty.
-// Progress is also dispatched as the event "progress" (data: the percentage)
-// for observers such as the host's command line.
+// completion gets "". stopRecord cancels: the stream ends, the jobs are
+// waited for, no command starts after it, and the completion gets "" one
+// frame later. Progress and completion callbacks may be empty. Progress is
+// also dispatched as the event "progress" (data: the percentage) for
+// observers such as the host's command line.
 
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/shell/AudioHelper.h"
-#include "app/shell/FrameWriter.h"
+#include "app/shell/FrameStream.h"
 #include "app/shell/RecordedFilm.h"
 #include "engine/foundation/Logger.h"
 #include "engine/foundation/Mp3ConcatParam.h"
@@ -71,9 +73,6 @@ class VideoHelper : public platform::EventDispatcher, public tarvine::IVideoHelp
   void clear() override;
   void onRecordEnterFrame(const platform::ValueList& args);
 
-  // The frame file of sequence number n.
-  static std::string frameFile(int n);
-
   const std::string recordVideoBits = "300k";
   const std::string recordVideoWxH = "640*360";
   const std::string recordAudioSampleRate = "44100";
@@ -101,7 +100,7 @@ class VideoHelper : public platform::EventDispatcher, public tarvine::IVideoHelp
       return false;
     }
   };
-  // The film's sound, read from the player on the main thread at the finish.
+  // The film's sound, read from the player on the main thread at the start.
   struct SoundInput {
     std::vector<RecordedFilm::SoundClip> clips;
     double total = 0;
@@ -109,20 +108,29 @@ class VideoHelper : public platform::EventDispatcher, public tarvine::IVideoHelp
     RecordedFilm::Bytes musicBytes;
     double musicMs = 0;
   };
+  // The jobs of one export that run beside the recording.
+  struct Jobs {
+    std::unique_ptr<FrameStream> stream;
+    std::future<Outcome> clips;
+    std::future<Outcome> sound;
+    std::future<int> encode;
+    std::vector<std::string> warnings;  // found while the sound was prepared
+  };
 
   void onRecordEndCall(const platform::ValueList& args);
   void onPlayStop(const platform::ValueList& args);
   void captureFrame();
+  // Starts the jobs; false (logged, folders removed) when one cannot start.
+  bool startJobs();
+  // Ends the stream and waits for every job (their outcomes dropped).
+  void stopJobs();
   // The finishing steps; each false return has logged why.
   bool finishRecord();
   bool copyClips();
   bool makeClipStream(const std::string& clip, const std::string& stream, Outcome& out);
-  // The sound track (voice track and music track side by side, then mixed)
-  // into AUDIO_MP3; runs on a worker thread while the frames are encoded.
-  Outcome makeSoundTrack(const SoundInput& input);
-  bool makeVoiceTrack(const SoundInput& input, Outcome& out);
-  bool makeMusicTrack(const SoundInput& input, Outcome& out);
-  bool mixSound(Outcome& out);
+  // The pieces of the voice track and the music track (their files saved).
+  bool makeVoiceTrack(const SoundInput& input, tarvine::Mp3ConcatParam& param, Outcome& out);
+  bool makeMusicTrack(const SoundInput& input, tarvine::Mp3ConcatParam& param, Outcome& out);
   bool appendSilence(tarvine::Mp3ConcatParam& param, double seconds, Outcome& out);
   bool run(const char* step, const std::vector<std::string>& args);
   bool fail(const std::string& step, const std::string& why);
@@ -139,7 +147,7 @@ class VideoHelper : public platform::EventDispatcher, public tarvine::IVideoHelp
   double recordVideoDuration = 0;
   double recordVideoFrameTime = 0;
   int recordVideoSequence = 0;
-  FrameWriter frameWriter_;
+  Jobs jobs_;
 };
 
 }  // namespace kestrova::app

@@ -1,6 +1,7 @@
 #include "bridge/stage/FFmpegExtension.h"
 
 #include <cmath>
+#include <mutex>
 #include <stdexcept>
 
 namespace kestrova::ane {
@@ -26,6 +27,9 @@ std::shared_ptr<FFmpegExtension>& FFmpegExtension::_serviceLocater() {
 }
 
 const std::shared_ptr<FFmpegExtension>& FFmpegExtension::instance() {
+  // Commands run from several threads at once; the first ones may ask together.
+  static std::recursive_mutex making;
+  std::lock_guard lock(making);
   if (!_serviceLocater()) _serviceLocater() = create();
   return _serviceLocater();
 }

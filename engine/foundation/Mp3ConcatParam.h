@@ -16,12 +16,17 @@ class Mp3ConcatParam {
   // -y, -i <input> per distinct file, -filter_complex <graph>, -c:a libmp3lame, output.
   std::vector<std::string> getParams(const std::string& output) const;
 
- private:
+  // A piece: the file (an index into files()), its start and length in seconds.
   struct Mp3PartItem {
     int index;
     double start;
     double len;
   };
+  // The distinct files in the order of first use, and the pieces in order.
+  const std::vector<std::string>& files() const { return mMp3s; }
+  const std::vector<Mp3PartItem>& parts() const { return mParts; }
+
+ private:
   int addMp3(const std::string& nativePath);
   std::string getConcatInfo() const;
 

@@ -2,12 +2,16 @@
 // Fixture of the export tests: the application stage of AppStage with the
 // engine ticker on the manual clock and a transcoder behind the native
 // bridge that records every command line and, by mode, runs it through the
-// real transcoder entry (the ffmpeg program), makes an empty output file in
-// its place, or fails the commands whose output matches a given text.
+// real transcoder entry (the ffmpeg program), reads its inputs that are
+// named pipes to their end and makes a one-byte output file in its place, or
+// fails the commands whose output matches a given text.
+
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -40,6 +44,13 @@ class RecordingTranscoder : public kestrova::app::ITranscoder {
         return failCode;
     }
     if (mode == Mode::Touch) {
+      for (size_t i = 0; i + 1 < args.size(); ++i) {
+        struct stat st {};
+        if (args[i] == "-i" && ::stat(args[i + 1].c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) {
+          std::ifstream in(args[i + 1], std::ios::binary);
+          in.ignore(std::numeric_limits<std::streamsize>::max());
+        }
+      }
       std::ofstream(output, std::ios::binary).put('x');
       return 0;
     }

@@ -204,7 +204,12 @@ TEST_F(PlayerExportTest, TheSampleFilmExportsThroughThePlayer) {
       }
   }
   ASSERT_TRUE(completed);
-  ASSERT_FALSE(path.empty()) << "the export failed";
+  ASSERT_FALSE(path.empty()) << "the export failed: " << [&] {
+    std::string found;
+    for (const std::string& line : traces)
+      if (line.find("export failed") != std::string::npos) found += line;
+    return found;
+  }();
   EXPECT_FALSE(player->isPublishing());
   // The film ran through its last step; progress went up with it.
   EXPECT_GE(recorded, player->calcStepFireTime(sg::FILM_STEPS - 1));

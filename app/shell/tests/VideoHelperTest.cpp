@@ -55,8 +55,8 @@ class VideoHelperTest : public apptest::ExportStage {
                                       RecordedFilm::Bytes data) {
     return {start, end, length, data ? data : platform::ByteArray::fromString("mp3")};
   }
-  // The pieces of a cut-and-join command: input file name and length.
-  static std::vector<std::pair<std::string, double>> pieces(const Args& command) {
+  // The pieces of the sound command labelled [<label>N]: input file name and length.
+  static std::vector<std::pair<std::string, double>> pieces(const Args& command, char label) {
     std::vector<std::string> inputs;
     for (size_t i = 0; i + 1 < command.size(); ++i)
       if (command[i] == "-i") inputs.push_back(fs::path(command[i + 1]).filename().string());
@@ -64,9 +64,9 @@ class VideoHelperTest : public apptest::ExportStage {
     std::vector<std::pair<std::string, double>> found;
     if (graph == command.end()) return found;
     const std::string text = *(graph + 1);
-    static const std::regex piece(R"(\[(\d+)\]atrim=start=0:duration=([0-9.e+-]+)\[)");
+    static const std::regex piece(R"(\[(\d+)\]atrim=start=0:duration=([0-9.e+-]+)\[([a-z])\d+\])");
     for (std::sregex_iterator it(text.begin(), text.end(), piece), end; it != end; ++it)
-      found.emplace_back(inputs.at(std::stoul((*it)[1])), std::stod((*it)[2]));
+      if ((*it)[3].str()[0] == label) found.emplace_back(inputs.at(std::stoul((*it)[1])), std::stod((*it)[2]));
     return found;
   }
   // The loudness (RMS, full scale 1) of a 16-bit WAV file.
@@ -143,30 +143,23 @@ TEST_F(VideoHelperTest, ExportsAnMp4OfIntroFilmAndOutroWithTheVoiceWhereTheFilmP
       EXPECT_NEAR(static_cast<int>(got >> shift & 0xFF), static_cast<int>(want >> shift & 0xFF), 24)
           << std::hex << got;
   }
-  // The frame folder and the sound track are gone; the streams of the intro
+  // The frame folder and the sound's pipe are gone; the streams of the intro
   // and outro stay for the next export.
   EXPECT_FALSE(fs::exists(PathUtils::locations()._recordVideoTmpOutput));
-  EXPECT_FALSE(fs::exists(PathUtils::locations()._recordVideoOutput / "__qoroutputaudio.mp3"));
+  EXPECT_FALSE(fs::exists(PathUtils::locations()._recordVideoOutput / "__qoroutputaudio.pcm"));
   EXPECT_TRUE(fs::exists(PathUtils::videoRuninInputTs()));
   EXPECT_TRUE(fs::exists(PathUtils::videoRunoutInputTs()));
 }
 
-TEST_F(VideoHelperTest, TheFinishRunsTheGivenCommandLines) {
+TEST_F(VideoHelperTest, TheExportRunsItsCommandLines) {
   tool().mode = RecordingTranscoder::Mode::Touch;
   const std::string f = PathUtils::locations()._recordVideoTmpOutput.string();
   const std::string o = PathUtils::locations()._recordVideoOutput.string();
   const std::string in = PathUtils::locations().videoRuninInput.parent_path().string();
-  std::vector<std::string> frames;
-  tool().beforeRun = [&](const Args& c) {
-    if (c.back() == f + "/__qoroutputvideo.ts" && frames.empty())
-      for (const auto& e : fs::directory_iterator(f))
-        if (e.path().extension() == ".jpg") frames.push_back(e.path().filename().string());
-  };
+  const std::string voice = makeMp3("voice.mp3", 1);
+  film->sounds = {clip(0.5, 1.5, 1, readFile(voice))};
   record();
-  std::sort(frames.begin(), frames.end());
-  ASSERT_EQ(frames.size(), 24u);  // 2 s at 12 frames a second, the last from the finish
-  EXPECT_EQ(frames.front(), "__qorimg_000000.jpg");
-  EXPECT_EQ(frames.back(), "__qorimg_000023.jpg");
+  EXPECT_EQ(film->shots, 24);  // 2 s at 12 frames a second, the last from the finish
   EXPECT_EQ(film->shotWidth, 640);
 
   const Args c1 = {"-y",
@@ -196,84 +189,71 @@ TEST_F(VideoHelperTest, TheFinishRunsTheGivenCommandLines) {
   Args c2 = c1;
   c2[4] = in + "/runout_v0.1.mp4";
   c2.back() = in + "/runout_v0.1.part.ts";
-  const Args c3 = {"-y",
-                   "-hide_banner",
-                   "-r",
-                   "12",
-                   "-i",
-                   f + "/__qorimg_%06d.jpg",
-                   "-b:v",
-                   "300k",
-                   "-r",
-                   "12",
-                   "-pix_fmt",
-                   "yuv420p",
-                   "-s",
-                   "640*360",
-                   "-vcodec",
-                   "libx264",
-                   "-profile:v",
-                   "baseline",
-                   "-preset",
-                   "ultrafast",
-                   "-tune",
-                   "animation",
-                   "-fastfirstpass",
-                   "1",
-                   "-aspect",
-                   "16:9",
-                   f + "/__qoroutputvideo.ts"};
-  const Args c4 = {"-y",
-                   "-hide_banner",
-                   "-i",
-                   f + "/__qoroutputvideo.ts",
-                   "-i",
-                   o + "/__qoroutputaudio.mp3",
-                   "-vcodec",
-                   "copy",
-                   "-acodec",
-                   "libfaac",
-                   "-ar",
-                   "44100",
-                   "-ac",
-                   "2",
-                   "-filter_complex",
-                   "[1:0]apad",
-                   "-shortest",
-                   f + "/__qoroutputvideonew.ts"};
-  const Args c5 = {
-      "-y",   "-i",  f + "/__qoroutputvideonew.ts", "-vcodec", "copy", "-acodec", "copy", "-map", "0:v",
-      "-map", "0:a", f + "/__qoroutputvideo.ts"};
-  const Args c6 = {"-y",
-                   "-dts_delta_threshold",
-                   "0",
-                   "-i",
-                   "concat:" + in + "/runin_v0.1.ts|" + f + "/__qoroutputvideo.ts|" + in + "/runout_v0.1.ts",
-                   "-bsf:a",
-                   "aac_adtstoasc",
-                   "-vcodec",
-                   "copy",
-                   "-acodec",
-                   "copy",
-                   o + "/__qoroutputvideo.mp4"};
-  auto at = [&](const Args& c) {
-    return std::find(tool().commands.begin(), tool().commands.end(), c) - tool().commands.begin();
-  };
-  const auto n = static_cast<long>(tool().commands.size());
+  // The sound: silence before the voice, the voice, silence after; made mono, then two channels.
+  const Args sound = {"-y",
+                      "-hide_banner",
+                      "-i",
+                      in + "/empty.mp3",
+                      "-i",
+                      f + "/__qoroutputaudio_0.mp3",
+                      "-filter_complex",
+                      "[0]atrim=start=0:duration=0.5[v1];[1]atrim=start=0:duration=1[v2];"
+                      "[0]atrim=start=0:duration=0.5[v3];[v1][v2][v3]concat=n=3:v=0:a=1,"
+                      "aformat=channel_layouts=mono,aformat=channel_layouts=stereo",
+                      "-ac",
+                      "2",
+                      "-ar",
+                      "44100",
+                      "-f",
+                      "s16le",
+                      o + "/__qoroutputaudio.pcm"};
+  // The frames and the encoded sound from the pipe: H.264 as the frames' command line
+  // makes it, the sound copied, video first.
+  const Args encode = {"-y",
+                       "-hide_banner",
+                       "-f",
+                       "nut",
+                       "-i",
+                       f + "/__qorframes.nut",
+                       "-b:v",
+                       "300k",
+                       "-r",
+                       "12",
+                       "-pix_fmt",
+                       "yuv420p",
+                       "-s",
+                       "640*360",
+                       "-vcodec",
+                       "libx264",
+                       "-profile:v",
+                       "baseline",
+                       "-preset",
+                       "ultrafast",
+                       "-tune",
+                       "animation",
+                       "-fastfirstpass",
+                       "1",
+                       "-aspect",
+                       "16:9",
+                       "-acodec",
+                       "copy",
+                       "-map",
+                       "0:v",
+                       "-map",
+                       "0:a",
+                       f + "/__qoroutputvideo.ts"};
+  auto count = [&](const Args& c) { return std::count(tool().commands.begin(), tool().commands.end(), c); };
   EXPECT_EQ(c1.size(), 24u);
-  EXPECT_EQ(c3.size(), 27u);
-  EXPECT_EQ(c4.size(), 18u);
-  EXPECT_EQ(c5.size(), 12u);
-  EXPECT_EQ(c6.size(), 12u);
-  EXPECT_LT(at(c1), at(c2));
-  EXPECT_LT(at(c2), at(c3));
-  EXPECT_LT(at(c3), at(c4));
-  EXPECT_LT(at(c4), at(c5));
-  EXPECT_LT(at(c5), at(c6));
-  EXPECT_EQ(at(c6), n - 1);
-  // Touched outputs are not videos: the check after joining refuses them.
+  EXPECT_EQ(count(c1), 1);
+  EXPECT_EQ(count(c2), 1);
+  EXPECT_EQ(count(sound), 1);
+  EXPECT_EQ(count(encode), 1);
+  EXPECT_EQ(tool().commands.size(), 4u);
+  // The clip's copy for the sound is in the frame folder, which the export removed.
+  EXPECT_FALSE(fs::exists(f));
+  // Touched outputs are not streams: joining them fails.
   EXPECT_EQ(result, "");
-  EXPECT_TRUE(traced("checking the video"));
+  EXPECT_TRUE(traced("export failed,joining"));
 }
 
 TEST_F(VideoHelperTest, ProgressIsWholePercentagesOfTheFilmKeptWithinAHundred) {
@@ -310,7 +290,7 @@ TEST_F(VideoHelperTest, CompletionComesOneFrameAfterTheFinish) {
   EXPECT_TRUE(completed);
 }
 
-TEST_F(VideoHelperTest, CancelCompletesEmptyOnTheNextFrameAndRunsNothing) {
+TEST_F(VideoHelperTest, CancelCompletesEmptyOnTheNextFrameAndStartsNoCommand) {
   film->total = film->stopAt = 10;
   record(false);
   for (int i = 0; i < 30; ++i) frame();
@@ -318,6 +298,8 @@ TEST_F(VideoHelperTest, CancelCompletesEmptyOnTheNextFrameAndRunsNothing) {
   const int shots = film->shots;
   EXPECT_GT(shots, 0);
   VideoHelper::instance()->stopRecord();
+  // The encoder and the sound's run have ended with the cancel.
+  const size_t commands = tool().commands.size();
   EXPECT_FALSE(VideoHelper::instance()->isRecording());
   EXPECT_EQ(film->stoppedAtStep, 3);
   EXPECT_FALSE(completed);
@@ -326,14 +308,18 @@ TEST_F(VideoHelperTest, CancelCompletesEmptyOnTheNextFrameAndRunsNothing) {
   EXPECT_EQ(result, "");
   for (int i = 0; i < 30; ++i) frame();
   EXPECT_EQ(film->shots, shots);  // the film is no longer recorded
-  EXPECT_TRUE(tool().commands.empty());
-  EXPECT_TRUE(fs::exists(VideoHelper::frameFile(0)));  // kept until the next start
+  EXPECT_EQ(tool().commands.size(), commands);
+  EXPECT_FALSE(fs::exists(mp4()));
   EXPECT_TRUE(film->stopListeners.empty());
   // A cancel with nothing recorded does nothing.
   completed = false;
   VideoHelper::instance()->stopRecord();
   frame(3);
   EXPECT_FALSE(completed);
+  // The next export starts afresh.
+  film = std::make_shared<FakeFilm>();
+  film->total = film->stopAt = 1;
+  EXPECT_EQ(record(), mp4());
 }
 
 TEST_F(VideoHelperTest, VoiceTrackArithmetic) {
@@ -341,8 +327,8 @@ TEST_F(VideoHelperTest, VoiceTrackArithmetic) {
   film->pictureWidth = 64;
   film->pictureHeight = 36;
   using Pieces = std::vector<std::pair<std::string, double>>;
-  const std::string e = "empty.mp3", a = "__qoroutputaudio_0_formated.mp3",
-                    b = "__qoroutputaudio_1_formated.mp3", c = "__qoroutputaudio_2_formated.mp3";
+  const std::string e = "empty.mp3", a = "__qoroutputaudio_0.mp3", b = "__qoroutputaudio_1.mp3",
+                    c = "__qoroutputaudio_2.mp3";
   struct Case {
     const char* name;
     double total;
@@ -367,17 +353,19 @@ TEST_F(VideoHelperTest, VoiceTrackArithmetic) {
     film->sounds = k.clips;
     tool().commands.clear();
     record();
-    const auto joins = tool().writing("__qoroutputaudio_dub.mp3");
+    const auto joins = tool().writing("__qoroutputaudio.pcm");
     ASSERT_EQ(joins.size(), 1u);
-    const Pieces got = pieces(joins[0]);
+    const Pieces got = pieces(joins[0], 'v');
     ASSERT_EQ(got.size(), k.expected.size());
     for (size_t i = 0; i < got.size(); ++i) {
       EXPECT_EQ(got[i].first, k.expected[i].first) << i;
       EXPECT_NEAR(got[i].second, k.expected[i].second, 1e-9) << i;
     }
-    // Each clip is made mono first; the track becomes two channels.
-    EXPECT_EQ(tool().writing("_formated.mp3").size(),
-              std::min<size_t>(k.clips.size(), k.expected.size()) + 1);
+    // The track is made mono, then two channels, and is the whole sound.
+    EXPECT_NE(joins[0][joins[0].size() - 8].find("concat=n=" + std::to_string(got.size()) +
+                                                 ":v=0:a=1,aformat=channel_layouts=mono,aformat=channel_layouts=stereo"),
+              std::string::npos);
+    EXPECT_TRUE(pieces(joins[0], 'm').empty());
   }
 }
 
@@ -390,17 +378,20 @@ TEST_F(VideoHelperTest, MusicIsRepeatedWholeAndCutAtTheFilmsEnd) {
   film->music = "30music";
   film->musicBytes = music;
   record();
-  const auto joins = tool().writing("__qoroutputaudio_bg.mp3");
+  const auto joins = tool().writing("__qoroutputaudio.pcm");
   ASSERT_EQ(joins.size(), 1u);
-  const auto got = pieces(joins[0]);
+  const auto got = pieces(joins[0], 'm');
   ASSERT_EQ(got.size(), 3u);
-  EXPECT_EQ(got[0].first, "__qor_bgmsic_format.mp3");
+  EXPECT_EQ(got[0].first, "__qor_bgmusic_tmp.mp3");
   EXPECT_NEAR(got[0].second, 10, 0.05);
   EXPECT_NEAR(got[1].second, 10, 0.05);
   EXPECT_NEAR(got[2].second, 5, 0.1);
   EXPECT_NEAR(got[0].second + got[1].second + got[2].second, 25, 1e-9);
-  // Voice and music are mixed.
-  EXPECT_EQ(tool().writing("__qoroutputaudio.mp3").size(), 1u);
+  // Voice and music are mixed, the voice at 1.2 and the music at 0.5.
+  const std::string& graph = joins[0][joins[0].size() - 8];
+  EXPECT_NE(graph.find("[voice]volume=volume=1.2[a1];[music]volume=volume=0.5[a2];[a1][a2]amix=inputs=2:duration=longest"),
+            std::string::npos)
+      << graph;
 
   // Music the decoder finds no length in is left out: the voice track alone
   // is the sound.
@@ -411,9 +402,10 @@ TEST_F(VideoHelperTest, MusicIsRepeatedWholeAndCutAtTheFilmsEnd) {
   film->musicBytes = platform::ByteArray::fromString("not an mp3");
   tool().commands.clear();
   record();
-  EXPECT_TRUE(tool().writing("__qoroutputaudio_bg.mp3").empty());
-  EXPECT_TRUE(tool().writing("__qor_bgmsic_format.mp3").empty());
-  EXPECT_TRUE(tool().writing("__qoroutputaudio.mp3").empty());  // moved, not mixed
+  const auto alone = tool().writing("__qoroutputaudio.pcm");
+  ASSERT_EQ(alone.size(), 1u);
+  EXPECT_TRUE(pieces(alone[0], 'm').empty());
+  EXPECT_EQ(alone[0][alone[0].size() - 8].find("amix"), std::string::npos);  // the voice alone
   EXPECT_TRUE(traced("background music without length"));
 }
 
@@ -422,25 +414,17 @@ TEST_F(VideoHelperTest, EachFailedStepEndsTheExportEmptyAndRemovesItsOutputs) {
   tool().mode = RecordingTranscoder::Mode::Touch;
   struct Case {
     const char* output;
-    int skip;
     const char* step;
   };
   const Case cases[] = {
-      {"runin_v0.1.part.ts", 0, "intro and outro streams"},
-      {"runout_v0.1.part.ts", 0, "intro and outro streams"},
-      {"__qoroutputaudio_0_formated.mp3", 0, "voice track"},
-      {"__qoroutputaudio_dub.mp3", 0, "voice track"},
-      {"__qoroutputaudio_dub_formated.mp3", 0, "voice track"},
-      {"__qor_bgmsic_format.mp3", 0, "music track"},
-      {"__qoroutputaudio_bg.mp3", 0, "music track"},
-      {"__qoroutputaudio.mp3", 0, "mixing the sound"},
-      {"__qoroutputvideo.ts", 0, "frames to H.264"},
-      {"__qoroutputvideonew.ts", 0, "adding the sound"},
-      {"__qoroutputvideo.ts", 1, "stream order"},
-      {"__qoroutputvideo.mp4", 0, "joining"},
+      {"runin_v0.1.part.ts", "intro and outro streams"},
+      {"runout_v0.1.part.ts", "intro and outro streams"},
+      {"__qoroutputaudio.pcm", "sound track"},
+      {"__qoroutputvideo.ts", "frames to H.264"},
+      {"", "joining"},  // every run "succeeds", but touched files are not streams
   };
   for (const Case& k : cases) {
-    SCOPED_TRACE(std::string(k.output) + " " + std::to_string(k.skip));
+    SCOPED_TRACE(k.output);
     fs::remove_all(PathUtils::videoRuninInput().parent_path());
     film = std::make_shared<FakeFilm>();
     film->pictureWidth = 64;
@@ -449,7 +433,7 @@ TEST_F(VideoHelperTest, EachFailedStepEndsTheExportEmptyAndRemovesItsOutputs) {
     film->music = "30music";
     film->musicBytes = music;
     tool().failOutput = k.output;
-    tool().failSkip = k.skip;
+    tool().failSkip = 0;
     tool().failCode = 1;
     traces.clear();
     EXPECT_EQ(record(), "");

@@ -3,6 +3,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 #include "app/shell/NativeBridge.h"
 #include "bridge/native/ExtensionEntry.h"
@@ -209,6 +211,15 @@ TEST_F(ExtensionWrappersTest, OnePerProcessWrappersRefuseASecondConstruction) {
   expectRefused([] { RecorderExtension::create(); });
   // A comment wrapper is made per showing.
   EXPECT_NE(CommentExtension::create("u", 0, 0, 1, 1), CommentExtension::create("u", 0, 0, 1, 1));
+}
+
+TEST_F(ExtensionWrappersTest, TheTranscoderWrapperMadeFromSeveralThreadsAtOnceIsOne) {
+  // The exporter's first commands start together on their own threads.
+  std::vector<const FFmpegExtension*> made(8);
+  std::vector<std::thread> threads;
+  for (auto& m : made) threads.emplace_back([&m] { m = FFmpegExtension::instance().get(); });
+  for (auto& t : threads) t.join();
+  for (const auto* m : made) EXPECT_EQ(m, FFmpegExtension::instance().get());
 }
 
 TEST_F(ExtensionWrappersTest, TranscoderWrapperHandsOverOneArrayAndReturnsTheExitCode) {
