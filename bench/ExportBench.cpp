@@ -1,15 +1,21 @@
-// Exporting a film to MP4 through the exporter (VideoHelper) with the real
+// Exporting films to MP4 through the exporter (VideoHelper) with the real
 // transcoder, against the bare ffmpeg command line encoding the same frames
-// (the frames-to-H.264 command on JPEG files already on disk), in one run.
-// Prints both times, their ratio, the export's time as a share of the film's
-// length, and peak memory: this process's (frames are streamed, never held,
-// so it stays flat whatever the length) and the largest transcoder run's.
+// (the frames-to-H.264 command on JPEG files already on disk), in one run:
 //
-// The film is drawn here (until the player records itself through the
-// exporter): flat colours, a moving square and stripes at 640x360, with a
-// voice clip and background music made by the transcoder.
+// - the sample film, loaded from the loopback stand-in into a player and
+//   exported through Player::startRecordVideo; its frames for the bare
+//   encode are the player's own pictures on the same ticks;
+// - a drawn film of SECONDS (flat colours, a moving square and stripes at
+//   640x360, with a voice clip and background music made by the
+//   transcoder), for any length.
 //
-// Run: build/bench/export_bench [SECONDS]   (default 60 s of film)
+// Prints for each the export's time and the bare encode's, their ratio, the
+// export's time as a share of the film's length, and peak memory: this
+// process's (frames are streamed, never held, so it stays flat whatever the
+// length) and the largest transcoder run's. EXPORT_BENCH_COMMANDS=1 prints
+// each transcoder command's time and start.
+//
+// Run: build/bench/export_bench [SECONDS]   (default 30 s of drawn film)
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -20,6 +26,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <mutex>
 #include <string>
@@ -27,18 +34,27 @@
 #include "app/shell/FFmpeg.h"
 #include "app/shell/NativeBridge.h"
 #include "app/shell/PathUtils.h"
+#include "app/shell/PlayerFilm.h"
 #include "app/shell/RecordedFilm.h"
 #include "app/shell/VideoHelper.h"
+#include "app/shell/VideoProbe.h"
 #include "bridge/native/ExtensionEntry.h"
 #include "bridge/stage/ApplicationBridge.h"
 #include "bridge/stage/FFmpegExtension.h"
+#include "engine/foundation/Properties.h"
+#include "engine/player/IVideoHelper.h"
+#include "engine/player/Player.h"
 #include "engine/foundation/Ticker.h"
 #include "platform/core/RunLoop.h"
 #include "platform/runtime/AppDirs.h"
 #include "platform/runtime/JPEGCodec.h"
+#include "platform/runtime/SharedObject.h"
+
+#include "SampleFilm.h"
 
 namespace fs = std::filesystem;
 using kestrova::app::RecordedFilm;
+using kestrova::app::VideoProbe;
 
 namespace {
 
@@ -140,104 +156,89 @@ std::string makeTone(const fs::path& dir, const std::string& name, double length
   return out;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const double length = argc > 1 ? std::atof(argv[1]) : 60;
-  if (!(length > 0)) {
-    std::fprintf(stderr, "usage: export_bench [SECONDS]\n");
-    return 2;
+// Writes the pictures as the bare encode's JPEG frames (quality 80, as the
+// frames were before they were streamed) in `dir`; their count.
+class JpegFrames {
+ public:
+  explicit JpegFrames(fs::path dir) : dir_(std::move(dir)) { fs::create_directories(dir_); }
+  void add(const platform::BitmapData& picture) {
+    auto jpeg = platform::JPEGCodec::encode(picture, 80);
+    char name[32];
+    std::snprintf(name, sizeof name, "__qorimg_%06d.jpg", count_++);
+    std::ofstream(dir_ / name, std::ios::binary).write(reinterpret_cast<const char*>(jpeg->data()), jpeg->length());
   }
-  const fs::path root = fs::temp_directory_path() / ("animora-export-bench-" + std::to_string(::getpid()));
-  fs::remove_all(root);
-  platform::AppDirs::setFolders(ANIMORA_APP_DIR, root / "storage", root / "cache");
-  platform::AppDirs::createWritableFolders();
+  int count() const { return count_; }
+  const fs::path& dir() const { return dir_; }
+
+ private:
+  fs::path dir_;
+  int count_ = 0;
+};
+
+// Takes the player over like the exporter and ends at the film's end; the
+// bench steps the film itself.
+class Grabber : public tarvine::IVideoHelper, public std::enable_shared_from_this<Grabber> {
+ public:
+  bool isRecording() const override { return recording; }
+  void startRecord(std::shared_ptr<tarvine::Player> player, ProgressHandler, CompleteHandler) override {
+    recording = true;
+    film = kestrova::app::PlayerFilm::of(std::move(player));
+    film->addPlayStopListener(platform::callable_mp(this, &Grabber::onPlayStop));
+  }
+  void exportRecord() override { recording = false; }
+  void stopRecord() override { recording = false; }
+  void clear() override {}
+  void onPlayStop(const platform::ValueList&) { recording = false; }
+  bool recording = false;
+  std::shared_ptr<RecordedFilm> film;
+};
+
+struct Measure {
+  double time = 0, cpu = 0;
+};
+
+// The export started by `start` (given the progress and completion), as
+// fast as the run loop's clock is advanced; empty path when it failed.
+Measure exportFilm(const std::function<void(tarvine::IVideoHelper::ProgressHandler,
+                                            tarvine::IVideoHelper::CompleteHandler)>& start,
+                   std::string& path, double& recording) {
   platform::RunLoop& loop = platform::RunLoop::main();
-  loop.useManualClock(0);
-  tarvine::Ticker::init();
-  kestrova::native::declareExtension();
-  kestrova::ane::ApplicationBridge::install();
-  {
-    kestrova::app::NativeBridge::Wrappers w;
-    w.transcoder = []() -> std::shared_ptr<kestrova::app::ITranscoder> { return timed(); };
-    kestrova::app::NativeBridge::install(w);
-  }
-  platform::setTraceSink([](const std::string& line) { if (std::getenv("EXPORT_BENCH_TRACE")) std::fprintf(stderr, "%s\n", line.c_str()); });
-
-  const fs::path media = root / "cache" / "bench";
-  fs::create_directories(media);
-  auto film = std::make_shared<DrawnFilm>(length);
-  film->sounds = {{1, 4, 3.0, readFile(makeTone(media, "voice.mp3", 3, 880))}};
-  film->music = readFile(makeTone(media, "music.mp3", 20, 330));
-
-  // Warm the intro and outro streams, made once and kept by every export.
-  {
-    auto warm = std::make_shared<DrawnFilm>(0.5);
-    bool done = false;
-    kestrova::app::VideoHelper::instance()->startRecordFilm(warm, nullptr,
-                                                            [&](const std::string&) { done = true; });
-    while (!done) loop.advance(1000.0 / 60);
-  }
-
-  // The export, as fast as the clock is advanced.
   timed()->total = 0;
   timed()->count = 0;
-  std::string path;
   bool done = false;
   int lastTenth = -1;
-  const auto exportStart = std::chrono::steady_clock::now();
-  timed()->t0 = std::chrono::duration<double>(exportStart.time_since_epoch()).count();
-  const double exportCpuStart = cpuSeconds();
-  double recording = 0;  // until the last captured frame's progress
-  kestrova::app::VideoHelper::instance()->startRecordFilm(
-      film,
+  const auto begin = std::chrono::steady_clock::now();
+  timed()->t0 = std::chrono::duration<double>(begin.time_since_epoch()).count();
+  const double cpu = cpuSeconds();
+  recording = 0;  // until the last captured frame's progress
+  start(
       [&](double percent) {
-        recording = seconds(exportStart);
+        recording = seconds(begin);
         if (static_cast<int>(percent / 10) != lastTenth) {
           lastTenth = static_cast<int>(percent / 10);
           std::fprintf(stderr, "\r  exporting %3.0f%%", percent);
         }
       },
       [&](const std::string& p) {
-        if (std::getenv("EXPORT_BENCH_COMMANDS")) std::fprintf(stderr, "\ncomplete at %.3f\n", seconds(exportStart));
         path = p;
         done = true;
       });
-  while (!done) loop.advance(1000.0 / 60);
-  const double exportTime = seconds(exportStart);
-  const double exportCpu = cpuSeconds() - exportCpuStart;
-  const double commandTime = timed()->total;
-  const int commands = timed()->count;
+  // One recorder tick per turn, as the host's headless export moves its clock.
+  while (!done) loop.advance(1000.0 / 24);
   std::fprintf(stderr, "\n");
-  if (path.empty()) {
-    std::fprintf(stderr, "export failed\n");
-    return 1;
-  }
-  struct rusage self {
-  }, children{};
-  getrusage(RUSAGE_SELF, &self);
-  getrusage(RUSAGE_CHILDREN, &children);
+  return {seconds(begin), cpuSeconds() - cpu};
+}
 
-  // The baseline: the same frames as JPEG files, encoded by the bare command line.
-  const fs::path frames = root / "cache" / "baseline";
-  fs::create_directories(frames);
-  DrawnFilm same(length);
-  const int count = static_cast<int>(std::ceil(length * 12 - 1e-9));
-  for (int n = 0; n < count; ++n) {
-    auto jpeg = platform::JPEGCodec::encode(*same.draw((n + 1) / 12.0), 80);
-    char name[32];
-    std::snprintf(name, sizeof name, "__qorimg_%06d.jpg", n);
-    std::ofstream(frames / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(jpeg->data()), jpeg->length());
-  }
-  const auto bareStart = std::chrono::steady_clock::now();
-  const double bareCpuStart = cpuSeconds();
+// The bare command line on the JPEG frames.
+Measure bareEncode(const JpegFrames& frames) {
+  const auto begin = std::chrono::steady_clock::now();
+  const double cpu = cpuSeconds();
   const int code = kestrova::app::FFmpeg::run({"-y",
                                                "-hide_banner",
                                                "-r",
                                                "12",
                                                "-i",
-                                               (frames / "__qorimg_%06d.jpg").string(),
+                                               (frames.dir() / "__qorimg_%06d.jpg").string(),
                                                "-b:v",
                                                "300k",
                                                "-r",
@@ -258,24 +259,130 @@ int main(int argc, char** argv) {
                                                "1",
                                                "-aspect",
                                                "16:9",
-                                               (frames / "bare.ts").string()});
-  const double bareTime = seconds(bareStart);
-  const double bareCpu = cpuSeconds() - bareCpuStart;
-  if (code != 0) {
+                                               (frames.dir() / "bare.ts").string()});
+  if (code != 0) return {-1, -1};
+  return {seconds(begin), cpuSeconds() - cpu};
+}
+
+void report(const char* film, double length, int frames, const Measure& exported, double recording,
+            const Measure& bare) {
+  std::printf("%s: %.1f s, %d frames at 12 fps\n", film, length, frames);
+  std::printf("  export (render, capture, sound, encode, join): %.3f s\n", exported.time);
+  std::printf("    recording the film: %.3f s; finishing: %.3f s; %d transcoder commands, their run times summed %.3f s\n",
+              recording, exported.time - recording, timed()->count, timed()->total);
+  std::printf("  bare encode of the same frames:                %.3f s\n", bare.time);
+  std::printf("  ratio export / bare encode: %.2f  (target < 1.5)\n", exported.time / bare.time);
+  std::printf("  processor time: export %.3f s, bare encode %.3f s, ratio %.2f\n", exported.cpu, bare.cpu,
+              exported.cpu / bare.cpu);
+  std::printf("  export time / film length:  %.3f  (target < 0.25)\n", exported.time / length);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const double length = argc > 1 ? std::atof(argv[1]) : 30;
+  if (!(length > 0)) {
+    std::fprintf(stderr, "usage: export_bench [SECONDS]\n");
+    return 2;
+  }
+  const fs::path root = fs::temp_directory_path() / ("animora-export-bench-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  platform::AppDirs::setFolders(ANIMORA_APP_DIR, root / "storage", root / "cache");
+  platform::AppDirs::createWritableFolders();
+  platform::SharedObject::setStorageDirectory((root / "store").string());
+  platform::RunLoop& loop = platform::RunLoop::main();
+  loop.useManualClock(0);
+  kestrova::native::declareExtension();
+  kestrova::ane::ApplicationBridge::install();
+  {
+    kestrova::app::NativeBridge::Wrappers w;
+    w.transcoder = []() -> std::shared_ptr<kestrova::app::ITranscoder> { return timed(); };
+    kestrova::app::NativeBridge::install(w);
+  }
+  platform::setTraceSink([](const std::string& line) {
+    if (std::getenv("EXPORT_BENCH_TRACE")) std::fprintf(stderr, "%s\n", line.c_str());
+  });  // the transcoder's output is not measured
+  tarvine::Properties::setValue("logger.level", platform::Value("Error"));
+  bench::SampleFilm sample;
+  if (!sample.load()) return 1;
+  auto exporter = kestrova::app::VideoHelper::instance();
+
+  // Warm the intro and outro streams, made once and kept by every export.
+  {
+    auto warm = std::make_shared<DrawnFilm>(0.5);
+    bool done = false;
+    exporter->startRecordFilm(warm, nullptr, [&](const std::string&) { done = true; });
+    while (!done) loop.advance(1000.0 / 60);
+  }
+
+  // The sample film through its player, then its pictures on the same ticks.
+  std::string path;
+  double recording = 0;
+  sample.player->stopToCurrentStep();
+  const Measure sampleExport = exportFilm(
+      [&](auto onProgress, auto onComplete) {
+        sample.player->startRecordVideo(exporter, std::move(onProgress), std::move(onComplete));
+      },
+      path, recording);
+  if (path.empty()) {
+    std::fprintf(stderr, "the sample film's export failed\n");
+    return 1;
+  }
+  const double sampleLength = VideoProbe::probe(path).duration - VideoProbe::probe(
+      kestrova::app::PathUtils::videoRuninInputTs().string()).duration - VideoProbe::probe(
+      kestrova::app::PathUtils::videoRunoutInputTs().string()).duration;
+  const int sampleCommands = timed()->count;
+  const double sampleCommandTime = timed()->total;
+  JpegFrames sampleFrames(root / "cache" / "baseline-sample");
+  {
+    auto grabber = std::make_shared<Grabber>();
+    sample.player->startRecordVideo(grabber, nullptr, nullptr);
+    for (int tick = 1; grabber->recording; ++tick) {
+      loop.advance(1000.0 / 24);
+      grabber->film->renderManual(1.0 / 24);
+      if (tick % 2 == 0 || !grabber->recording) sampleFrames.add(*grabber->film->displayShot(640));
+    }
+  }
+  const Measure sampleBare = bareEncode(sampleFrames);
+  timed()->count = sampleCommands;
+  timed()->total = sampleCommandTime;
+  report("the sample film", sampleLength, sampleFrames.count(), sampleExport, recording, sampleBare);
+
+  // The drawn film.
+  const fs::path media = root / "cache" / "bench";
+  fs::create_directories(media);
+  auto film = std::make_shared<DrawnFilm>(length);
+  film->sounds = {{1, 4, 3.0, readFile(makeTone(media, "voice.mp3", 3, 880))}};
+  film->music = readFile(makeTone(media, "music.mp3", 20, 330));
+  path.clear();
+  const Measure drawnExport = exportFilm(
+      [&](auto onProgress, auto onComplete) {
+        exporter->startRecordFilm(film, std::move(onProgress), std::move(onComplete));
+      },
+      path, recording);
+  if (path.empty()) {
+    std::fprintf(stderr, "the drawn film's export failed\n");
+    return 1;
+  }
+  const int drawnCommands = timed()->count;
+  const double drawnCommandTime = timed()->total;
+  JpegFrames drawnFrames(root / "cache" / "baseline-drawn");
+  DrawnFilm same(length);
+  const int count = static_cast<int>(std::ceil(length * 12 - 1e-9));
+  for (int n = 0; n < count; ++n) drawnFrames.add(*same.draw((n + 1) / 12.0));
+  const Measure drawnBare = bareEncode(drawnFrames);
+  if (sampleBare.time < 0 || drawnBare.time < 0) {
     std::fprintf(stderr, "bare encode failed\n");
     return 1;
   }
+  timed()->count = drawnCommands;
+  timed()->total = drawnCommandTime;
+  report("a drawn film", length, count, drawnExport, recording, drawnBare);
 
-  std::printf("film: %.1f s, %d frames at 12 fps, 640x360\n", length, count);
-  std::printf("export (render, capture, sound, encode, join): %.3f s\n", exportTime);
-  std::printf("  recording the film: %.3f s; finishing: %.3f s; %d transcoder commands, their run times summed\n"
-              "  %.3f s (the sound track's runs overlap the frame encode)\n",
-              recording, exportTime - recording, commands, commandTime);
-  std::printf("bare encode of the same frames:                %.3f s\n", bareTime);
-  std::printf("ratio export / bare encode: %.2f  (target < 1.5)\n", exportTime / bareTime);
-  std::printf("processor time: export %.3f s, bare encode %.3f s, ratio %.2f (steadier than wall time on a busy machine)\n",
-              exportCpu, bareCpu, exportCpu / bareCpu);
-  std::printf("export time / film length:  %.3f  (target < 0.25)\n", exportTime / length);
+  struct rusage self {
+  }, children{};
+  getrusage(RUSAGE_SELF, &self);
+  getrusage(RUSAGE_CHILDREN, &children);
   std::printf("peak memory: this process %.1f MB (target < 300), largest transcoder run %.1f MB\n",
               self.ru_maxrss / 1024.0, children.ru_maxrss / 1024.0);
   fs::remove_all(root);

@@ -21,8 +21,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,12 +29,10 @@
 #include "engine/assets/StorageManager.h"
 #include "engine/foundation/Properties.h"
 #include "engine/foundation/Ticker.h"
-#include "engine/model/ConfigInfo.h"
 #include "engine/player/IVideoHelper.h"
 #include "engine/player/Movie.h"
 #include "engine/player/Player.h"
 #include "engine/player/Snapshot.h"
-#include "engine/rig/MxGlobal.h"
 #include "platform/core/RunLoop.h"
 #include "platform/runtime/HttpClient.h"
 #include "platform/runtime/JPEGCodec.h"
@@ -44,12 +40,8 @@
 #include "platform/runtime/PNGCodec.h"
 #include "platform/runtime/SharedObject.h"
 #include "platform/scene/SceneGraph.h"
-#include "platform/scene/classic/Stage.h"
-#include "tools/samplegen/SampleMaterials.h"
-#include "tools/server/FilmService.h"
-#include "tools/server/LoopbackServer.h"
+#include "SampleFilm.h"
 
-namespace sg = samplegen;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -94,45 +86,10 @@ int main(int argc, char** argv) {
   platform::SharedObject::setStorageDirectory(std::string("/tmp/film-record-bench-") + std::to_string(::getpid()));
   tarvine::StorageManager::instance().setEnabled(false);
 
-  tools::LoopbackServer server;
-  server.serveDirectory("/material", sg::materialRoot());
-  tools::FilmService service(server);
-  server.start();
-
-  // The player fills a stage of the film's own size: the film root at
-  // scale 1, so the stage's own drawing gives the same picture.
-  auto nativeStage = std::make_shared<platform::classic::Stage>(854, 480);
-  auto graph = std::make_shared<platform::SceneGraph>(nativeStage, platform::Rectangle(0, 0, 854, 480));
-  graph->makeCurrent();
-  // The sample configuration, with the materials from the stand-in.
-  auto config = tarvine::ConfigInfo::instance();
-  {
-    std::ifstream in(sg::samplesDir() + "/conf/config.development.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    config->copyJSON(platform::Value::fromJson(text.str()));
-  }
-  config->loadMaterialUrl = server.baseUrl() + "/material";
-  tarvine::MxGlobal::initialization();
-  tarvine::Ticker::init(graph->stage());
-
-  auto player = std::make_shared<tarvine::Player>();
-  graph->setRoot(player);
-  player->setWidth(854);
-  player->setHeight(480);
-  player->loadRemote(tarvine::Text(sg::FILM_ID),
-                     tarvine::Text(server.baseUrl() + "/material/" + sg::filmPath(sg::FILM_ID)),
-                     platform::Value::map({{"X-TOKEN-ID", platform::Value("bench")}}));
-  auto guard = Clock::now() + std::chrono::seconds(60);
-  while (!player->movie() && Clock::now() < guard) {
-    platform::RunLoop::main().advance(10);
-    platform::RunLoop::main().runUntil([&] { return player->movie() != nullptr; }, 2);
-  }
-  if (!player->movie()) {
-    std::fprintf(stderr, "the sample film did not load\n");
-    return 1;
-  }
-  for (int i = 0; i < 20; ++i) platform::RunLoop::main().advance(10);
+  bench::SampleFilm sample;
+  if (!sample.load()) return 1;
+  auto graph = sample.graph;
+  auto player = sample.player;
 
   auto recorder = std::make_shared<BenchRecorder>();
   player->startRecordVideo(recorder, nullptr, nullptr);
@@ -189,7 +146,7 @@ int main(int argc, char** argv) {
 
   player->dispose();
   tarvine::NetworkManager::instance().cancel();
-  server.stop();
+  sample.server.stop();
   platform::setTraceSink(quiet);
   return 0;
 }

@@ -3,7 +3,7 @@
 // renderManual, the film's length and step, stopping at a step, the
 // selection and the play-stop listeners are the player's own; the picture is
 // Snapshot's picture of the film root (the player's place on the stage as
-// offset, so the same pixels the recorder's JPEG would hold); the sound list
+// offset, the pixels Snapshot's displayShotBytes would encode); the sound list
 // is the player's loadSoundList() read into clips (maps without "data" or
 // with a "start"/"end" that is not a number are left out, logged); the music
 // and its bytes come from getBGMusic/getAudioBytes. The view holds the

@@ -149,7 +149,7 @@ class PlayerExportTest : public apptest::ExportStage {
     return platform::PNGCodec::decode(bytes->data(), bytes->length());
   }
   // Largest difference of mean colour over 40 x 40 blocks (the video is the
-  // snapshot JPEG- and H.264-encoded and stretched by a row).
+  // snapshot H.264-encoded and stretched by a row).
   static int blockDifference(const platform::BitmapData& a, const platform::BitmapData& b) {
     const int w = std::min(a.width(), b.width()), h = std::min(a.height(), b.height());
     int worst = 0;
@@ -255,7 +255,7 @@ TEST_F(PlayerExportTest, TheSampleFilmExportsThroughThePlayer) {
   }
   for (double t : times) {
     SCOPED_TRACE(t);
-    // JPEG at 80, H.264 at 300 kb/s and a row of stretch: within 20 of 255
+    // H.264 at 300 kb/s and a row of stretch: within 20 of 255
     // on 40-pixel block means (a neighbouring frame of moving characters is
     // about as close; another second of the film is far).
     EXPECT_LE(blockDifference(*snapshots[t], *frames[t]), 20);
