@@ -114,7 +114,16 @@ void FrameStream::add(const platform::BitmapData& picture) {
     return;
   }
   // Premultiplied native-endian ARGB32 is B, G, R, A in memory; the film root is opaque.
-  std::vector<uint8_t> pixels(static_cast<size_t>(width_) * height_ * 4);
+  std::vector<uint8_t> pixels;
+  {
+    // A buffer of a written picture, when there is one: no new pages for every frame.
+    std::lock_guard lock(mutex_);
+    if (!spare_.empty()) {
+      pixels = std::move(spare_.back());
+      spare_.pop_back();
+    }
+  }
+  pixels.resize(static_cast<size_t>(width_) * height_ * 4);
   const size_t row = static_cast<size_t>(width_) * 4;
   for (int y = 0; y < height_; ++y)
     std::memcpy(pixels.data() + y * row, picture.data() + static_cast<size_t>(y) * picture.stride(), row);
@@ -172,6 +181,7 @@ void FrameStream::run() {
       failure_ = why;
       queue_.clear();
     }
+    if (spare_.size() < kQueued) spare_.push_back(std::move(pixels));
     changed_.notify_all();
   }
   muxer_.reset();

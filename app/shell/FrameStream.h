@@ -99,6 +99,7 @@ class FrameStream {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<std::vector<uint8_t>> queue_;  // guarded by mutex_
+  std::vector<std::vector<uint8_t>> spare_;  // guarded by mutex_: written pictures' buffers, for the next ones
   bool ending_ = false;                     // guarded by mutex_
   std::string failure_;                     // guarded by mutex_
   std::string error_;                       // caller's thread only
