@@ -1,60 +1,94 @@
 #include "app/shell/FilmSound.h"
 
 #include <algorithm>
-
-#include "platform/core/Value.h"
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
 
 namespace kestrova::app {
 
 namespace {
 
-// Adds the pieces of one track to the graph and returns its join; the
-// track's files are added to the inputs.
-std::string join(const tarvine::Mp3ConcatParam& track, char label, std::vector<std::string>& inputs,
-                 std::string& graph) {
-  std::string labels;
-  int n = 0;
-  for (const auto& part : track.parts()) {
-    const std::string& file = track.files()[part.index];
-    auto at = std::find(inputs.begin(), inputs.end(), file);
-    if (at == inputs.end()) at = inputs.insert(inputs.end(), file);
-    const std::string name = std::string(1, label) + std::to_string(++n);
-    graph += "[" + std::to_string(at - inputs.begin()) + "]atrim=start=" +
-             platform::Value::numberToString(part.start) + ":duration=" + platform::Value::numberToString(part.len) +
-             "[" + name + "];";
-    labels += "[" + name + "]";
-  }
-  return labels + "concat=n=" + std::to_string(n) + ":v=0:a=1";
+constexpr size_t kBlock = 4096;  // frames decoded at a time
+
+platform::Mp3Stream::Bytes readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error(path + ": cannot be read");
+  auto bytes = std::make_shared<std::vector<uint8_t>>(std::istreambuf_iterator<char>(in),
+                                                      std::istreambuf_iterator<char>());
+  return bytes;
 }
 
 }  // namespace
 
-std::vector<std::string> FilmSound::command(const tarvine::Mp3ConcatParam& voice,
-                                            const tarvine::Mp3ConcatParam& music, const std::string& output) {
-  const bool hasVoice = !voice.parts().empty(), hasMusic = !music.parts().empty();
-  if (!hasVoice && !hasMusic) return {};
-  std::vector<std::string> inputs;
-  std::string graph;
-  const std::string voiceTrack =
-      hasVoice ? join(voice, 'v', inputs, graph) + ",aformat=channel_layouts=mono,aformat=channel_layouts=stereo"
-               : std::string();
-  const std::string musicTrack = hasMusic ? join(music, 'm', inputs, graph) : std::string();
-  if (hasVoice && hasMusic)
-    graph += voiceTrack + "[voice];" + musicTrack +
-             "[music];[voice]volume=volume=1.2[a1];[music]volume=volume=0.5[a2];[a1][a2]amix=inputs=2:duration=longest";
-  else
-    graph += hasVoice ? voiceTrack : musicTrack;
+FilmSound::Track::Track(const tarvine::Mp3ConcatParam& param, bool mono) : mono(mono) {
+  for (const auto& part : param.parts())
+    pieces.push_back({param.files()[part.index],
+                      static_cast<uint64_t>(std::llround(std::max(0.0, part.len) * kRate)), 0});
+  for (size_t i = 0; i < pieces.size(); ++i)
+    for (size_t j = i; j < pieces.size(); ++j)
+      if (pieces[j].file == pieces[i].file) pieces[i].lastUse = j;
+}
 
-  std::vector<std::string> args{"-y", "-hide_banner"};
-  for (const std::string& input : inputs) {
-    args.push_back("-i");
-    args.push_back(input);
+size_t FilmSound::Track::mixInto(float* out, size_t n, float volume) {
+  size_t given = 0;
+  while (given < n) {
+    if (!stream) {
+      if (next == pieces.size()) break;  // the track's end
+      const Piece& piece = pieces[next];
+      auto& bytes = files[piece.file];
+      if (!bytes) bytes = readFile(piece.file);
+      stream = std::make_unique<platform::Mp3Stream>(bytes);
+      if (!stream->ok()) throw std::runtime_error(piece.file + ": holds no MP3 sound");
+      left = piece.frames;
+      // A file no later piece uses is dropped (the stream keeps its bytes).
+      if (piece.lastUse == next) files.erase(piece.file);
+      ++next;
+    }
+    const int channels = stream->channels();
+    const size_t want = static_cast<size_t>(std::min<uint64_t>({left, n - given, kBlock}));
+    buffer.resize(want * static_cast<size_t>(channels));
+    const size_t got = want ? stream->read(buffer.data(), want) : 0;
+    for (size_t i = 0; i < got; ++i) {
+      const int16_t* s = buffer.data() + i * static_cast<size_t>(channels);
+      float l = s[0] / 32768.0f, r = channels > 1 ? s[1] / 32768.0f : l;
+      if (mono) l = r = (l + r) / 2;
+      out[2 * (given + i)] += l * volume;
+      out[2 * (given + i) + 1] += r * volume;
+    }
+    given += got;
+    left -= got;
+    if (left == 0 || got < want) stream.reset();  // the piece is whole, or its file ended first
   }
-  args.push_back("-filter_complex");
-  args.push_back(graph);
-  for (const char* a : {"-ac", "2", "-ar", "44100", "-f", "s16le"}) args.push_back(a);
-  args.push_back(output);
-  return args;
+  return given;
+}
+
+FilmSound::FilmSound(const tarvine::Mp3ConcatParam& voice, const tarvine::Mp3ConcatParam& music)
+    : voice_(voice, true), music_(music, false) {}
+
+FilmSound::~FilmSound() = default;
+
+size_t FilmSound::read(int16_t* out, size_t frames) {
+  const bool both = !voice_.pieces.empty() && !music_.pieces.empty();
+  // Two inputs mixed are summed and halved; one alone keeps its level.
+  const float voiceVolume = both ? 1.2f / 2 : 1.0f, musicVolume = both ? 0.5f / 2 : 1.0f;
+  mixed_.assign(frames * 2, 0.0f);
+  const size_t v = voice_.mixInto(mixed_.data(), frames, voiceVolume);
+  const size_t m = music_.mixInto(mixed_.data(), frames, musicVolume);
+  const size_t made = std::max(v, m);
+  for (size_t i = 0; i < made * 2; ++i)
+    out[i] = static_cast<int16_t>(std::lround(std::clamp(mixed_[i], -1.0f, 32767.0f / 32768.0f) * 32768.0f));
+  return made;
+}
+
+void FilmSound::rewind() {
+  for (Track* t : {&voice_, &music_}) {
+    t->next = 0;
+    t->stream.reset();
+    t->left = 0;
+    t->files.clear();
+  }
 }
 
 }  // namespace kestrova::app

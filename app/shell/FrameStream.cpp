@@ -65,12 +65,13 @@ FrameStream::~FrameStream() {
   if (wakeFd_ >= 0) ::close(wakeFd_);
 }
 
-bool FrameStream::open(const std::string& pipe, int fps, int width, int height, const std::string& soundPipe) {
+bool FrameStream::open(const std::string& pipe, int fps, int width, int height,
+                       std::unique_ptr<platform::AudioSource> sound) {
   pipe_ = pipe;
   fps_ = fps;
   videoWidth_ = width;
   videoHeight_ = height;
-  if (!sound_.start(soundPipe, error_)) return false;
+  if (!sound_.start(std::move(sound), error_)) return false;
   if (!NamedPipe::make(pipe)) {
     error_ = pipe + ": cannot make the pipe: " + std::strerror(errno);
     return false;
@@ -86,10 +87,6 @@ bool FrameStream::open(const std::string& pipe, int fps, int width, int height, 
   (void)::fcntl(fd_, F_SETPIPE_SZ, 1 << 20);  // fewer, larger writes; the default size serves too
   worker_ = std::thread([this] { run(); });
   return true;
-}
-
-void FrameStream::soundEnded(bool made) {
-  sound_.ended(made);
 }
 
 void FrameStream::readerGone() {

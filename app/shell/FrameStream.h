@@ -10,10 +10,10 @@
 // - add() copies a picture (the first one fixes the size) and queues it; a
 //   worker muxes the queue into the pipe. At most kQueued frames wait (add
 //   blocks meanwhile), so memory stays flat whatever the film's length.
-// - The sound (raw 16-bit stereo PCM at 44100 Hz, written by a transcoder
-//   run into a second named pipe) follows the pictures as it is encoded: it
-//   may lag behind them in the stream, never leads. At the end it is padded
-//   with silence to the pictures' length (frames / fps) and cut there.
+// - The sound (16-bit stereo frames at 44100 Hz from the source open() is
+//   given) follows the pictures as it is encoded: it may lag behind them in
+//   the stream, never leads. At the end it is padded with silence to the
+//   pictures' length (frames / fps) and cut there.
 // - readerGone() (called when the encoder has ended) wakes a worker that
 //   waits for room in the pipe; later frames are dropped.
 // - finish() waits until every frame is in the pipe and the encoder has read
@@ -49,16 +49,12 @@ class FrameStream {
   FrameStream& operator=(const FrameStream&) = delete;
 
   // Makes the pipe at `pipe` (replacing what is there) for frames at `fps`
-  // a second of width x height pixels, and the sound's pipe at soundPipe
-  // ("": silence); false with error() when it cannot.
-  bool open(const std::string& pipe, int fps, int width, int height, const std::string& soundPipe);
-  // The run writing the sound's pipe ended, having made the sound or not
-  // (then frames are dropped). Call it when that run returns. Any thread.
-  void soundEnded(bool made);
-  // The sound's pipe was closed while its run still wrote (the stream had
-  // all the sound it needed, or was cancelled): that run's failure since is
-  // not the sound's. Any thread.
-  bool soundAbandoned() { return sound_.abandoned(); }
+  // a second of width x height pixels, with the sound read from `sound`
+  // (null: silence); false with error() when it cannot.
+  bool open(const std::string& pipe, int fps, int width, int height,
+            std::unique_ptr<platform::AudioSource> sound);
+  // Why the sound could not be made (then frames are dropped); empty while it could.
+  std::string soundError() { return sound_.error(); }
   // The encoder stopped reading. Any thread.
   void readerGone();
 

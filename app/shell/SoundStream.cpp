@@ -1,15 +1,7 @@
 #include "app/shell/SoundStream.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-
-#include "app/shell/NamedPipe.h"
+#include <stdexcept>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -23,10 +15,9 @@ SoundStream::SoundStream() = default;
 SoundStream::~SoundStream() {
   stop();
   avcodec_free_context(&codec_);
-  if (wakeFd_ >= 0) ::close(wakeFd_);
 }
 
-bool SoundStream::start(const std::string& pcmPipe, std::string& why) {
+bool SoundStream::start(std::unique_ptr<platform::AudioSource> sound, std::string& why) {
   const AVCodec* aac = avcodec_find_encoder(AV_CODEC_ID_AAC);
   if (!aac || !(codec_ = avcodec_alloc_context3(aac))) {
     why = "no AAC encoder";
@@ -43,15 +34,7 @@ bool SoundStream::start(const std::string& pcmPipe, std::string& why) {
     avcodec_free_context(&codec_);
     return false;
   }
-  wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  pipe_ = pcmPipe;
-  // Opened for reading before the run starts: its open does not wait, and
-  // a poll tells its data and its end apart from its not having come yet.
-  if (wakeFd_ < 0 || (!pipe_.empty() && (!NamedPipe::make(pipe_) ||
-                                          (fd_ = ::open(pipe_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) < 0))) {
-    why = pipe_ + ": cannot make the sound's pipe: " + std::strerror(errno);
-    return false;
-  }
+  sound_ = std::move(sound);
   thread_ = std::thread([this] { run(); });
   return true;
 }
@@ -60,70 +43,33 @@ bool SoundStream::parameters(AVCodecParameters* out) const {
   return codec_ && avcodec_parameters_from_context(out, codec_) >= 0;
 }
 
-void SoundStream::ended(bool made) {
-  {
-    std::lock_guard lock(mutex_);
-    sound_ = made ? Sound::Made : Sound::Failed;
-    changed_.notify_all();
-  }
-  wake();
-}
-
-void SoundStream::wake() {
-  const uint64_t one = 1;
-  if (wakeFd_ >= 0) (void)!::write(wakeFd_, &one, sizeof one);
-}
-
-ssize_t SoundStream::readFrame(uint8_t* into, size_t size) {
-  size_t got = 0;
-  while (got < size && !pipeEnded_) {
-    const ssize_t n = ::read(fd_, into + got, size - got);
-    if (n > 0) {
-      got += static_cast<size_t>(n);
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    bool runEnded;
-    {
-      std::lock_guard lock(mutex_);
-      if (stopping_ || sound_ == Sound::Failed) return -1;
-      runEnded = sound_ != Sound::Pending;
-    }
-    // Nothing to read: the writer left, never came and never will (the run
-    // has ended), or has not written yet.
-    pollfd fds[2] = {{fd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
-    if (n == 0 && runEnded) {
-      pipeEnded_ = true;
-      break;
-    }
-    if (::poll(fds, 2, runEnded ? 0 : -1) < 0 && errno != EINTR) return -1;
-    if (fds[1].revents) {
-      uint64_t count;
-      (void)!::read(wakeFd_, &count, sizeof count);
-    }
-    if ((fds[0].revents & POLLHUP) && !(fds[0].revents & POLLIN)) pipeEnded_ = true;
-    if (runEnded && !(fds[0].revents & POLLIN)) pipeEnded_ = true;
-  }
-  return static_cast<ssize_t>(got);
-}
-
 void SoundStream::run() {
   const int frame = codec_->frame_size > 0 ? codec_->frame_size : 1024;
   std::vector<int16_t> samples(static_cast<size_t>(frame) * kChannels);
-  const size_t frameBytes = samples.size() * sizeof(int16_t);
-  pipeEnded_ = fd_ < 0;
+  bool sounding = sound_ != nullptr;
   for (;;) {
     size_t got = 0;
-    if (!pipeEnded_) {
-      const ssize_t n = readFrame(reinterpret_cast<uint8_t*>(samples.data()), frameBytes);
-      if (n < 0) break;
-      got = static_cast<size_t>(n) / (sizeof(int16_t) * kChannels);
+    if (sounding) {
+      try {
+        // The source gives fewer frames than asked only at its end.
+        while (got < static_cast<size_t>(frame)) {
+          const size_t n = sound_->read(samples.data() + got * kChannels, frame - got);
+          if (n == 0) break;
+          got += n;
+        }
+      } catch (const std::exception& e) {
+        std::lock_guard lock(mutex_);
+        error_ = e.what();
+        changed_.notify_all();
+        break;
+      }
+      if (got < static_cast<size_t>(frame)) {
+        sounding = false;
+        sound_.reset();
+      }
     }
-    if (got == 0) {  // past the sound: silence, as far as asked, once the run has made the sound
+    if (got == 0) {  // past the sound: silence, as far as asked
       std::unique_lock lock(mutex_);
-      changed_.wait(lock, [this] { return stopping_ || sound_ != Sound::Pending; });
-      if (sound_ == Sound::Failed) error_ = "the film's sound could not be made";
-      if (stopping_ || sound_ == Sound::Failed) break;
       changed_.wait(lock, [this] { return stopping_ || made_ < wanted_; });
       if (stopping_) break;
     }
@@ -131,12 +77,12 @@ void SoundStream::run() {
     if (!encode(samples.data(), frame)) {
       std::lock_guard lock(mutex_);
       error_ = "cannot encode the sound";
+      changed_.notify_all();
       break;
     }
+    std::lock_guard lock(mutex_);
+    if (stopping_) break;
   }
-  std::lock_guard lock(mutex_);
-  if (sound_ == Sound::Failed && error_.empty()) error_ = "the film's sound could not be made";
-  changed_.notify_all();
 }
 
 bool SoundStream::encode(const int16_t* samples, int count) {
@@ -199,9 +145,9 @@ bool SoundStream::takeUntil(std::vector<AVPacket*>& out, int64_t sample, std::st
   return true;
 }
 
-bool SoundStream::abandoned() {
+std::string SoundStream::error() {
   std::lock_guard lock(mutex_);
-  return abandoned_;
+  return error_;
 }
 
 void SoundStream::stop() {
@@ -210,17 +156,10 @@ void SoundStream::stop() {
     stopping_ = true;
     changed_.notify_all();
   }
-  wake();
   if (thread_.joinable()) thread_.join();
-  std::unique_lock lock(mutex_);
+  std::lock_guard lock(mutex_);
   for (AVPacket* p : packets_) av_packet_free(&p);
   packets_.clear();
-  if (fd_ < 0) return;
-  if (sound_ == Sound::Pending) abandoned_ = true;
-  ::close(fd_);  // a run still writing now fails
-  fd_ = -1;
-  NamedPipe::release(pipe_, false, lock, changed_, [this] { return sound_ != Sound::Pending; });
-  ::unlink(pipe_.c_str());
 }
 
 }  // namespace kestrova::app

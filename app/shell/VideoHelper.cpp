@@ -57,14 +57,13 @@ constexpr int kVideoWidth = 640;
 constexpr int kVideoHeight = 360;
 
 struct WorkFiles {
-  std::string frames, videoTs, audio, mp4;
+  std::string frames, videoTs, mp4;
   WorkFiles() {
     // The locations only: naming a file must not bring back a folder the export removed.
     const fs::path f = PathUtils::locations()._recordVideoTmpOutput;
     const fs::path o = PathUtils::locations()._recordVideoOutput;
     frames = (f / "__qorframes.nut").string();
     videoTs = (f / "__qoroutputvideo.ts").string();
-    audio = (o / "__qoroutputaudio.pcm").string();
     mp4 = (o / "__qoroutputvideo.mp4").string();
   }
 };
@@ -225,11 +224,12 @@ bool VideoHelper::startJobs() {
   if (!makeVoiceTrack(input, voice, prepared) || !makeMusicTrack(input, music, prepared))
     return fail(prepared.step, prepared.why);
   jobs_.warnings = prepared.warnings;
-  const std::vector<std::string> soundCommand = FilmSound::command(voice, music, w.audio);
+  std::unique_ptr<platform::AudioSource> sound;
+  if (!voice.parts().empty() || !music.parts().empty()) sound = std::make_unique<FilmSound>(voice, music);
+  lastSound_ = {voice, music};
   jobs_.stream = std::make_unique<FrameStream>();
   FrameStream* stream = jobs_.stream.get();
-  if (!stream->open(w.frames, static_cast<int>(recordVideoFrame), kVideoWidth, kVideoHeight,
-                    soundCommand.empty() ? std::string() : w.audio)) {
+  if (!stream->open(w.frames, static_cast<int>(recordVideoFrame), kVideoWidth, kVideoHeight, std::move(sound))) {
     const std::string why = stream->error();
     jobs_.stream.reset();
     return fail("frames to H.264", why);
@@ -239,21 +239,6 @@ bool VideoHelper::startJobs() {
     Outcome out;
     if (makeClipStream(PathUtils::videoRuninInput().string(), PathUtils::videoRuninInputTs().string(), out))
       makeClipStream(PathUtils::videoRunoutInput().string(), PathUtils::videoRunoutInputTs().string(), out);
-    return out;
-  });
-  jobs_.sound = std::async(std::launch::async, [stream, command = soundCommand] {
-    Outcome out;
-    if (command.empty()) {
-      stream->soundEnded(true);  // a film without sound: silence
-      return out;
-    }
-    int code = 1;
-    try {
-      code = FFmpeg::run(command);
-    } catch (...) {
-    }
-    stream->soundEnded(code == 0);
-    if (code != 0 && !stream->soundAbandoned()) out.failed("sound track", "exit code " + std::to_string(code));
     return out;
   });
   const std::string fps = platform::Value::numberToString(recordVideoFrame);
@@ -304,8 +289,7 @@ bool VideoHelper::startJobs() {
 
 void VideoHelper::stopJobs() {
   if (jobs_.stream) jobs_.stream->cancel();
-  for (std::future<Outcome>* job : {&jobs_.clips, &jobs_.sound})
-    if (job->valid()) job->wait();
+  if (jobs_.clips.valid()) jobs_.clips.wait();
   if (jobs_.encode.valid()) jobs_.encode.wait();
   jobs_ = Jobs();
 }
@@ -314,21 +298,19 @@ bool VideoHelper::finishRecord() {
   const WorkFiles w;
   const bool streamed = jobs_.stream->finish();
   const std::string streamError = jobs_.stream->error();
+  const std::string soundError = jobs_.stream->soundError();
   // Every job has ended before anything is reported or removed.
   const int encoded = jobs_.encode.get();
   Outcome clips = jobs_.clips.get();
-  Outcome sound = jobs_.sound.get();
   const std::vector<std::string> warnings = jobs_.warnings;
   jobs_ = Jobs();
   for (const std::string& warning : warnings) logger.warn(warning);
   if (!clips.step.empty()) return fail(clips.step, clips.why);
-  if (!sound.step.empty()) return fail(sound.step, sound.why);
+  if (!soundError.empty()) return fail("sound track", soundError);
   if (recordVideoSequence == 0) return fail("frames to H.264", "no frame was captured");
   if (!streamed) return fail("frames to H.264", streamError);
   if (encoded != 0) return fail("frames to H.264", "exit code " + std::to_string(encoded));
   if (!exists(w.videoTs)) return fail("frames to H.264", "no output " + w.videoTs);
-  FFmpeg::deleteFile(w.audio);
-
   FFmpeg::deleteFile(w.mp4);
   std::string why;
   if (!VideoJoin::join({PathUtils::videoRuninInputTs().string(), w.videoTs, PathUtils::videoRunoutInputTs().string()},
@@ -496,13 +478,6 @@ bool VideoHelper::makeMusicTrack(const SoundInput& input, tarvine::Mp3ConcatPara
     param.appand(file, 0, piece);
     sum += piece;
   }
-  return true;
-}
-
-bool VideoHelper::run(const char* step, const std::vector<std::string>& args) {
-  const int code = FFmpeg::run(args);
-  if (code != 0) return fail(step, "exit code " + std::to_string(code));
-  if (!exists(args.back())) return fail(step, "no output " + args.back());
   return true;
 }
 

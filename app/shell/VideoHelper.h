@@ -3,11 +3,12 @@
 // a second construction throws "Single instance"). It records a film that a
 // player hands it (startRecord, called by Player::startRecordVideo):
 //
-// - at the start it reads the film's sound and starts three jobs beside the
-//   recording: the film's sound track (one command: voice clips, silence and
-//   music joined and mixed, see FilmSound), the encoder (frames and sound to
-//   an H.264 + AAC transport stream, reading a FrameStream's pipe), and, on
-//   the first export only, the intro and outro streams;
+// - at the start it reads the film's sound and lays out its voice track
+//   (clips and silence) and music track, and starts what runs beside the
+//   recording: the frame stream (pictures, and the sound mixed by FilmSound
+//   and encoded to AAC, through a pipe), the encoder reading it (H.264 + the
+//   AAC copied, into a transport stream) and, on the first export only, the
+//   intro and outro streams;
 // - every tick of its own engine timer (1000/24 ms of the run loop's clock)
 //   it advances the film by 1/24 s with renderManual, and every second tick it
 //   captures the film root 640 pixels wide into the stream and reports
@@ -73,6 +74,13 @@ class VideoHelper : public platform::EventDispatcher, public tarvine::IVideoHelp
   void clear() override;
   void onRecordEnterFrame(const platform::ValueList& args);
 
+  // The pieces of the last export's voice track and music track (tests and diagnostics).
+  struct SoundPlan {
+    tarvine::Mp3ConcatParam voice;
+    tarvine::Mp3ConcatParam music;
+  };
+  const SoundPlan& lastSound() const { return lastSound_; }
+
   const std::string recordVideoBits = "300k";
   const std::string recordVideoWxH = "640*360";
   const std::string recordAudioSampleRate = "44100";
@@ -112,9 +120,8 @@ class VideoHelper : public platform::EventDispatcher, public tarvine::IVideoHelp
   struct Jobs {
     std::unique_ptr<FrameStream> stream;
     std::future<Outcome> clips;
-    std::future<Outcome> sound;
     std::future<int> encode;
-    std::vector<std::string> warnings;  // found while the sound was prepared
+    std::vector<std::string> warnings;  // found while the sound was laid out
   };
 
   void onRecordEndCall(const platform::ValueList& args);
@@ -132,7 +139,6 @@ class VideoHelper : public platform::EventDispatcher, public tarvine::IVideoHelp
   bool makeVoiceTrack(const SoundInput& input, tarvine::Mp3ConcatParam& param, Outcome& out);
   bool makeMusicTrack(const SoundInput& input, tarvine::Mp3ConcatParam& param, Outcome& out);
   bool appendSilence(tarvine::Mp3ConcatParam& param, double seconds, Outcome& out);
-  bool run(const char* step, const std::vector<std::string>& args);
   bool fail(const std::string& step, const std::string& why);
   void removeWorkFolders();
   void reportProgress(double percent);
@@ -148,6 +154,7 @@ class VideoHelper : public platform::EventDispatcher, public tarvine::IVideoHelp
   double recordVideoFrameTime = 0;
   int recordVideoSequence = 0;
   Jobs jobs_;
+  SoundPlan lastSound_;
 };
 
 }  // namespace kestrova::app

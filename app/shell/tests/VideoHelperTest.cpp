@@ -55,18 +55,11 @@ class VideoHelperTest : public apptest::ExportStage {
                                       RecordedFilm::Bytes data) {
     return {start, end, length, data ? data : platform::ByteArray::fromString("mp3")};
   }
-  // The pieces of the sound command labelled [<label>N]: input file name and length.
-  static std::vector<std::pair<std::string, double>> pieces(const Args& command, char label) {
-    std::vector<std::string> inputs;
-    for (size_t i = 0; i + 1 < command.size(); ++i)
-      if (command[i] == "-i") inputs.push_back(fs::path(command[i + 1]).filename().string());
-    const auto graph = std::find(command.begin(), command.end(), "-filter_complex");
+  // The pieces of a track: file name and length.
+  static std::vector<std::pair<std::string, double>> pieces(const tarvine::Mp3ConcatParam& track) {
     std::vector<std::pair<std::string, double>> found;
-    if (graph == command.end()) return found;
-    const std::string text = *(graph + 1);
-    static const std::regex piece(R"(\[(\d+)\]atrim=start=0:duration=([0-9.e+-]+)\[([a-z])\d+\])");
-    for (std::sregex_iterator it(text.begin(), text.end(), piece), end; it != end; ++it)
-      if ((*it)[3].str()[0] == label) found.emplace_back(inputs.at(std::stoul((*it)[1])), std::stod((*it)[2]));
+    for (const auto& part : track.parts())
+      found.emplace_back(fs::path(track.files()[part.index]).filename().string(), part.len);
     return found;
   }
   // The loudness (RMS, full scale 1) of a 16-bit WAV file.
@@ -189,24 +182,6 @@ TEST_F(VideoHelperTest, TheExportRunsItsCommandLines) {
   Args c2 = c1;
   c2[4] = in + "/runout_v0.1.mp4";
   c2.back() = in + "/runout_v0.1.part.ts";
-  // The sound: silence before the voice, the voice, silence after; made mono, then two channels.
-  const Args sound = {"-y",
-                      "-hide_banner",
-                      "-i",
-                      in + "/empty.mp3",
-                      "-i",
-                      f + "/__qoroutputaudio_0.mp3",
-                      "-filter_complex",
-                      "[0]atrim=start=0:duration=0.5[v1];[1]atrim=start=0:duration=1[v2];"
-                      "[0]atrim=start=0:duration=0.5[v3];[v1][v2][v3]concat=n=3:v=0:a=1,"
-                      "aformat=channel_layouts=mono,aformat=channel_layouts=stereo",
-                      "-ac",
-                      "2",
-                      "-ar",
-                      "44100",
-                      "-f",
-                      "s16le",
-                      o + "/__qoroutputaudio.pcm"};
   // The frames and the encoded sound from the pipe: H.264 as the frames' command line
   // makes it, the sound copied, video first.
   const Args encode = {"-y",
@@ -246,9 +221,12 @@ TEST_F(VideoHelperTest, TheExportRunsItsCommandLines) {
   EXPECT_EQ(c1.size(), 24u);
   EXPECT_EQ(count(c1), 1);
   EXPECT_EQ(count(c2), 1);
-  EXPECT_EQ(count(sound), 1);
   EXPECT_EQ(count(encode), 1);
-  EXPECT_EQ(tool().commands.size(), 4u);
+  EXPECT_EQ(tool().commands.size(), 3u);  // the sound is mixed and encoded here
+  // The sound: silence before the voice, the voice, silence after.
+  using Pieces = std::vector<std::pair<std::string, double>>;
+  EXPECT_EQ(pieces(VideoHelper::instance()->lastSound().voice),
+            (Pieces{{"empty.mp3", 0.5}, {"__qoroutputaudio_0.mp3", 1}, {"empty.mp3", 0.5}}));
   // The clip's copy for the sound is in the frame folder, which the export removed.
   EXPECT_FALSE(fs::exists(f));
   // Touched outputs are not streams: joining them fails.
@@ -353,19 +331,13 @@ TEST_F(VideoHelperTest, VoiceTrackArithmetic) {
     film->sounds = k.clips;
     tool().commands.clear();
     record();
-    const auto joins = tool().writing("__qoroutputaudio.pcm");
-    ASSERT_EQ(joins.size(), 1u);
-    const Pieces got = pieces(joins[0], 'v');
+    const Pieces got = pieces(VideoHelper::instance()->lastSound().voice);
     ASSERT_EQ(got.size(), k.expected.size());
     for (size_t i = 0; i < got.size(); ++i) {
       EXPECT_EQ(got[i].first, k.expected[i].first) << i;
       EXPECT_NEAR(got[i].second, k.expected[i].second, 1e-9) << i;
     }
-    // The track is made mono, then two channels, and is the whole sound.
-    EXPECT_NE(joins[0][joins[0].size() - 8].find("concat=n=" + std::to_string(got.size()) +
-                                                 ":v=0:a=1,aformat=channel_layouts=mono,aformat=channel_layouts=stereo"),
-              std::string::npos);
-    EXPECT_TRUE(pieces(joins[0], 'm').empty());
+    EXPECT_TRUE(VideoHelper::instance()->lastSound().music.parts().empty());
   }
 }
 
@@ -378,20 +350,13 @@ TEST_F(VideoHelperTest, MusicIsRepeatedWholeAndCutAtTheFilmsEnd) {
   film->music = "30music";
   film->musicBytes = music;
   record();
-  const auto joins = tool().writing("__qoroutputaudio.pcm");
-  ASSERT_EQ(joins.size(), 1u);
-  const auto got = pieces(joins[0], 'm');
+  const auto got = pieces(VideoHelper::instance()->lastSound().music);
   ASSERT_EQ(got.size(), 3u);
   EXPECT_EQ(got[0].first, "__qor_bgmusic_tmp.mp3");
   EXPECT_NEAR(got[0].second, 10, 0.05);
   EXPECT_NEAR(got[1].second, 10, 0.05);
   EXPECT_NEAR(got[2].second, 5, 0.1);
   EXPECT_NEAR(got[0].second + got[1].second + got[2].second, 25, 1e-9);
-  // Voice and music are mixed, the voice at 1.2 and the music at 0.5.
-  const std::string& graph = joins[0][joins[0].size() - 8];
-  EXPECT_NE(graph.find("[voice]volume=volume=1.2[a1];[music]volume=volume=0.5[a2];[a1][a2]amix=inputs=2:duration=longest"),
-            std::string::npos)
-      << graph;
 
   // Music the decoder finds no length in is left out: the voice track alone
   // is the sound.
@@ -402,34 +367,34 @@ TEST_F(VideoHelperTest, MusicIsRepeatedWholeAndCutAtTheFilmsEnd) {
   film->musicBytes = platform::ByteArray::fromString("not an mp3");
   tool().commands.clear();
   record();
-  const auto alone = tool().writing("__qoroutputaudio.pcm");
-  ASSERT_EQ(alone.size(), 1u);
-  EXPECT_TRUE(pieces(alone[0], 'm').empty());
-  EXPECT_EQ(alone[0][alone[0].size() - 8].find("amix"), std::string::npos);  // the voice alone
+  EXPECT_TRUE(VideoHelper::instance()->lastSound().music.parts().empty());  // the voice alone
+  EXPECT_FALSE(VideoHelper::instance()->lastSound().voice.parts().empty());
   EXPECT_TRUE(traced("background music without length"));
 }
 
 TEST_F(VideoHelperTest, EachFailedStepEndsTheExportEmptyAndRemovesItsOutputs) {
   const auto music = readFile(makeMp3("music.mp3", 1, 330));
+  const auto voice = readFile(makeMp3("voice.mp3", 1, 880));
   tool().mode = RecordingTranscoder::Mode::Touch;
   struct Case {
     const char* output;
     const char* step;
+    bool voiceUnreadable;
   };
   const Case cases[] = {
-      {"runin_v0.1.part.ts", "intro and outro streams"},
-      {"runout_v0.1.part.ts", "intro and outro streams"},
-      {"__qoroutputaudio.pcm", "sound track"},
-      {"__qoroutputvideo.ts", "frames to H.264"},
-      {"", "joining"},  // every run "succeeds", but touched files are not streams
+      {"runin_v0.1.part.ts", "intro and outro streams", false},
+      {"runout_v0.1.part.ts", "intro and outro streams", false},
+      {"", "sound track", true},
+      {"__qoroutputvideo.ts", "frames to H.264", false},
+      {"", "joining", false},  // every run "succeeds", but touched files are not streams
   };
   for (const Case& k : cases) {
-    SCOPED_TRACE(k.output);
+    SCOPED_TRACE(k.step);
     fs::remove_all(PathUtils::videoRuninInput().parent_path());
     film = std::make_shared<FakeFilm>();
     film->pictureWidth = 64;
     film->pictureHeight = 36;
-    film->sounds = {clip(0, 1, 1, nullptr)};
+    film->sounds = {clip(0, 1, 1, k.voiceUnreadable ? nullptr : voice)};  // null: bytes that are no MP3
     film->music = "30music";
     film->musicBytes = music;
     tool().failOutput = k.output;
