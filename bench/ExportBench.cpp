@@ -233,33 +233,11 @@ Measure exportFilm(const std::function<void(tarvine::IVideoHelper::ProgressHandl
 Measure bareEncode(const JpegFrames& frames) {
   const auto begin = std::chrono::steady_clock::now();
   const double cpu = cpuSeconds();
-  const int code = kestrova::app::FFmpeg::run({"-y",
-                                               "-hide_banner",
-                                               "-r",
-                                               "12",
-                                               "-i",
-                                               (frames.dir() / "__qorimg_%06d.jpg").string(),
-                                               "-b:v",
-                                               "300k",
-                                               "-r",
-                                               "12",
-                                               "-pix_fmt",
-                                               "yuv420p",
-                                               "-s",
-                                               "640*360",
-                                               "-vcodec",
-                                               "libx264",
-                                               "-profile:v",
-                                               "baseline",
-                                               "-preset",
-                                               "ultrafast",
-                                               "-tune",
-                                               "animation",
-                                               "-fastfirstpass",
-                                               "1",
-                                               "-aspect",
-                                               "16:9",
-                                               (frames.dir() / "bare.ts").string()});
+  std::vector<std::string> command{"-y", "-hide_banner", "-r", "12", "-i",
+                                   (frames.dir() / "__qorimg_%06d.jpg").string()};
+  for (const std::string& option : kestrova::app::VideoHelper::instance()->videoOptions()) command.push_back(option);
+  command.push_back((frames.dir() / "bare.ts").string());
+  const int code = kestrova::app::FFmpeg::run(command);
   if (code != 0) return {-1, -1};
   return {seconds(begin), cpuSeconds() - cpu};
 }

@@ -241,41 +241,13 @@ bool VideoHelper::startJobs() {
       makeClipStream(PathUtils::videoRunoutInput().string(), PathUtils::videoRunoutInputTs().string(), out);
     return out;
   });
-  const std::string fps = platform::Value::numberToString(recordVideoFrame);
-  jobs_.encode = std::async(std::launch::async, [stream, command = std::vector<std::string>{
-                                                          "-y",
-                                                          "-hide_banner",
-                                                          "-f",
-                                                          "nut",
-                                                          "-i",
-                                                          w.frames,
-                                                          "-b:v",
-                                                          recordVideoBits,
-                                                          "-r",
-                                                          fps,
-                                                          "-pix_fmt",
-                                                          "yuv420p",
-                                                          "-s",
-                                                          recordVideoWxH,
-                                                          "-vcodec",
-                                                          "libx264",
-                                                          "-profile:v",
-                                                          "baseline",
-                                                          "-preset",
-                                                          "ultrafast",
-                                                          "-tune",
-                                                          "animation",
-                                                          "-fastfirstpass",
-                                                          "1",
-                                                          "-aspect",
-                                                          "16:9",
-                                                          "-acodec",
-                                                          "copy",
-                                                          "-map",
-                                                          "0:v",
-                                                          "-map",
-                                                          "0:a",
-                                                          w.videoTs}] {
+  // The frames' encode: the pictures and the sound from the pipe, the
+  // sound copied, video first.
+  std::vector<std::string> command{"-y", "-hide_banner", "-f", "nut", "-i", w.frames};
+  for (const std::string& option : videoOptions()) command.push_back(option);
+  for (const char* option : {"-acodec", "copy", "-map", "0:v", "-map", "0:a"}) command.push_back(option);
+  command.push_back(w.videoTs);
+  jobs_.encode = std::async(std::launch::async, [stream, command = std::move(command)] {
     int code = 1;
     try {
       code = FFmpeg::run(command);
@@ -285,6 +257,20 @@ bool VideoHelper::startJobs() {
     return code;
   });
   return true;
+}
+
+std::vector<std::string> VideoHelper::videoOptions() const {
+  const std::string fps = platform::Value::numberToString(recordVideoFrame);
+  return {"-b:v",     recordVideoBits,  //
+          "-r",       fps,              //
+          "-pix_fmt", "yuv420p",        //
+          "-s",       recordVideoWxH,   //
+          "-vcodec",  "libx264",        //
+          "-profile:v", "baseline",     //
+          "-preset",  "ultrafast",      //
+          "-tune",    "animation",      //
+          "-fastfirstpass", "1",        //
+          "-aspect",  "16:9"};
 }
 
 void VideoHelper::stopJobs() {

@@ -74,6 +74,10 @@ class VideoHelper : public platform::EventDispatcher, public tarvine::IVideoHelp
   void clear() override;
   void onRecordEnterFrame(const platform::ValueList& args);
 
+  // The H.264 options of every frames encode (the frames' command line's
+  // output options, from "-b:v" to "-aspect" "16:9").
+  std::vector<std::string> videoOptions() const;
+
   // The pieces of the last export's voice track and music track (tests and diagnostics).
   struct SoundPlan {
     tarvine::Mp3ConcatParam voice;
