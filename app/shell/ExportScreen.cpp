@@ -16,10 +16,6 @@ std::string text(const platform::Value& data, const char* key) {
   return v.isNullish() ? std::string() : v.toString();
 }
 
-std::shared_ptr<tarvine::Player> playerOf(const tarvine::UITemplateRef& layout) {
-  return layout ? std::dynamic_pointer_cast<tarvine::Player>(layout->findViewByAlias("player")) : nullptr;
-}
-
 // Whether the loading overlay shown lies in that layout.
 bool overlayIn(const tarvine::UITemplateRef& layout) {
   auto overlay = tarvine::Loading::current();
@@ -43,7 +39,7 @@ ExportScreen::~ExportScreen() = default;
 
 void ExportScreen::initialize() {
   TopScreen::initialize();
-  _uiTemplate = fillWithLayout(_context, "export", tarvine::UITemplate::InteractionClass::of<ExportAction>(), height());
+  fillWithLayout("export", tarvine::UITemplate::InteractionClass::of<ExportAction>(), height());
 }
 
 void ExportScreen::resize(double w, double h) {
@@ -57,8 +53,8 @@ void ExportScreen::onResize(platform::Event&) { resize(width(), height()); }
 
 void ExportScreen::start(const platform::Value& data) {
   _context = data;
-  if (auto player = playerOf(_uiTemplate))
-    player->loadRemote(text(data, "scriptId"), text(data, "scriptUrl"), data.get("requestHeaders"));
+  if (auto film = player())
+    film->loadRemote(text(data, "scriptId"), text(data, "scriptUrl"), data.get("requestHeaders"));
   BackManager::instance().push(std::static_pointer_cast<platform::EventDispatcher>(shared_from_this()));
   onBackStack_ = true;
 }
@@ -66,7 +62,7 @@ void ExportScreen::start(const platform::Value& data) {
 void ExportScreen::onBack() {
   if (!onBackStack_) return;
   // The recorder's later empty completion does nothing.
-  if (auto player = playerOf(_uiTemplate)) player->stopRecordVideo();
+  if (auto film = player()) film->stopRecordVideo();
   complete(platform::Value(nullptr));
 }
 
@@ -105,15 +101,6 @@ void ExportScreen::clear() {
     BackManager::instance().pop();
   }
   tarvine::SystemUtil::instance().gc();
-}
-
-void ExportScreen::dispose() {
-  if (_uiTemplate) {
-    _uiTemplate->dispose();
-    _uiTemplate = nullptr;
-  }
-  _context = platform::Value(nullptr);
-  TopScreen::dispose();
 }
 
 }  // namespace kestrova::app

@@ -37,13 +37,10 @@ class ExportScreen : public TopScreen {
   // Ends the screen without a video (the film could not be loaded or recorded).
   void fail(const std::string& why);
 
-  const platform::Value& context() const { return _context; }
   void setContext(const platform::Value& data) override { _context = data; }
-  const tarvine::UITemplateRef& uiTemplate() const { return _uiTemplate; }
   // True from start until the screen ended.
   bool isActive() const { return onBackStack_; }
 
-  void dispose() override;
 
  protected:
   void initialize() override;
@@ -52,8 +49,6 @@ class ExportScreen : public TopScreen {
   void onBackEvent(platform::Event&) { onBack(); }
   void complete(const platform::Value& result);
 
-  platform::Value _context = platform::Value(nullptr);
-  tarvine::UITemplateRef _uiTemplate;
   bool onBackStack_ = false;
 };
 

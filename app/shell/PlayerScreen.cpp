@@ -42,7 +42,7 @@ double PlayerScreen::filmHeight(double width) { return std::floor(width / 854 * 
 
 void PlayerScreen::initialize() {
   TopScreen::initialize();
-  _uiTemplate = fillWithLayout(_context, "player", tarvine::UITemplate::InteractionClass::of<PlayerAction>(), filmHeight(width()));
+  fillWithLayout("player", tarvine::UITemplate::InteractionClass::of<PlayerAction>(), filmHeight(width()));
 }
 
 void PlayerScreen::resize(double w, double h) {
@@ -56,10 +56,7 @@ void PlayerScreen::onResize(platform::Event&) { resize(width(), height()); }
 
 void PlayerScreen::start(const platform::Value& data) {
   _context = data;
-  if (_uiTemplate) {
-    if (auto player = std::dynamic_pointer_cast<tarvine::Player>(_uiTemplate->findViewByAlias("player")))
-      player->loadRemote(text(data, "scriptId"), text(data, "scriptUrl"), data.get("requestHeaders"));
-  }
+  if (auto film = player()) film->loadRemote(text(data, "scriptId"), text(data, "scriptUrl"), data.get("requestHeaders"));
   const double h = filmHeight(width());
   if (_commentExtension) _commentExtension->dispose();
   _commentExtension = nullptr;
@@ -81,10 +78,7 @@ void PlayerScreen::onBack(platform::Event* event) {
 }
 
 void PlayerScreen::clear() {
-  if (_uiTemplate) {
-    if (auto player = std::dynamic_pointer_cast<tarvine::Player>(_uiTemplate->findViewByAlias("player")))
-      player->clear();
-  }
+  if (auto film = player()) film->clear();
   if (_commentExtension) {
     _commentExtension->dispose();
     _commentExtension = nullptr;
@@ -95,16 +89,6 @@ void PlayerScreen::clear() {
     BackManager::instance().pop();
   }
   tarvine::SystemUtil::instance().gc();
-}
-
-void PlayerScreen::dispose() {
-  // The layout's context holds this screen: disposing the layout lets both go.
-  if (_uiTemplate) {
-    _uiTemplate->dispose();
-    _uiTemplate = nullptr;
-  }
-  _context = platform::Value(nullptr);
-  TopScreen::dispose();
 }
 
 }  // namespace kestrova::app

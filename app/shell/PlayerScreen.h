@@ -39,11 +39,8 @@ class PlayerScreen : public TopScreen {
   void clear();
   // Leaves the screen; event may be null (the back button).
   void onBack(platform::Event* event);
-  const tarvine::UITemplateRef& uiTemplate() const { return _uiTemplate; }
-  const platform::Value& context() const { return _context; }
   const std::shared_ptr<ICommentView>& commentView() const { return _commentExtension; }
 
-  void dispose() override;
 
  protected:
   void initialize() override;
@@ -51,8 +48,6 @@ class PlayerScreen : public TopScreen {
  private:
   void onBackEvent(platform::Event& event) { onBack(&event); }
 
-  platform::Value _context = platform::Value(nullptr);
-  tarvine::UITemplateRef _uiTemplate;
   std::shared_ptr<ICommentView> _commentExtension;
   int pushes_ = 0;
 };

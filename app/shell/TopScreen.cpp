@@ -1,5 +1,7 @@
 #include "app/shell/TopScreen.h"
 
+#include "engine/player/Player.h"
+
 #include "app/shell/Common.h"
 #include "engine/layout/DimenManager.h"
 #include "platform/ui/AnchorLayout.h"
@@ -15,21 +17,34 @@ const platform::ClassInfo& TopScreen::staticClassInfo() {
 
 void TopScreen::setContext(const platform::Value&) {}
 
-tarvine::UITemplateRef TopScreen::fillWithLayout(platform::Value& context, const char* layout,
-                                                 tarvine::UITemplate::InteractionClass interaction, double height) {
+void TopScreen::fillWithLayout(const char* layout, tarvine::UITemplate::InteractionClass interaction, double height) {
   setVerticalScrollPolicy(SCROLL_POLICY_OFF);
   setHorizontalScrollPolicy(SCROLL_POLICY_OFF);
   setLayout(std::make_shared<platform::ui::AnchorLayout>());
   setLayoutData(std::make_shared<platform::ui::AnchorLayoutData>());
-  if (context.isNullish()) context = platform::Value::map();
-  context.set("external", platform::Value(std::static_pointer_cast<TopScreen>(shared_from_this())));
-  auto ui = std::make_shared<tarvine::UITemplate>(tarvine::DimenManager::deviceDimen(), interaction, context);
+  if (_context.isNullish()) _context = platform::Value::map();
+  _context.set("external", platform::Value(std::static_pointer_cast<TopScreen>(shared_from_this())));
+  auto ui = std::make_shared<tarvine::UITemplate>(tarvine::DimenManager::deviceDimen(), interaction, _context);
   ui->setLayout(Common::instance().getUIXml(layout));
   ui->setTextureAtlas(Common::instance().getUITextureAtlas());
   addChild(ui);
   ui->setWidth(width());
   ui->setHeight(height);
-  return ui;
+  _uiTemplate = ui;
+}
+
+std::shared_ptr<tarvine::Player> TopScreen::player() const {
+  return _uiTemplate ? std::dynamic_pointer_cast<tarvine::Player>(_uiTemplate->findViewByAlias("player")) : nullptr;
+}
+
+void TopScreen::dispose() {
+  // The layout's context holds this screen: disposing the layout lets both go.
+  if (_uiTemplate) {
+    _uiTemplate->dispose();
+    _uiTemplate = nullptr;
+  }
+  _context = platform::Value(nullptr);
+  platform::ui::PanelScreen::dispose();
 }
 
 }  // namespace kestrova::app
