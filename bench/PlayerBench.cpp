@@ -15,30 +15,22 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/assets/NetworkManager.h"
 #include "engine/assets/StorageManager.h"
 #include "engine/foundation/Properties.h"
-#include "engine/foundation/Ticker.h"
-#include "engine/model/ConfigInfo.h"
 #include "engine/player/Movie.h"
 #include "engine/player/Player.h"
-#include "engine/rig/MxGlobal.h"
 #include "platform/core/RunLoop.h"
 #include "platform/runtime/BitmapData.h"
 #include "platform/runtime/SharedObject.h"
 #include "platform/scene/SceneGraph.h"
-#include "platform/scene/classic/Stage.h"
-#include "tools/samplegen/SampleMaterials.h"
-#include "tools/server/FilmService.h"
-#include "tools/server/LoopbackServer.h"
 
-namespace sg = samplegen;
+#include "SampleFilm.h"
+
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -60,46 +52,12 @@ int main(int argc, char** argv) {
   platform::SharedObject::setStorageDirectory(std::string("/tmp/player-bench-") + std::to_string(::getpid()));
   tarvine::StorageManager::instance().setEnabled(false);
 
-  tools::LoopbackServer server;
-  server.serveDirectory("/material", sg::materialRoot());
-  tools::FilmService service(server);
-  server.start();
-
-  auto nativeStage = std::make_shared<platform::classic::Stage>(854, 480);
-  auto graph = std::make_shared<platform::SceneGraph>(nativeStage, platform::Rectangle(0, 0, 854, 480));
-  graph->makeCurrent();
-  auto config = tarvine::ConfigInfo::instance();
-  {
-    std::ifstream in(sg::samplesDir() + "/conf/config.development.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    config->copyJSON(platform::Value::fromJson(text.str()));
-  }
-  config->loadMaterialUrl = server.baseUrl() + "/material";
-  tarvine::MxGlobal::initialization();
   // The engine's timers run on the run loop's frames; the stage's own
   // frames are stopped so that only this program drives the player.
-  tarvine::Ticker::init();
-
-  auto player = std::make_shared<tarvine::Player>();
-  graph->setRoot(player);
-  player->setWidth(854);
-  player->setHeight(480);
-  bool complete = false;
-  player->addEventListener(tarvine::Player::EVENT_TYPE_LOAD_COMPLETE,
-                           platform::makeListener([&complete](platform::Event&) { complete = true; }));
-  player->loadRemote(tarvine::Text(sg::FILM_ID),
-                     tarvine::Text(server.baseUrl() + "/material/" + sg::filmPath(sg::FILM_ID)),
-                     platform::Value::map({{"X-TOKEN-ID", platform::Value("bench")}}));
-  auto guard = Clock::now() + std::chrono::seconds(60);
-  while (!complete && Clock::now() < guard) {
-    platform::RunLoop::main().advance(10);
-    platform::RunLoop::main().runUntil([&] { return complete; }, 2);
-  }
-  if (!complete) {
-    std::fprintf(stderr, "the sample film did not load\n");
-    return 1;
-  }
+  bench::SampleFilm sample;
+  if (!sample.load(bench::SampleFilm::Ticks::RunLoop)) return 1;
+  auto graph = sample.graph;
+  auto player = sample.player;
   graph->stop();
   auto bitmap = platform::BitmapData::create(854, 480, false, 0xFF000000);
 
@@ -154,7 +112,7 @@ int main(int argc, char** argv) {
 
   player->dispose();
   tarvine::NetworkManager::instance().cancel();
-  server.stop();
+  sample.server.stop();
   platform::setTraceSink(quiet);
   return 0;
 }

@@ -16,7 +16,7 @@ namespace bench {
 
 namespace sg = samplegen;
 
-bool SampleFilm::load() {
+bool SampleFilm::load(Ticks ticks) {
   server.serveDirectory("/material", sg::materialRoot());
   service = std::make_unique<tools::FilmService>(server);
   server.start();
@@ -32,26 +32,32 @@ bool SampleFilm::load() {
   }
   config->loadMaterialUrl = server.baseUrl() + "/material";
   tarvine::MxGlobal::initialization();
-  tarvine::Ticker::init(graph->stage());
+  if (ticks == Ticks::Stage)
+    tarvine::Ticker::init(graph->stage());
+  else
+    tarvine::Ticker::init();
 
   player = std::make_shared<tarvine::Player>();
   graph->setRoot(player);
   player->setWidth(854);
   player->setHeight(480);
+  bool complete = false;
+  player->addEventListener(tarvine::Player::EVENT_TYPE_LOAD_COMPLETE,
+                           platform::makeListener([&complete](platform::Event&) { complete = true; }));
   player->loadRemote(tarvine::Text(sg::FILM_ID),
                      tarvine::Text(server.baseUrl() + "/material/" + sg::filmPath(sg::FILM_ID)),
                      platform::Value::map({{"X-TOKEN-ID", platform::Value("bench")}}));
   platform::RunLoop& loop = platform::RunLoop::main();
   const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!player->movie() && std::chrono::steady_clock::now() < guard) {
+  while (!complete && std::chrono::steady_clock::now() < guard) {
     loop.advance(10);
-    loop.runUntil([&] { return player->movie() != nullptr; }, 2);
+    loop.runUntil([&] { return complete; }, 2);
   }
-  if (!player->movie()) {
+  if (!complete) {
     std::fprintf(stderr, "the sample film did not load\n");
     return false;
   }
-  for (int i = 0; i < 20; ++i) loop.advance(10);  // "load.complete" and the deferred resume
+  for (int i = 0; i < 20; ++i) loop.advance(10);  // the deferred resume
   return true;
 }
 

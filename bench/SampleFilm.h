@@ -2,8 +2,9 @@
 // The sample film for the benches: served by the loopback stand-in and
 // loaded into a player that fills a stage of the film's own size (854 x 480,
 // the film root at scale 1), with the sample configuration and the engine
-// ticker on that stage. The caller puts the run loop on its manual clock
-// first; load() moves it until the film is loaded.
+// ticker on that stage's frames or on the run loop's. The caller puts the
+// run loop on its manual clock first; load() moves it until the film has
+// loaded ("load.complete") and its deferred resume has run.
 
 #include <memory>
 
@@ -20,8 +21,10 @@ struct SampleFilm {
   std::shared_ptr<platform::SceneGraph> graph;
   std::shared_ptr<tarvine::Player> player;
 
+  enum class Ticks { Stage, RunLoop };
+
   // False (with a message on stderr) when the film did not load within a minute.
-  bool load();
+  bool load(Ticks ticks = Ticks::Stage);
 };
 
 }  // namespace bench
