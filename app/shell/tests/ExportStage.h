@@ -19,6 +19,7 @@
 #include "AppStage.h"
 #include "app/shell/FFmpeg.h"
 #include "app/shell/PathUtils.h"
+#include "app/shell/VideoProbe.h"
 #include "bridge/native/ExtensionEntry.h"
 #include "bridge/native/TranscoderCommand.h"
 #include "bridge/stage/FFmpegExtension.h"
@@ -120,6 +121,17 @@ class ExportStage : public AppStage {
     tool().mode = mode;
     tool().commands.clear();
     return out;
+  }
+
+  // The exported video's streams: H.264 640x360 at 12 fps, AAC 44.1 kHz stereo.
+  static void expectExportFormat(const kestrova::app::VideoProbe::Info& info) {
+    EXPECT_EQ(info.videoCodec, "h264");
+    EXPECT_EQ(info.width, 640);
+    EXPECT_EQ(info.height, 360);
+    EXPECT_NEAR(info.frameRate, 12, 0.01);
+    EXPECT_EQ(info.audioCodec, "aac");
+    EXPECT_EQ(info.sampleRate, 44100);
+    EXPECT_EQ(info.channels, 2);
   }
 
   static std::shared_ptr<platform::ByteArray> readFile(const std::string& path) {

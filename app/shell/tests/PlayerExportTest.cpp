@@ -218,13 +218,7 @@ TEST_F(PlayerExportTest, TheSampleFilmExportsThroughThePlayer) {
   EXPECT_NEAR(progress.back(), std::round(100 * recorded / player->totalTime()), 1);
 
   const VideoProbe::Info info = VideoProbe::probe(path);
-  EXPECT_EQ(info.videoCodec, "h264");
-  EXPECT_EQ(info.width, 640);
-  EXPECT_EQ(info.height, 360);
-  EXPECT_NEAR(info.frameRate, 12, 0.01);
-  EXPECT_EQ(info.audioCodec, "aac");
-  EXPECT_EQ(info.sampleRate, 44100);
-  EXPECT_EQ(info.channels, 2);
+  expectExportFormat(info);
   const double intro = VideoProbe::probe(PathUtils::videoRuninInputTs().string()).duration;
   const double outro = VideoProbe::probe(PathUtils::videoRunoutInputTs().string()).duration;
   ASSERT_GT(intro, 0);

@@ -94,13 +94,7 @@ TEST_F(VideoHelperTest, ExportsAnMp4OfIntroFilmAndOutroWithTheVoiceWhereTheFilmP
   const std::string path = record();
   ASSERT_EQ(path, mp4());
   const VideoProbe::Info info = VideoProbe::probe(path);
-  EXPECT_EQ(info.videoCodec, "h264");
-  EXPECT_EQ(info.width, 640);
-  EXPECT_EQ(info.height, 360);
-  EXPECT_NEAR(info.frameRate, 12, 0.01);
-  EXPECT_EQ(info.audioCodec, "aac");
-  EXPECT_EQ(info.sampleRate, 44100);
-  EXPECT_EQ(info.channels, 2);
+  expectExportFormat(info);
   EXPECT_NEAR(info.duration, 1.5 + 3 + 1.5, 0.3);  // intro, film, outro
 
   // The film starts after the 1.5 s intro: its voice is heard in its second
