@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,8 +19,6 @@ extern "C" {
 #include <libavutil/imgutils.h>
 #include <libswscale/swscale.h>
 }
-
-#include "app/shell/NamedPipe.h"
 
 namespace kestrova::app {
 
@@ -72,7 +71,8 @@ bool FrameStream::open(const std::string& pipe, int fps, int width, int height,
   videoWidth_ = width;
   videoHeight_ = height;
   if (!sound_.start(std::move(sound), error_)) return false;
-  if (!NamedPipe::make(pipe)) {
+  ::unlink(pipe.c_str());
+  if (::mkfifo(pipe.c_str(), 0600) != 0) {
     error_ = pipe + ": cannot make the pipe: " + std::strerror(errno);
     return false;
   }
@@ -323,7 +323,14 @@ void FrameStream::stop(bool drain) {
     changed_.wait_for(lock, std::chrono::milliseconds(2));
   ::close(fd_);
   fd_ = -1;
-  NamedPipe::release(pipe_, true, lock, changed_, [this] { return readerGone_.load(); });
+  // An encoder that opens the pipe only now would wait for a writer for
+  // ever: one comes and goes until the encoder has ended (its open returns,
+  // its reads end).
+  while (!readerGone_) {
+    const int writer = ::open(pipe_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (writer >= 0) ::close(writer);
+    changed_.wait_for(lock, std::chrono::milliseconds(2));
+  }
   ::unlink(pipe_.c_str());
 }
 
