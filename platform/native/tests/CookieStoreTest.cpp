@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "NativeStoreFixture.h"
+#include "platform/native/CookieStore.h"
+#include "platform/native/SqliteFile.h"
+
+using platform::Cookie;
+using platform::CookieStore;
+
+namespace {
+
+class CookieStoreTest : public NativeStoreFixture {};
+
+Cookie cookie(std::string name, std::string value, std::string domain, std::string path = "/") {
+  Cookie c;
+  c.name = std::move(name);
+  c.value = std::move(value);
+  c.domain = std::move(domain);
+  c.path = std::move(path);
+  return c;
+}
+
+std::vector<std::string> names(const std::vector<Cookie>& cookies) {
+  std::vector<std::string> out;
+  for (const auto& c : cookies) out.push_back(c.name);
+  return out;
+}
+
+}  // namespace
+
+TEST_F(CookieStoreTest, CookiesAreKeptByNameDomainAndPathAndOutliveTheStore) {
+  auto& store = CookieStore::shared();
+  Cookie a = cookie("qor_sso_t", "tok", ".example.com");
+  a.secure = true;
+  a.httpOnly = true;
+  a.expires = CookieStore::nowSeconds() + 3600;
+  store.setCookie(a);
+  store.setCookie(cookie("qor_sso_t", "other", ".example.com", "/mobile"));
+  store.setCookie(cookie("qor_sso_t", "replaced", ".example.com", "/mobile"));
+  ASSERT_EQ(store.cookies().size(), 2u);
+
+  CookieStore::resetShared();
+  auto stored = CookieStore::shared().cookies();
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored[0], a);
+  EXPECT_EQ(stored[1].value, "replaced");
+  EXPECT_FALSE(stored[1].expires);
+  EXPECT_EQ(mode(root / "storage" / "Cookies.sqlite"), 0600u);
+  platform::SqliteFile file(root / "storage" / "Cookies.sqlite");
+  EXPECT_EQ(file.journalMode(), "wal");
+}
+
+TEST_F(CookieStoreTest, RequestsCarryTheCookiesOfTheirHostPathAndScheme) {
+  auto& store = CookieStore::shared();
+  store.setCookie(cookie("dot", "1", ".example.com"));
+  store.setCookie(cookie("host", "2", "www.example.com"));
+  store.setCookie(cookie("deep", "3", ".example.com", "/mobile"));
+  Cookie secure = cookie("secure", "4", ".example.com");
+  secure.secure = true;
+  store.setCookie(secure);
+  Cookie old = cookie("old", "5", ".example.com");
+  old.expires = CookieStore::nowSeconds() + 3600;
+  store.setCookie(old);
+
+  struct Case {
+    const char* url;
+    std::vector<std::string> expected;
+  } cases[] = {  // longest path first, then by domain and name
+      {"http://example.com/", {"dot", "old"}},
+      {"http://www.example.com/x?y=1", {"dot", "old", "host"}},
+      {"http://a.b.example.com:8080/mobile/friends", {"deep", "dot", "old"}},
+      {"http://example.com/mobilex", {"dot", "old"}},
+      {"https://EXAMPLE.com/mobile", {"deep", "dot", "old", "secure"}},
+      {"http://notexample.com/", {}},
+      {"http://example.com.evil.org/", {}},
+      {"http://user@evil.org/?@example.com", {}},
+      {"ftp://example.com/", {}},
+      {"not a url", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(names(store.cookiesForUrl(c.url)), c.expected) << c.url;
+  EXPECT_EQ(store.cookieHeaderForUrl("http://www.example.com/"), "dot=1; old=5; host=2");
+}
+
+TEST_F(CookieStoreTest, ExpiredCookiesAreNeitherSentNorStored) {
+  auto& store = CookieStore::shared();
+  Cookie c = cookie("a", "1", ".example.com");
+  store.setCookie(c);
+  c.expires = CookieStore::nowSeconds() - 1;
+  store.setCookie(c);  // an expiry in the past deletes
+  EXPECT_TRUE(store.cookies().empty());
+}
+
+TEST_F(CookieStoreTest, ObserversHearEveryChangeWhileTheirOwnerLives) {
+  auto& store = CookieStore::shared();
+  auto owner = std::make_shared<int>(0);
+  int calls = 0;
+  store.addObserver(platform::callable_fn(owner, [&calls] { ++calls; }));
+  store.setCookie(cookie("a", "1", "example.com"));
+  store.deleteCookie("a", "example.com", "/");
+  store.deleteCookie("a", "example.com", "/");  // nothing left: no change
+  store.setCookie(cookie("b", "1", "example.com"));
+  store.clear();
+  EXPECT_EQ(calls, 4);
+  EXPECT_TRUE(store.cookies().empty());
+  owner.reset();
+  store.setCookie(cookie("c", "1", "example.com"));
+  EXPECT_EQ(calls, 4);
+}
+
+TEST_F(CookieStoreTest, ACookieWithoutNameOrDomainIsRefused) {
+  EXPECT_THROW(CookieStore::shared().setCookie(cookie("", "1", "example.com")), std::invalid_argument);
+  EXPECT_THROW(CookieStore::shared().setCookie(cookie("a", "1", "")), std::invalid_argument);
+}
