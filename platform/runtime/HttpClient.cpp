@@ -12,6 +12,21 @@
 namespace platform {
 
 namespace {
+
+// The URL as the log may show it: scheme, host and path. The query, the
+// fragment and any user information are left out, as they may carry a login
+// token or a password.
+std::string loggableUrl(const std::string& url) {
+  size_t sep = url.find("://");
+  size_t start = sep == std::string::npos ? 0 : sep + 3;
+  size_t cut = url.find_first_of("?#", start);
+  std::string shown = url.substr(0, cut);
+  size_t slash = shown.find('/', start);
+  size_t at = shown.rfind('@', slash == std::string::npos ? std::string::npos : slash);
+  if (at != std::string::npos && at >= start) shown.erase(start, at + 1 - start);
+  if (cut != std::string::npos) shown += url[cut] == '?' ? "?..." : "#...";
+  return shown;
+}
 double wallMs() {
   using namespace std::chrono;
   return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
@@ -355,7 +370,7 @@ void HttpClient::finish(Id id, bool ok, const std::string& reason) {
   if (ok) body = std::move(t->body);
   noteHeld(body.capacity(), 0);
   release(*t);
-  if (!ok) trace("HTTP load failed: " + reason + ", url=" + t->request.url);
+  if (!ok) trace("HTTP load failed: " + reason + ", url=" + loggableUrl(t->request.url));
   if (t->handlers.onDone) t->handlers.onDone(ok, std::move(body), reason);
 }
 
