@@ -1,0 +1,194 @@
+#include "platform/native/View.h"
+
+#include <algorithm>
+
+#include "platform/native/ViewAnimation.h"
+#include "platform/native/Window.h"
+
+namespace platform::native {
+
+View::~View() = default;
+
+void View::setFrame(const Rect& frame) {
+  frame_ = frame;
+  noteChange();
+}
+
+void View::setCenter(Point center) {
+  Rect f = frame_;
+  f.x = center.x - f.width / 2;
+  f.y = center.y - f.height / 2;
+  setFrame(f);
+}
+
+void View::setBackgroundColor(const Color& c) {
+  backgroundColor_ = c;
+  noteChange();
+}
+
+void View::setAlpha(double alpha) {
+  alpha_ = std::clamp(alpha, 0.0, 1.0);
+  noteChange();
+}
+
+void View::setHidden(bool hidden) {
+  hidden_ = hidden;
+  noteChange();
+}
+
+void View::setClipsToBounds(bool clips) {
+  clipsToBounds_ = clips;
+  noteChange();
+}
+
+void View::setCornerRadius(double radius) {
+  cornerRadius_ = std::max(0.0, radius);
+  noteChange();
+}
+
+void View::setContentMode(ContentMode mode) {
+  contentMode_ = mode;
+  noteChange();
+}
+
+void View::setBoundsOrigin(Point origin) {
+  boundsOrigin_ = origin;
+  noteChange();
+}
+
+void View::attach(const ViewRef& view, size_t index) {
+  if (!view || view.get() == this) return;
+  const bool sameParent = view->superview().get() == this;
+  Window* before = view->window();
+  if (sameParent) {
+    subviews_.erase(std::find(subviews_.begin(), subviews_.end(), view));
+  } else if (auto old = view->superview()) {
+    auto& list = old->subviews_;
+    list.erase(std::remove(list.begin(), list.end(), view), list.end());
+  }
+  index = std::min(index, subviews_.size());
+  subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), view);
+  view->superview_ = std::static_pointer_cast<View>(shared_from_this());
+  if (before != view->window()) view->notifyMovedToWindow();
+  noteChange();
+}
+
+void View::addSubview(const ViewRef& view) { attach(view, subviews_.size()); }
+
+void View::insertSubview(const ViewRef& view, size_t index) { attach(view, index); }
+
+void View::bringSubviewToFront(const ViewRef& view) {
+  if (view && view->superview().get() == this) attach(view, subviews_.size());
+}
+
+void View::removeFromSuperview() {
+  auto parent = superview();
+  if (!parent) return;
+  ViewRef self = std::static_pointer_cast<View>(shared_from_this());
+  const bool hadWindow = window() != nullptr;
+  auto& list = parent->subviews_;
+  list.erase(std::remove(list.begin(), list.end(), self), list.end());
+  superview_.reset();
+  if (hadWindow) notifyMovedToWindow();
+  noteChange();
+}
+
+void View::notifyMovedToWindow() {
+  didMoveToWindow();
+  for (const auto& v : std::vector<ViewRef>(subviews_)) v->notifyMovedToWindow();
+}
+
+bool View::isDescendantOf(const View& ancestor) const {
+  for (const View* v = this; v; v = v->superview_.lock().get())
+    if (v == &ancestor) return true;
+  return false;
+}
+
+ViewRef View::viewWithTag(int tag) {
+  if (tag_ == tag) return std::static_pointer_cast<View>(shared_from_this());
+  for (const auto& v : subviews_)
+    if (auto found = v->viewWithTag(tag)) return found;
+  return nullptr;
+}
+
+Window* View::window() const {
+  const View* v = this;
+  while (auto parent = v->superview_.lock()) v = parent.get();
+  return dynamic_cast<Window*>(const_cast<View*>(v));
+}
+
+Point View::convertToWindow(Point p) const {
+  const View* v = this;
+  while (auto parent = v->superview_.lock()) {
+    p.x += v->frame_.x - v->boundsOrigin_.x;
+    p.y += v->frame_.y - v->boundsOrigin_.y;
+    v = parent.get();
+  }
+  return p;
+}
+
+Point View::convertFromWindow(Point p) const {
+  Point zero = convertToWindow({0, 0});
+  return {p.x - zero.x, p.y - zero.y};
+}
+
+Rect View::frameInWindow() const {
+  Point o = convertToWindow(boundsOrigin_);
+  return {o.x, o.y, frame_.width, frame_.height};
+}
+
+bool View::isVisible() const {
+  for (const View* v = this; v; v = v->superview_.lock().get())
+    if (v->hidden_ || v->alpha_ <= 0.01) return false;
+  return true;
+}
+
+bool View::pointInside(Point p) const {
+  return p.x >= boundsOrigin_.x && p.y >= boundsOrigin_.y && p.x < boundsOrigin_.x + frame_.width &&
+         p.y < boundsOrigin_.y + frame_.height;
+}
+
+ViewRef View::hitTest(Point p) {
+  if (hidden_ || alpha_ <= 0.01 || !userInteractionEnabled_ || !pointInside(p)) return nullptr;
+  for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
+    const auto& v = *it;
+    Point inner{p.x - v->frame_.x + v->boundsOrigin_.x, p.y - v->frame_.y + v->boundsOrigin_.y};
+    if (auto hit = v->hitTest(inner)) return hit;
+  }
+  return std::static_pointer_cast<View>(shared_from_this());
+}
+
+void View::touchesBegan(const Touch& touch) {
+  if (auto parent = superview()) parent->touchesBegan(touch);
+}
+void View::touchesMoved(const Touch& touch) {
+  if (auto parent = superview()) parent->touchesMoved(touch);
+}
+void View::touchesEnded(const Touch& touch) {
+  if (auto parent = superview()) parent->touchesEnded(touch);
+}
+void View::touchesCancelled(const Touch& touch) {
+  if (auto parent = superview()) parent->touchesCancelled(touch);
+}
+
+void View::drawContent(cairo_t*, Size) const {}
+
+void View::setPresentation(std::optional<Rect> frame, std::optional<double> alpha) {
+  presentationFrame_ = frame;
+  presentationAlpha_ = alpha;
+  noteChange();
+}
+
+void View::keepAnimation(const std::shared_ptr<ViewAnimation>& animation) { animations_.push_back(animation); }
+
+void View::dropAnimation(const ViewAnimation* animation) {
+  animations_.erase(std::remove_if(animations_.begin(), animations_.end(),
+                                   [&](const auto& a) { return a.get() == animation; }),
+                    animations_.end());
+}
+
+void View::cancelAnimations() {
+  for (const auto& a : std::vector<std::shared_ptr<ViewAnimation>>(animations_)) a->cancel();
+}
+
+}  // namespace platform::native

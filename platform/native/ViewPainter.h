@@ -1,0 +1,28 @@
+#pragma once
+// The one painting path of the phone UI, used for pictures and for the
+// window alike: a view at its presented frame in its superview's
+// coordinates, faded by its presented alpha, its background filled (with
+// rounded corners), its own content drawn, then its subviews in order,
+// moved by the bounds' origin and clipped to the bounds when the view
+// clips. Hidden views and views at alpha 0.01 or below are skipped.
+
+#include "platform/native/View.h"
+
+typedef struct _cairo cairo_t;
+
+namespace platform::native {
+
+class ViewPainter {
+ public:
+  // Paints view (and its subviews) with the current transform being its
+  // superview's coordinates.
+  static void paint(cairo_t* cr, const View& view);
+  // Paints view as the whole picture: its own coordinates at the origin.
+  static void paintRoot(cairo_t* cr, const View& view);
+
+ private:
+  static void paintContent(cairo_t* cr, const View& view, double alpha);
+  static void roundedRect(cairo_t* cr, double w, double h, double r);
+};
+
+}  // namespace platform::native

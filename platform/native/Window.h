@@ -1,0 +1,71 @@
+#pragma once
+// The window: the root of the view tree, the size of the main screen. It
+// shows its root view controller's view (setting a new root makes the old
+// one disappear and the new one appear), keeps the focused text field, and
+// turns fingers into touches for views:
+//  - a finger that goes down is given to the deepest view under it;
+//  - once it has moved more than kScrollSlop points, a scroll view above
+//    that view takes it over (the view gets touchesCancelled);
+//  - one that goes down within kEdgePoints of the left edge while the
+//    shown navigation controller allows swipe-back and has a screen to go
+//    back to pops that screen when lifted more than a third of the width
+//    to the right.
+// Alerts are views laid over everything (see AlertView). keyWindow() is the
+// last window made key.
+
+#include <memory>
+
+#include "platform/native/NavigationController.h"
+#include "platform/native/View.h"
+#include "platform/native/ViewController.h"
+
+namespace platform::native {
+
+class AlertView;
+
+class Window : public View {
+ public:
+  static constexpr double kScrollSlop = 10;
+  static constexpr double kEdgePoints = 20;
+
+  explicit Window(Rect frame);
+  static std::shared_ptr<Window> make(Rect frame) { return std::make_shared<Window>(frame); }
+
+  void makeKeyAndVisible();
+  static std::shared_ptr<Window> keyWindow();
+
+  ViewControllerRef rootViewController() const { return root_; }
+  void setRootViewController(const ViewControllerRef& vc);
+  // The screen on top: the root, or the top of the navigation stacks below it.
+  ViewControllerRef topViewController() const;
+
+  ViewRef focusedView() const { return focused_.lock(); }
+  void setFocusedView(const ViewRef& view) { focused_ = view; }
+  // Keyboard input for the focused view.
+  void typeText(const std::string& text);
+  void typeBackspace();
+
+  // The alert on top, or null.
+  std::shared_ptr<AlertView> visibleAlert() const;
+
+  // One finger, in window points.
+  void sendTouch(TouchPhase phase, Point location);
+
+ private:
+  enum class Finger { Up, OnView, Scrolling, SwipingBack };
+  std::shared_ptr<NavigationController> swipeBackTarget() const;
+  Touch touchAt(TouchPhase phase, Point location);
+
+  ViewControllerRef root_;
+  std::weak_ptr<View> focused_;
+  Finger finger_ = Finger::Up;
+  ViewRef tracked_;
+  Point start_;
+  Point last_;
+  int tapCount_ = 0;
+  double lastTapMs_ = -1e9;
+  Point lastTapAt_;
+  static inline std::weak_ptr<Window> key_;
+};
+
+}  // namespace platform::native
