@@ -10,6 +10,9 @@ class GtkSupport {
   static bool available();
   // Runs pending GLib work once without blocking; returns whether any ran.
   static bool iterate();
+  // Runs the GLib work that is due; when there is none, waits for some at
+  // most waitMs (woken by any event source), then runs it.
+  static void runFor(int waitMs);
 };
 
 }  // namespace platform::native
