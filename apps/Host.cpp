@@ -215,6 +215,11 @@ void Host::nextStep() {
     } else if (s.kind == "back") {
       log_.info("back button");
       kestrova::app::BackManager::instance().call();
+    } else if (s.kind == "quit") {
+      log_.info("quit");
+      finishSteps(0);
+      loop.stop();
+      return;
     } else if (s.kind == "tap") {
       log_.info("tap", std::to_string(s.x) + "," + std::to_string(s.y));
       followShell();

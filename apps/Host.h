@@ -19,6 +19,7 @@
 //                                      (the views, the stage among them)
 //   window-snapshot <png>              writes what the desktop window shows
 //                                      (with a window only)
+//   quit                               ends the program (a window too)
 // The native side's screens are views (HostScreens): the stage's screen,
 // or the home screen with the stage's screen pushed over it while the
 // stage is shown. Headless by default; with a window (one GTK window of

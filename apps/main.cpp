@@ -8,7 +8,7 @@
 //           [--send player|editor|export JSON | --send finish | --back |
 //            --wait MS | --wait-for asleep|awake|closed|shown [MS] |
 //            --snapshot PNG | --tap X Y | --screen-snapshot PNG |
-//            --window-snapshot PNG] ...
+//            --window-snapshot PNG | --quit] ...
 //
 // --app-dir    the application folder; default: the package the build assembled
 // --data-dir   where storage/ and cache/ go; default $XDG_DATA_HOME/animora,
@@ -25,7 +25,7 @@
 //              "{stand-in}" is its address and "{sample-film}" the sample
 //              film's; --samples names another material tree
 // --send, --back, --wait, --wait-for, --snapshot, --tap, --screen-snapshot,
-// --window-snapshot: the steps (see Host.h)
+// --window-snapshot, --quit: the steps (see Host.h)
 
 #include <cstdlib>
 #include <exception>
@@ -52,7 +52,7 @@ void usage(std::ostream& out) {
          "               [--window] [--stand-in [--samples DIR]]\n"
          "               [--send player|editor|export JSON | --send finish | --back | --wait MS |\n"
          "                --wait-for asleep|awake|closed|shown [MS] | --snapshot PNG | --tap X Y |\n"
-         "                --screen-snapshot PNG | --window-snapshot PNG] ...\n";
+         "                --screen-snapshot PNG | --window-snapshot PNG | --quit] ...\n";
 }
 
 double number(const std::string& option, const std::string& text) {
@@ -132,6 +132,8 @@ host::HostOptions parse(int argc, char** argv) {
       o.steps.push_back({"screen-snapshot", value(), "", 0});
     } else if (arg == "--window-snapshot") {
       o.steps.push_back({"window-snapshot", value(), "", 0});
+    } else if (arg == "--quit") {
+      o.steps.push_back({"quit", "", "", 0});
     } else if (arg == "--help" || arg == "-h") {
       usage(std::cout);
       std::exit(0);
