@@ -17,12 +17,20 @@
 #include "platform/runtime/Capabilities.h"
 #include "platform/runtime/NativeApplication.h"
 #include "platform/runtime/PNGCodec.h"
+#include "platform/native/GtkSupport.h"
+#include "platform/native/Snapshot.h"
 #include "platform/scene/classic/TextField.h"
 
 namespace host {
 
 namespace {
 constexpr double kStartUpLimitMs = 60000;
+
+}  // namespace
+
+double Host::pixelsPerPoint() const { return options_.screenDPI > 400 ? 3 : 2; }
+
+namespace {
 
 double wallMs() {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -67,7 +75,7 @@ bool Host::setUp() {
   // The native side: the extension, the shell behind its "interactive" context,
   // and the stage's wrappers as the application's way to it.
   kestrova::native::declareExtension();
-  const int points = options_.screenWidth / (options_.screenDPI > 400 ? 3 : 2);
+  const int points = static_cast<int>(options_.screenWidth / pixelsPerPoint());
   shell_ = std::make_shared<HostShell>(points);
   HostShell::install(shell_);
   kestrova::ane::ApplicationBridge::install();
@@ -95,9 +103,12 @@ bool Host::setUp() {
   log_.info("cache directory", platform::AppDirs::cacheDirectory().string());
   if (standIn_) standIn_->patchConfiguration();
 
+  screens_ = std::make_unique<HostScreens>(options_.screenWidth, options_.screenHeight, pixelsPerPoint());
+  screens_->setStageInput(std::static_pointer_cast<platform::native::StageView::Input>(shared_from_this()));
+  driver_ = std::make_unique<platform::native::UIDriver>(screens_->window());
   if (options_.window) {
     try {
-      window_ = StageWindow::open("animora", options_.screenWidth, options_.screenHeight);
+      window_ = platform::native::WindowPresenter::open(screens_->window(), "animora");
       log_.info("window", std::to_string(window_->width()) + "x" + std::to_string(window_->height()));
     } catch (const std::exception& e) {
       log_.error(0, e.what());
@@ -146,6 +157,7 @@ int Host::run() {
       }
       return;
     }
+    followShell();
     if (!stepsDone_) nextStep();
     if (stepsDone_ && !window_ && loop.now() - started >= options_.runMs) loop.stop();
   }));
@@ -203,6 +215,17 @@ void Host::nextStep() {
     } else if (s.kind == "back") {
       log_.info("back button");
       kestrova::app::BackManager::instance().call();
+    } else if (s.kind == "quit") {
+      log_.info("quit");
+      finishSteps(0);
+      loop.stop();
+      return;
+    } else if (s.kind == "tap") {
+      log_.info("tap", std::to_string(s.x) + "," + std::to_string(s.y));
+      followShell();
+      driver_->tap({s.x, s.y});
+    } else if (s.kind == "screen-snapshot" || s.kind == "window-snapshot") {
+      if (!writePicture(s)) return finishSteps(1);
     } else if (s.kind == "snapshot") {
       try {
         platform::PNGCodec::writeFile(*app_->sceneGraph()->snapshot(), s.what);
@@ -218,24 +241,49 @@ void Host::nextStep() {
   finishSteps(0);
 }
 
+void Host::followShell() {
+  if (screens_ && shell_) screens_->follow(shell_->homeIsRoot(), shell_->stageShown());
+}
+
 bool Host::pollWindow(int waitMs) {
   if (!window_) return false;
-  if (!window_->handleEvents(waitMs, *this)) {
+  platform::native::GtkSupport::runFor(waitMs);
+  if (!window_->isOpen()) {
     platform::RunLoop::main().stop();
     return false;
   }
+  followShell();
   const bool awake = app_->isAwake();
   if (frameDirty_ || awake != wasAwake_) onFrame();
   wasAwake_ = awake;
+  window_->update();
   return false;
 }
 
 void Host::onFrame() {
   frameDirty_ = false;
-  if (!app_->sceneGraph()) return;
-  window_->present(*app_->sceneGraph()->snapshot());
-  StageWindow::keepAwake(platform::NativeApplication::nativeApplication()->systemIdleMode() ==
-                         platform::NativeApplication::IDLE_MODE_KEEP_AWAKE);
+  if (!app_->sceneGraph() || !screens_->stageOnScreen()) return;
+  screens_->stageView()->present(*app_->sceneGraph()->snapshot());
+}
+
+bool Host::writePicture(const Step& s) {
+  try {
+    followShell();
+    if (app_->sceneGraph()) screens_->stageView()->present(*app_->sceneGraph()->snapshot());
+    if (s.kind == "window-snapshot") {
+      if (!window_) throw std::runtime_error("no window");
+      window_->update();
+      platform::native::GtkSupport::runFor(0);
+      platform::PNGCodec::writeFile(*window_->capture(), s.what);
+    } else {
+      platform::native::Snapshot::writePNG(*screens_->window(), {pixelsPerPoint()}, s.what);
+    }
+    log_.info(s.kind, s.what + " (" + screens_->topScreen() + ")");
+    return true;
+  } catch (const std::exception& e) {
+    log_.error(0, "picture not written", e.what());
+    return false;
+  }
 }
 
 void Host::touches(const std::vector<platform::TouchSample>& samples) {

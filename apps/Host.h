@@ -13,8 +13,18 @@
 //                                      (the stage screen was closed) or
 //                                      "shown"; fails after ms (60000)
 //   snapshot <png>                     writes the stage's picture
-// Headless by default; with a window it keeps running until the window
-// closes. Returns the process's exit code.
+//   tap <x> <y>                        a finger taps the native window at
+//                                      (x, y) points
+//   screen-snapshot <png>              writes the native window's picture
+//                                      (the views, the stage among them)
+//   window-snapshot <png>              writes what the desktop window shows
+//                                      (with a window only)
+//   quit                               ends the program (a window too)
+// The native side's screens are views (HostScreens): the stage's screen,
+// or the home screen with the stage's screen pushed over it while the
+// stage is shown. Headless by default; with a window (one GTK window of
+// the phone's size in points) it shows them and keeps running until the
+// window closes. Returns the process's exit code.
 //
 // The application's exporter (VideoHelper) is installed as the export
 // screen's recorder. Headless, an export runs on a manual clock that the host
@@ -27,21 +37,24 @@
 #include <vector>
 
 #include "apps/HostShell.h"
-#include "apps/StageWindow.h"
+#include "apps/HostScreens.h"
 #include "apps/StandIn.h"
 #include "app/shell/animoraMobile.h"
 #include "engine/assets/StorageFlusher.h"
 #include "engine/foundation/Logger.h"
 #include "platform/core/RunLoop.h"
+#include "platform/native/UIDriver.h"
+#include "platform/native/WindowPresenter.h"
 #include "platform/scene/classic/Stage.h"
 
 namespace host {
 
 struct Step {
-  std::string kind;  // "send", "back", "wait", "wait-for", "snapshot"
+  std::string kind;  // "send", "back", "wait", "wait-for", "snapshot", "tap", "screen-snapshot", "window-snapshot"
   std::string what;  // request, state or file
   std::string text;  // a request's JSON
   double ms = 0;
+  double x = 0, y = 0;  // a tap's point
 };
 
 struct HostOptions {
@@ -57,19 +70,20 @@ struct HostOptions {
   std::vector<Step> steps;
 };
 
-class Host : public StageWindow::Input, public std::enable_shared_from_this<Host> {
+class Host : public platform::native::StageView::Input, public std::enable_shared_from_this<Host> {
  public:
   explicit Host(HostOptions options);
   ~Host() override;
 
   int run();
 
-  // StageWindow::Input
+  // StageView::Input
   void touches(const std::vector<platform::TouchSample>& samples) override;
   void typed(const std::string& text) override;
   void backspace() override;
 
  private:
+  double pixelsPerPoint() const;
   bool setUp();
   void startSteps();
   void nextStep();
@@ -78,6 +92,8 @@ class Host : public StageWindow::Input, public std::enable_shared_from_this<Host
   void onFrame();
   bool pollWindow(int waitMs);
   bool fastForward(int waitMs);
+  void followShell();
+  bool writePicture(const Step& s);
 
   HostOptions options_;
   tarvine::Logger log_;
@@ -85,7 +101,9 @@ class Host : public StageWindow::Input, public std::enable_shared_from_this<Host
   std::unique_ptr<StandIn> standIn_;
   std::shared_ptr<platform::classic::Stage> nativeStage_;
   std::shared_ptr<kestrova::app::animoraMobile> app_;
-  std::unique_ptr<StageWindow> window_;
+  std::unique_ptr<HostScreens> screens_;
+  std::unique_ptr<platform::native::UIDriver> driver_;
+  std::unique_ptr<platform::native::WindowPresenter> window_;
   std::shared_ptr<tarvine::StorageFlusher> storageFlusher_;
   size_t step_ = 0;
   bool stepsStarted_ = false;

@@ -7,7 +7,8 @@
 //           [--screen WxH[@DPI]] [--window] [--stand-in [--samples DIR]]
 //           [--send player|editor|export JSON | --send finish | --back |
 //            --wait MS | --wait-for asleep|awake|closed|shown [MS] |
-//            --snapshot PNG] ...
+//            --snapshot PNG | --tap X Y | --screen-snapshot PNG |
+//            --window-snapshot PNG | --quit] ...
 //
 // --app-dir    the application folder; default: the package the build assembled
 // --data-dir   where storage/ and cache/ go; default $XDG_DATA_HOME/animora,
@@ -16,13 +17,15 @@
 // --run-ms     keep running at least MS milliseconds of real time
 // --screen     the phone's screen: 750x1334 (326 dpi, the default) or
 //              1242x2208 (401 dpi); another density after "@"
-// --window     show the stage in a window (mouse as finger, Ctrl/Alt-drag
-//              as two fingers, typing into the focused text input)
+// --window     show the native screens, the stage among them, in a window
+//              of the phone's size in points (mouse as finger, Ctrl/Alt-drag
+//              as two fingers on the stage, typing into the focused field)
 // --stand-in   serve the sample material and the film service on loopback
 //              and point the configuration at them; in requests
 //              "{stand-in}" is its address and "{sample-film}" the sample
 //              film's; --samples names another material tree
-// --send, --back, --wait, --wait-for, --snapshot: the steps (see Host.h)
+// --send, --back, --wait, --wait-for, --snapshot, --tap, --screen-snapshot,
+// --window-snapshot, --quit: the steps (see Host.h)
 
 #include <cstdlib>
 #include <exception>
@@ -48,7 +51,8 @@ void usage(std::ostream& out) {
   out << "usage: animora [--app-dir DIR] [--data-dir DIR] [--debugger] [--run-ms MS] [--screen WxH[@DPI]]\n"
          "               [--window] [--stand-in [--samples DIR]]\n"
          "               [--send player|editor|export JSON | --send finish | --back | --wait MS |\n"
-         "                --wait-for asleep|awake|closed|shown [MS] | --snapshot PNG] ...\n";
+         "                --wait-for asleep|awake|closed|shown [MS] | --snapshot PNG | --tap X Y |\n"
+         "                --screen-snapshot PNG | --window-snapshot PNG | --quit] ...\n";
 }
 
 double number(const std::string& option, const std::string& text) {
@@ -119,6 +123,17 @@ host::HostOptions parse(int argc, char** argv) {
       o.steps.push_back(step);
     } else if (arg == "--snapshot") {
       o.steps.push_back({"snapshot", value(), "", 0});
+    } else if (arg == "--tap") {
+      host::Step step{"tap", "", "", 0};
+      step.x = number(arg, value());
+      step.y = number(arg, value());
+      o.steps.push_back(step);
+    } else if (arg == "--screen-snapshot") {
+      o.steps.push_back({"screen-snapshot", value(), "", 0});
+    } else if (arg == "--window-snapshot") {
+      o.steps.push_back({"window-snapshot", value(), "", 0});
+    } else if (arg == "--quit") {
+      o.steps.push_back({"quit", "", "", 0});
     } else if (arg == "--help" || arg == "-h") {
       usage(std::cout);
       std::exit(0);

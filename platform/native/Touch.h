@@ -14,6 +14,8 @@ struct Touch {
   Point previousLocation;  // window points
   Point startLocation;     // where the finger went down, window points
   int tapCount = 1;
+  // Put down with the two-finger modifier (a desktop's Ctrl or Alt).
+  bool mirrored = false;
 };
 
 }  // namespace platform::native

@@ -65,4 +65,38 @@ void ViewPainter::paintContent(cairo_t* cr, const View& view, double alpha) {
   }
 }
 
+void ViewPainter::paintRootAbove(cairo_t* cr, const View& root, const View& marker) {
+  bool passed = false;
+  cairo_save(cr);
+  paintAbove(cr, root, marker, passed, true);
+  cairo_restore(cr);
+}
+
+void ViewPainter::paintAbove(cairo_t* cr, const View& view, const View& marker, bool& passed, bool isRoot) {
+  if (passed) {
+    if (isRoot)
+      paintRoot(cr, view);
+    else
+      paint(cr, view);
+    return;
+  }
+  if (&view == &marker) {
+    passed = true;
+    return;
+  }
+  if (view.isHidden() || view.presentationAlpha() <= 0.01) return;
+  // Not yet above the marker: only the way down to the later views.
+  const Rect f = view.presentationFrame();
+  cairo_save(cr);
+  if (!isRoot) cairo_translate(cr, f.x, f.y);
+  if (view.clipsToBounds()) {
+    roundedRect(cr, f.width, f.height, view.cornerRadius());
+    cairo_clip(cr);
+  }
+  const Rect b = view.bounds();
+  cairo_translate(cr, -b.x, -b.y);
+  for (const auto& sub : view.subviews()) paintAbove(cr, *sub, marker, passed, false);
+  cairo_restore(cr);
+}
+
 }  // namespace platform::native

@@ -19,9 +19,13 @@ class ViewPainter {
   static void paint(cairo_t* cr, const View& view);
   // Paints view as the whole picture: its own coordinates at the origin.
   static void paintRoot(cairo_t* cr, const View& view);
+  // Paints, of root's tree, only the views that come after `marker` (and
+  // its subviews) in painting order: what lies above it.
+  static void paintRootAbove(cairo_t* cr, const View& root, const View& marker);
 
  private:
   static void paintContent(cairo_t* cr, const View& view, double alpha);
+  static void paintAbove(cairo_t* cr, const View& view, const View& marker, bool& passed, bool isRoot);
   static void roundedRect(cairo_t* cr, double w, double h, double r);
 };
 

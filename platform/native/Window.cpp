@@ -79,11 +79,12 @@ Touch Window::touchAt(TouchPhase phase, Point location) {
   t.previousLocation = last_;
   t.startLocation = start_;
   t.tapCount = tapCount_;
+  t.mirrored = mirrored_;
   last_ = location;
   return t;
 }
 
-void Window::sendTouch(TouchPhase phase, Point location) {
+void Window::sendTouch(TouchPhase phase, Point location, bool mirrored) {
   auto keep = shared_from_this();
   switch (phase) {
     case TouchPhase::Began: {
@@ -92,6 +93,7 @@ void Window::sendTouch(TouchPhase phase, Point location) {
       const bool again = now - lastTapMs_ <= kDoubleTapMs && std::hypot(location.x - lastTapAt_.x,
                                                                           location.y - lastTapAt_.y) <= kDoubleTapPoints;
       tapCount_ = again ? tapCount_ + 1 : 1;
+      mirrored_ = mirrored;
       start_ = last_ = location;
       if (location.x <= kEdgePoints && !visibleAlert() && swipeBackTarget()) {
         finger_ = Finger::SwipingBack;

@@ -48,8 +48,9 @@ class Window : public View {
   // The alert on top, or null.
   std::shared_ptr<AlertView> visibleAlert() const;
 
-  // One finger, in window points.
-  void sendTouch(TouchPhase phase, Point location);
+  // One finger, in window points; mirrored asks for a second finger
+  // (read when the finger goes down).
+  void sendTouch(TouchPhase phase, Point location, bool mirrored = false);
 
  private:
   enum class Finger { Up, OnView, Scrolling, SwipingBack };
@@ -63,6 +64,7 @@ class Window : public View {
   Point start_;
   Point last_;
   int tapCount_ = 0;
+  bool mirrored_ = false;
   double lastTapMs_ = -1e9;
   Point lastTapAt_;
   static inline std::weak_ptr<Window> key_;

@@ -1,0 +1,200 @@
+#include "platform/native/WebView.h"
+
+#include <webkit/webkit.h>
+
+#include "platform/native/GtkSupport.h"
+#include "platform/native/WebCookieSync.h"
+
+namespace platform::native {
+
+namespace {
+
+// The one page-engine session of the process: ephemeral, so the engine
+// keeps nothing on disk; the cookie store is where cookies live.
+WebKitNetworkSession* session() {
+  static WebKitNetworkSession* s = webkit_network_session_new_ephemeral();
+  return s;
+}
+
+WebView* viewOf(gpointer data) { return static_cast<WebView*>(data); }
+
+gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  NavigationRequest request;
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  request.url = uri ? uri : "";
+  request.mainFrame = type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION;
+  request.userGesture = webkit_navigation_action_is_user_gesture(action);
+  if (viewOf(data)->onDecide(request)) {
+    webkit_policy_decision_use(decision);
+  } else {
+    webkit_policy_decision_ignore(decision);
+  }
+  return TRUE;
+}
+
+void loadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) { viewOf(data)->onLoadEvent(event); }
+
+gboolean loadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data) {
+  LoadError e;
+  e.url = uri ? uri : "";
+  if (error) {
+    e.code = error->code;
+    e.message = error->message ? error->message : "";
+  }
+  viewOf(data)->onLoadFailed(e);
+  return FALSE;
+}
+
+struct ScriptCall {
+  WebView::ScriptResult done;
+};
+
+void scriptDone(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<ScriptCall> call(static_cast<ScriptCall*>(data));
+  GError* error = nullptr;
+  JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+  std::optional<std::string> text;
+  std::string message;
+  if (error) {
+    message = error->message ? error->message : "script failed";
+    g_clear_error(&error);
+  } else if (value) {
+    char* s = nullptr;
+    if (jsc_value_is_string(value))
+      s = jsc_value_to_string(value);
+    else if (!jsc_value_is_undefined(value))
+      s = jsc_value_to_json(value, 0);
+    if (s) text = s;
+    g_free(s);
+  }
+  if (value) g_object_unref(value);
+  if (call->done) call->done(text, message);
+}
+
+}  // namespace
+
+WebView::WebView(Rect frame) : View(frame) {
+  setBackgroundColor(Color::white());
+  if (!GtkSupport::available()) return;
+  widget_ = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session(), nullptr));
+  g_object_ref_sink(widget_);
+  g_signal_connect(widget_, "decide-policy", G_CALLBACK(decidePolicy), this);
+  g_signal_connect(widget_, "load-changed", G_CALLBACK(loadChanged), this);
+  g_signal_connect(widget_, "load-failed", G_CALLBACK(loadFailed), this);
+  cookies_ = std::make_shared<WebCookieSync>(webkit_network_session_get_cookie_manager(session()));
+}
+
+WebView::~WebView() {
+  if (!widget_) return;
+  g_signal_handlers_disconnect_by_data(widget_, this);
+  webkit_web_view_stop_loading(WEBKIT_WEB_VIEW(widget_));
+  if (GtkWidget* parent = gtk_widget_get_parent(widget_)) {
+    if (GTK_IS_OVERLAY(parent))
+      gtk_overlay_remove_overlay(GTK_OVERLAY(parent), widget_);
+    else
+      gtk_widget_unparent(widget_);
+  }
+  g_object_unref(widget_);
+}
+
+void WebView::startLoad(std::string url, std::string html) {
+  if (!widget_) {
+    onLoadFailed({0, url, kNoDisplayError});
+    return;
+  }
+  // The store's cookies go into the engine first; the load starts when they are in.
+  cookies_->pushToEngine(platform::callable_fn<void()>(this, [this, url = std::move(url), html = std::move(html)] {
+    if (html.empty())
+      webkit_web_view_load_uri(WEBKIT_WEB_VIEW(widget_), url.c_str());
+    else
+      webkit_web_view_load_html(WEBKIT_WEB_VIEW(widget_), html.c_str(), url.empty() ? nullptr : url.c_str());
+  }));
+}
+
+void WebView::loadURL(const std::string& url) { startLoad(url, {}); }
+
+void WebView::loadHTMLString(const std::string& html, const std::string& baseURL) {
+  startLoad(baseURL, html.empty() ? std::string(" ") : html);
+}
+
+void WebView::reload() {
+  if (widget_) webkit_web_view_reload(WEBKIT_WEB_VIEW(widget_));
+}
+
+void WebView::stopLoading() {
+  if (widget_) webkit_web_view_stop_loading(WEBKIT_WEB_VIEW(widget_));
+}
+
+bool WebView::canGoBack() const { return widget_ && webkit_web_view_can_go_back(WEBKIT_WEB_VIEW(widget_)); }
+bool WebView::canGoForward() const { return widget_ && webkit_web_view_can_go_forward(WEBKIT_WEB_VIEW(widget_)); }
+void WebView::goBack() {
+  if (canGoBack()) webkit_web_view_go_back(WEBKIT_WEB_VIEW(widget_));
+}
+void WebView::goForward() {
+  if (canGoForward()) webkit_web_view_go_forward(WEBKIT_WEB_VIEW(widget_));
+}
+
+void WebView::evaluateScript(const std::string& script, ScriptResult done) {
+  if (!widget_) {
+    if (done) done(std::nullopt, kNoDisplayError);
+    return;
+  }
+  webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(widget_), script.c_str(), static_cast<gssize>(script.size()),
+                                      nullptr, nullptr, nullptr, scriptDone,
+                                      new ScriptCall{std::move(done)});
+}
+
+void WebView::setCustomUserAgent(const std::string& userAgent) {
+  userAgent_ = userAgent;
+  if (widget_)
+    webkit_settings_set_user_agent(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(widget_)),
+                                   userAgent.empty() ? nullptr : userAgent.c_str());
+}
+
+std::string WebView::userAgent() const {
+  if (!widget_) return userAgent_;
+  const char* ua = webkit_settings_get_user_agent(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(widget_)));
+  return ua ? ua : "";
+}
+
+std::string WebView::title() const {
+  const char* t = widget_ ? webkit_web_view_get_title(WEBKIT_WEB_VIEW(widget_)) : nullptr;
+  return t ? t : "";
+}
+
+std::string WebView::url() const {
+  const char* u = widget_ ? webkit_web_view_get_uri(WEBKIT_WEB_VIEW(widget_)) : nullptr;
+  return u ? u : "";
+}
+
+double WebView::estimatedProgress() const {
+  return widget_ ? webkit_web_view_get_estimated_load_progress(WEBKIT_WEB_VIEW(widget_)) : 0;
+}
+
+bool WebView::isLoading() const { return widget_ && webkit_web_view_is_loading(WEBKIT_WEB_VIEW(widget_)); }
+
+bool WebView::onDecide(const NavigationRequest& request) {
+  auto keep = shared_from_this();
+  if (!decide_) return true;
+  return decide_(*this, request) == NavigationPolicy::Allow;
+}
+
+void WebView::onLoadEvent(int event) {
+  auto keep = shared_from_this();
+  if (event == WEBKIT_LOAD_STARTED && started_) started_(*this);
+  if (event == WEBKIT_LOAD_FINISHED) {
+    ++loadsFinished_;
+    if (cookies_) cookies_->pullFromEngine();
+    if (finished_) finished_(*this);
+  }
+}
+
+void WebView::onLoadFailed(const LoadError& error) {
+  auto keep = shared_from_this();
+  if (failed_) failed_(*this, error);
+}
+
+}  // namespace platform::native

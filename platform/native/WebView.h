@@ -1,0 +1,99 @@
+#pragma once
+// A web page as a view: a real WebKitGTK web view (shown by the window's
+// presenter at the view's frame). Each navigation the page or the code
+// starts is put to the decision handler first (allow or refuse; refusing
+// is how page calls of a custom scheme are caught and reported); loads
+// report start, finish and failure; script runs in the page with its result
+// (as text: strings as they are, other values as JSON) or error; the user
+// agent, the page's title and URL, back / forward and the load progress are
+// WebKit's own. Cookies are the cookie store's: they are copied into the
+// page engine before every load and its cookies written back after (see
+// WebCookieSync). Web views share one ephemeral page-engine session, so
+// nothing of the engine's own is kept on disk.
+//
+// Without a display (GtkSupport::available() false) the view is inert: a
+// load fails at once with kNoDisplayError and script reports that error.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/core/Callable.h"
+#include "platform/native/View.h"
+
+typedef struct _GtkWidget GtkWidget;
+
+namespace platform::native {
+
+class WebCookieSync;
+
+enum class NavigationPolicy { Allow, Refuse };
+
+struct NavigationRequest {
+  std::string url;
+  bool mainFrame = true;
+  bool userGesture = false;
+};
+
+struct LoadError {
+  int code = 0;
+  std::string url;
+  std::string message;
+};
+
+class WebView : public View {
+ public:
+  static constexpr const char* kNoDisplayError = "no display for web views";
+  using DecisionHandler = platform::Callable<NavigationPolicy(WebView&, const NavigationRequest&)>;
+  using LoadHandler = platform::Callable<void(WebView&)>;
+  using FailHandler = platform::Callable<void(WebView&, const LoadError&)>;
+  using ScriptResult = platform::Callable<void(const std::optional<std::string>& result, const std::string& error)>;
+
+  explicit WebView(Rect frame);
+  ~WebView() override;
+
+  void setDecisionHandler(DecisionHandler h) { decide_ = std::move(h); }
+  void setDidStartLoad(LoadHandler h) { started_ = std::move(h); }
+  void setDidFinishLoad(LoadHandler h) { finished_ = std::move(h); }
+  void setDidFailLoad(FailHandler h) { failed_ = std::move(h); }
+
+  void loadURL(const std::string& url);
+  void loadHTMLString(const std::string& html, const std::string& baseURL);
+  void reload();
+  void stopLoading();
+  bool canGoBack() const;
+  bool canGoForward() const;
+  void goBack();
+  void goForward();
+
+  void evaluateScript(const std::string& script, ScriptResult done);
+  void setCustomUserAgent(const std::string& userAgent);
+  std::string userAgent() const;
+
+  std::string title() const;
+  std::string url() const;
+  double estimatedProgress() const;
+  bool isLoading() const;
+  // Finished loads since the view was made (tests wait on it).
+  int loadsFinished() const { return loadsFinished_; }
+
+  GtkWidget* widget() const { return widget_; }
+
+  // From WebKit's signals.
+  bool onDecide(const NavigationRequest& request);
+  void onLoadEvent(int event);
+  void onLoadFailed(const LoadError& error);
+
+ private:
+  void startLoad(std::string url, std::string html);
+
+  GtkWidget* widget_ = nullptr;
+  std::shared_ptr<WebCookieSync> cookies_;
+  DecisionHandler decide_;
+  LoadHandler started_, finished_;
+  FailHandler failed_;
+  int loadsFinished_ = 0;
+  std::string userAgent_;
+};
+
+}  // namespace platform::native

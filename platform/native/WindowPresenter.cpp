@@ -1,0 +1,235 @@
+#include "platform/native/WindowPresenter.h"
+
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <stdexcept>
+
+#include "platform/native/GtkSupport.h"
+#include "platform/native/ViewPainter.h"
+#include "platform/native/WebView.h"
+
+namespace platform::native {
+
+namespace {
+
+WindowPresenter* presenterOf(gpointer data) { return static_cast<WindowPresenter*>(data); }
+
+void drawBelow(GtkDrawingArea*, cairo_t* cr, int, int, gpointer data) { presenterOf(data)->drawViews(cr, false); }
+void drawAbove(GtkDrawingArea*, cairo_t* cr, int, int, gpointer data) { presenterOf(data)->drawViews(cr, true); }
+
+bool mirroredNow(GtkGesture* gesture) {
+  const GdkModifierType state = gtk_event_controller_get_current_event_state(GTK_EVENT_CONTROLLER(gesture));
+  return (state & (GDK_CONTROL_MASK | GDK_ALT_MASK)) != 0;
+}
+
+void dragBegin(GtkGestureDrag* g, double x, double y, gpointer data) {
+  presenterOf(data)->pointer(0, x, y, mirroredNow(GTK_GESTURE(g)));
+}
+void dragUpdate(GtkGestureDrag* g, double dx, double dy, gpointer data) {
+  double x = 0, y = 0;
+  gtk_gesture_drag_get_start_point(g, &x, &y);
+  presenterOf(data)->pointer(1, x + dx, y + dy, false);
+}
+void dragEnd(GtkGestureDrag* g, double dx, double dy, gpointer data) {
+  double x = 0, y = 0;
+  gtk_gesture_drag_get_start_point(g, &x, &y);
+  presenterOf(data)->pointer(2, x + dx, y + dy, false);
+}
+
+gboolean keyPressed(GtkEventControllerKey*, guint keyval, guint, GdkModifierType, gpointer data) {
+  return presenterOf(data)->key(keyval);
+}
+
+gboolean closeRequest(GtkWindow*, gpointer data) {
+  presenterOf(data)->closed();
+  return FALSE;
+}
+
+void eachWebView(const ViewRef& v, const std::function<void(const std::shared_ptr<WebView>&)>& fn) {
+  if (auto web = std::dynamic_pointer_cast<WebView>(v)) fn(web);
+  for (const auto& s : v->subviews()) eachWebView(s, fn);
+}
+
+}  // namespace
+
+std::unique_ptr<WindowPresenter> WindowPresenter::open(std::shared_ptr<Window> window, const std::string& title) {
+  if (!GtkSupport::available()) throw std::runtime_error("no display for a window");
+  const Size points = window->frame().size();
+  double scale = 1;
+  GListModel* monitors = gdk_display_get_monitors(gdk_display_get_default());
+  if (g_list_model_get_n_items(monitors) > 0) {
+    GdkMonitor* m = GDK_MONITOR(g_list_model_get_item(monitors, 0));
+    GdkRectangle geo{};
+    gdk_monitor_get_geometry(m, &geo);
+    g_object_unref(m);
+    if (geo.width > 0 && geo.height > 0)
+      scale = std::min({1.0, geo.width / points.width, (geo.height - 60) / points.height});
+  }
+  const int w = std::max(1, static_cast<int>(std::lround(points.width * scale)));
+  const int h = std::max(1, static_cast<int>(std::lround(points.height * scale)));
+  std::unique_ptr<WindowPresenter> p(new WindowPresenter(std::move(window), {scale}, w, h));
+  p->build(title);
+  return p;
+}
+
+WindowPresenter::WindowPresenter(std::shared_ptr<Window> window, PixelsPerPoint scale, int width, int height)
+    : window_(std::move(window)), scale_(scale), width_(width), height_(height) {}
+
+void WindowPresenter::build(const std::string& title) {
+  gtkWindow_ = gtk_window_new();
+  g_object_ref_sink(gtkWindow_);
+  gtk_window_set_title(GTK_WINDOW(gtkWindow_), title.c_str());
+  gtk_window_set_resizable(GTK_WINDOW(gtkWindow_), FALSE);
+  gtk_window_set_default_size(GTK_WINDOW(gtkWindow_), width_, height_);
+  g_signal_connect(gtkWindow_, "close-request", G_CALLBACK(closeRequest), this);
+
+  overlay_ = gtk_overlay_new();
+  area_ = gtk_drawing_area_new();
+  gtk_drawing_area_set_content_width(GTK_DRAWING_AREA(area_), width_);
+  gtk_drawing_area_set_content_height(GTK_DRAWING_AREA(area_), height_);
+  gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(area_), drawBelow, this, nullptr);
+  gtk_widget_set_focusable(area_, TRUE);
+  gtk_overlay_set_child(GTK_OVERLAY(overlay_), area_);
+
+  above_ = gtk_drawing_area_new();
+  gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(above_), drawAbove, this, nullptr);
+  gtk_widget_set_can_target(above_, FALSE);
+  gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), above_);
+
+  GtkGesture* drag = gtk_gesture_drag_new();
+  gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(drag), GDK_BUTTON_PRIMARY);
+  g_signal_connect(drag, "drag-begin", G_CALLBACK(dragBegin), this);
+  g_signal_connect(drag, "drag-update", G_CALLBACK(dragUpdate), this);
+  g_signal_connect(drag, "drag-end", G_CALLBACK(dragEnd), this);
+  gtk_widget_add_controller(area_, GTK_EVENT_CONTROLLER(drag));
+
+  GtkEventController* keys = gtk_event_controller_key_new();
+  g_signal_connect(keys, "key-pressed", G_CALLBACK(keyPressed), this);
+  gtk_widget_add_controller(area_, keys);
+
+  gtk_window_set_child(GTK_WINDOW(gtkWindow_), overlay_);
+  gtk_window_present(GTK_WINDOW(gtkWindow_));
+  gtk_widget_grab_focus(area_);
+  update();
+}
+
+WindowPresenter::~WindowPresenter() {
+  // Web widgets belong to their views: take them out before the window goes.
+  for (const auto& weak : placed_)
+    if (auto web = weak.lock(); web && web->widget() && gtk_widget_get_parent(web->widget()) == overlay_)
+      gtk_overlay_remove_overlay(GTK_OVERLAY(overlay_), web->widget());
+  if (gtkWindow_) {
+    g_signal_handlers_disconnect_by_data(gtkWindow_, this);
+    if (!closed_) gtk_window_destroy(GTK_WINDOW(gtkWindow_));
+    g_object_unref(gtkWindow_);
+  }
+}
+
+bool WindowPresenter::isMapped() const { return gtkWindow_ && gtk_widget_get_mapped(area_); }
+
+void WindowPresenter::update() {
+  if (closed_) return;
+  placeWebViews();
+  if (View::changeCount() == drawnChange_) return;
+  drawnChange_ = View::changeCount();
+  gtk_widget_queue_draw(area_);
+  gtk_widget_queue_draw(above_);
+}
+
+void WindowPresenter::placeWebViews() {
+  std::vector<std::weak_ptr<WebView>> now;
+  eachWebView(window_, [&](const std::shared_ptr<WebView>& web) {
+    GtkWidget* w = web->widget();
+    if (!w) return;
+    if (gtk_widget_get_parent(w) != overlay_) {
+      if (gtk_widget_get_parent(w)) return;  // shown by another window
+      gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), w);
+      gtk_widget_insert_before(w, overlay_, above_);
+      gtk_widget_set_halign(w, GTK_ALIGN_START);
+      gtk_widget_set_valign(w, GTK_ALIGN_START);
+    }
+    const Rect f = web->frameInWindow();
+    const double s = scale_.value;
+    gtk_widget_set_margin_start(w, static_cast<int>(std::lround(f.x * s)));
+    gtk_widget_set_margin_top(w, static_cast<int>(std::lround(f.y * s)));
+    gtk_widget_set_size_request(w, std::max(1, static_cast<int>(std::lround(f.width * s))),
+                                std::max(1, static_cast<int>(std::lround(f.height * s))));
+    gtk_widget_set_visible(w, web->isVisible());
+    now.push_back(web);
+  });
+  // Web views that left the window leave the overlay.
+  for (const auto& weak : placed_) {
+    auto web = weak.lock();
+    if (!web || !web->widget()) continue;
+    const bool still = std::any_of(now.begin(), now.end(), [&](const auto& n) { return n.lock() == web; });
+    if (!still && gtk_widget_get_parent(web->widget()) == overlay_)
+      gtk_overlay_remove_overlay(GTK_OVERLAY(overlay_), web->widget());
+  }
+  placed_ = std::move(now);
+}
+
+void WindowPresenter::drawViews(void* crp, bool aboveWebViews) {
+  auto* cr = static_cast<cairo_t*>(crp);
+  cairo_scale(cr, scale_.value, scale_.value);
+  if (!aboveWebViews) {
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    ViewPainter::paintRoot(cr, *window_);
+    ++framesDrawn_;
+    return;
+  }
+  std::shared_ptr<WebView> last;
+  eachWebView(window_, [&](const std::shared_ptr<WebView>& web) {
+    if (web->isVisible() && web->widget()) last = web;
+  });
+  if (last) ViewPainter::paintRootAbove(cr, *window_, *last);
+}
+
+void WindowPresenter::pointer(int phase, double x, double y, bool mirrored) {
+  const Point p{x / scale_.value, y / scale_.value};
+  gtk_widget_grab_focus(area_);
+  window_->sendTouch(phase == 0 ? TouchPhase::Began : phase == 1 ? TouchPhase::Moved : TouchPhase::Ended, p, mirrored);
+  update();
+}
+
+bool WindowPresenter::key(unsigned keyval) {
+  if (keyval == GDK_KEY_BackSpace) {
+    window_->typeBackspace();
+  } else {
+    const gunichar c = gdk_keyval_to_unicode(keyval);
+    if (c == 0 || g_unichar_iscntrl(c)) return false;
+    char utf8[8] = {};
+    g_unichar_to_utf8(c, utf8);
+    window_->typeText(utf8);
+  }
+  update();
+  return true;
+}
+
+platform::BitmapDataRef WindowPresenter::capture() const {
+  auto out = platform::BitmapData::create(width_, height_, true, 0xFF000000);
+  GdkPaintable* paintable = gtk_widget_paintable_new(overlay_);
+  GtkSnapshot* snapshot = gtk_snapshot_new();
+  gdk_paintable_snapshot(paintable, snapshot, width_, height_);
+  GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
+  g_object_unref(paintable);
+  if (!node) return out;
+  GskRenderer* renderer = gsk_cairo_renderer_new();
+  if (gsk_renderer_realize(renderer, nullptr, nullptr)) {
+    graphene_rect_t viewport = GRAPHENE_RECT_INIT(0, 0, static_cast<float>(width_), static_cast<float>(height_));
+    GdkTexture* texture = gsk_renderer_render_texture(renderer, node, &viewport);
+    gdk_texture_download(texture, out->data(), static_cast<gsize>(out->stride()));
+    g_object_unref(texture);
+    gsk_renderer_unrealize(renderer);
+  }
+  g_object_unref(renderer);
+  gsk_render_node_unref(node);
+  out->markDirty();
+  return out;
+}
+
+}  // namespace platform::native

@@ -1,0 +1,73 @@
+#pragma once
+// Shows a Window on the desktop: one GTK 4 window of the window's size in
+// points, scaled down (never up) to fit the display, its views painted by
+// the same painter as the pictures (ViewPainter) into a drawing area, web
+// views' real widgets laid at their frames above it, and views painted
+// after a web view drawn again above the web widgets (a toast over a page).
+// The mouse is one finger (Ctrl or Alt held when it goes down: two, for
+// the stage); keys type into the focused view, Backspace deletes.
+//
+// update() redraws when any view changed and places the web widgets; call
+// it once per turn of the loop. The GTK signal handlers point at this
+// presenter; the presenter destroys its window (and with it every handler)
+// when it goes.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/native/Snapshot.h"
+#include "platform/native/Window.h"
+#include "platform/runtime/BitmapData.h"
+
+typedef struct _GtkWidget GtkWidget;
+
+namespace platform::native {
+
+class WebView;
+
+class WindowPresenter {
+ public:
+  // Throws std::runtime_error when there is no display.
+  static std::unique_ptr<WindowPresenter> open(std::shared_ptr<Window> window, const std::string& title);
+  ~WindowPresenter();
+  WindowPresenter(const WindowPresenter&) = delete;
+  WindowPresenter& operator=(const WindowPresenter&) = delete;
+
+  PixelsPerPoint scale() const { return scale_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  bool isOpen() const { return !closed_; }
+  bool isMapped() const;
+  int framesDrawn() const { return framesDrawn_; }
+
+  void update();
+  // What GTK draws for the window now (its widget tree rendered to pixels).
+  platform::BitmapDataRef capture() const;
+
+  // GTK callbacks.
+  void drawViews(void* cr, bool aboveWebViews);
+  void pointer(int phase, double x, double y, bool mirrored);
+  bool key(unsigned keyval);
+  void closed() { closed_ = true; }
+
+ private:
+  WindowPresenter(std::shared_ptr<Window> window, PixelsPerPoint scale, int width, int height);
+  void build(const std::string& title);
+  void placeWebViews();
+
+  std::shared_ptr<Window> window_;
+  PixelsPerPoint scale_;
+  int width_, height_;
+  GtkWidget* gtkWindow_ = nullptr;
+  GtkWidget* area_ = nullptr;
+  GtkWidget* above_ = nullptr;
+  GtkWidget* overlay_ = nullptr;
+  std::vector<std::weak_ptr<WebView>> placed_;
+  uint64_t drawnChange_ = ~uint64_t(0);
+  int framesDrawn_ = 0;
+  bool closed_ = false;
+  double downX_ = 0, downY_ = 0;
+};
+
+}  // namespace platform::native
