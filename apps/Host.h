@@ -14,7 +14,16 @@
 //                                      "shown"; fails after ms (60000)
 //   snapshot <png>                     writes the stage's picture
 // Headless by default; with a window it keeps running until the window
-// closes. Returns the process's exit code.
+// closes. Returns the process's exit code: 1 when the host could not start,
+// 3 when a state was not reached, 4 when an export ended without a video
+// (neither finished nor backed out of).
+//
+// The terminal shows what a person needs: the log file's path, each request
+// as it is sent, the export's progress bar, its video and summary, and clear
+// errors. Every log line, the native side's traces, the transcoder's output
+// and whatever libraries write to stderr go to "logs/animora.log" in the
+// cache folder, made anew each run; with `verbose` they are also shown on
+// the terminal.
 //
 // The application's exporter (VideoHelper) is installed as the export
 // screen's recorder. Headless, an export runs on a manual clock that the host
@@ -27,6 +36,8 @@
 #include <vector>
 
 #include "apps/HostShell.h"
+#include "apps/LogSink.h"
+#include "apps/StderrCapture.h"
 #include "apps/StageWindow.h"
 #include "apps/StandIn.h"
 #include "app/shell/animoraMobile.h"
@@ -53,6 +64,7 @@ struct HostOptions {
   int screenHeight = 1334;
   double screenDPI = 326;
   bool window = false;
+  bool verbose = false;
   std::string standIn;  // the sample material tree to serve; empty: no stand-in
   std::vector<Step> steps;
 };
@@ -71,6 +83,11 @@ class Host : public StageWindow::Input, public std::enable_shared_from_this<Host
 
  private:
   bool setUp();
+  bool openLog();
+  void closeLog();
+  void say(const Step& request);
+  void failure(const std::string& line);
+  void checkExport();
   void startSteps();
   void nextStep();
   bool stateReached(const std::string& state) const;
@@ -80,6 +97,8 @@ class Host : public StageWindow::Input, public std::enable_shared_from_this<Host
   bool fastForward(int waitMs);
 
   HostOptions options_;
+  std::unique_ptr<LogSink> logSink_;
+  std::unique_ptr<StderrCapture> stderrCapture_;
   tarvine::Logger log_;
   std::shared_ptr<HostShell> shell_;
   std::unique_ptr<StandIn> standIn_;
@@ -100,6 +119,8 @@ class Host : public StageWindow::Input, public std::enable_shared_from_this<Host
   bool advancing_ = false;
   double lastWallMs_ = 0;
   platform::RunLoop::Id ticker_ = 0;
+  bool exportOpen_ = false;    // an export was requested and not closed by the person
+  size_t videosBefore_ = 0;    // the shell's shared videos when it was requested
 };
 
 }  // namespace host

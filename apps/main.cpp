@@ -4,7 +4,7 @@
 // command line in order once the stage has handed the window to the shell.
 //
 //   animora [--app-dir DIR] [--data-dir DIR] [--debugger] [--run-ms MS]
-//           [--screen WxH[@DPI]] [--window] [--stand-in [--samples DIR]]
+//           [--screen WxH[@DPI]] [--window] [--verbose] [--stand-in [--samples DIR]]
 //           [--send player|editor|export JSON | --send finish | --back |
 //            --wait MS | --wait-for asleep|awake|closed|shown [MS] |
 //            --snapshot PNG] ...
@@ -18,6 +18,8 @@
 //              1242x2208 (401 dpi); another density after "@"
 // --window     show the stage in a window (mouse as finger, Ctrl/Alt-drag
 //              as two fingers, typing into the focused text input)
+// --verbose    show the log's lines on the terminal too (they always go to
+//              the log file, cache/logs/animora.log in the data folder)
 // --stand-in   serve the sample material and the film service on loopback
 //              and point the configuration at them; in requests
 //              "{stand-in}" is its address and "{sample-film}" the sample
@@ -46,7 +48,7 @@ std::string defaultDataDir() {
 
 void usage(std::ostream& out) {
   out << "usage: animora [--app-dir DIR] [--data-dir DIR] [--debugger] [--run-ms MS] [--screen WxH[@DPI]]\n"
-         "               [--window] [--stand-in [--samples DIR]]\n"
+         "               [--window] [--verbose] [--stand-in [--samples DIR]]\n"
          "               [--send player|editor|export JSON | --send finish | --back | --wait MS |\n"
          "                --wait-for asleep|awake|closed|shown [MS] | --snapshot PNG] ...\n";
 }
@@ -95,6 +97,8 @@ host::HostOptions parse(int argc, char** argv) {
       o.screenDPI = dpi;
     } else if (arg == "--window") {
       o.window = true;
+    } else if (arg == "--verbose") {
+      o.verbose = true;
     } else if (arg == "--stand-in") {
       standIn = true;
     } else if (arg == "--samples") {
