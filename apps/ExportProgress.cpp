@@ -41,7 +41,10 @@ std::string ExportProgress::summary(const std::string& path) {
 
 void ExportProgress::finished(const std::string& path) {
   const std::string line = summary(path);
-  lastShown = -1;  // a film shorter than its stated length ends its bar early
+  // A film shorter than its stated length stops reporting before 100: the
+  // video is made, so its bar is drawn full before the result.
+  if (lastShown >= 0) Console::instance().showBar(bar(100));
+  lastShown = -1;
   // One write: a log line from another thread cannot come between the two.
   Console::instance().say("video: " + path + "\n" + (line.empty() ? "(the file cannot be read)" : line));
 }
