@@ -5,13 +5,33 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <system_error>
 
 #include "platform/core/RunLoop.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ANIMORA_SANITIZER_REPORTS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
+#define ANIMORA_SANITIZER_REPORTS 1
+#endif
+#endif
+#ifdef ANIMORA_SANITIZER_REPORTS
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 namespace host {
 
 namespace {
+// A sanitizer's report is written just before the process ends, too late for
+// the reader thread: while stderr is captured, reports go to the terminal.
+void reportSanitizersTo([[maybe_unused]] int fd) {
+#ifdef ANIMORA_SANITIZER_REPORTS
+  __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<intptr_t>(fd)));
+#endif
+}
+
 [[noreturn]] void fail(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
 
 void closeFd(int& fd) {
@@ -41,6 +61,7 @@ StderrCapture::StderrCapture() {
   ::dup2(ends[1], STDERR_FILENO);
   ::close(ends[1]);
   pipe_ = ends[0];
+  reportSanitizersTo(saved_);
   reader_ = std::thread([this] { read(); });
 }
 
@@ -55,6 +76,7 @@ void StderrCapture::stop() {
   stopped_ = true;
   std::fflush(stderr);
   ::dup2(saved_, STDERR_FILENO);  // the pipe's last writing end closes
+  reportSanitizersTo(STDERR_FILENO);
   const char wake = 1;
   while (::write(wake_[1], &wake, 1) < 0 && errno == EINTR) {
   }

@@ -8,7 +8,8 @@
 // terminal() is the error stream as it was before, for what must still reach
 // the person (kept open until destruction). stop() puts stderr back and
 // returns once every line written before it has been traced; destruction
-// stops. Construction throws std::system_error when the pipe or the copy of
+// stops. In a sanitizer build the sanitizers' reports go straight to the
+// terminal meanwhile (the process ends right after one). Construction throws std::system_error when the pipe or the copy of
 // stderr cannot be made.
 
 #include <cstdio>
