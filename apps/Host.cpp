@@ -256,7 +256,7 @@ void Host::nextStep() {
       if (!stateReached(s.what)) {
         if (loop.now() < waitUntil_) return;
         log_.error(0, "state not reached", s.what);
-        failure("the stage did not become " + s.what + " in time");
+        failure("the state \"" + s.what + "\" was not reached in time");
         return finishSteps(3);
       }
       log_.info("state reached", s.what);
