@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/shell/VideoHelper.h"
+#include "apps/Console.h"
 #include "app/shell/VideoProbe.h"
 #include "platform/core/EventDispatcher.h"
 
@@ -13,7 +14,7 @@ namespace host {
 
 namespace {
 constexpr int kWidth = 40;
-int lastShown = -1;  // the percentage on the open bar line; -1: none open
+int lastShown = -1;  // the percentage drawn last; -1: no bar drawn since the last one ended
 }  // namespace
 
 std::string ExportProgress::bar(double percent) {
@@ -40,10 +41,12 @@ std::string ExportProgress::summary(const std::string& path) {
 
 void ExportProgress::finished(const std::string& path) {
   const std::string line = summary(path);
-  if (lastShown >= 0) std::printf("\n");  // a film shorter than its stated length ends its bar early
+  // A film shorter than its stated length stops reporting before 100: the
+  // video is made, so its bar is drawn full before the result.
+  if (lastShown >= 0) Console::instance().showBar(bar(100));
   lastShown = -1;
-  std::printf("video: %s\n%s\n", path.c_str(), line.empty() ? "(the file cannot be read)" : line.c_str());
-  std::fflush(stdout);
+  // One write: a log line from another thread cannot come between the two.
+  Console::instance().say("video: " + path + "\n" + (line.empty() ? "(the file cannot be read)" : line));
 }
 
 void ExportProgress::attach() {
@@ -52,9 +55,11 @@ void ExportProgress::attach() {
     const int whole = static_cast<int>(std::lround(e.data().toNumber()));
     if (whole == lastShown) return;
     lastShown = whole;
-    std::printf("\r%s%s", bar(whole).c_str(), whole >= 100 ? "\n" : "");
-    std::fflush(stdout);
-    if (whole >= 100) lastShown = -1;
+    Console::instance().showBar(bar(whole));
+    if (whole >= 100) {
+      Console::instance().endBar();
+      lastShown = -1;
+    }
   });
   kestrova::app::VideoHelper::instance()->addEventListener(kestrova::app::VideoHelper::EVENT_PROGRESS, listener);
 }

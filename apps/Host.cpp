@@ -9,6 +9,7 @@
 #include "app/shell/Common.h"
 #include "app/shell/ExportAction.h"
 #include "app/shell/VideoHelper.h"
+#include "apps/Console.h"
 #include "apps/ExportProgress.h"
 #include "bridge/native/ExtensionEntry.h"
 #include "bridge/stage/ApplicationBridge.h"
@@ -41,6 +42,7 @@ constexpr double kDefaultWaitLimitMs = 60000;
 Host::Host(HostOptions options) : options_(std::move(options)), log_(tarvine::Logger::getLogger("animora")) {}
 
 Host::~Host() {
+  closeLog();
   platform::RunLoop& loop = platform::RunLoop::main();
   if (ticker_) loop.clearTimer(ticker_);
   if (poller_) loop.removePoller(poller_);
@@ -52,7 +54,7 @@ bool Host::setUp() {
   platform::Capabilities::setDebugger(options_.debugger);
   platform::Capabilities::setScreenResolution(options_.screenWidth, options_.screenHeight);
   platform::Capabilities::setScreenDPI(options_.screenDPI);
-  log_.info("starting", platform::Capabilities::os());
+  Console::instance().say("starting animora");
   try {
     namespace fs = std::filesystem;
     platform::AppDirs::setFolders(options_.appDir, fs::path(options_.dataDir) / "storage",
@@ -60,14 +62,18 @@ bool Host::setUp() {
     platform::AppDirs::createWritableFolders();
   } catch (const std::exception& e) {
     log_.error(0, "cannot prepare the data folders", e.what());
+    failure(std::string("cannot prepare the data folders: ") + e.what());
     return false;
   }
+  if (!openLog()) return false;
+  log_.info("starting", platform::Capabilities::os());
   if (!options_.standIn.empty()) {
     try {
       standIn_ = std::make_unique<StandIn>(options_.standIn);
       log_.info("stand-in serving", standIn_->baseUrl());
     } catch (const std::exception& e) {
       log_.error(0, "stand-in not started", e.what());
+      failure(std::string("the stand-in did not start: ") + e.what());
       return false;
     }
   }
@@ -93,6 +99,7 @@ bool Host::setUp() {
     nativeStage_->addChild(app_);
   } catch (const std::exception& e) {
     log_.error(0, e.what());
+    failure(std::string("the application did not start: ") + e.what());
     return false;
   }
   // Made after the configuration, so "logger.level" applies.
@@ -112,6 +119,7 @@ bool Host::setUp() {
       log_.info("window", std::to_string(window_->width()) + "x" + std::to_string(window_->height()));
     } catch (const std::exception& e) {
       log_.error(0, e.what());
+      failure(std::string("no window: ") + e.what());
       return false;
     }
     frameHook_ = app_->sceneGraph()->stage()->addAfterFrameHook(
@@ -141,8 +149,63 @@ bool Host::fastForward(int) {
   return recording;
 }
 
+bool Host::openLog() {
+  try {
+    logSink_ = std::make_unique<LogSink>(platform::AppDirs::cacheDirectory() / "logs" / "animora.log",
+                                         options_.verbose);
+  } catch (const std::exception& e) {
+    failure(e.what());
+    return false;
+  }
+  Console::instance().say("log: " + logSink_->path().string());
+  try {
+    stderrCapture_ = std::make_unique<StderrCapture>();
+    Console::instance().setStreams(stdout, stderrCapture_->terminal());
+  } catch (const std::exception& e) {
+    log_.warn("stderr not captured", e.what());
+  }
+  return true;
+}
+
+void Host::closeLog() {
+  if (stderrCapture_) {
+    Console::instance().setStreams(stdout, stderr);
+    stderrCapture_->stop();  // the last lines written to stderr reach the log
+    stderrCapture_.reset();
+  }
+  logSink_.reset();
+}
+
+void Host::failure(const std::string& line) {
+  std::string text = "animora: " + line;
+  if (logSink_) text += " (details in " + logSink_->path().string() + ")";
+  Console::instance().error(text);
+}
+
+void Host::say(const Step& request) {
+  std::string film;
+  try {
+    film = platform::Value::fromJson(request.text).get("scriptId").toString();
+  } catch (const std::exception&) {
+  }
+  const std::string what = film.empty() || film == "undefined" ? std::string("a film") : "film " + film;
+  if (request.what == "player") Console::instance().say("playing " + what);
+  else if (request.what == "editor") Console::instance().say("editing " + what);
+  else if (request.what == "export") Console::instance().say("exporting " + what);
+}
+
+void Host::checkExport() {
+  if (!exportOpen_ || shell_->sharedVideos().size() > videosBefore_) return;
+  exportOpen_ = false;
+  failure("the export ended without a video");
+  if (exitCode_ == 0) exitCode_ = 4;
+}
+
 int Host::run() {
-  if (!setUp()) return 1;
+  if (!setUp()) {
+    closeLog();
+    return 1;
+  }
   platform::RunLoop& loop = platform::RunLoop::main();
   const double started = loop.now();
   ticker_ = loop.setInterval(10, platform::callable_fn<void()>(this, [this, started, &loop] {
@@ -152,6 +215,7 @@ int Host::run() {
         startSteps();
       } else if (loop.now() - started > kStartUpLimitMs) {
         log_.error(0, "start-up did not complete");
+        failure("start-up did not complete");
         exitCode_ = 1;
         loop.stop();
       }
@@ -164,6 +228,8 @@ int Host::run() {
   loop.run();
   if (options_.runMs > 0) log_.info("stopped after ms", options_.runMs);
   storageFlusher_->flushAtExit();
+  checkExport();
+  closeLog();
   return exitCode_;
 }
 
@@ -202,18 +268,27 @@ void Host::nextStep() {
       if (!stateReached(s.what)) {
         if (loop.now() < waitUntil_) return;
         log_.error(0, "state not reached", s.what);
+        failure("the state \"" + s.what + "\" was not reached in time");
         return finishSteps(3);
       }
       log_.info("state reached", s.what);
     } else if (s.kind == "send") {
       const std::string json = standIn_ ? standIn_->expand(s.text) : s.text;
       log_.info("request", s.what);
+      say(s);
+      if (s.what == "export") {
+        exportOpen_ = true;
+        videosBefore_ = shell_->sharedVideos().size();
+      } else if (s.what == "finish") {
+        exportOpen_ = false;  // closed by the person
+      }
       if (s.what == "player") shell_->startPlayer(json);
       else if (s.what == "editor") shell_->startEditor(json);
       else if (s.what == "export") shell_->startExport(json);
       else if (s.what == "finish") shell_->finish();
     } else if (s.kind == "back") {
       log_.info("back button");
+      exportOpen_ = false;  // closed by the person
       kestrova::app::BackManager::instance().call();
     } else if (s.kind == "quit") {
       log_.info("quit");
@@ -230,8 +305,10 @@ void Host::nextStep() {
       try {
         platform::PNGCodec::writeFile(*app_->sceneGraph()->snapshot(), s.what);
         log_.info("snapshot", s.what);
+        Console::instance().say("snapshot: " + s.what);
       } catch (const std::exception& e) {
         log_.error(0, "snapshot not written", e.what());
+        failure(std::string("the snapshot was not written: ") + e.what());
         return finishSteps(1);
       }
     }

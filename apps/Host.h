@@ -24,7 +24,16 @@
 // or the home screen with the stage's screen pushed over it while the
 // stage is shown. Headless by default; with a window (one GTK window of
 // the phone's size in points) it shows them and keeps running until the
-// window closes. Returns the process's exit code.
+// window closes. Returns the process's exit code: 1 when the host could not
+// start, 3 when a state was not reached, 4 when an export ended without a
+// video (neither finished nor backed out of).
+//
+// The terminal shows what a person needs: the log file's path, each request
+// as it is sent, the export's progress bar, its video and summary, and clear
+// errors. Every log line, the native side's traces, the transcoder's output
+// and whatever libraries write to stderr go to "logs/animora.log" in the
+// cache folder, made anew each run; with `verbose` they are also shown on
+// the terminal.
 //
 // The application's exporter (VideoHelper) is installed as the export
 // screen's recorder. Headless, an export runs on a manual clock that the host
@@ -38,6 +47,8 @@
 
 #include "apps/HostShell.h"
 #include "apps/HostScreens.h"
+#include "apps/LogSink.h"
+#include "apps/StderrCapture.h"
 #include "apps/StandIn.h"
 #include "app/shell/animoraMobile.h"
 #include "engine/assets/StorageFlusher.h"
@@ -66,6 +77,7 @@ struct HostOptions {
   int screenHeight = 1334;
   double screenDPI = 326;
   bool window = false;
+  bool verbose = false;
   std::string standIn;  // the sample material tree to serve; empty: no stand-in
   std::vector<Step> steps;
 };
@@ -85,6 +97,11 @@ class Host : public platform::native::StageView::Input, public std::enable_share
  private:
   double pixelsPerPoint() const;
   bool setUp();
+  bool openLog();
+  void closeLog();
+  void say(const Step& request);
+  void failure(const std::string& line);
+  void checkExport();
   void startSteps();
   void nextStep();
   bool stateReached(const std::string& state) const;
@@ -96,6 +113,8 @@ class Host : public platform::native::StageView::Input, public std::enable_share
   bool writePicture(const Step& s);
 
   HostOptions options_;
+  std::unique_ptr<LogSink> logSink_;
+  std::unique_ptr<StderrCapture> stderrCapture_;
   tarvine::Logger log_;
   std::shared_ptr<HostShell> shell_;
   std::unique_ptr<StandIn> standIn_;
@@ -118,6 +137,8 @@ class Host : public platform::native::StageView::Input, public std::enable_share
   bool advancing_ = false;
   double lastWallMs_ = 0;
   platform::RunLoop::Id ticker_ = 0;
+  bool exportOpen_ = false;    // an export was requested and not closed by the person
+  size_t videosBefore_ = 0;    // the shell's shared videos when it was requested
 };
 
 }  // namespace host

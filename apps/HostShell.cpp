@@ -78,7 +78,9 @@ bool HostShell::popViewController(const platform::ObjectRef& viewController) {
 void HostShell::share(const std::string& weiboId, const std::string&, const std::string& videoPath,
                       const platform::ObjectRef&) {
   answer("share " + weiboId + " " + videoPath);
-  if (!videoPath.empty()) ExportProgress::finished(videoPath);  // the exported video, on the command line
+  if (videoPath.empty()) return;
+  sharedVideos_.push_back(videoPath);
+  ExportProgress::finished(videoPath);  // the exported video, on the command line
 }
 
 void HostShell::showToastText(const std::string& text) { answer("toast " + text); }

@@ -46,6 +46,8 @@ class HostShell : public kestrova::native::InteractiveHost {
   bool homeIsRoot() const { return root_ == home_; }
   bool stageShown() const { return !stage_->stack.expired(); }
   const std::vector<std::string>& answers() const { return answers_; }
+  // The paths of the videos the shell was asked to share, in order.
+  const std::vector<std::string>& sharedVideos() const { return sharedVideos_; }
 
   // InteractiveHost
   platform::ObjectRef rootViewController() override { return root_; }
@@ -68,6 +70,7 @@ class HostShell : public kestrova::native::InteractiveHost {
   std::shared_ptr<Screen> home_;
   platform::ObjectRef root_;
   std::vector<std::string> answers_;
+  std::vector<std::string> sharedVideos_;
 };
 
 }  // namespace host

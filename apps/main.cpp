@@ -4,7 +4,7 @@
 // command line in order once the stage has handed the window to the shell.
 //
 //   animora [--app-dir DIR] [--data-dir DIR] [--debugger] [--run-ms MS]
-//           [--screen WxH[@DPI]] [--window] [--stand-in [--samples DIR]]
+//           [--screen WxH[@DPI]] [--window] [--verbose] [--stand-in [--samples DIR]]
 //           [--send player|editor|export JSON | --send finish | --back |
 //            --wait MS | --wait-for asleep|awake|closed|shown [MS] |
 //            --snapshot PNG | --tap X Y | --screen-snapshot PNG |
@@ -20,6 +20,8 @@
 // --window     show the native screens, the stage among them, in a window
 //              of the phone's size in points (mouse as finger, Ctrl/Alt-drag
 //              as two fingers on the stage, typing into the focused field)
+// --verbose    show the log's lines on the terminal too (they always go to
+//              the log file, cache/logs/animora.log in the data folder)
 // --stand-in   serve the sample material and the film service on loopback
 //              and point the configuration at them; in requests
 //              "{stand-in}" is its address and "{sample-film}" the sample
@@ -49,7 +51,7 @@ std::string defaultDataDir() {
 
 void usage(std::ostream& out) {
   out << "usage: animora [--app-dir DIR] [--data-dir DIR] [--debugger] [--run-ms MS] [--screen WxH[@DPI]]\n"
-         "               [--window] [--stand-in [--samples DIR]]\n"
+         "               [--window] [--verbose] [--stand-in [--samples DIR]]\n"
          "               [--send player|editor|export JSON | --send finish | --back | --wait MS |\n"
          "                --wait-for asleep|awake|closed|shown [MS] | --snapshot PNG | --tap X Y |\n"
          "                --screen-snapshot PNG | --window-snapshot PNG | --quit] ...\n";
@@ -99,6 +101,8 @@ host::HostOptions parse(int argc, char** argv) {
       o.screenDPI = dpi;
     } else if (arg == "--window") {
       o.window = true;
+    } else if (arg == "--verbose") {
+      o.verbose = true;
     } else if (arg == "--stand-in") {
       standIn = true;
     } else if (arg == "--samples") {

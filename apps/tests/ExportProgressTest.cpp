@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "app/shell/VideoHelper.h"
+#include "apps/Console.h"
 #include "apps/ExportProgress.h"
+#include "apps/tests/TerminalFile.h"
 
 TEST(ExportProgressTest, DrawsTheBarWithinZeroToAHundred) {
   EXPECT_EQ(host::ExportProgress::bar(0), "export [........................................]   0%");
@@ -18,4 +21,18 @@ TEST(ExportProgressTest, SummarisesAVideoFromTheFileItself) {
   EXPECT_NE(line.find(" Hz 2 ch, "), std::string::npos) << line;
   EXPECT_EQ(line.back(), 's') << line;
   EXPECT_EQ(host::ExportProgress::summary(std::string(ANIMORA_TEST_OUTPUT_DIR) + "/no-such-video.mp4"), "");
+}
+
+TEST(ExportProgressTest, AFinishedVideoFillsABarLeftOpenAndPrintsItsPathBelow) {
+  host::test::TerminalFile out;
+  host::Console::instance().setStreams(out.file(), out.file());
+  host::ExportProgress::attach();
+  auto exporter = kestrova::app::VideoHelper::instance();
+  exporter->dispatchEventWith(kestrova::app::VideoHelper::EVENT_PROGRESS, false, platform::Value(79.6));
+  exporter->dispatchEventWith(kestrova::app::VideoHelper::EVENT_PROGRESS, false, platform::Value(80.2));  // same 80
+  const std::string video = std::string(ANIMORA_TEST_OUTPUT_DIR) + "/no-such-video.mp4";
+  host::ExportProgress::finished(video);
+  host::Console::instance().reset();
+  EXPECT_EQ(out.text(), "\r" + host::ExportProgress::bar(80) + "\r" + host::ExportProgress::bar(100) + "\nvideo: " +
+                            video + "\n(the file cannot be read)\n");
 }

@@ -117,8 +117,9 @@ class RunLoop {
   std::vector<std::pair<Id, Poller>> pollers_;
 };
 
-// Trace output (stderr), with a hook for tests to capture lines. Safe to
-// call from any thread: lines reach the sink one at a time.
+// Trace output: stderr until a sink is installed (the host writes its lines
+// to the log file, tests capture them). Safe to call from any thread: lines
+// reach the sink one at a time.
 void trace(const std::string& line);
 using TraceSink = std::function<void(const std::string&)>;
 // Installs a sink (empty restores stderr); returns the previous one.

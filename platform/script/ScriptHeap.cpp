@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "platform/core/Object.h"
+#include "platform/core/RunLoop.h"
 #include "platform/script/ScriptSource.h"
 
 // How C++ and the Duktape heap meet.
@@ -738,7 +739,7 @@ duk_ret_t setUpHeap(duk_context* ctx, void*) {
 }
 
 void fatalHandler(void*, const char* msg) {
-  std::fprintf(stderr, "script heap: fatal error: %s\n", msg ? msg : "(no message)");
+  trace(std::string("script heap: fatal error: ") + (msg ? msg : "(no message)"));
   std::abort();
 }
 
