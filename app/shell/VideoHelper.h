@@ -10,7 +10,7 @@
 //   AAC copied, into a transport stream) and, on the first export only, the
 //   intro and outro streams;
 // - every tick of its own engine timer (1000/24 ms of the run loop's clock)
-//   it advances the film by 1/24 s with renderManual, and every second tick it
+//   it advances the film by 1/24 s (FilmFrameRate) with renderManual, and every second tick it
 //   captures the film root 640 pixels wide into the stream and reports
 //   progress as a whole percentage of the film's length, kept within 0..100;
 // - when the film stops (its play-stop listener) or 300 s are recorded, it
@@ -42,6 +42,7 @@
 #include "app/shell/RecordedFilm.h"
 #include "engine/foundation/Logger.h"
 #include "engine/foundation/Mp3ConcatParam.h"
+#include "engine/player/FilmFrameRate.h"
 #include "engine/player/IVideoHelper.h"
 #include "platform/core/EventDispatcher.h"
 
@@ -91,9 +92,10 @@ class VideoHelper : public platform::EventDispatcher, public tarvine::IVideoHelp
   const std::string recordAudioBits = "96k";
   const std::string recordAcodec = "libfaac";
   const double recordVideoMax = 300;
-  const double recordVideoFrame = 12;
-  const double recordVideoBaseFrameRate = 1.0 / 24;
-  const double recordVideoFrameRate = 1.0 / 12;
+  // The film's frame rate, one source for the film's step, the timer and the encoder.
+  const double recordVideoFrame = tarvine::FilmFrameRate::kPicturesPerSecond;
+  const double recordVideoBaseFrameRate = tarvine::FilmFrameRate::kTickSeconds;
+  const double recordVideoFrameRate = tarvine::FilmFrameRate::kPictureSeconds;
   const double recordVideoWidth = 640;
   const double mEmptyLen = 6;
 

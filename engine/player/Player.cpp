@@ -159,8 +159,6 @@ Player::Player()
       mFlashAlpha(kNoValue),
       mFlashTimes(kNoValue),
       mFlashDuring(kNoValue) {
-  oldStop = mStoped;
-  oldPreview = mIsPreview;
   platform::SceneGraph* graph = platform::SceneGraph::current();
   mAssetManager = std::make_shared<AssetManager>(graph ? graph->contentScaleFactor() : 1.0, false, false);
   _steps.clear();
@@ -416,7 +414,8 @@ void Player::stopToCurrentStep() { setTargetStep(mCurrentStep); }
 void Player::gotoAndStop(int p) {
   setCurrentStep(p);
   doStop();
-  mFreeze = false;
+  // Shown still: neither paused nor ended any more.
+  state_.to(StepEngineState::Phase::Stopped);
   clearScene();
   PlayScriptItemRef s = stepStatement(p);
   if (!s) return;
@@ -427,20 +426,20 @@ void Player::gotoAndStop(int p) {
 }
 
 void Player::pause() {
-  mFreeze = true;
-  oldStop = mStoped;
-  oldPreview = mIsPreview;
+  const bool wasPlaying = state_.isPlaying();
   doStop();
+  state_.pause(wasPlaying, mIsPreview);
 }
 
 void Player::resume() {
-  mFreeze = false;
-  if (mStoped && !oldStop) {
-    if (oldPreview)
-      playTo(mTargetStep);
-    else
-      gotoAndPlay(mCurrentStep);
-  }
+  if (state_.isFrozen()) state_.to(StepEngineState::Phase::Stopped);
+  // What the last pause interrupted is restarted whenever play has stopped.
+  const StepEngineState::Interrupted interrupted = state_.interrupted();
+  if (!state_.isStopped() || !interrupted.playing) return;
+  if (interrupted.preview)
+    playTo(mTargetStep);
+  else
+    gotoAndPlay(mCurrentStep);
 }
 
 double Player::getStepTimeLength(int index) {
@@ -472,9 +471,7 @@ void Player::doPlay() {
   if (mTargetStep < mCurrentStep) return;
   // A film without steps has nothing to enter.
   if (stepTotal() == 0 || mCurrentStep < 0) return;
-  mStoped = false;
-  mRunTime = true;
-  mFreeze = false;
+  state_.to(StepEngineState::Phase::RunningStep);
   mPlayStartListener.trigger();
   double t = calcStepFireTime(mCurrentStep);
   if (mAudioPlayer) mAudioPlayer->play(t);
@@ -489,11 +486,15 @@ void Player::playStep(int index) {
   if (!list) return;
   mCurrentTime = calcStepFireTime(mCurrentStep);
   completePending_ = false;
+  // A step entered while stopped (by a subclass) only shows its stage.
+  if (state_.isPlaying()) state_.to(StepEngineState::Phase::RunningStep);
   fireScriptItem(list);
   dispatchNotify(Value::map({{"type", Value(NOTIFY_TYPE_STEP_SELECTED)}, {"index", Value(mCurrentStep)}}));
+  // The statements have run (unless one of them moved play elsewhere).
+  if (state_.phase() == StepEngineState::Phase::RunningStep) state_.to(StepEngineState::Phase::WaitingStepEnd);
   // An action end that came while the statements ran is judged now that
   // they all have run.
-  bool ended = completePending_ && !mStoped && !(_movie && _movie->isPlaying());
+  bool ended = completePending_ && state_.isPlaying() && !(_movie && _movie->isPlaying());
   completePending_ = false;
   if (getStepTimeLength(mCurrentStep) != 0 && !ended) return;
   if (draining_) {
@@ -517,7 +518,7 @@ void Player::playStep(int index) {
 
 void Player::onStepComplete(platform::Event&) {
   // A stopped player does not start the next step by itself.
-  if (mStoped) return;
+  if (state_.isStopped()) return;
   if (firing_ > 0) {
     completePending_ = true;
     return;
@@ -527,7 +528,9 @@ void Player::onStepComplete(platform::Event&) {
 }
 
 void Player::checkStepLength() {
-  if (mStoped || firing_ > 0 || mCurrentStep < 0 || mCurrentStep >= stepTotal()) return;
+  if (state_.phase() != StepEngineState::Phase::WaitingStepEnd || firing_ > 0 || mCurrentStep < 0 ||
+      mCurrentStep >= stepTotal())
+    return;
   double length = getStepTimeLength(mCurrentStep);
   if (!(length > 0)) return;
   if (mCurrentTime + kTimeEpsilon < calcStepFireTime(mCurrentStep) + length) return;
@@ -538,18 +541,19 @@ void Player::checkStepLength() {
 void Player::doNext() {
   int c = mCurrentStep;
   if (mTargetStep < c + 1) {
-    doStop();
+    stopPlay(StepEngineState::Phase::Ended);
     return;
   }
   mStepOverListeners.trigger({Value(c)});
-  if (!mStoped) playStep(c + 1);
+  if (state_.isPlaying()) playStep(c + 1);
 }
 
-void Player::doStop() {
-  if (mStoped) return;
+void Player::doStop() { stopPlay(StepEngineState::Phase::Stopped); }
+
+void Player::stopPlay(StepEngineState::Phase phase) {
+  if (state_.isStopped()) return;
   stopSound();
-  mStoped = true;
-  mRunTime = false;
+  state_.to(phase);
   mPlayStopListeners.trigger();
 }
 
@@ -798,12 +802,22 @@ void Player::advanceTime(platform::Event& event) {
   renderAll(event.data().toNumber());
 }
 
-void Player::renderAll(double passedTime) {
-  if (mFreeze || isPublishing()) return;
-  preUpdate(passedTime);
-  update(passedTime);
-  postUpdate(passedTime);
-  draw(passedTime);
+void Player::renderAll(double passedTime) { stepFrame(FrameStep::clock(passedTime)); }
+
+void Player::stepFrame(FrameStep step) {
+  // The clock's frames stand still while paused or while a recorder drives the film.
+  if (!step.isRecorded() && (state_.isFrozen() || isPublishing())) return;
+  const double dt = step.seconds();
+  struct Source {
+    FrameStep::Source& current;
+    FrameStep::Source outer;
+    ~Source() { current = outer; }
+  } source{frameSource_, frameSource_};
+  frameSource_ = step.source();
+  preUpdate(dt);
+  update(dt);
+  postUpdate(dt);
+  draw(dt);
   checkStepLength();
 }
 
@@ -812,7 +826,7 @@ void Player::preUpdate(double passedTime) {
 }
 
 void Player::update(double passedTime) {
-  if (mRunTime) {
+  if (frameRunsFilm()) {
     mCurrentTime += passedTime;
     dispatchNotify(Value::map({{"type", Value(NOTIFY_TYPE_PLAY_RUNNING)}}));
   }
@@ -820,7 +834,7 @@ void Player::update(double passedTime) {
 }
 
 void Player::postUpdate(double passedTime) {
-  if (!mStoped && _movie) _movie->postUpdate(passedTime);
+  if (frameRunsFilm() && _movie) _movie->postUpdate(passedTime);
 }
 
 void Player::draw(double passedTime) {
@@ -1000,14 +1014,7 @@ void Player::stopRecordVideo() {
 
 bool Player::renderManual(double recordFrameRate) {
   if (!_movie) return false;
-  const double dt = recordFrameRate;
-  _movie->preUpdate(dt);
-  _movie->update(dt);
-  _movie->postUpdate(dt);
-  _movie->draw(dt);
-  mCurrentTime += dt;
-  dispatchNotify(Value::map({{"type", Value(NOTIFY_TYPE_PLAY_RUNNING)}}));
-  checkStepLength();
+  stepFrame(FrameStep::recorded(recordFrameRate));
   return true;
 }
 

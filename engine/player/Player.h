@@ -28,9 +28,16 @@
 // run time and memory. A statement whose script text or call fails is
 // skipped with a logged error, and play goes on.
 //
-// Frames: advanceTime runs the four phases of the film root with the passed
-// seconds unless the player is frozen (pause) or a recorder is recording;
-// the recorder drives renderManual instead.
+// Where the step engine is (stopped, running a step, waiting for its end,
+// ended, paused) is one StepEngineState, changed only through its
+// transition function.
+//
+// Frames: stepFrame is the one frame path. advanceTime gives it the scene
+// graph's passed seconds (skipped while paused or recorded), renderManual a
+// recorder's fixed step (FilmFrameRate); both run the four phases of the
+// film root, move film time and end steps the same way, so a recording
+// holds what the player plays. Film time runs while playing, and always
+// under a recorder.
 //
 // Made with std::make_shared; callbacks it hands out are bound weakly to it.
 // The film's context map names the player itself ("Player") and the objects
@@ -49,10 +56,12 @@
 #include "engine/foundation/Listeners.h"
 #include "engine/layout/Group.h"
 #include "engine/model/JsonField.h"
+#include "engine/player/FrameStep.h"
 #include "engine/player/IVideoHelper.h"
 #include "engine/player/PlayScript.h"
 #include "engine/player/PlayScriptItem.h"
 #include "engine/player/ScriptItems.h"
+#include "engine/player/StepEngineState.h"
 #include "platform/core/ByteArray.h"
 #include "platform/core/Value.h"
 
@@ -139,7 +148,8 @@ class Player : public Group {
   virtual void gotoAndStop(int p);
   virtual void pause();
   virtual void resume();
-  virtual bool isPlaying() const { return !mStoped; }
+  virtual bool isPlaying() const { return state_.isPlaying(); }
+  const StepEngineState& stepState() const { return state_; }
   virtual bool isPreview() const { return mIsPreview; }
   int currentStep() const { return mCurrentStep; }
   int targetStep() const { return mTargetStep; }
@@ -168,7 +178,9 @@ class Player : public Group {
   void onStepComplete(platform::Event& event);
   const std::shared_ptr<ScriptItems>& currentStack() const { return mCurrentStack; }
 
-  // Frame loop and film time.
+  // Frame loop and film time. stepFrame runs one frame from either source;
+  // renderAll is the clock's frame, renderManual the recorder's.
+  void stepFrame(FrameStep step);
   virtual void renderAll(double passedTime);
   virtual void preUpdate(double passedTime);
   virtual void update(double passedTime);
@@ -276,13 +288,9 @@ class Player : public Group {
   std::shared_ptr<platform::GlowFilter> mSelectedFilter;
   int mCurrentStep = -1;
   int mTargetStep = 0;
-  bool mStoped = true;
-  bool mRunTime = false;
-  bool mFreeze = false;
+  // Whether play runs only up to a chosen step (gotoStep, playTo).
   bool mIsPreview = false;
   bool mSilent = false;
-  bool oldStop = true;
-  bool oldPreview = false;
   Listeners mStepOverListeners;
   Listeners mStepStartListeners;
   Listeners mPlayStopListeners;
@@ -295,6 +303,16 @@ class Player : public Group {
   double mFlashResolution = 0.5;
 
  private:
+  // Stops play (sound, phase, play-stop listeners) into Stopped, or Ended
+  // when the target step has ended; nothing when play does not run.
+  void stopPlay(StepEngineState::Phase phase);
+  // Whether this frame moves film time and runs postUpdate: while playing,
+  // and in every recorded frame.
+  bool frameRunsFilm() const { return state_.isPlaying() || frameSource_ == FrameStep::Source::Recorder; }
+
+  StepEngineState state_;
+  // The source of the frame being run (the clock outside stepFrame).
+  FrameStep::Source frameSource_ = FrameStep::Source::Clock;
   // The heap of the film's script text (its own, never the engine's).
   std::unique_ptr<platform::ScriptHeap> scriptHeap_;
   // Steps of length 0 met while stepping are taken one after another, not
