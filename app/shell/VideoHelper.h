@@ -10,7 +10,7 @@
 //   AAC copied, into a transport stream) and, on the first export only, the
 //   intro and outro streams;
 // - every tick of its own engine timer (1000/24 ms of the run loop's clock)
-//   it advances the film by 1/24 s (FilmFrameRate) with renderManual, and every second tick it
+//   it advances the film by 1/24 s with renderManual, and every second tick it
 //   captures the film root 640 pixels wide into the stream and reports
 //   progress as a whole percentage of the film's length, kept within 0..100;
 // - when the film stops (its play-stop listener) or 300 s are recorded, it
