@@ -6,7 +6,6 @@
 
 #include "engine/assets/AssetManager.h"
 #include "engine/assets/AudioPlayer.h"
-#include "engine/assets/ResUtils.h"
 #include "engine/foundation/Errors.h"
 #include "engine/foundation/EventType.h"
 #include "engine/foundation/ScriptEvalError.h"
@@ -14,15 +13,16 @@
 #include "engine/foundation/Ticker.h"
 #include "engine/model/ConfigInfo.h"
 #include "engine/player/AliasType.h"
+#include "engine/player/FilmSoundList.h"
 #include "engine/player/Movie.h"
 #include "engine/player/MxSubtitle.h"
 #include "engine/player/Screenplay.h"
 #include "engine/player/StepItemInfo.h"
+#include "engine/player/StepStage.h"
 #include "engine/rig/MxBundle.h"
 #include "engine/rig/MxCamera.h"
 #include "engine/rig/MxScene.h"
 #include "engine/widgets/Loading.h"
-#include "platform/runtime/Sound.h"
 #include "platform/scene/GlowFilter.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/Sprite.h"
@@ -52,17 +52,6 @@ bool isScriptArgument(const Value& a) {
   const std::string& text = a.str();
   if (text.size() < 2 || text.front() != '{') return false;
   return text.find('}') == text.size() - 1;
-}
-
-PlayScriptItemRef statement(const Text& variable, const Text& object, const char* fun, ValueList args) {
-  auto item = std::make_shared<PlayScriptItem>();
-  item->variable = variable;
-  item->object = object;
-  item->fun = fun;
-  Value list = Value::array();
-  for (auto& a : args) list.push(std::move(a));
-  item->setArg(list);
-  return item;
 }
 
 Value textValue(const Text& t) { return t ? Value(*t) : Value(nullptr); }
@@ -603,56 +592,14 @@ void Player::freshSteps(int start) {
 }
 
 PlayScriptItemList Player::parseStepInfo(const PlayScriptItemRef& item, bool /*includeLastAction*/) {
-  PlayScriptItemList out;
-  if (!item || !item->isStep()) return out;
+  if (!item || !item->isStep()) return {};
   Value arg = item->arg();
   auto record = arg.length() > 0 ? arg.at(0).as<StepItemInfo>() : nullptr;
   if (!record) {
     logger.error(0, "a step statement without a step record is skipped");
-    return out;
+    return {};
   }
-  const StepCameraInfo& camera = *record->camera;
-  Value scope = context();
-  for (const auto& sc : record->scenes) {
-    if (!sc) continue;
-    std::string sceneAlias = sc->alias.value_or("");
-    out.push_back(statement(sc->alias, std::nullopt, "addScene",
-                            {textValue(sc->alias), Value(static_cast<double>(sc->color)), textValue(sc->id)}));
-    out.push_back(statement(std::nullopt, std::nullopt, "switchScene", {Value("{" + sceneAlias + "}")}));
-    out.push_back(statement(std::nullopt, camera.alias, "focalTo", {Value(camera.focal), Value(0)}));
-    out.push_back(
-        statement(std::nullopt, camera.alias, "moveTo", {Value(camera.x), Value(camera.y), Value(camera.z), Value(0)}));
-    for (const auto& b : sc->bundles) {
-      if (!b) continue;
-      std::string kind = AliasType::getType(b->alias.value_or(""));
-      const char* fun = kind == AliasType::SCENE_MAIN   ? "addBackgroundImage"
-                        : kind == AliasType::SCENE_ITEM ? "addBackground"
-                                                        : "addBundle";
-      Value first = textValue(b->id);
-      if (b->alias) {
-        Value held = scope.get(*b->alias);
-        if (held.as<MxBundle>()) {
-          first = held;
-        } else if (!held.isNullish()) {
-          logger.error(0, "the film's name", *b->alias, "is not a character; its placement is skipped");
-          continue;
-        }
-      }
-      ValueList args{first, Value(b->x), Value(b->y), Value(b->z), Value(b->scale)};
-      if (kind == AliasType::SCENE_MAIN || kind == AliasType::SCENE_ITEM) args.push_back(textValue(b->owner));
-      out.push_back(statement(b->alias, sc->alias, fun, std::move(args)));
-      out.push_back(statement(std::nullopt, b->alias, "facing", {Value(b->facing)}));
-      Value main = b->mainAnimArg();
-      if (main.isArray() && main.length() > 0) {
-        auto last = std::make_shared<PlayScriptItem>();
-        last->object = b->alias;
-        last->fun = "playLast";
-        last->setArg(main);
-        out.push_back(last);
-      }
-    }
-  }
-  return out;
+  return StepStage::statements(*record, context(), logger);
 }
 
 void Player::fireScriptItem(const std::shared_ptr<ScriptItems>& items) {
@@ -886,43 +833,10 @@ void Player::stopSound() {
 }
 
 Value Player::loadSoundList() {
-  Value out = Value::array();
-  auto soundLength = [](const platform::ByteArray& bytes) {
-    return platform::Sound::mp3Length(bytes.vector().data(), bytes.vector().size()) / 1000.0;
-  };
   std::string dub = mAudioPlayer ? mAudioPlayer->dubName() : std::string();
-  if (dub.empty()) {
-    double t = 0;
-    Value current(nullptr);
-    for (int i = 0; i < _execStack->length(); ++i) {
-      PlayScriptItemRef s = _execStack->getItemByIndex(i);
-      if (!s) continue;
-      if (s->isStep()) {
-        if (current.isMap()) current.set("end", Value(current.get("start").toNumber() + s->delay));
-        t += s->delay;
-        current = Value(nullptr);
-      } else if (s->fun && *s->fun == "playSound" && s->arg().length() > 0) {
-        auto bytes = mAssetManager->getSoundByteArray(ResUtils::getDubFullName(s->arg().at(0).toString()));
-        if (!bytes) continue;
-        double length = soundLength(*bytes);
-        current = Value::map({{"alias", textValue(s->object)},
-                              {"data", Value(bytes)},
-                              {"start", Value(t)},
-                              {"end", Value(t + length)},
-                              {"soundLength", Value(length)}});
-        out.push(current);
-      }
-    }
-    return out;
-  }
-  auto bytes = mAssetManager->getSoundByteArray(ResUtils::getDubFullName(dub));
-  if (!bytes) return out;
+  if (dub.empty()) return FilmSoundList::statementSounds(*_execStack, *mAssetManager);
   auto s = scene();
-  out.push(Value::map({{"alias", s ? textValue(s->alias()) : Value(nullptr)},
-                       {"data", Value(bytes)},
-                       {"start", Value(0)},
-                       {"end", Value(soundLength(*bytes))}}));
-  return out;
+  return FilmSoundList::voiceOver(dub, *mAssetManager, s ? textValue(s->alias()) : Value(nullptr));
 }
 
 // ---------------------------------------------------------------- stage effects
