@@ -14,7 +14,9 @@ double soundLength(const platform::ByteArray& bytes) {
   return platform::Sound::mp3Length(bytes.vector().data(), bytes.vector().size()) / 1000.0;
 }
 
-Value textValue(const Text& t) { return t ? Value(*t) : Value(nullptr); }
+Value textValue(const Text& t) {
+  return t ? Value(*t) : Value(nullptr);
+}
 
 }  // namespace
 
@@ -49,8 +51,10 @@ Value FilmSoundList::voiceOver(const std::string& dub, AssetManager& assets, con
   Value out = Value::array();
   auto bytes = assets.getSoundByteArray(ResUtils::getDubFullName(dub));
   if (!bytes) return out;
-  out.push(Value::map(
-      {{"alias", sceneAlias}, {"data", Value(bytes)}, {"start", Value(0)}, {"end", Value(soundLength(*bytes))}}));
+  out.push(Value::map({{"alias", sceneAlias},
+                       {"data", Value(bytes)},
+                       {"start", Value(0)},
+                       {"end", Value(soundLength(*bytes))}}));
   return out;
 }
 

@@ -20,7 +20,8 @@ class FilmSoundList {
   // The statement sounds of every statement of the film, in order.
   static platform::Value statementSounds(ScriptItems& statements, AssetManager& assets);
   // The voice-over dub, played by the object named sceneAlias (or null).
-  static platform::Value voiceOver(const std::string& dub, AssetManager& assets, const platform::Value& sceneAlias);
+  static platform::Value voiceOver(const std::string& dub, AssetManager& assets,
+                                   const platform::Value& sceneAlias);
 };
 
 }  // namespace tarvine

@@ -17,6 +17,7 @@
 #include "engine/player/Movie.h"
 #include "engine/player/MxSubtitle.h"
 #include "engine/player/Screenplay.h"
+#include "engine/player/StatementRunner.h"
 #include "engine/player/StepItemInfo.h"
 #include "engine/player/StepStage.h"
 #include "engine/rig/MxBundle.h"
@@ -26,7 +27,6 @@
 #include "platform/scene/GlowFilter.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/Sprite.h"
-#include "platform/script/ScriptHeap.h"
 
 namespace tarvine {
 
@@ -45,22 +45,7 @@ int argInt(const ValueList& a, size_t i, int fallback = 0) { return a.size() > i
 double argNumber(const ValueList& a, size_t i) { return a.size() > i ? a[i].toNumber() : kNoValue; }
 bool argBool(const ValueList& a, size_t i) { return a.size() > i && a[i].truthy(); }
 
-// A script-text argument: a text that begins with "{" and whose first "}"
-// is its last character.
-bool isScriptArgument(const Value& a) {
-  if (!a.isString()) return false;
-  const std::string& text = a.str();
-  if (text.size() < 2 || text.front() != '{') return false;
-  return text.find('}') == text.size() - 1;
-}
-
 Value textValue(const Text& t) { return t ? Value(*t) : Value(nullptr); }
-
-Value argumentsValue(const ValueList& list) {
-  Value out = Value::array();
-  for (const auto& v : list) out.push(v);
-  return out;
-}
 
 }  // namespace
 
@@ -156,7 +141,7 @@ Player::Player()
   mCurrentStep = -1;
   _execStack = std::make_shared<ScriptItems>();
   _subtitleVisible = true;
-  scriptHeap_ = std::make_unique<platform::ScriptHeap>();
+  runner_ = std::make_unique<StatementRunner>(*this, logger);
   // The end of every action and timed move reaches the player as this event.
   addInternalListener(EventType::TYPE_ANIM_COMPLETE, ownListener(&Player::onStepComplete));
 }
@@ -278,7 +263,7 @@ void Player::eval(const std::shared_ptr<PlayScript>& script) {
     // fails leaves the film without them.
     try {
       Value scope = context();
-      for (auto& definition : scriptHeap_->parseFunctions(section, scope)) scope.set(definition.name, definition.function);
+      runner_->defineFunctions(section, scope);
     } catch (const std::exception& e) {
       logger.error(Errors::ERROR_EVAL_ACTIONSCRIPT_ID, "script section of film", textValue(scriptId()),
                    "refused:", std::string(e.what()));
@@ -628,119 +613,17 @@ void Player::fireScriptItem(const std::shared_ptr<ScriptItems>& items) {
     try {
       runItem(s);
     } catch (const ScriptEvalError& e) {
-      tmpArray.clear();
       logger.error(e.errorID(), e.message());
     } catch (const std::exception& e) {
-      tmpArray.clear();
       logger.error(Errors::ERROR_EVAL_ACTIONSCRIPT_ID, "statement refused:", s->object.value_or(""),
                    s->fun.value_or(s->property.value_or("")), std::string(e.what()));
     }
   }
 }
 
-Value Player::evalFilmScript(const std::string& text) {
-  try {
-    return scriptHeap_->eval(text, context(), Value(nullptr));
-  } catch (const std::exception& e) {
-    throw ScriptEvalError("ActionScriptEval Errpr: 表达式[" + text + "]执行错误!" + e.what(),
-                          Errors::ERROR_EVAL_ACTIONSCRIPT_ID);
-  }
-}
+Value Player::evalFilmScript(const std::string& text) { return runner_->evalScript(text); }
 
-void Player::runItem(const PlayScriptItemRef& item) {
-  if (!item) throw std::invalid_argument("runItem: no statement");
-  const PlayScriptItem& s = *item;
-  tmpArray.clear();
-  const double d = s.delay;
-  const std::string fun = s.fun.value_or("");
-
-  if (fun == "playSound") {
-    // A voice-over track replaces the statement sounds.
-    if (mAudioPlayer && !mAudioPlayer->dubName().empty()) return;
-    if (mSilent) return;
-  }
-
-  Value args = item->arg();
-  const size_t count = args.length();
-  tmpArray.reserve(count);
-  for (size_t i = 0; i < count; ++i) {
-    Value a = args.at(i);
-    if (isScriptArgument(a)) {
-      const std::string& text = a.str();
-      tmpArray.push_back(evalFilmScript(text.substr(1, text.size() - 2)));
-    } else {
-      tmpArray.push_back(a);
-    }
-  }
-
-  if (logger.isDebugEnabled())
-    logger.debug("<===>", d, textValue(s.variable), textValue(s.object), textValue(s.fun), textValue(s.property),
-                 argumentsValue(tmpArray));
-
-  MxObjectRef target;
-  if (!s.object)
-    target = _movie;
-  else if (*s.object == OBJECT_NAME_CAMERA)
-    target = _camera;
-  else if (*s.object == OBJECT_NAME_SUBTITLE)
-    target = _subtitle;
-  else
-    target = context().get(*s.object).as<MxObject>();
-  if (!target) {
-    tmpArray.clear();
-    return;
-  }
-
-  if (!fun.empty()) {
-    const bool toSubtitle = s.object && *s.object == OBJECT_NAME_SUBTITLE;
-    if (toSubtitle && fun == "play" && !_subtitleVisible) {
-      tmpArray.clear();
-      return;
-    }
-    Value entry = target->getInterface(fun);
-    if (!entry.isMap()) {
-      tmpArray.clear();
-      return;
-    }
-    Value held = s.variable ? context().get(*s.variable) : Value();
-    if (held.truthy() && (fun == "addBundle" || fun == "addBackground" || fun == "addBackgroundImage")) {
-      if (tmpArray.empty()) tmpArray.resize(1);
-      tmpArray[0] = held;
-    }
-    if (!toSubtitle && fun == "play") {
-      if (tmpArray.size() < 5) tmpArray.resize(5);
-      tmpArray[4] = Value(d);
-    }
-    Value func = entry.get("func");
-    Value result = func.isFunction() ? func.call(tmpArray) : Value();
-    tmpArray.clear();
-    if (!s.variable || result.isNullish()) return;
-    if (auto object = result.as<MxObject>()) object->setAlias(*s.variable);
-    if (!context().get(*s.variable).isNullish() || entry.get("type").toString() != REGISTER_TYPE_ADD) return;
-    auto sprite = result.as<MxSprite>();
-    if (!sprite) throw std::invalid_argument("a \"register.add\" method answered no scene object: " + fun);
-    sprite->setConstraintValue(CONSTRAINT_REGISTER_PLAYER, Value(std::static_pointer_cast<Player>(shared_from_this())));
-    dispatchEventWith(EventType::TYPE_RUNTIME_REGISTER, false, result);
-    Value scope = context();
-    scope.set(*s.variable, result);
-    return;
-  }
-
-  if (!s.property) {
-    tmpArray.clear();
-    return;
-  }
-  if (!s.variable) {
-    target->setConstraintValue(*s.property, tmpArray.empty() ? Value() : tmpArray[0]);
-  } else {
-    Value v = target->getConstraintValue(*s.property, Value(nullptr));
-    if (!v.isNullish()) {
-      Value scope = context();
-      scope.set(*s.variable, v);
-    }
-  }
-  tmpArray.clear();
-}
+void Player::runItem(const PlayScriptItemRef& item) { runner_->run(item); }
 
 // ---------------------------------------------------------------- frames and film time
 

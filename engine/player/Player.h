@@ -67,7 +67,6 @@
 
 namespace platform {
 class GlowFilter;
-class ScriptHeap;
 class Texture;
 }  // namespace platform
 
@@ -85,6 +84,7 @@ class MxScene;
 class MxSprite;
 class MxSubtitle;
 class Screenplay;
+class StatementRunner;
 
 class Player : public Group {
   PLATFORM_OBJECT(Player)
@@ -270,7 +270,6 @@ class Player : public Group {
   std::shared_ptr<ScriptItems> _execStack;
   std::vector<int> _steps;
   std::shared_ptr<ScriptItems> mCurrentStack;
-  platform::ValueList tmpArray;
   std::shared_ptr<Movie> _movie;
   std::shared_ptr<MxCamera> _camera;
   std::shared_ptr<MxSubtitle> _subtitle;
@@ -313,8 +312,8 @@ class Player : public Group {
   StepEngineState state_;
   // The source of the frame being run (the clock outside stepFrame).
   FrameStep::Source frameSource_ = FrameStep::Source::Clock;
-  // The heap of the film's script text (its own, never the engine's).
-  std::unique_ptr<platform::ScriptHeap> scriptHeap_;
+  // Runs the film's statements and owns the heap of its script text.
+  std::unique_ptr<StatementRunner> runner_;
   // Steps of length 0 met while stepping are taken one after another, not
   // nested, so a film of many such steps cannot exhaust the stack.
   bool draining_ = false;

@@ -21,7 +21,9 @@ PlayScriptItemRef statement(const Text& variable, const Text& object, const char
   return item;
 }
 
-Value textValue(const Text& t) { return t ? Value(*t) : Value(nullptr); }
+Value textValue(const Text& t) {
+  return t ? Value(*t) : Value(nullptr);
+}
 
 }  // namespace
 
@@ -31,12 +33,13 @@ PlayScriptItemList StepStage::statements(const StepItemInfo& record, const Value
   for (const auto& sc : record.scenes) {
     if (!sc) continue;
     std::string sceneAlias = sc->alias.value_or("");
-    out.push_back(statement(sc->alias, std::nullopt, "addScene",
-                            {textValue(sc->alias), Value(static_cast<double>(sc->color)), textValue(sc->id)}));
+    out.push_back(
+        statement(sc->alias, std::nullopt, "addScene",
+                  {textValue(sc->alias), Value(static_cast<double>(sc->color)), textValue(sc->id)}));
     out.push_back(statement(std::nullopt, std::nullopt, "switchScene", {Value("{" + sceneAlias + "}")}));
     out.push_back(statement(std::nullopt, camera.alias, "focalTo", {Value(camera.focal), Value(0)}));
-    out.push_back(
-        statement(std::nullopt, camera.alias, "moveTo", {Value(camera.x), Value(camera.y), Value(camera.z), Value(0)}));
+    out.push_back(statement(std::nullopt, camera.alias, "moveTo",
+                            {Value(camera.x), Value(camera.y), Value(camera.z), Value(0)}));
     for (const auto& b : sc->bundles) {
       if (!b) continue;
       std::string kind = AliasType::getType(b->alias.value_or(""));

@@ -18,7 +18,8 @@ StepEngineState at(Phase phase) {
 }
 
 TEST(StepEngineState, OnlyTheChangesTheEngineMakesAreAllowed) {
-  const Phase all[] = {Phase::Stopped, Phase::RunningStep, Phase::WaitingStepEnd, Phase::Ended, Phase::Paused};
+  const Phase all[] = {Phase::Stopped, Phase::RunningStep, Phase::WaitingStepEnd, Phase::Ended,
+                       Phase::Paused};
   struct Refused {
     Phase from, to;
   };
