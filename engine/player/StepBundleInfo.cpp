@@ -68,7 +68,9 @@ StepBundleInfo& StepBundleInfo::copyJSON(const Value& o) {
   return *this;
 }
 
-Value StepBundleInfo::toJSON() const { return fieldTable().write(*this); }
+Value StepBundleInfo::toJSON() const {
+  return fieldTable().write(*this);
+}
 
 StepBundleInfo& StepBundleInfo::copyFrom(const StepBundleInfo& other) {
   fieldTable().copy(*this, other);

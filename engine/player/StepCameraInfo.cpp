@@ -36,7 +36,9 @@ StepCameraInfo& StepCameraInfo::copyFrom(const StepCameraInfo& other) {
   return *this;
 }
 
-Value StepCameraInfo::toJSON() const { return fieldTable().write(*this); }
+Value StepCameraInfo::toJSON() const {
+  return fieldTable().write(*this);
+}
 
 std::shared_ptr<StepCameraInfo> StepCameraInfo::clone() const {
   auto copy = std::make_shared<StepCameraInfo>();

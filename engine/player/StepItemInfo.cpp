@@ -45,7 +45,8 @@ const RecordTable& StepItemInfo::fieldTable() {
           RecordField::field("status", &I::status).key("s"),
           camera("camera", "c", &I::camera),
           camera("snapshotCamera", "sc", &I::snapshotCamera),
-          RecordField::records("scenes", &I::scenes, &StepSceneInfo::copyJSON, &StepSceneInfo::clone).key("r"),
+          RecordField::records("scenes", &I::scenes, &StepSceneInfo::copyJSON, &StepSceneInfo::clone)
+              .key("r"),
           RecordField::records("snapshotScenes", &I::snapshotScenes, &StepSceneInfo::copyJSON,
                                &StepSceneInfo::clone)
               .key("sr"),
@@ -126,7 +127,9 @@ StepItemInfo& StepItemInfo::copyJSON(const Value& o) {
   return *this;
 }
 
-Value StepItemInfo::toJSON() const { return fieldTable().write(*this); }
+Value StepItemInfo::toJSON() const {
+  return fieldTable().write(*this);
+}
 
 std::shared_ptr<StepItemInfo> StepItemInfo::clone() const {
   auto copy = std::make_shared<StepItemInfo>();

@@ -11,14 +11,14 @@ using platform::Value;
 const RecordTable& StepSceneInfo::fieldTable() {
   using S = StepSceneInfo;
   static const RecordTable table(  //
-      "StepSceneInfo", {
-                           RecordField::field("alias", &S::alias).key("a"),
-                           RecordField::field("color", &S::color).key("c"),
-                           RecordField::field("id", &S::id).key("i"),
-                           RecordField::records("bundles", &S::bundles, &StepBundleInfo::copyJSON,
-                                                &StepBundleInfo::clone)
-                               .key("b"),
-                       });
+      "StepSceneInfo",
+      {
+          RecordField::field("alias", &S::alias).key("a"),
+          RecordField::field("color", &S::color).key("c"),
+          RecordField::field("id", &S::id).key("i"),
+          RecordField::records("bundles", &S::bundles, &StepBundleInfo::copyJSON, &StepBundleInfo::clone)
+              .key("b"),
+      });
   return table;
 }
 
@@ -33,7 +33,9 @@ StepSceneInfo& StepSceneInfo::copyJSON(const Value& o) {
   return *this;
 }
 
-Value StepSceneInfo::toJSON() const { return fieldTable().write(*this); }
+Value StepSceneInfo::toJSON() const {
+  return fieldTable().write(*this);
+}
 
 std::shared_ptr<StepSceneInfo> StepSceneInfo::clone() const {
   auto copy = std::make_shared<StepSceneInfo>();
