@@ -1,12 +1,17 @@
 #pragma once
-// The engine view that shows and plays one film.
+// The engine view that plays one film step by step.
 //
-// A player owns its asset manager, the loaded screenplay, the parsed play
-// script with the list of all its statements, the film root (Movie) with its
-// camera and subtitle, the audio player and, while a film is recorded, the
-// recorder it was handed. loadRemote downloads a film with every material it
-// names ("load.begin", then "load.error", or the film root built and
-// "load.complete" 100 ms later); the screen then plays it.
+// Its one job is the step engine: which step runs, when it ends and what
+// follows, with film time. The rest it hands to classes of their own and
+// keeps only their public names: the statement runner and the film's script
+// heap (StatementRunner), the stage a step record describes (StepStage),
+// the film's sound list for export (FilmSoundList), the screenplay and its
+// materials (Screenplay, AssetManager), the film root with its camera and
+// subtitle (Movie), the sound tracks (AudioPlayer) and, while a film is
+// recorded, the recorder it was handed (IVideoHelper). loadRemote downloads
+// a film with every material it names ("load.begin", then "load.error", or
+// the film root built and "load.complete" 100 ms later); the screen then
+// plays it.
 //
 // Steps. The statements are divided into steps, each starting with a step
 // statement ("S") that carries the step record. Entering a step stops what
@@ -21,12 +26,12 @@
 // {"type": "play.running"} on every advance.
 //
 // Statements reach scene objects only through their registered script
-// methods. Script text in a film (its script section and "{...}" arguments)
-// is downloaded code: it runs in a script heap of this player's own that sees
-// only the film's scope (the view's context: "Player", "Camera", "Subtitle",
-// the objects statements created and the section's functions), bounded in
-// run time and memory. A statement whose script text or call fails is
-// skipped with a logged error, and play goes on.
+// methods (StatementRunner). Script text in a film (its script section and
+// "{...}" arguments) is downloaded code: it runs in a heap of this player's
+// own that sees only the film's scope (the view's context: "Player",
+// "Camera", "Subtitle", the objects statements created and the section's
+// functions), bounded in run time and memory. A statement whose script text
+// or call fails is skipped with a logged error, and play goes on.
 //
 // Where the step engine is (stopped, running a step, waiting for its end,
 // ended, paused) is one StepEngineState, changed only through its
