@@ -457,7 +457,11 @@ void Player::playStep(int index) {
   clearScene();
   mStepStartListeners.trigger({Value(mCurrentStep)});
   std::shared_ptr<ScriptItems> list = getStepStack(mCurrentStep);
-  if (!list) return;
+  if (!list) {
+    // Nothing to run: the step waits for its length.
+    if (state_.isPlaying()) state_.to(StepEngineState::Phase::WaitingStepEnd);
+    return;
+  }
   mCurrentTime = calcStepFireTime(mCurrentStep);
   completePending_ = false;
   // A step entered while stopped (by a subclass) only shows its stage.
