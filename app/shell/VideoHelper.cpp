@@ -134,8 +134,8 @@ void VideoHelper::startRecordFilm(std::shared_ptr<RecordedFilm> film, ProgressHa
     return;
   }
   recordVideoFrameTime = 0;
-  tarvine::Ticker::doLoop(1000.0 / 24, platform::callable_mp(this, &VideoHelper::onRecordEnterFrame), false,
-                          0);
+  tarvine::Ticker::doLoop(tarvine::FilmFrameRate::kTickMilliseconds,
+                          platform::callable_mp(this, &VideoHelper::onRecordEnterFrame), false, 0);
 }
 
 void VideoHelper::onRecordEnterFrame(const platform::ValueList&) {

@@ -42,6 +42,7 @@
 #include "app/shell/RecordedFilm.h"
 #include "engine/foundation/Logger.h"
 #include "engine/foundation/Mp3ConcatParam.h"
+#include "engine/player/FilmFrameRate.h"
 #include "engine/player/IVideoHelper.h"
 #include "platform/core/EventDispatcher.h"
 
@@ -91,9 +92,10 @@ class VideoHelper : public platform::EventDispatcher, public tarvine::IVideoHelp
   const std::string recordAudioBits = "96k";
   const std::string recordAcodec = "libfaac";
   const double recordVideoMax = 300;
-  const double recordVideoFrame = 12;
-  const double recordVideoBaseFrameRate = 1.0 / 24;
-  const double recordVideoFrameRate = 1.0 / 12;
+  // The film's frame rate, one source for the film's step, the timer and the encoder.
+  const double recordVideoFrame = tarvine::FilmFrameRate::kPicturesPerSecond;
+  const double recordVideoBaseFrameRate = tarvine::FilmFrameRate::kTickSeconds;
+  const double recordVideoFrameRate = tarvine::FilmFrameRate::kPictureSeconds;
   const double recordVideoWidth = 640;
   const double mEmptyLen = 6;
 

@@ -6,7 +6,6 @@
 
 #include "engine/assets/AssetManager.h"
 #include "engine/assets/AudioPlayer.h"
-#include "engine/assets/ResUtils.h"
 #include "engine/foundation/Errors.h"
 #include "engine/foundation/EventType.h"
 #include "engine/foundation/ScriptEvalError.h"
@@ -14,19 +13,20 @@
 #include "engine/foundation/Ticker.h"
 #include "engine/model/ConfigInfo.h"
 #include "engine/player/AliasType.h"
+#include "engine/player/FilmSoundList.h"
 #include "engine/player/Movie.h"
 #include "engine/player/MxSubtitle.h"
 #include "engine/player/Screenplay.h"
+#include "engine/player/StatementRunner.h"
 #include "engine/player/StepItemInfo.h"
+#include "engine/player/StepStage.h"
 #include "engine/rig/MxBundle.h"
 #include "engine/rig/MxCamera.h"
 #include "engine/rig/MxScene.h"
 #include "engine/widgets/Loading.h"
-#include "platform/runtime/Sound.h"
 #include "platform/scene/GlowFilter.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/Sprite.h"
-#include "platform/script/ScriptHeap.h"
 
 namespace tarvine {
 
@@ -45,33 +45,7 @@ int argInt(const ValueList& a, size_t i, int fallback = 0) { return a.size() > i
 double argNumber(const ValueList& a, size_t i) { return a.size() > i ? a[i].toNumber() : kNoValue; }
 bool argBool(const ValueList& a, size_t i) { return a.size() > i && a[i].truthy(); }
 
-// A script-text argument: a text that begins with "{" and whose first "}"
-// is its last character.
-bool isScriptArgument(const Value& a) {
-  if (!a.isString()) return false;
-  const std::string& text = a.str();
-  if (text.size() < 2 || text.front() != '{') return false;
-  return text.find('}') == text.size() - 1;
-}
-
-PlayScriptItemRef statement(const Text& variable, const Text& object, const char* fun, ValueList args) {
-  auto item = std::make_shared<PlayScriptItem>();
-  item->variable = variable;
-  item->object = object;
-  item->fun = fun;
-  Value list = Value::array();
-  for (auto& a : args) list.push(std::move(a));
-  item->setArg(list);
-  return item;
-}
-
 Value textValue(const Text& t) { return t ? Value(*t) : Value(nullptr); }
-
-Value argumentsValue(const ValueList& list) {
-  Value out = Value::array();
-  for (const auto& v : list) out.push(v);
-  return out;
-}
 
 }  // namespace
 
@@ -159,8 +133,6 @@ Player::Player()
       mFlashAlpha(kNoValue),
       mFlashTimes(kNoValue),
       mFlashDuring(kNoValue) {
-  oldStop = mStoped;
-  oldPreview = mIsPreview;
   platform::SceneGraph* graph = platform::SceneGraph::current();
   mAssetManager = std::make_shared<AssetManager>(graph ? graph->contentScaleFactor() : 1.0, false, false);
   _steps.clear();
@@ -169,7 +141,7 @@ Player::Player()
   mCurrentStep = -1;
   _execStack = std::make_shared<ScriptItems>();
   _subtitleVisible = true;
-  scriptHeap_ = std::make_unique<platform::ScriptHeap>();
+  runner_ = std::make_unique<StatementRunner>(*this, logger);
   // The end of every action and timed move reaches the player as this event.
   addInternalListener(EventType::TYPE_ANIM_COMPLETE, ownListener(&Player::onStepComplete));
 }
@@ -291,7 +263,7 @@ void Player::eval(const std::shared_ptr<PlayScript>& script) {
     // fails leaves the film without them.
     try {
       Value scope = context();
-      for (auto& definition : scriptHeap_->parseFunctions(section, scope)) scope.set(definition.name, definition.function);
+      runner_->defineFunctions(section, scope);
     } catch (const std::exception& e) {
       logger.error(Errors::ERROR_EVAL_ACTIONSCRIPT_ID, "script section of film", textValue(scriptId()),
                    "refused:", std::string(e.what()));
@@ -416,7 +388,8 @@ void Player::stopToCurrentStep() { setTargetStep(mCurrentStep); }
 void Player::gotoAndStop(int p) {
   setCurrentStep(p);
   doStop();
-  mFreeze = false;
+  // Shown still: neither paused nor ended any more.
+  state_.to(StepEngineState::Phase::Stopped);
   clearScene();
   PlayScriptItemRef s = stepStatement(p);
   if (!s) return;
@@ -427,20 +400,20 @@ void Player::gotoAndStop(int p) {
 }
 
 void Player::pause() {
-  mFreeze = true;
-  oldStop = mStoped;
-  oldPreview = mIsPreview;
+  const bool wasPlaying = state_.isPlaying();
   doStop();
+  state_.pause(wasPlaying, mIsPreview);
 }
 
 void Player::resume() {
-  mFreeze = false;
-  if (mStoped && !oldStop) {
-    if (oldPreview)
-      playTo(mTargetStep);
-    else
-      gotoAndPlay(mCurrentStep);
-  }
+  if (state_.isFrozen()) state_.to(StepEngineState::Phase::Stopped);
+  // What the last pause interrupted is restarted whenever play has stopped.
+  const StepEngineState::Interrupted interrupted = state_.interrupted();
+  if (!state_.isStopped() || !interrupted.playing) return;
+  if (interrupted.preview)
+    playTo(mTargetStep);
+  else
+    gotoAndPlay(mCurrentStep);
 }
 
 double Player::getStepTimeLength(int index) {
@@ -472,9 +445,7 @@ void Player::doPlay() {
   if (mTargetStep < mCurrentStep) return;
   // A film without steps has nothing to enter.
   if (stepTotal() == 0 || mCurrentStep < 0) return;
-  mStoped = false;
-  mRunTime = true;
-  mFreeze = false;
+  state_.to(StepEngineState::Phase::RunningStep);
   mPlayStartListener.trigger();
   double t = calcStepFireTime(mCurrentStep);
   if (mAudioPlayer) mAudioPlayer->play(t);
@@ -486,14 +457,22 @@ void Player::playStep(int index) {
   clearScene();
   mStepStartListeners.trigger({Value(mCurrentStep)});
   std::shared_ptr<ScriptItems> list = getStepStack(mCurrentStep);
-  if (!list) return;
+  if (!list) {
+    // Nothing to run: the step waits for its length.
+    if (state_.isPlaying()) state_.to(StepEngineState::Phase::WaitingStepEnd);
+    return;
+  }
   mCurrentTime = calcStepFireTime(mCurrentStep);
   completePending_ = false;
+  // A step entered while stopped (by a subclass) only shows its stage.
+  if (state_.isPlaying()) state_.to(StepEngineState::Phase::RunningStep);
   fireScriptItem(list);
   dispatchNotify(Value::map({{"type", Value(NOTIFY_TYPE_STEP_SELECTED)}, {"index", Value(mCurrentStep)}}));
+  // The statements have run (unless one of them moved play elsewhere).
+  if (state_.phase() == StepEngineState::Phase::RunningStep) state_.to(StepEngineState::Phase::WaitingStepEnd);
   // An action end that came while the statements ran is judged now that
   // they all have run.
-  bool ended = completePending_ && !mStoped && !(_movie && _movie->isPlaying());
+  bool ended = completePending_ && state_.isPlaying() && !(_movie && _movie->isPlaying());
   completePending_ = false;
   if (getStepTimeLength(mCurrentStep) != 0 && !ended) return;
   if (draining_) {
@@ -517,7 +496,7 @@ void Player::playStep(int index) {
 
 void Player::onStepComplete(platform::Event&) {
   // A stopped player does not start the next step by itself.
-  if (mStoped) return;
+  if (state_.isStopped()) return;
   if (firing_ > 0) {
     completePending_ = true;
     return;
@@ -527,7 +506,9 @@ void Player::onStepComplete(platform::Event&) {
 }
 
 void Player::checkStepLength() {
-  if (mStoped || firing_ > 0 || mCurrentStep < 0 || mCurrentStep >= stepTotal()) return;
+  if (state_.phase() != StepEngineState::Phase::WaitingStepEnd || firing_ > 0 || mCurrentStep < 0 ||
+      mCurrentStep >= stepTotal())
+    return;
   double length = getStepTimeLength(mCurrentStep);
   if (!(length > 0)) return;
   if (mCurrentTime + kTimeEpsilon < calcStepFireTime(mCurrentStep) + length) return;
@@ -538,18 +519,19 @@ void Player::checkStepLength() {
 void Player::doNext() {
   int c = mCurrentStep;
   if (mTargetStep < c + 1) {
-    doStop();
+    stopPlay(StepEngineState::Phase::Ended);
     return;
   }
   mStepOverListeners.trigger({Value(c)});
-  if (!mStoped) playStep(c + 1);
+  if (state_.isPlaying()) playStep(c + 1);
 }
 
-void Player::doStop() {
-  if (mStoped) return;
+void Player::doStop() { stopPlay(StepEngineState::Phase::Stopped); }
+
+void Player::stopPlay(StepEngineState::Phase phase) {
+  if (state_.isStopped()) return;
   stopSound();
-  mStoped = true;
-  mRunTime = false;
+  state_.to(phase);
   mPlayStopListeners.trigger();
 }
 
@@ -599,56 +581,14 @@ void Player::freshSteps(int start) {
 }
 
 PlayScriptItemList Player::parseStepInfo(const PlayScriptItemRef& item, bool /*includeLastAction*/) {
-  PlayScriptItemList out;
-  if (!item || !item->isStep()) return out;
+  if (!item || !item->isStep()) return {};
   Value arg = item->arg();
   auto record = arg.length() > 0 ? arg.at(0).as<StepItemInfo>() : nullptr;
   if (!record) {
     logger.error(0, "a step statement without a step record is skipped");
-    return out;
+    return {};
   }
-  const StepCameraInfo& camera = *record->camera;
-  Value scope = context();
-  for (const auto& sc : record->scenes) {
-    if (!sc) continue;
-    std::string sceneAlias = sc->alias.value_or("");
-    out.push_back(statement(sc->alias, std::nullopt, "addScene",
-                            {textValue(sc->alias), Value(static_cast<double>(sc->color)), textValue(sc->id)}));
-    out.push_back(statement(std::nullopt, std::nullopt, "switchScene", {Value("{" + sceneAlias + "}")}));
-    out.push_back(statement(std::nullopt, camera.alias, "focalTo", {Value(camera.focal), Value(0)}));
-    out.push_back(
-        statement(std::nullopt, camera.alias, "moveTo", {Value(camera.x), Value(camera.y), Value(camera.z), Value(0)}));
-    for (const auto& b : sc->bundles) {
-      if (!b) continue;
-      std::string kind = AliasType::getType(b->alias.value_or(""));
-      const char* fun = kind == AliasType::SCENE_MAIN   ? "addBackgroundImage"
-                        : kind == AliasType::SCENE_ITEM ? "addBackground"
-                                                        : "addBundle";
-      Value first = textValue(b->id);
-      if (b->alias) {
-        Value held = scope.get(*b->alias);
-        if (held.as<MxBundle>()) {
-          first = held;
-        } else if (!held.isNullish()) {
-          logger.error(0, "the film's name", *b->alias, "is not a character; its placement is skipped");
-          continue;
-        }
-      }
-      ValueList args{first, Value(b->x), Value(b->y), Value(b->z), Value(b->scale)};
-      if (kind == AliasType::SCENE_MAIN || kind == AliasType::SCENE_ITEM) args.push_back(textValue(b->owner));
-      out.push_back(statement(b->alias, sc->alias, fun, std::move(args)));
-      out.push_back(statement(std::nullopt, b->alias, "facing", {Value(b->facing)}));
-      Value main = b->mainAnimArg();
-      if (main.isArray() && main.length() > 0) {
-        auto last = std::make_shared<PlayScriptItem>();
-        last->object = b->alias;
-        last->fun = "playLast";
-        last->setArg(main);
-        out.push_back(last);
-      }
-    }
-  }
-  return out;
+  return StepStage::statements(*record, context(), logger);
 }
 
 void Player::fireScriptItem(const std::shared_ptr<ScriptItems>& items) {
@@ -677,119 +617,17 @@ void Player::fireScriptItem(const std::shared_ptr<ScriptItems>& items) {
     try {
       runItem(s);
     } catch (const ScriptEvalError& e) {
-      tmpArray.clear();
       logger.error(e.errorID(), e.message());
     } catch (const std::exception& e) {
-      tmpArray.clear();
       logger.error(Errors::ERROR_EVAL_ACTIONSCRIPT_ID, "statement refused:", s->object.value_or(""),
                    s->fun.value_or(s->property.value_or("")), std::string(e.what()));
     }
   }
 }
 
-Value Player::evalFilmScript(const std::string& text) {
-  try {
-    return scriptHeap_->eval(text, context(), Value(nullptr));
-  } catch (const std::exception& e) {
-    throw ScriptEvalError("ActionScriptEval Errpr: 表达式[" + text + "]执行错误!" + e.what(),
-                          Errors::ERROR_EVAL_ACTIONSCRIPT_ID);
-  }
-}
+Value Player::evalFilmScript(const std::string& text) { return runner_->evalScript(text); }
 
-void Player::runItem(const PlayScriptItemRef& item) {
-  if (!item) throw std::invalid_argument("runItem: no statement");
-  const PlayScriptItem& s = *item;
-  tmpArray.clear();
-  const double d = s.delay;
-  const std::string fun = s.fun.value_or("");
-
-  if (fun == "playSound") {
-    // A voice-over track replaces the statement sounds.
-    if (mAudioPlayer && !mAudioPlayer->dubName().empty()) return;
-    if (mSilent) return;
-  }
-
-  Value args = item->arg();
-  const size_t count = args.length();
-  tmpArray.reserve(count);
-  for (size_t i = 0; i < count; ++i) {
-    Value a = args.at(i);
-    if (isScriptArgument(a)) {
-      const std::string& text = a.str();
-      tmpArray.push_back(evalFilmScript(text.substr(1, text.size() - 2)));
-    } else {
-      tmpArray.push_back(a);
-    }
-  }
-
-  if (logger.isDebugEnabled())
-    logger.debug("<===>", d, textValue(s.variable), textValue(s.object), textValue(s.fun), textValue(s.property),
-                 argumentsValue(tmpArray));
-
-  MxObjectRef target;
-  if (!s.object)
-    target = _movie;
-  else if (*s.object == OBJECT_NAME_CAMERA)
-    target = _camera;
-  else if (*s.object == OBJECT_NAME_SUBTITLE)
-    target = _subtitle;
-  else
-    target = context().get(*s.object).as<MxObject>();
-  if (!target) {
-    tmpArray.clear();
-    return;
-  }
-
-  if (!fun.empty()) {
-    const bool toSubtitle = s.object && *s.object == OBJECT_NAME_SUBTITLE;
-    if (toSubtitle && fun == "play" && !_subtitleVisible) {
-      tmpArray.clear();
-      return;
-    }
-    Value entry = target->getInterface(fun);
-    if (!entry.isMap()) {
-      tmpArray.clear();
-      return;
-    }
-    Value held = s.variable ? context().get(*s.variable) : Value();
-    if (held.truthy() && (fun == "addBundle" || fun == "addBackground" || fun == "addBackgroundImage")) {
-      if (tmpArray.empty()) tmpArray.resize(1);
-      tmpArray[0] = held;
-    }
-    if (!toSubtitle && fun == "play") {
-      if (tmpArray.size() < 5) tmpArray.resize(5);
-      tmpArray[4] = Value(d);
-    }
-    Value func = entry.get("func");
-    Value result = func.isFunction() ? func.call(tmpArray) : Value();
-    tmpArray.clear();
-    if (!s.variable || result.isNullish()) return;
-    if (auto object = result.as<MxObject>()) object->setAlias(*s.variable);
-    if (!context().get(*s.variable).isNullish() || entry.get("type").toString() != REGISTER_TYPE_ADD) return;
-    auto sprite = result.as<MxSprite>();
-    if (!sprite) throw std::invalid_argument("a \"register.add\" method answered no scene object: " + fun);
-    sprite->setConstraintValue(CONSTRAINT_REGISTER_PLAYER, Value(std::static_pointer_cast<Player>(shared_from_this())));
-    dispatchEventWith(EventType::TYPE_RUNTIME_REGISTER, false, result);
-    Value scope = context();
-    scope.set(*s.variable, result);
-    return;
-  }
-
-  if (!s.property) {
-    tmpArray.clear();
-    return;
-  }
-  if (!s.variable) {
-    target->setConstraintValue(*s.property, tmpArray.empty() ? Value() : tmpArray[0]);
-  } else {
-    Value v = target->getConstraintValue(*s.property, Value(nullptr));
-    if (!v.isNullish()) {
-      Value scope = context();
-      scope.set(*s.variable, v);
-    }
-  }
-  tmpArray.clear();
-}
+void Player::runItem(const PlayScriptItemRef& item) { runner_->run(item); }
 
 // ---------------------------------------------------------------- frames and film time
 
@@ -798,12 +636,22 @@ void Player::advanceTime(platform::Event& event) {
   renderAll(event.data().toNumber());
 }
 
-void Player::renderAll(double passedTime) {
-  if (mFreeze || isPublishing()) return;
-  preUpdate(passedTime);
-  update(passedTime);
-  postUpdate(passedTime);
-  draw(passedTime);
+void Player::renderAll(double passedTime) { stepFrame(FrameStep::clock(passedTime)); }
+
+void Player::stepFrame(FrameStep step) {
+  // The clock's frames stand still while paused or while a recorder drives the film.
+  if (!step.isRecorded() && (state_.isFrozen() || isPublishing())) return;
+  const double dt = step.seconds();
+  struct Source {
+    FrameStep::Source& current;
+    FrameStep::Source outer;
+    ~Source() { current = outer; }
+  } source{frameSource_, frameSource_};
+  frameSource_ = step.source();
+  preUpdate(dt);
+  update(dt);
+  postUpdate(dt);
+  draw(dt);
   checkStepLength();
 }
 
@@ -812,7 +660,7 @@ void Player::preUpdate(double passedTime) {
 }
 
 void Player::update(double passedTime) {
-  if (mRunTime) {
+  if (frameRunsFilm()) {
     mCurrentTime += passedTime;
     dispatchNotify(Value::map({{"type", Value(NOTIFY_TYPE_PLAY_RUNNING)}}));
   }
@@ -820,7 +668,7 @@ void Player::update(double passedTime) {
 }
 
 void Player::postUpdate(double passedTime) {
-  if (!mStoped && _movie) _movie->postUpdate(passedTime);
+  if (frameRunsFilm() && _movie) _movie->postUpdate(passedTime);
 }
 
 void Player::draw(double passedTime) {
@@ -872,43 +720,10 @@ void Player::stopSound() {
 }
 
 Value Player::loadSoundList() {
-  Value out = Value::array();
-  auto soundLength = [](const platform::ByteArray& bytes) {
-    return platform::Sound::mp3Length(bytes.vector().data(), bytes.vector().size()) / 1000.0;
-  };
   std::string dub = mAudioPlayer ? mAudioPlayer->dubName() : std::string();
-  if (dub.empty()) {
-    double t = 0;
-    Value current(nullptr);
-    for (int i = 0; i < _execStack->length(); ++i) {
-      PlayScriptItemRef s = _execStack->getItemByIndex(i);
-      if (!s) continue;
-      if (s->isStep()) {
-        if (current.isMap()) current.set("end", Value(current.get("start").toNumber() + s->delay));
-        t += s->delay;
-        current = Value(nullptr);
-      } else if (s->fun && *s->fun == "playSound" && s->arg().length() > 0) {
-        auto bytes = mAssetManager->getSoundByteArray(ResUtils::getDubFullName(s->arg().at(0).toString()));
-        if (!bytes) continue;
-        double length = soundLength(*bytes);
-        current = Value::map({{"alias", textValue(s->object)},
-                              {"data", Value(bytes)},
-                              {"start", Value(t)},
-                              {"end", Value(t + length)},
-                              {"soundLength", Value(length)}});
-        out.push(current);
-      }
-    }
-    return out;
-  }
-  auto bytes = mAssetManager->getSoundByteArray(ResUtils::getDubFullName(dub));
-  if (!bytes) return out;
+  if (dub.empty()) return FilmSoundList::statementSounds(*_execStack, *mAssetManager);
   auto s = scene();
-  out.push(Value::map({{"alias", s ? textValue(s->alias()) : Value(nullptr)},
-                       {"data", Value(bytes)},
-                       {"start", Value(0)},
-                       {"end", Value(soundLength(*bytes))}}));
-  return out;
+  return FilmSoundList::voiceOver(dub, *mAssetManager, s ? textValue(s->alias()) : Value(nullptr));
 }
 
 // ---------------------------------------------------------------- stage effects
@@ -1000,14 +815,7 @@ void Player::stopRecordVideo() {
 
 bool Player::renderManual(double recordFrameRate) {
   if (!_movie) return false;
-  const double dt = recordFrameRate;
-  _movie->preUpdate(dt);
-  _movie->update(dt);
-  _movie->postUpdate(dt);
-  _movie->draw(dt);
-  mCurrentTime += dt;
-  dispatchNotify(Value::map({{"type", Value(NOTIFY_TYPE_PLAY_RUNNING)}}));
-  checkStepLength();
+  stepFrame(FrameStep::recorded(recordFrameRate));
   return true;
 }
 

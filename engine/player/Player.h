@@ -1,12 +1,17 @@
 #pragma once
-// The engine view that shows and plays one film.
+// The engine view that plays one film step by step.
 //
-// A player owns its asset manager, the loaded screenplay, the parsed play
-// script with the list of all its statements, the film root (Movie) with its
-// camera and subtitle, the audio player and, while a film is recorded, the
-// recorder it was handed. loadRemote downloads a film with every material it
-// names ("load.begin", then "load.error", or the film root built and
-// "load.complete" 100 ms later); the screen then plays it.
+// Its one job is the step engine: which step runs, when it ends and what
+// follows, with film time. The rest it hands to classes of their own and
+// keeps only their public names: the statement runner and the film's script
+// heap (StatementRunner), the stage a step record describes (StepStage),
+// the film's sound list for export (FilmSoundList), the screenplay and its
+// materials (Screenplay, AssetManager), the film root with its camera and
+// subtitle (Movie), the sound tracks (AudioPlayer) and, while a film is
+// recorded, the recorder it was handed (IVideoHelper). loadRemote downloads
+// a film with every material it names ("load.begin", then "load.error", or
+// the film root built and "load.complete" 100 ms later); the screen then
+// plays it.
 //
 // Steps. The statements are divided into steps, each starting with a step
 // statement ("S") that carries the step record. Entering a step stops what
@@ -21,16 +26,23 @@
 // {"type": "play.running"} on every advance.
 //
 // Statements reach scene objects only through their registered script
-// methods. Script text in a film (its script section and "{...}" arguments)
-// is downloaded code: it runs in a script heap of this player's own that sees
-// only the film's scope (the view's context: "Player", "Camera", "Subtitle",
-// the objects statements created and the section's functions), bounded in
-// run time and memory. A statement whose script text or call fails is
-// skipped with a logged error, and play goes on.
+// methods (StatementRunner). Script text in a film (its script section and
+// "{...}" arguments) is downloaded code: it runs in a heap of this player's
+// own that sees only the film's scope (the view's context: "Player",
+// "Camera", "Subtitle", the objects statements created and the section's
+// functions), bounded in run time and memory. A statement whose script text
+// or call fails is skipped with a logged error, and play goes on.
 //
-// Frames: advanceTime runs the four phases of the film root with the passed
-// seconds unless the player is frozen (pause) or a recorder is recording;
-// the recorder drives renderManual instead.
+// Where the step engine is (stopped, running a step, waiting for its end,
+// ended, paused) is one StepEngineState, changed only through its
+// transition function.
+//
+// Frames: stepFrame is the one frame path. advanceTime gives it the scene
+// graph's passed seconds (skipped while paused or recorded), renderManual a
+// recorder's fixed step (FilmFrameRate); both run the four phases of the
+// film root, move film time and end steps the same way, so a recording
+// holds what the player plays. Film time runs while playing, and always
+// under a recorder.
 //
 // Made with std::make_shared; callbacks it hands out are bound weakly to it.
 // The film's context map names the player itself ("Player") and the objects
@@ -49,16 +61,17 @@
 #include "engine/foundation/Listeners.h"
 #include "engine/layout/Group.h"
 #include "engine/model/JsonField.h"
+#include "engine/player/FrameStep.h"
 #include "engine/player/IVideoHelper.h"
 #include "engine/player/PlayScript.h"
 #include "engine/player/PlayScriptItem.h"
 #include "engine/player/ScriptItems.h"
+#include "engine/player/StepEngineState.h"
 #include "platform/core/ByteArray.h"
 #include "platform/core/Value.h"
 
 namespace platform {
 class GlowFilter;
-class ScriptHeap;
 class Texture;
 }  // namespace platform
 
@@ -76,6 +89,7 @@ class MxScene;
 class MxSprite;
 class MxSubtitle;
 class Screenplay;
+class StatementRunner;
 
 class Player : public Group {
   PLATFORM_OBJECT(Player)
@@ -139,7 +153,8 @@ class Player : public Group {
   virtual void gotoAndStop(int p);
   virtual void pause();
   virtual void resume();
-  virtual bool isPlaying() const { return !mStoped; }
+  virtual bool isPlaying() const { return state_.isPlaying(); }
+  const StepEngineState& stepState() const { return state_; }
   virtual bool isPreview() const { return mIsPreview; }
   int currentStep() const { return mCurrentStep; }
   int targetStep() const { return mTargetStep; }
@@ -168,7 +183,9 @@ class Player : public Group {
   void onStepComplete(platform::Event& event);
   const std::shared_ptr<ScriptItems>& currentStack() const { return mCurrentStack; }
 
-  // Frame loop and film time.
+  // Frame loop and film time. stepFrame runs one frame from either source;
+  // renderAll is the clock's frame, renderManual the recorder's.
+  void stepFrame(FrameStep step);
   virtual void renderAll(double passedTime);
   virtual void preUpdate(double passedTime);
   virtual void update(double passedTime);
@@ -258,7 +275,6 @@ class Player : public Group {
   std::shared_ptr<ScriptItems> _execStack;
   std::vector<int> _steps;
   std::shared_ptr<ScriptItems> mCurrentStack;
-  platform::ValueList tmpArray;
   std::shared_ptr<Movie> _movie;
   std::shared_ptr<MxCamera> _camera;
   std::shared_ptr<MxSubtitle> _subtitle;
@@ -276,13 +292,9 @@ class Player : public Group {
   std::shared_ptr<platform::GlowFilter> mSelectedFilter;
   int mCurrentStep = -1;
   int mTargetStep = 0;
-  bool mStoped = true;
-  bool mRunTime = false;
-  bool mFreeze = false;
+  // Whether play runs only up to a chosen step (gotoStep, playTo).
   bool mIsPreview = false;
   bool mSilent = false;
-  bool oldStop = true;
-  bool oldPreview = false;
   Listeners mStepOverListeners;
   Listeners mStepStartListeners;
   Listeners mPlayStopListeners;
@@ -295,8 +307,18 @@ class Player : public Group {
   double mFlashResolution = 0.5;
 
  private:
-  // The heap of the film's script text (its own, never the engine's).
-  std::unique_ptr<platform::ScriptHeap> scriptHeap_;
+  // Stops play (sound, phase, play-stop listeners) into Stopped, or Ended
+  // when the target step has ended; nothing when play does not run.
+  void stopPlay(StepEngineState::Phase phase);
+  // Whether this frame moves film time and runs postUpdate: while playing,
+  // and in every recorded frame.
+  bool frameRunsFilm() const { return state_.isPlaying() || frameSource_ == FrameStep::Source::Recorder; }
+
+  StepEngineState state_;
+  // The source of the frame being run (the clock outside stepFrame).
+  FrameStep::Source frameSource_ = FrameStep::Source::Clock;
+  // Runs the film's statements and owns the heap of its script text.
+  std::unique_ptr<StatementRunner> runner_;
   // Steps of length 0 met while stepping are taken one after another, not
   // nested, so a film of many such steps cannot exhaust the stack.
   bool draining_ = false;

@@ -96,7 +96,13 @@ void ScreenplayText::readValues(const Value& line2) {
   Value v = line2.get("__C_VERSION");
   version = v.isUndefined() ? std::string(kVersionCreate) : v.toString();
   double d = line2.get("__DURATION").toNumber();
-  duration = std::isnan(d) ? 0 : d;
+  if (std::isnan(d)) d = 0;
+  // The length lays out the film's export and its sound: a text that claims
+  // an infinite, huge or negative one is not a film.
+  if (!std::isfinite(d) || d < 0 || d > MAX_DURATION)
+    throw ScreenplayFormatError("line 2 declares a film length of " + Value(d).toString() +
+                                " s, outside 0.." + Value(MAX_DURATION).toString() + " s");
+  duration = d;
   dub = soundId(line2.get("__SOUND_DUB"));
   bgMusic = soundId(line2.get("__BG_MUSIC"));
 

@@ -31,6 +31,9 @@ class ScreenplayText {
   static constexpr double DEFAULT_STAGE_WIDTH = 854;
   static constexpr double DEFAULT_STAGE_HEIGHT = 480;
   static constexpr double DEFAULT_STAGE_PIXEL = 600;
+  // The longest film length a text may declare, in seconds (one day): a
+  // longer, negative or non-finite "__DURATION" is refused.
+  static constexpr double MAX_DURATION = 24 * 3600;
 
   // Action ids of line 1, from the last to the first: the order in which
   // they are added to the source list.
@@ -54,7 +57,9 @@ class ScreenplayText {
   // Ids dropped because they are not material ids (for the log).
   std::vector<std::string> refused;
 
-  // Throws ScreenplayFormatError when line 2 is not a JSON object.
+  // Throws ScreenplayFormatError when line 2 is not a JSON object or
+  // declares a length that is not a film length (see MAX_DURATION); a
+  // missing or non-numeric length reads as 0.
   static ScreenplayText parse(std::string_view text);
 
  private:

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "engine/foundation/StringUtil.h"
-#include "engine/model/JsonField.h"
+#include "engine/model/RecordTable.h"
 
 namespace tarvine {
 
@@ -27,48 +27,53 @@ void StepBundleInfo::setSecondAnimArg(const Value& values) {
   assignArgs(_secondAnimArg, values);
 }
 
+const RecordTable& StepBundleInfo::fieldTable() {
+  using B = StepBundleInfo;
+  // The action lists keep their identity: read and copied through the setters.
+  auto args = [](const char* name, Value B::*m, const char* key, void (B::*setter)(const Value&)) {
+    return RecordField::field(name, m)
+        .key(key)
+        .readWith([setter](platform::Object& o, const Value& v) { (static_cast<B&>(o).*setter)(v); })
+        .copyWith([m, setter](platform::Object& to, const platform::Object& from) {
+          (static_cast<B&>(to).*setter)(static_cast<const B&>(from).*m);
+        })
+        .hidden();
+  };
+  static const RecordTable table(  //
+      "StepBundleInfo", {
+                            RecordField::field("id", &B::id).key("i"),
+                            RecordField::field("alias", &B::alias).key("a"),
+                            RecordField::field("x", &B::x),
+                            RecordField::field("y", &B::y),
+                            RecordField::field("z", &B::z),
+                            RecordField::field("scale", &B::scale).key("s"),
+                            RecordField::field("facing", &B::facing).key("f"),
+                            args("mainAnimArg", &B::_mainAnimArg, "ai", &B::setMainAnimArg),
+                            args("secondAnimArg", &B::_secondAnimArg, "ais", &B::setSecondAnimArg),
+                            RecordField::field("owner", &B::owner).key("o"),
+                            // A copy keeps its own type.
+                            RecordField::field("type", &B::type).key("t").notCopied(),
+                        });
+  return table;
+}
+
+const platform::ClassInfo& StepBundleInfo::staticClassInfo() {
+  static const platform::ClassInfo info =
+      fieldTable().classInfo("StepBundleInfo", &platform::Object::staticClassInfo());
+  return info;
+}
+
 StepBundleInfo& StepBundleInfo::copyJSON(const Value& o) {
-  JsonField::require(o, "StepBundleInfo");
-  id = JsonField::text(o.get("i"));
-  alias = JsonField::text(o.get("a"));
-  owner = JsonField::text(o.get("o"));
-  x = o.get("x").toNumber();
-  y = o.get("y").toNumber();
-  z = o.get("z").toNumber();
-  scale = o.get("s").toNumber();
-  facing = o.get("f").toInt32();
-  type = o.get("t").toInt32();
-  setMainAnimArg(o.get("ai"));
-  setSecondAnimArg(o.get("ais"));
+  fieldTable().read(*this, o);
   return *this;
 }
 
 Value StepBundleInfo::toJSON() const {
-  return Value::map({{"i", JsonField::toValue(id)},
-                     {"a", JsonField::toValue(alias)},
-                     {"x", x},
-                     {"y", y},
-                     {"z", z},
-                     {"s", scale},
-                     {"f", facing},
-                     {"ai", _mainAnimArg},
-                     {"ais", _secondAnimArg},
-                     {"o", JsonField::toValue(owner)},
-                     {"t", type}});
+  return fieldTable().write(*this);
 }
 
 StepBundleInfo& StepBundleInfo::copyFrom(const StepBundleInfo& other) {
-  if (&other == this) return *this;
-  id = other.id;
-  alias = other.alias;
-  x = other.x;
-  y = other.y;
-  z = other.z;
-  scale = other.scale;
-  facing = other.facing;
-  setMainAnimArg(other._mainAnimArg);
-  setSecondAnimArg(other._secondAnimArg);
-  owner = other.owner;
+  fieldTable().copy(*this, other);
   return *this;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // One character or prop in a scene of a step: material id, alias, position,
-// scale, facing, the argument lists of its actions, owner and type.
-// JSON keys: "i", "a", "x", "y", "z", "s", "f", "ai", "ais", "o", "t".
+// scale, facing, the argument lists of its actions, owner and type. The
+// stored fields are the rows of fieldTable() (JSON keys "i", "a", "x", "y",
+// "z", "s", "f", "ai", "ais", "o", "t"); reading, writing and copying run
+// over them.
 
 #include <limits>
 #include <memory>
@@ -9,14 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Object.h"
 #include "platform/core/Value.h"
 
 namespace tarvine {
 
+class RecordTable;
 class StepBundleInfo;
 using StepBundleList = std::vector<std::shared_ptr<StepBundleInfo>>;
 
-class StepBundleInfo {
+class StepBundleInfo : public platform::Object {
+  PLATFORM_OBJECT(StepBundleInfo)
+
  public:
   std::optional<std::string> id;
   std::optional<std::string> alias;
@@ -31,6 +37,8 @@ class StepBundleInfo {
   StepBundleInfo() = default;
   StepBundleInfo(const StepBundleInfo&) = delete;
   StepBundleInfo& operator=(const StepBundleInfo&) = delete;
+
+  static const RecordTable& fieldTable();
 
   // Fills the record from a parsed JSON object: texts null and numbers NaN
   // when absent, facing and type 0; an absent "ai"/"ais" leaves that list as

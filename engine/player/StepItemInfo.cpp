@@ -1,18 +1,10 @@
 #include "engine/player/StepItemInfo.h"
 
-#include "engine/model/JsonField.h"
+#include "engine/model/RecordTable.h"
 
 namespace tarvine {
 
 using platform::Value;
-
-const platform::ClassInfo& StepItemInfo::staticClassInfo() {
-  static const auto info =
-      platform::ClassBuilder<StepItemInfo>("StepItemInfo", &Object::staticClassInfo())
-          .method("toJSON", [](StepItemInfo& s, const platform::ValueList&) { return s.toJSON(); })
-          .build();
-  return info;
-}
 
 namespace {
 
@@ -31,22 +23,47 @@ void copyScenes(StepSceneList& own, const StepSceneList& list) {
   own = std::move(copies);
 }
 
-void appendScenes(StepSceneList& own, const Value& list) {
-  if (!list.isArray()) return;
-  for (const auto& element : *list.list()) {
-    auto scene = std::make_shared<StepSceneInfo>();
-    scene->copyJSON(element);
-    own.push_back(std::move(scene));
-  }
-}
-
-Value scenesJson(const StepSceneList& list) {
-  Value out = Value::array();
-  for (const auto& s : list) out.push(s->toJSON());
-  return out;
-}
-
 }  // namespace
+
+const RecordTable& StepItemInfo::fieldTable() {
+  using I = StepItemInfo;
+  // The two cameras are never null and keep their identity: read, written
+  // and copied through their own tables.
+  auto camera = [](const char* name, const char* key, std::shared_ptr<StepCameraInfo> I::*m) {
+    return RecordField::custom(name, nullptr)
+        .key(key)
+        .readWith([m](platform::Object& o, const Value& v) { (static_cast<I&>(o).*m)->copyJSON(v); })
+        .writeWith([m](const platform::Object& o) { return (static_cast<const I&>(o).*m)->toJSON(); })
+        .copyWith([m](platform::Object& to, const platform::Object& from) {
+          (static_cast<I&>(to).*m)->copyFrom(*(static_cast<const I&>(from).*m));
+        });
+  };
+  static const RecordTable table(  //
+      "StepItemInfo",
+      {
+          RecordField::field("alias", &I::alias).key("a").omitEmpty().emptyTextIsEmpty(),
+          RecordField::field("status", &I::status).key("s"),
+          camera("camera", "c", &I::camera),
+          camera("snapshotCamera", "sc", &I::snapshotCamera),
+          RecordField::records("scenes", &I::scenes, &StepSceneInfo::copyJSON, &StepSceneInfo::clone)
+              .key("r"),
+          RecordField::records("snapshotScenes", &I::snapshotScenes, &StepSceneInfo::copyJSON,
+                               &StepSceneInfo::clone)
+              .key("sr"),
+          // A working value of the editor: copyFrom takes it, a clone starts at 0.
+          RecordField::field("duration", &I::duration).notStored().notCopied(),
+      });
+  return table;
+}
+
+const platform::ClassInfo& StepItemInfo::staticClassInfo() {
+  static const auto info =
+      platform::ClassBuilder<StepItemInfo>(
+          fieldTable().classInfo("StepItemInfo", &platform::Object::staticClassInfo()))
+          .method("toJSON", [](StepItemInfo& s, const platform::ValueList&) { return s.toJSON(); })
+          .build();
+  return info;
+}
 
 std::shared_ptr<StepSceneInfo> StepItemInfo::getSceneInfoByAlias(const std::optional<std::string>& a) const {
   return sceneByAlias(scenes, a);
@@ -101,45 +118,22 @@ void StepItemInfo::snapshotCameraCopyFrom(const std::shared_ptr<StepCameraInfo>&
 
 void StepItemInfo::copyFrom(const std::shared_ptr<const StepItemInfo>& other) {
   if (!other || other.get() == this) return;
-  alias = other->alias;
-  status = other->status;
+  fieldTable().copy(*this, *other);
   duration = other->duration;
-  cameraCopyFrom(other->camera);
-  scenesCopyFrom(other->scenes);
-  snapshotCameraCopyFrom(other->snapshotCamera);
-  snapshotScenesCopyFrom(other->snapshotScenes);
 }
 
 StepItemInfo& StepItemInfo::copyJSON(const Value& o) {
-  JsonField::require(o, "StepItemInfo");
-  alias = JsonField::text(o.get("a"));
-  status = o.get("s").toInt32();
-  camera->copyJSON(o.get("c"));
-  snapshotCamera->copyJSON(o.get("sc"));
-  appendScenes(scenes, o.get("r"));
-  appendScenes(snapshotScenes, o.get("sr"));
+  fieldTable().read(*this, o);
   return *this;
 }
 
 Value StepItemInfo::toJSON() const {
-  Value out = Value::map();
-  if (alias && !alias->empty()) out.set("a", *alias);
-  out.set("s", status);
-  out.set("c", camera->toJSON());
-  out.set("sc", snapshotCamera->toJSON());
-  out.set("r", scenesJson(scenes));
-  out.set("sr", scenesJson(snapshotScenes));
-  return out;
+  return fieldTable().write(*this);
 }
 
 std::shared_ptr<StepItemInfo> StepItemInfo::clone() const {
   auto copy = std::make_shared<StepItemInfo>();
-  copy->alias = alias;
-  copy->status = status;
-  copy->camera = camera->clone();
-  copy->snapshotCamera = snapshotCamera->clone();
-  copyScenes(copy->scenes, scenes);
-  copyScenes(copy->snapshotScenes, snapshotScenes);
+  fieldTable().copy(*copy, *this);
   return copy;
 }
 

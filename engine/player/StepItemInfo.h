@@ -2,7 +2,9 @@
 // One step of a film: the stage it starts from (camera and scenes, rebuilt by
 // the player before the step runs) and the snapshot of the stage at the end of
 // the step before (kept by the editor).
-// JSON keys: "a" (only when the alias is not empty), "s", "c", "sc", "r", "sr".
+// The stored fields are the rows of fieldTable() (JSON keys "a", only when
+// the alias is not empty, "s", "c", "sc", "r", "sr"); reading, writing and
+// copying run over them.
 //
 // A step record travels as the single argument of a step statement, so it is
 // a reflected object that a platform::Value can hold; its "toJSON" method is
@@ -17,6 +19,8 @@
 #include "platform/core/Object.h"
 
 namespace tarvine {
+
+class RecordTable;
 
 class StepItemInfo : public platform::Object {
   PLATFORM_OBJECT(StepItemInfo)
@@ -42,6 +46,8 @@ class StepItemInfo : public platform::Object {
   StepItemInfo() = default;
   StepItemInfo(const StepItemInfo&) = delete;
   StepItemInfo& operator=(const StepItemInfo&) = delete;
+
+  static const RecordTable& fieldTable();
 
   // The first scene of scenes (or snapshotScenes) with that alias, or null.
   std::shared_ptr<StepSceneInfo> getSceneInfoByAlias(const std::optional<std::string>& sceneAlias) const;

@@ -2,42 +2,44 @@
 
 #include <algorithm>
 
-#include "engine/model/JsonField.h"
+#include "engine/model/RecordTable.h"
 
 namespace tarvine {
 
 using platform::Value;
 
+const RecordTable& StepSceneInfo::fieldTable() {
+  using S = StepSceneInfo;
+  static const RecordTable table(  //
+      "StepSceneInfo",
+      {
+          RecordField::field("alias", &S::alias).key("a"),
+          RecordField::field("color", &S::color).key("c"),
+          RecordField::field("id", &S::id).key("i"),
+          RecordField::records("bundles", &S::bundles, &StepBundleInfo::copyJSON, &StepBundleInfo::clone)
+              .key("b"),
+      });
+  return table;
+}
+
+const platform::ClassInfo& StepSceneInfo::staticClassInfo() {
+  static const platform::ClassInfo info =
+      fieldTable().classInfo("StepSceneInfo", &platform::Object::staticClassInfo());
+  return info;
+}
+
 StepSceneInfo& StepSceneInfo::copyJSON(const Value& o) {
-  JsonField::require(o, "StepSceneInfo");
-  alias = JsonField::text(o.get("a"));
-  color = o.get("c").toUint32();
-  id = JsonField::text(o.get("i"));
-  Value list = o.get("b");
-  if (list.isArray()) {
-    for (const auto& element : *list.list()) {
-      auto bundle = std::make_shared<StepBundleInfo>();
-      bundle->copyJSON(element);
-      bundles.push_back(std::move(bundle));
-    }
-  }
+  fieldTable().read(*this, o);
   return *this;
 }
 
 Value StepSceneInfo::toJSON() const {
-  Value list = Value::array();
-  for (const auto& b : bundles) list.push(b->toJSON());
-  return Value::map(
-      {{"a", JsonField::toValue(alias)}, {"c", color}, {"i", JsonField::toValue(id)}, {"b", list}});
+  return fieldTable().write(*this);
 }
 
 std::shared_ptr<StepSceneInfo> StepSceneInfo::clone() const {
   auto copy = std::make_shared<StepSceneInfo>();
-  copy->alias = alias;
-  copy->color = color;
-  copy->id = id;
-  copy->bundles.reserve(bundles.size());
-  for (const auto& b : bundles) copy->bundles.push_back(b->clone());
+  fieldTable().copy(*copy, *this);
   return copy;
 }
 

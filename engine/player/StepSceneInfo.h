@@ -1,6 +1,7 @@
 #pragma once
 // One scene of a step: alias, background colour, scene-template id and the
-// characters in it. JSON keys: "a", "c", "i", "b".
+// characters in it. The stored fields are the rows of fieldTable() (JSON
+// keys "a", "c", "i", "b"); reading, writing and cloning run over them.
 
 #include <cstdint>
 #include <memory>
@@ -9,19 +10,29 @@
 #include <vector>
 
 #include "engine/player/StepBundleInfo.h"
+#include "platform/core/Object.h"
 #include "platform/core/Value.h"
 
 namespace tarvine {
 
+class RecordTable;
 class StepSceneInfo;
 using StepSceneList = std::vector<std::shared_ptr<StepSceneInfo>>;
 
-class StepSceneInfo {
+class StepSceneInfo : public platform::Object {
+  PLATFORM_OBJECT(StepSceneInfo)
+
  public:
   std::optional<std::string> alias;
   uint32_t color = 0;
   std::optional<std::string> id;
   StepBundleList bundles;
+
+  StepSceneInfo() = default;
+  StepSceneInfo(const StepSceneInfo&) = delete;
+  StepSceneInfo& operator=(const StepSceneInfo&) = delete;
+
+  static const RecordTable& fieldTable();
 
   // Fills alias, colour (as uint32, wrapping) and id, and appends one new
   // character per element of "b" (the list is not emptied first). Throws

@@ -114,8 +114,15 @@ std::vector<Step> story() {
       {4,
        close,
        {b1(45, walk()), b2(180, lift())},
-       {subtitle("再见"), moveCamera(home, 4), call(nullptr, "finality", Value::array())}},
+       {subtitle("再见"), moveCamera(home, 4)}},
   };
+}
+
+// The stage the film ends on: where the last step's moves leave it.
+Step closing() {
+  const Camera home{0, 0, SAMPLE_CAMERA_Z};
+  const std::vector<Step> steps = story();
+  return {0, home, steps.back().cast, {call(nullptr, "finality", Value::array())}};
 }
 
 std::shared_ptr<StepSceneInfo> sceneOf(const Step& step) {
@@ -148,13 +155,17 @@ void placeCamera(tarvine::StepCameraInfo& camera, Camera at) {
 }
 
 // The statements of the whole film: per step its step statement (delayed by
-// the length of the step before), then its own statements.
+// the length of the step before), then its own statements. A step's length
+// is carried by the step statement after it, so the film closes, as every
+// film the editor writes, with an empty step that the last step's length
+// leads to: the film ends where that step starts.
 std::vector<PlayScriptItemRef> statements() {
   std::vector<Step> steps = story();
+  steps.push_back(closing());
   std::vector<PlayScriptItemRef> out;
   for (size_t i = 0; i < steps.size(); ++i) {
     auto record = std::make_shared<StepItemInfo>();
-    record->status = StepItemInfo::STATUS_NORMAL;
+    record->status = i + 1 < steps.size() ? StepItemInfo::STATUS_NORMAL : StepItemInfo::STATUS_NONE;
     placeCamera(*record->camera, steps[i].start);
     record->scenes.push_back(sceneOf(steps[i]));
     if (i > 0) {

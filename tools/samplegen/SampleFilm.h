@@ -1,7 +1,7 @@
 #pragma once
 // The sample film: a screenplay written by the engine's own Screenplay and
 // PlayScriptWriter, stored in the download form that the film service
-// serves. Six steps, 20 seconds: the scene template's scene with both
+// serves. Six steps and the empty step that closes the film, 20 seconds: the scene template's scene with both
 // characters (each at two facings) and the prop, the looped walk, the final
 // lift holding the prop, camera moves (one of them the sample camera move),
 // subtitles, the background music and the voice-over.

@@ -51,7 +51,8 @@ inline constexpr double CAMERA_MOVE_DURATION = 2;
 // focal / (z - focal), so twice the focal distance shows it at its own size.
 inline constexpr double SAMPLE_CAMERA_FOCAL = 10;
 inline constexpr double SAMPLE_CAMERA_Z = 2 * SAMPLE_CAMERA_FOCAL;
-inline constexpr int FILM_STEPS = 6;
+// The film's steps, the empty closing step included.
+inline constexpr int FILM_STEPS = 7;
 inline constexpr double FILM_SECONDS = 20;
 
 // The material folder of an id under a root, as the loaders build it.

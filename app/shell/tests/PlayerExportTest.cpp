@@ -216,6 +216,9 @@ TEST_F(PlayerExportTest, TheSampleFilmExportsThroughThePlayer) {
   ASSERT_FALSE(progress.empty());
   EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
   EXPECT_NEAR(progress.back(), std::round(100 * recorded / player->totalTime()), 1);
+  // The whole film is recorded: to its stated length, with progress at 100 %.
+  EXPECT_NEAR(recorded, player->totalTime(), 1.0 / 12 + 1e-9);
+  EXPECT_EQ(progress.back(), 100);
 
   const VideoProbe::Info info = VideoProbe::probe(path);
   expectExportFormat(info);

@@ -110,8 +110,9 @@ TEST_F(PlayerLoadTest, TheSampleFilmPlaysEveryStepToItsEndUnderTheManualClock) {
   for (int i = 0; i < sg::FILM_STEPS; ++i)
     EXPECT_NEAR(entered[static_cast<size_t>(i)], player->calcStepFireTime(i), 0.1) << "step " << i;
   EXPECT_GT(trace.count("notify:play.running"), 100u);
-  // Film time reached at least the start of the last step.
+  // Film time ran to the start of the closing step, the film's stated length.
   EXPECT_GE(player->currentTime(), player->calcStepFireTime(sg::FILM_STEPS - 1));
+  EXPECT_NEAR(player->currentTime(), sg::FILM_SECONDS, 0.1);
   // Sound stops with the film.
   EXPECT_FALSE(audio->dubChannel());
   EXPECT_FALSE(audio->bgMusicChannel());

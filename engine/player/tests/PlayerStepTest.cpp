@@ -367,4 +367,57 @@ TEST_F(PlayerStepTest, AFilmThatDrivesItsOwnPlayerCannotRecurseWithoutEndOrPullT
   EXPECT_EQ(player->movie(), nullptr);
 }
 
+TEST_F(PlayerStepTest, TheStepEngineNamesWhereItIs) {
+  using Phase = tarvine::StepEngineState::Phase;
+  buildFilm(film({step(0), call("Camera", "moveTo", Value::array({0.1, 0, 0, 1}), 0), step(2), step(2)}));
+  EXPECT_EQ(player->stepState().phase(), Phase::Stopped);
+  player->gotoAndPlay();
+  EXPECT_EQ(player->stepState().phase(), Phase::WaitingStepEnd) << "the step's statements have run";
+  player->pause();
+  EXPECT_EQ(player->stepState().phase(), Phase::Paused);
+  frames(300);
+  EXPECT_EQ(player->stepState().phase(), Phase::Paused);
+  player->resume();
+  EXPECT_EQ(player->stepState().phase(), Phase::WaitingStepEnd);
+  frames(1200);
+  EXPECT_EQ(player->currentStep(), 1);
+  frames(2100);
+  EXPECT_EQ(player->currentStep(), 2);
+  EXPECT_EQ(player->stepState().phase(), Phase::Ended) << "the last step ended play by itself";
+  player->gotoAndStop(0);
+  EXPECT_EQ(player->stepState().phase(), Phase::Stopped);
+  player->pause();
+  player->gotoAndStop(1);
+  EXPECT_EQ(player->stepState().phase(), Phase::Stopped) << "showing a step unfreezes";
+}
+
+// A recorder's frames and the clock's frames are one path: the same frames
+// move film time and enter steps at the same moments; only the frame in
+// which play ends differs, as a recorded frame always moves film time.
+TEST_F(PlayerStepTest, PlayedAndRecordedFramesMoveTheFilmAlike) {
+  buildFilm(film({step(0), call("Camera", "moveTo", Value::array({0.1, 0, 0, 0.5}), 0), step(1),
+                  call("Camera", "moveTo", Value::array({0, 0, 0, 0.5}), 0), step(1)}));
+  auto run = [this](auto frame) {
+    std::vector<std::pair<int, double>> seen;
+    player->gotoAndPlay();
+    for (int i = 0; i < 96 && player->isPlaying(); ++i) {
+      frame();
+      seen.emplace_back(player->currentStep(), player->currentTime());
+    }
+    EXPECT_FALSE(player->isPlaying());
+    return seen;
+  };
+  const double tick = tarvine::FilmFrameRate::kTickSeconds;
+  auto played = run([&] { player->renderAll(tick); });
+  auto recorded = run([&] { EXPECT_TRUE(player->renderManual(tick)); });
+  ASSERT_FALSE(played.empty());
+  ASSERT_EQ(recorded.size(), played.size());
+  EXPECT_EQ(played.back().first, 2);
+  EXPECT_DOUBLE_EQ(played.back().second, 2) << "film time is the last step's fire time when play ends";
+  EXPECT_DOUBLE_EQ(recorded.back().second, 2 + tick);
+  played.pop_back();
+  recorded.pop_back();
+  EXPECT_EQ(recorded, played);
+}
+
 }  // namespace

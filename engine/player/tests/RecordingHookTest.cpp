@@ -251,16 +251,18 @@ TEST_F(RecordingHookTest, TheSampleFilmRecordsToItsEnd) {
   std::vector<std::string> expected;
   for (int i = 0; i < sg::FILM_STEPS; ++i) expected.push_back("notify.step.selected:" + std::to_string(i));
   EXPECT_EQ(steps, expected);
-  // The last step ends with its actions: film time ran from 0 past the
-  // last step's start, and the recording lasted as long as the film time.
-  EXPECT_GE(player->currentTime(), player->calcStepFireTime(sg::FILM_STEPS - 1));
-  EXPECT_LE(player->currentTime(), sg::FILM_SECONDS + 1);
+  // The film ends where its closing step starts: film time ran the film's
+  // whole stated length (to within one frame), and the recording lasted as
+  // long as the film time.
+  EXPECT_DOUBLE_EQ(player->calcStepFireTime(sg::FILM_STEPS - 1), sg::FILM_SECONDS);
+  EXPECT_NEAR(player->currentTime(), sg::FILM_SECONDS, 1.0 / 24 + 1e-9);
   EXPECT_NEAR(player->currentTime(), recorder->ticks / 24.0, 1.0 / 24 + 1e-9);
   EXPECT_EQ(static_cast<int>(recorder->pictures.size()), recorder->ticks / 2);
   EXPECT_EQ(count(Player::NOTIFY_TYPE_PLAY_RUNNING), recorder->ticks);
   ASSERT_EQ(progress->size(), recorder->pictures.size());
   EXPECT_TRUE(std::is_sorted(progress->begin(), progress->end()));
   EXPECT_NEAR(progress->back(), 100 * player->currentTime() / sg::FILM_SECONDS, 1e-9);
+  EXPECT_NEAR(progress->back(), 100, 100.0 * 2 / 24 / sg::FILM_SECONDS + 1e-9);
   // Every picture is a JPEG of the film's frame at the width asked.
   auto first = platform::JPEGCodec::decode(*recorder->pictures.front());
   EXPECT_EQ(first->width(), 160);
@@ -282,7 +284,7 @@ TEST_F(RecordingHookTest, TheSampleFilmRecordsToItsEnd) {
 }
 
 // Frames Snapshot takes while the sample film is recorded: one in each step
-// that lasts (the last one ends as it starts, with its finality), with the
+// that lasts (the closing one ends as it starts, with its finality), with the
 // cast drawn (not only the scene colour and the subtitle), each
 // matching its reference picture. References are written only when missing
 // and ANIMORA_UPDATE_REFERENCES is set.

@@ -95,5 +95,39 @@ TEST(ScreenplayText, RefusesBadLineTwoAndDropsIdsThatAreNotMaterialIds) {
   EXPECT_EQ(t.refused, (std::vector<std::string>{"20 1", "../etc/passwd"}));
 }
 
+// A declared length that no film has is refused where the text is read; a
+// missing or non-numeric one reads as 0, any length of a real film is kept.
+TEST(ScreenplayText, RefusesADeclaredLengthThatIsNoFilmLength) {
+  struct Case {
+    const char* duration;
+    bool refused;
+    double kept;
+  };
+  const Case cases[] = {
+      {R"("Infinity")", true, 0},
+      {R"("-Infinity")", true, 0},
+      {"1e400", true, 0},
+      {"1e300", true, 0},
+      {"120000", true, 0},
+      {"86400.5", true, 0},
+      {"-1", true, 0},
+      {R"("NaN")", false, 0},
+      {"null", false, 0},
+      {R"("long")", false, 0},
+      {"0", false, 0},
+      {"20", false, 20},
+      {"301.5", false, 301.5},
+      {"86400", false, 86400},
+  };
+  for (const Case& c : cases) {
+    std::string text = std::string("\n{\"__DURATION\":") + c.duration + "}\nS={};";
+    if (c.refused) {
+      EXPECT_THROW(ScreenplayText::parse(text), ScreenplayFormatError) << c.duration;
+    } else {
+      EXPECT_EQ(ScreenplayText::parse(text).duration, c.kept) << c.duration;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tarvine

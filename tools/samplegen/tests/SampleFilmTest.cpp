@@ -93,8 +93,12 @@ TEST(SampleFilmTest, TheScriptUsesEverySampleMaterialOverItsSteps) {
   EXPECT_EQ(facings[sg::CHARACTER_IDS[1]].size(), 2u);
   EXPECT_EQ(facings[sg::PROP_ID].size(), 1u);
   EXPECT_TRUE(looped && final && cameraMove && subtitle);
-  // The step lengths before the last one, plus the last step's own 4 s move.
-  EXPECT_EQ(length + 4, sg::FILM_SECONDS);
+  // The film ends where its closing step starts: the sum of the step
+  // lengths is the film's stated length.
+  EXPECT_EQ(length, sg::FILM_SECONDS);
+  auto closing = script.loadStack()->at(static_cast<size_t>(script.steps().back()));
+  EXPECT_EQ(closing->arg().at(0).as<tarvine::StepItemInfo>()->status, tarvine::StepItemInfo::STATUS_NONE);
+  EXPECT_EQ(script.loadStack()->back()->fun, "finality");
 }
 
 // Characters are drawn at focal / (d - focal), d = camera z + their depth,
@@ -131,7 +135,8 @@ TEST(SampleFilmTest, EveryCameraShowsTheCastAtAboutItsOwnSize) {
     }
   }
   EXPECT_EQ(cameras, static_cast<size_t>(sg::FILM_STEPS));
-  EXPECT_EQ(moves, static_cast<size_t>(sg::FILM_STEPS));
+  // Every step moves the camera but the empty closing one.
+  EXPECT_EQ(moves, static_cast<size_t>(sg::FILM_STEPS - 1));
 }
 
 }  // namespace

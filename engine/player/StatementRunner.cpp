@@ -1,0 +1,166 @@
+#include "engine/player/StatementRunner.h"
+
+#include <stdexcept>
+
+#include "engine/assets/AudioPlayer.h"
+#include "engine/foundation/Errors.h"
+#include "engine/foundation/EventType.h"
+#include "engine/foundation/ScriptEvalError.h"
+#include "engine/player/Movie.h"
+#include "engine/player/MxSubtitle.h"
+#include "engine/player/Player.h"
+#include "engine/rig/MxCamera.h"
+#include "engine/rig/MxSprite.h"
+#include "platform/script/ScriptHeap.h"
+
+namespace tarvine {
+
+using platform::Value;
+using platform::ValueList;
+
+namespace {
+
+// A script-text argument: a text that begins with "{" and whose first "}"
+// is its last character.
+bool isScriptArgument(const Value& a) {
+  if (!a.isString()) return false;
+  const std::string& text = a.str();
+  if (text.size() < 2 || text.front() != '{') return false;
+  return text.find('}') == text.size() - 1;
+}
+
+Value textValue(const Text& t) {
+  return t ? Value(*t) : Value(nullptr);
+}
+
+Value argumentsValue(const ValueList& list) {
+  Value out = Value::array();
+  for (const auto& v : list) out.push(v);
+  return out;
+}
+
+}  // namespace
+
+StatementRunner::StatementRunner(Player& player, Logger& log)
+    : player_(player), log_(log), heap_(std::make_unique<platform::ScriptHeap>()) {}
+
+StatementRunner::~StatementRunner() = default;
+
+Value StatementRunner::evalScript(const std::string& text) {
+  try {
+    return heap_->eval(text, player_.context(), Value(nullptr));
+  } catch (const std::exception& e) {
+    throw ScriptEvalError("ActionScriptEval Errpr: 表达式[" + text + "]执行错误!" + e.what(),
+                          Errors::ERROR_EVAL_ACTIONSCRIPT_ID);
+  }
+}
+
+void StatementRunner::defineFunctions(const std::string& section, Value scope) {
+  for (auto& definition : heap_->parseFunctions(section, scope))
+    scope.set(definition.name, definition.function);
+}
+
+void StatementRunner::run(const PlayScriptItemRef& item) {
+  if (!item) throw std::invalid_argument("runItem: no statement");
+  const PlayScriptItem& s = *item;
+  tmpArray.clear();
+  // The argument list is emptied however the statement ends.
+  struct Arguments {
+    platform::ValueList& list;
+    ~Arguments() { list.clear(); }
+  } arguments{tmpArray};
+  const double d = s.delay;
+  const std::string fun = s.fun.value_or("");
+
+  if (fun == "playSound") {
+    // A voice-over track replaces the statement sounds.
+    if (player_.audioPlayer() && !player_.audioPlayer()->dubName().empty()) return;
+    if (player_.isSilent()) return;
+  }
+
+  Value args = item->arg();
+  const size_t count = args.length();
+  tmpArray.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    Value a = args.at(i);
+    if (isScriptArgument(a)) {
+      const std::string& text = a.str();
+      tmpArray.push_back(evalScript(text.substr(1, text.size() - 2)));
+    } else {
+      tmpArray.push_back(a);
+    }
+  }
+
+  if (log_.isDebugEnabled())
+    log_.debug("<===>", d, textValue(s.variable), textValue(s.object), textValue(s.fun),
+               textValue(s.property), argumentsValue(tmpArray));
+
+  MxObjectRef target;
+  if (!s.object)
+    target = player_.movie();
+  else if (*s.object == Player::OBJECT_NAME_CAMERA)
+    target = player_.camera();
+  else if (*s.object == Player::OBJECT_NAME_SUBTITLE)
+    target = player_.subtitle();
+  else
+    target = player_.context().get(*s.object).as<MxObject>();
+  if (!target) {
+    tmpArray.clear();
+    return;
+  }
+
+  if (!fun.empty()) {
+    const bool toSubtitle = s.object && *s.object == Player::OBJECT_NAME_SUBTITLE;
+    if (toSubtitle && fun == "play" && !player_.subtitleVisible()) {
+      tmpArray.clear();
+      return;
+    }
+    Value entry = target->getInterface(fun);
+    if (!entry.isMap()) {
+      tmpArray.clear();
+      return;
+    }
+    Value held = s.variable ? player_.context().get(*s.variable) : Value();
+    if (held.truthy() && (fun == "addBundle" || fun == "addBackground" || fun == "addBackgroundImage")) {
+      if (tmpArray.empty()) tmpArray.resize(1);
+      tmpArray[0] = held;
+    }
+    if (!toSubtitle && fun == "play") {
+      if (tmpArray.size() < 5) tmpArray.resize(5);
+      tmpArray[4] = Value(d);
+    }
+    Value func = entry.get("func");
+    Value result = func.isFunction() ? func.call(tmpArray) : Value();
+    tmpArray.clear();
+    if (!s.variable || result.isNullish()) return;
+    if (auto object = result.as<MxObject>()) object->setAlias(*s.variable);
+    if (!player_.context().get(*s.variable).isNullish() ||
+        entry.get("type").toString() != Player::REGISTER_TYPE_ADD)
+      return;
+    auto sprite = result.as<MxSprite>();
+    if (!sprite) throw std::invalid_argument("a \"register.add\" method answered no scene object: " + fun);
+    sprite->setConstraintValue(Player::CONSTRAINT_REGISTER_PLAYER,
+                               Value(std::static_pointer_cast<Player>(player_.shared_from_this())));
+    player_.dispatchEventWith(EventType::TYPE_RUNTIME_REGISTER, false, result);
+    Value scope = player_.context();
+    scope.set(*s.variable, result);
+    return;
+  }
+
+  if (!s.property) {
+    tmpArray.clear();
+    return;
+  }
+  if (!s.variable) {
+    target->setConstraintValue(*s.property, tmpArray.empty() ? Value() : tmpArray[0]);
+  } else {
+    Value v = target->getConstraintValue(*s.property, Value(nullptr));
+    if (!v.isNullish()) {
+      Value scope = player_.context();
+      scope.set(*s.variable, v);
+    }
+  }
+  tmpArray.clear();
+}
+
+}  // namespace tarvine
