@@ -38,6 +38,7 @@
 #include "app/shell/PathUtils.h"
 #include "app/shell/PlayerFilm.h"
 #include "app/shell/RecordedFilm.h"
+#include "app/shell/SoundStream.h"
 #include "app/shell/VideoHelper.h"
 #include "app/shell/VideoProbe.h"
 #include "bridge/native/ExtensionEntry.h"
@@ -251,7 +252,7 @@ Measure exportFilm(const std::function<void(tarvine::IVideoHelper::ProgressHandl
 }
 
 // The bare command line on the raw frames and the mixed sound: the same
-// video options and the same AAC encoder and rate as the export.
+// video options and the same AAC encoder settings as the export.
 Measure bareEncode(const RawFrames& frames, const std::string& sound) {
   const auto begin = std::chrono::steady_clock::now();
   const double cpu = cpuSeconds();
@@ -259,7 +260,8 @@ Measure bareEncode(const RawFrames& frames, const std::string& sound) {
                                    frames.size(), "-r",      "12",  "-i",       frames.file(), "-f", "s16le",
                                    "-ar",     "44100",       "-ac", "2",        "-i",       sound};
   for (const std::string& option : kestrova::app::VideoHelper::instance()->videoOptions()) command.push_back(option);
-  for (const char* option : {"-c:a", "aac", "-b:a", "128k", "-map", "0:v", "-map", "1:a"}) command.push_back(option);
+  for (const std::string& option : kestrova::app::SoundStream::commandOptions()) command.push_back(option);
+  for (const char* option : {"-map", "0:v", "-map", "1:a"}) command.push_back(option);
   command.push_back((frames.dir() / "bare.ts").string());
   const int code = kestrova::app::FFmpeg::run(command);
   if (code != 0) return {-1, -1};
