@@ -12,7 +12,7 @@ extern "C" {
 namespace kestrova::app {
 
 const std::vector<std::pair<std::string, std::string>>& SoundStream::encoderOptions() {
-  static const std::vector<std::pair<std::string, std::string>> options{{"b", "128000"}, {"aac_coder", "fast"}};
+  static const std::vector<std::pair<std::string, std::string>> options{{"b", "128000"}, {"aac_coder", "twoloop"}};
   return options;
 }
 

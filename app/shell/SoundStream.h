@@ -45,9 +45,9 @@ class SoundStream {
   static constexpr int kSampleRate = 44100;
   static constexpr int kChannels = 2;
 
-  // The AAC encoder's options (name, value): 128 kb/s, and the encoder's
-  // fast quantizer search, which at that rate sounds as good as the
-  // default two-loop search for a fraction of its work.
+  // The AAC encoder's options (name, value): 128 kb/s with the encoder's
+  // own two-loop quantizer search (its "fast" search, measured in this
+  // process, took more time and gave half the bit rate).
   static const std::vector<std::pair<std::string, std::string>>& encoderOptions();
   // The same encoder and options as the transcoder's command line takes
   // them ("-c:a" "aac" "-b:a" "128000" ...).
