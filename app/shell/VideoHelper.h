@@ -4,10 +4,12 @@
 // player hands it (startRecord, called by Player::startRecordVideo):
 //
 // - at the start it reads the film's sound and lays out its voice track
-//   (clips and silence) and music track, and starts what runs beside the
-//   recording: the frame stream (pictures, and the sound mixed by FilmSound
-//   and encoded to AAC, through a pipe), the encoder reading it (H.264 + the
-//   AAC copied, into a transport stream) and, when they are missing or were
+//   (clips and silence) and music track, no further than the recording can
+//   reach (the 300 s cut, whatever length the film declares), and starts
+//   what runs beside the recording: the frame stream (pictures, and the
+//   sound mixed by FilmSound and encoded to AAC, through a pipe), the
+//   encoder reading it (H.264 + the AAC copied, into a transport stream)
+//   and, when they are missing or were
 //   made with other video settings, the intro and outro streams (encoded
 //   with the film's own video options, so that the three join);
 // - every tick of its own engine timer (1000/24 ms of the run loop's clock)
