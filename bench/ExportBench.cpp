@@ -1,6 +1,8 @@
 // Exporting films to MP4 through the exporter (VideoHelper) with the real
-// transcoder, against the bare ffmpeg command line encoding the same frames
-// (the frames-to-H.264 command on JPEG files already on disk), in one run:
+// transcoder, against the bare ffmpeg command line doing the same encoding
+// work (the same raw pictures, already drawn and on disk, to H.264 with the
+// export's video options, and the same film sound, already mixed, to AAC at
+// the export's sound settings), in one run:
 //
 // - the sample film, loaded from the loopback stand-in into a player and
 //   exported through Player::startRecordVideo; its frames for the bare
@@ -36,6 +38,7 @@
 #include "app/shell/PathUtils.h"
 #include "app/shell/PlayerFilm.h"
 #include "app/shell/RecordedFilm.h"
+#include "app/shell/SoundStream.h"
 #include "app/shell/VideoHelper.h"
 #include "app/shell/VideoProbe.h"
 #include "bridge/native/ExtensionEntry.h"
@@ -47,7 +50,6 @@
 #include "engine/foundation/Ticker.h"
 #include "platform/core/RunLoop.h"
 #include "platform/runtime/AppDirs.h"
-#include "platform/runtime/JPEGCodec.h"
 #include "platform/runtime/SharedObject.h"
 
 #include "SampleFilm.h"
@@ -156,24 +158,44 @@ std::string makeTone(const fs::path& dir, const std::string& name, double length
   return out;
 }
 
-// Writes the pictures as the bare encode's JPEG frames (quality 80, as the
-// frames were before they were streamed) in `dir`; their count.
-class JpegFrames {
+// Writes the pictures as the bare encode's raw frames (BGRA rows, as the
+// film draws them) into one file in `dir`; their count.
+class RawFrames {
  public:
-  explicit JpegFrames(fs::path dir) : dir_(std::move(dir)) { fs::create_directories(dir_); }
-  void add(const platform::BitmapData& picture) {
-    auto jpeg = platform::JPEGCodec::encode(picture, 80);
-    char name[32];
-    std::snprintf(name, sizeof name, "__qorimg_%06d.jpg", count_++);
-    std::ofstream(dir_ / name, std::ios::binary).write(reinterpret_cast<const char*>(jpeg->data()), jpeg->length());
+  explicit RawFrames(fs::path dir) : dir_(std::move(dir)) {
+    fs::create_directories(dir_);
+    out_.open(file(), std::ios::binary);
   }
+  void add(const platform::BitmapData& picture) {
+    width_ = picture.width();
+    height_ = picture.height();
+    for (int y = 0; y < height_; ++y)
+      out_.write(reinterpret_cast<const char*>(picture.data()) + static_cast<size_t>(y) * picture.stride(),
+                 static_cast<std::streamsize>(width_) * 4);
+    ++count_;
+  }
+  void close() { out_.close(); }
   int count() const { return count_; }
+  std::string size() const { return std::to_string(width_) + "x" + std::to_string(height_); }
+  std::string file() const { return (dir_ / "frames.bgra").string(); }
   const fs::path& dir() const { return dir_; }
 
  private:
   fs::path dir_;
+  std::ofstream out_;
+  int width_ = 0, height_ = 0;
   int count_ = 0;
 };
+
+// The film's sound as the export mixed it, read back from its MP4 (from
+// the intro's end, the film's length) as 16-bit stereo at 44100 Hz.
+std::string filmSound(const std::string& mp4, double from, double length, const fs::path& dir) {
+  const std::string out = (dir / "sound.pcm").string();
+  kestrova::app::FFmpeg::run({"-y", "-ss", platform::Value::numberToString(from), "-i", mp4, "-t",
+                              platform::Value::numberToString(length), "-vn", "-f", "s16le", "-ar", "44100", "-ac",
+                              "2", out});
+  return out;
+}
 
 // Takes the player over like the exporter and ends at the film's end; the
 // bench steps the film itself.
@@ -229,13 +251,17 @@ Measure exportFilm(const std::function<void(tarvine::IVideoHelper::ProgressHandl
   return {seconds(begin), cpuSeconds() - cpu};
 }
 
-// The bare command line on the JPEG frames.
-Measure bareEncode(const JpegFrames& frames) {
+// The bare command line on the raw frames and the mixed sound: the same
+// video options and the same AAC encoder settings as the export.
+Measure bareEncode(const RawFrames& frames, const std::string& sound) {
   const auto begin = std::chrono::steady_clock::now();
   const double cpu = cpuSeconds();
-  std::vector<std::string> command{"-y", "-hide_banner", "-r", "12", "-i",
-                                   (frames.dir() / "__qorimg_%06d.jpg").string()};
+  std::vector<std::string> command{"-y",      "-hide_banner", "-f",  "rawvideo", "-pix_fmt", "bgra", "-s",
+                                   frames.size(), "-r",      "12",  "-i",       frames.file(), "-f", "s16le",
+                                   "-ar",     "44100",       "-ac", "2",        "-i",       sound};
   for (const std::string& option : kestrova::app::VideoHelper::instance()->videoOptions()) command.push_back(option);
+  for (const std::string& option : kestrova::app::SoundStream::commandOptions()) command.push_back(option);
+  for (const char* option : {"-map", "0:v", "-map", "1:a"}) command.push_back(option);
   command.push_back((frames.dir() / "bare.ts").string());
   const int code = kestrova::app::FFmpeg::run(command);
   if (code != 0) return {-1, -1};
@@ -306,12 +332,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the sample film's export failed\n");
     return 1;
   }
-  const double sampleLength = VideoProbe::probe(path).duration - VideoProbe::probe(
-      kestrova::app::PathUtils::videoRuninInputTs().string()).duration - VideoProbe::probe(
-      kestrova::app::PathUtils::videoRunoutInputTs().string()).duration;
+  const double intro = VideoProbe::probe(kestrova::app::PathUtils::videoRuninInputTs().string()).duration;
+  const double sampleLength = VideoProbe::probe(path).duration - intro -
+                              VideoProbe::probe(kestrova::app::PathUtils::videoRunoutInputTs().string()).duration;
   const int sampleCommands = timed()->count;
   const double sampleCommandTime = timed()->total;
-  JpegFrames sampleFrames(root / "cache" / "baseline-sample");
+  RawFrames sampleFrames(root / "cache" / "baseline-sample");
+  const std::string sampleSound = filmSound(path, intro, sampleLength, sampleFrames.dir());
   {
     auto grabber = std::make_shared<Grabber>();
     sample.player->startRecordVideo(grabber, nullptr, nullptr);
@@ -321,7 +348,8 @@ int main(int argc, char** argv) {
       if (tick % 2 == 0 || !grabber->recording) sampleFrames.add(*grabber->film->displayShot(640));
     }
   }
-  const Measure sampleBare = bareEncode(sampleFrames);
+  sampleFrames.close();
+  const Measure sampleBare = bareEncode(sampleFrames, sampleSound);
   timed()->count = sampleCommands;
   timed()->total = sampleCommandTime;
   report("the sample film", sampleLength, sampleFrames.count(), sampleExport, recording, sampleBare);
@@ -344,11 +372,13 @@ int main(int argc, char** argv) {
   }
   const int drawnCommands = timed()->count;
   const double drawnCommandTime = timed()->total;
-  JpegFrames drawnFrames(root / "cache" / "baseline-drawn");
+  RawFrames drawnFrames(root / "cache" / "baseline-drawn");
+  const std::string drawnSound = filmSound(path, intro, length, drawnFrames.dir());
   DrawnFilm same(length);
   const int count = static_cast<int>(std::ceil(length * 12 - 1e-9));
   for (int n = 0; n < count; ++n) drawnFrames.add(*same.draw((n + 1) / 12.0));
-  const Measure drawnBare = bareEncode(drawnFrames);
+  drawnFrames.close();
+  const Measure drawnBare = bareEncode(drawnFrames, drawnSound);
   if (sampleBare.time < 0 || drawnBare.time < 0) {
     std::fprintf(stderr, "bare encode failed\n");
     return 1;

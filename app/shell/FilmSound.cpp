@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace kestrova::app {
 
@@ -26,9 +27,10 @@ FilmSound::Track::Track(const tarvine::Mp3ConcatParam& param, bool mono) : mono(
   for (const auto& part : param.parts())
     pieces.push_back({param.files()[part.index],
                       static_cast<uint64_t>(std::llround(std::max(0.0, part.len) * kRate)), 0});
-  for (size_t i = 0; i < pieces.size(); ++i)
-    for (size_t j = i; j < pieces.size(); ++j)
-      if (pieces[j].file == pieces[i].file) pieces[i].lastUse = j;
+  // Each piece learns the last use of its file in one pass from the end.
+  std::unordered_map<std::string, size_t> last;
+  for (size_t i = pieces.size(); i-- > 0;)
+    pieces[i].lastUse = last.try_emplace(pieces[i].file, i).first->second;
 }
 
 size_t FilmSound::Track::mixInto(float* out, size_t n, float volume) {

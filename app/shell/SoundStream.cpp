@@ -6,14 +6,30 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/dict.h>
 }
 
 namespace kestrova::app {
+
+const std::vector<std::pair<std::string, std::string>>& SoundStream::encoderOptions() {
+  static const std::vector<std::pair<std::string, std::string>> options{{"b", "128000"}, {"aac_coder", "twoloop"}};
+  return options;
+}
+
+std::vector<std::string> SoundStream::commandOptions() {
+  std::vector<std::string> args{"-c:a", "aac"};
+  for (const auto& [name, value] : encoderOptions()) {
+    args.push_back("-" + name + ":a");
+    args.push_back(value);
+  }
+  return args;
+}
 
 SoundStream::SoundStream() = default;
 
 SoundStream::~SoundStream() {
   stop();
+  av_frame_free(&frame_);
   avcodec_free_context(&codec_);
 }
 
@@ -26,11 +42,15 @@ bool SoundStream::start(std::unique_ptr<platform::AudioSource> sound, std::strin
   codec_->sample_rate = kSampleRate;
   av_channel_layout_default(&codec_->ch_layout, kChannels);
   codec_->sample_fmt = AV_SAMPLE_FMT_FLTP;
-  codec_->bit_rate = 128000;
   codec_->time_base = {1, kSampleRate};
   codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;  // the stream carries its header once
-  if (avcodec_open2(codec_, aac, nullptr) < 0) {
-    why = "cannot open the AAC encoder";
+  AVDictionary* options = nullptr;
+  for (const auto& [name, value] : encoderOptions()) av_dict_set(&options, name.c_str(), value.c_str(), 0);
+  const int opened = avcodec_open2(codec_, aac, &options);
+  const bool unknown = av_dict_count(options) > 0;  // an option the encoder does not take
+  av_dict_free(&options);
+  if (opened < 0 || unknown || !(frame_ = av_frame_alloc())) {
+    why = opened < 0 ? "cannot open the AAC encoder" : unknown ? "the AAC encoder lacks an option" : "out of memory";
     avcodec_free_context(&codec_);
     return false;
   }
@@ -86,13 +106,19 @@ void SoundStream::run() {
 }
 
 bool SoundStream::encode(const int16_t* samples, int count) {
-  AVFrame* frame = av_frame_alloc();
-  if (!frame) return false;
-  frame->nb_samples = count;
-  frame->format = codec_->sample_fmt;
-  frame->sample_rate = kSampleRate;
-  av_channel_layout_copy(&frame->ch_layout, &codec_->ch_layout);
-  bool ok = av_frame_get_buffer(frame, 0) >= 0;
+  AVFrame* frame = frame_;
+  // The frame and its buffer are kept from one call to the next; a buffer
+  // the encoder still holds is replaced, not written over.
+  bool ok = true;
+  if (!frame->buf[0] || frame->nb_samples != count) {
+    av_frame_unref(frame);
+    frame->nb_samples = count;
+    frame->format = codec_->sample_fmt;
+    frame->sample_rate = kSampleRate;
+    ok = av_channel_layout_copy(&frame->ch_layout, &codec_->ch_layout) >= 0 && av_frame_get_buffer(frame, 0) >= 0;
+  } else {
+    ok = av_frame_make_writable(frame) >= 0;
+  }
   if (ok) {
     auto* left = reinterpret_cast<float*>(frame->data[0]);
     auto* right = reinterpret_cast<float*>(frame->data[1]);
@@ -104,7 +130,6 @@ bool SoundStream::encode(const int16_t* samples, int count) {
     sent_ += count;
     ok = avcodec_send_frame(codec_, frame) >= 0;
   }
-  av_frame_free(&frame);
   AVPacket* packet = av_packet_alloc();
   while (ok && packet && avcodec_receive_packet(codec_, packet) >= 0) {
     // Timestamps from 0: the priming frame the encoder starts with moves the sound.

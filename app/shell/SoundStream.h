@@ -16,6 +16,10 @@
 //   says why and takeUntil fails.
 //
 // Packets taken belong to the caller (av_packet_free).
+//
+// The encoder's settings are one list (encoderOptions), which the encoder's
+// command line form (commandOptions) spells for the transcoder: a bare
+// encode of the same sound does the same work.
 
 #include <condition_variable>
 #include <cstdint>
@@ -24,12 +28,14 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/runtime/AudioSource.h"
 
 struct AVCodecContext;
 struct AVCodecParameters;
+struct AVFrame;
 struct AVPacket;
 
 namespace kestrova::app {
@@ -38,6 +44,14 @@ class SoundStream {
  public:
   static constexpr int kSampleRate = 44100;
   static constexpr int kChannels = 2;
+
+  // The AAC encoder's options (name, value): 128 kb/s with the encoder's
+  // own two-loop quantizer search (its "fast" search, measured in this
+  // process, took more time and gave half the bit rate).
+  static const std::vector<std::pair<std::string, std::string>>& encoderOptions();
+  // The same encoder and options as the transcoder's command line takes
+  // them ("-c:a" "aac" "-b:a" "128000" ...).
+  static std::vector<std::string> commandOptions();
 
   SoundStream();
   ~SoundStream();
@@ -68,6 +82,7 @@ class SoundStream {
   void takeLocked(std::vector<AVPacket*>& out, int64_t sample);
 
   AVCodecContext* codec_ = nullptr;
+  AVFrame* frame_ = nullptr;                      // the thread's: reused for every frame of samples
   std::unique_ptr<platform::AudioSource> sound_;  // the thread's
   int64_t sent_ = 0;                              // the thread's: samples given to the encoder
   std::thread thread_;

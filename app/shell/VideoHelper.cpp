@@ -1,5 +1,6 @@
 #include "app/shell/VideoHelper.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -211,7 +212,9 @@ bool VideoHelper::startJobs() {
   // only use it.
   SoundInput input;
   input.clips = mPlayer->loadSoundList();
-  input.total = mPlayer->totalTime();
+  // The tracks reach as far as the recording can (it is cut at
+  // recordVideoMax): a longer or endless declared length lays out no more.
+  input.total = std::min(mPlayer->totalTime(), recordVideoMax);
   input.musicId = mPlayer->getBGMusic();
   input.musicBytes = input.musicId.empty() ? nullptr : mPlayer->getAudioBytes(input.musicId);
   if (input.musicBytes && input.musicBytes->length() > 0)
@@ -330,36 +333,33 @@ bool VideoHelper::copyClips() {
   return true;
 }
 
+bool VideoHelper::clipStreamIsCurrent(const std::string& stream) const {
+  if (!exists(stream)) return false;
+  // A stream kept from an earlier export counts only when it was made with
+  // the film's video settings: one made otherwise (another profile,
+  // pictures out of display order) would not join the film's pictures frame
+  // after frame.
+  const VideoProbe::Info info = VideoProbe::probe(stream);
+  return info.readable && info.videoCodec == "h264" && info.width == kVideoWidth && info.height == kVideoHeight &&
+         !info.reordered && info.videoProfile.find("Baseline") != std::string::npos && !info.audioCodec.empty();
+}
+
 bool VideoHelper::makeClipStream(const std::string& clip, const std::string& stream, Outcome& out) {
-  if (exists(stream)) return true;  // made by an earlier export
+  if (clipStreamIsCurrent(stream)) return true;  // made by an earlier export
   // Made under another name and renamed when whole: the stream is kept for
   // every later export, so a failed encode must never leave it behind.
   const std::string part = stream.substr(0, stream.size() - 3) + ".part.ts";
   const std::string fps = platform::Value::numberToString(recordVideoFrame);
-  const int code = FFmpeg::run({"-y",
-                                       "-r",
-                                       fps,
-                                       "-i",
-                                       clip,
-                                       "-vb",
-                                       recordVideoBits,
-                                       "-r",
-                                       fps,
-                                       "-pix_fmt",
-                                       "yuv420p",
-                                       "-s",
-                                       recordVideoWxH,
-                                       "-vcodec",
-                                       "libx264",
-                                       "-ar",
-                                       recordAudioSampleRate,
-                                       "-b:a",
-                                       recordAudioBits,
-                                       "-ac",
-                                       "2",
-                                       "-acodec",
-                                       recordAcodec,
-                                       part});
+  // The pictures are encoded as the film's are (the same options), so the
+  // three streams join into one.
+  std::vector<std::string> command{"-y", "-r", fps, "-i", clip};
+  for (const std::string& option : videoOptions()) command.push_back(option);
+  for (const std::string& option :
+       {std::string("-ar"), recordAudioSampleRate, std::string("-b:a"), recordAudioBits, std::string("-ac"),
+        std::string("2"), std::string("-acodec"), recordAcodec})
+    command.push_back(option);
+  command.push_back(part);
+  const int code = FFmpeg::run(command);
   if (code != 0 || !exists(part)) {
     FFmpeg::deleteFile(part);
     return out.failed("intro and outro streams", code != 0 ? "exit code " + std::to_string(code) : "no output " + part);
@@ -410,18 +410,23 @@ bool VideoHelper::makeVoiceTrack(const SoundInput& input, tarvine::Mp3ConcatPara
   const std::vector<RecordedFilm::SoundClip>& list = input.clips;
   const double total = input.total;
   if (!(total > 0)) return true;
+  // Nothing is laid past the recording's cut, wherever a clip says it lies.
+  const double limit = recordVideoMax;
   double position = 0;
   for (size_t i = 0; i < list.size(); ++i) {
     const RecordedFilm::SoundClip& clip = list[i];
     if (position < clip.start) {
-      if (!appendSilence(param, clip.start - position, out)) return false;
-      position = clip.start;
+      const double to = std::min(clip.start, limit);
+      if (!appendSilence(param, to - position, out)) return false;
+      position = to;
+      if (position >= limit) return true;
     }
     const double slot = clip.end - clip.start;
+    const double room = limit - position;
     if (!clip.data || clip.data->length() == 0) {
       // A clip without sound keeps its place in time as silence.
       out.warnings.push_back("voice clip without sound, silence instead," + std::to_string(i));
-      if (!appendSilence(param, slot, out)) return false;
+      if (!appendSilence(param, std::min(slot, room), out)) return false;
     } else {
       const std::string raw = mAudioHelper->getTmpFile("__qoroutputaudio_" + std::to_string(i));
       try {
@@ -430,14 +435,14 @@ bool VideoHelper::makeVoiceTrack(const SoundInput& input, tarvine::Mp3ConcatPara
         return out.failed("sound track", e.what());
       }
       if (clip.soundLength && *clip.soundLength < slot) {
-        param.appand(raw, 0, *clip.soundLength);
-        if (!appendSilence(param, slot - *clip.soundLength, out)) return false;
+        param.appand(raw, 0, std::min(*clip.soundLength, room));
+        if (!appendSilence(param, std::min(slot, room) - *clip.soundLength, out)) return false;
       } else {
-        param.appand(raw, 0, slot);
+        param.appand(raw, 0, std::min(slot, room));
       }
     }
     position += slot;
-    if (position >= total) return true;
+    if (position >= total || position >= limit) return true;
   }
   return position >= total || appendSilence(param, total - position, out);
 }

@@ -4,11 +4,14 @@
 // player hands it (startRecord, called by Player::startRecordVideo):
 //
 // - at the start it reads the film's sound and lays out its voice track
-//   (clips and silence) and music track, and starts what runs beside the
-//   recording: the frame stream (pictures, and the sound mixed by FilmSound
-//   and encoded to AAC, through a pipe), the encoder reading it (H.264 + the
-//   AAC copied, into a transport stream) and, on the first export only, the
-//   intro and outro streams;
+//   (clips and silence) and music track, no further than the recording can
+//   reach (the 300 s cut, whatever length the film declares), and starts
+//   what runs beside the recording: the frame stream (pictures, and the
+//   sound mixed by FilmSound and encoded to AAC, through a pipe), the
+//   encoder reading it (H.264 + the AAC copied, into a transport stream)
+//   and, when they are missing or were
+//   made with other video settings, the intro and outro streams (encoded
+//   with the film's own video options, so that the three join);
 // - every tick of its own engine timer (1000/24 ms of the run loop's clock)
 //   it advances the film by 1/24 s with renderManual, and every second tick it
 //   captures the film root 640 pixels wide into the stream and reports
@@ -75,8 +78,9 @@ class VideoHelper : public platform::EventDispatcher, public tarvine::IVideoHelp
   void clear() override;
   void onRecordEnterFrame(const platform::ValueList& args);
 
-  // The H.264 options of every frames encode (the frames' command line's
-  // output options, from "-b:v" to "-aspect" "16:9").
+  // The H.264 options of every video encode: the film's frames and the
+  // intro and outro streams (the frames' command line's output options,
+  // from "-b:v" to "-aspect" "16:9").
   std::vector<std::string> videoOptions() const;
 
   // The pieces of the last export's voice track and music track (tests and diagnostics).
@@ -141,6 +145,8 @@ class VideoHelper : public platform::EventDispatcher, public tarvine::IVideoHelp
   bool finishRecord();
   bool copyClips();
   bool makeClipStream(const std::string& clip, const std::string& stream, Outcome& out);
+  // The kept stream exists and was made with the film's video settings.
+  bool clipStreamIsCurrent(const std::string& stream) const;
   // The pieces of the voice track and the music track (their files saved).
   bool makeVoiceTrack(const SoundInput& input, tarvine::Mp3ConcatParam& param, Outcome& out);
   bool makeMusicTrack(const SoundInput& input, tarvine::Mp3ConcatParam& param, Outcome& out);

@@ -85,18 +85,22 @@ bool VideoJoin::join(const std::vector<std::string>& parts, const std::string& o
   // Where the next part's video and sound start, in microseconds.
   int64_t videoAt = 0, soundAt = 0;
   for (size_t p = 0; ok && p < parts.size(); ++p) {
-    // Each stream's span in the part: its first decoding time to its last
-    // packet's end (the streams of a transport stream start apart).
+    // Each stream's span in the part: its first presentation time to the
+    // end of its last one (the streams of a transport stream start apart).
+    // Display times, not decoding times: in a stream whose pictures are
+    // stored out of order the two differ, and the pictures must follow
+    // each other on the screen.
     int64_t first[2], end[2];
     {
       Input scan;
       if (!(ok = scan.open(parts[p], why))) break;
       bool seen[2] = {false, false};
       for (int index; (index = scan.next(packet, why)) >= 0; av_packet_unref(packet)) {
-        if (!seen[index]) first[index] = end[index] = packet->dts;
+        const int64_t shown = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+        if (!seen[index]) first[index] = end[index] = shown;
         seen[index] = true;
-        first[index] = std::min(first[index], packet->dts);
-        end[index] = std::max(end[index], packet->dts + packet->duration);
+        first[index] = std::min(first[index], shown);
+        end[index] = std::max(end[index], shown + packet->duration);
       }
       if (!why.empty() || !seen[0] || !seen[1]) {
         why = parts[p] + ": " + (why.empty() ? "no video and sound" : why);

@@ -1,8 +1,9 @@
 #pragma once
 // Joins transport streams of H.264 video and AAC sound (the intro stream,
 // the film's and the outro stream) into one MP4, copying the streams: each
-// part's video is laid right after the previous part's (decoding times
-// without a gap, so the video keeps its frame rate), its sound moved by the
+// part's first picture is shown one frame after the previous part's last
+// (presentation times without a gap or an overlap, so the video keeps its
+// frame rate across the joins), its sound moved by the
 // same time so that it stays in step with its pictures (later only where it
 // would reach back into the previous part's sound), video first, the sound's
 // ADTS frames written as the MP4 wants them.

@@ -15,10 +15,9 @@ std::string number(double v) {
 }  // namespace
 
 int Mp3ConcatParam::addMp3(const std::string& nativePath) {
-  auto it = std::find(mMp3s.begin(), mMp3s.end(), nativePath);
-  if (it != mMp3s.end()) return static_cast<int>(it - mMp3s.begin());
-  mMp3s.push_back(nativePath);
-  return static_cast<int>(mMp3s.size()) - 1;
+  const auto [it, added] = fileIndex_.try_emplace(nativePath, static_cast<int>(mMp3s.size()));
+  if (added) mMp3s.push_back(nativePath);
+  return it->second;
 }
 
 void Mp3ConcatParam::appand(const std::string& nativePath, double start, double len) {

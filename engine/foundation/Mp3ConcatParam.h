@@ -3,6 +3,7 @@
 // files and joins them, in order, into one MP3 file.
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace tarvine {
@@ -32,6 +33,7 @@ class Mp3ConcatParam {
 
   std::vector<std::string> mMp3s;
   std::vector<Mp3PartItem> mParts;
+  std::unordered_map<std::string, int> fileIndex_;  // a file's place in mMp3s
 };
 
 }  // namespace tarvine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "platform/scene/DisplayObject.h"
@@ -77,9 +78,34 @@ void GlowFilter::renderFiltered(Painter& painter, DisplayObject& obj, double par
     cairo_destroy(sub);
   }
 
+  if (!keptFits(*img, radius)) {
+    kept_ = {img, makeGlow(*img, radius), radius, color_, alpha_, strength_};
+    ++glowsMade_;
+  }
+
+  // The rendered alpha already holds the object's alpha.
+  painter.drawDevicePixels(kept_.glow, static_cast<int>(x0), static_cast<int>(y0));
+  painter.drawDevicePixels(img, static_cast<int>(x0), static_cast<int>(y0));
+}
+
+bool GlowFilter::keptFits(const BitmapData& drawn, int radius) const {
+  const BitmapData* k = kept_.drawn.get();
+  if (!k || !kept_.glow || k->width() != drawn.width() || k->height() != drawn.height() || kept_.radius != radius ||
+      kept_.color != color_ || kept_.alpha != alpha_ || kept_.strength != strength_)
+    return false;
+  const size_t row = static_cast<size_t>(drawn.width()) * 4;
+  for (int y = 0; y < drawn.height(); ++y)
+    if (std::memcmp(k->data() + static_cast<size_t>(y) * k->stride(),
+                    drawn.data() + static_cast<size_t>(y) * drawn.stride(), row) != 0)
+      return false;
+  return true;
+}
+
+BitmapDataRef GlowFilter::makeGlow(const BitmapData& drawn, int radius) const {
   // The glow: blurred alpha, strengthened, tinted (premultiplied).
-  const unsigned char* src = img->data();
-  int stride = img->stride();
+  const int w = drawn.width(), h = drawn.height();
+  const unsigned char* src = drawn.data();
+  int stride = drawn.stride();
   std::vector<float> plane(static_cast<size_t>(w) * h);
   for (int y = 0; y < h; ++y) {
     const uint32_t* row = reinterpret_cast<const uint32_t*>(src + static_cast<size_t>(y) * stride);
@@ -91,22 +117,25 @@ void GlowFilter::renderFiltered(Painter& painter, DisplayObject& obj, double par
   unsigned char* gdata = glow->data();
   int gstride = glow->stride();
   double r = ((color_ >> 16) & 0xff) / 255.0, g = ((color_ >> 8) & 0xff) / 255.0, b = (color_ & 0xff) / 255.0;
+  auto round = [](double v) { return static_cast<uint32_t>(std::lround(v)); };
   for (int y = 0; y < h; ++y) {
     uint32_t* row = reinterpret_cast<uint32_t*>(gdata + static_cast<size_t>(y) * gstride);
     for (int x = 0; x < w; ++x) {
       double a = std::min(1.0, plane[static_cast<size_t>(y) * w + x] * strength_) * alpha_;
-      auto A = static_cast<uint32_t>(std::lround(a * 255));
-      auto R = static_cast<uint32_t>(std::lround(r * a * 255));
-      auto G = static_cast<uint32_t>(std::lround(g * a * 255));
-      auto B = static_cast<uint32_t>(std::lround(b * a * 255));
+      if (a == 0) {  // most of the area: nothing to round
+        row[x] = 0;
+        continue;
+      }
+      const uint32_t A = round(a * 255), R = round(r * a * 255), G = round(g * a * 255), B = round(b * a * 255);
       row[x] = (A << 24) | (R << 16) | (G << 8) | B;
     }
   }
   glow->markDirty();
+  return glow;
+}
 
-  // The rendered alpha already holds the object's alpha.
-  painter.drawDevicePixels(glow, static_cast<int>(x0), static_cast<int>(y0));
-  painter.drawDevicePixels(img, static_cast<int>(x0), static_cast<int>(y0));
+void GlowFilter::dispose() {
+  kept_ = Kept();
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <regex>
 
 #include "ExportStage.h"
@@ -138,6 +139,53 @@ TEST_F(VideoHelperTest, ExportsAnMp4OfIntroFilmAndOutroWithTheVoiceWhereTheFilmP
   EXPECT_TRUE(fs::exists(PathUtils::videoRunoutInputTs()));
 }
 
+// The presentation times of the video's pictures each one frame (1/12 s) after the previous.
+void expectOneFrameApart(const std::string& path, size_t pictures) {
+  const std::vector<double> times = VideoProbe::pictureTimes(path);
+  EXPECT_EQ(times.size(), pictures);
+  int off = 0;
+  for (size_t i = 1; i < times.size(); ++i)
+    if (std::abs(times[i] - times[i - 1] - 1.0 / 12) > 1e-3 && ++off <= 5)
+      ADD_FAILURE() << "picture " << i << " at " << times[i] << " s, " << times[i] - times[i - 1]
+                    << " s after the previous";
+  EXPECT_EQ(off, 0);
+}
+
+TEST_F(VideoHelperTest, EveryPictureOfTheVideoFollowsThePreviousOneByOneFrame) {
+  fs::remove_all(PathUtils::videoRuninInput().parent_path());
+  film->total = film->stopAt = 2;
+  const std::string path = record();
+  ASSERT_EQ(path, mp4());
+  expectOneFrameApart(path, 18 + 24 + 18);  // intro and outro of 1.5 s, the film's 2 s
+  // The intro and outro streams are made as the film's: no picture is stored out of display order.
+  for (const fs::path& stream : {PathUtils::videoRuninInputTs(), PathUtils::videoRunoutInputTs()}) {
+    const VideoProbe::Info info = VideoProbe::probe(stream.string());
+    EXPECT_FALSE(info.reordered) << stream;
+    EXPECT_NE(info.videoProfile.find("Baseline"), std::string::npos) << stream << " " << info.videoProfile;
+  }
+}
+
+TEST_F(VideoHelperTest, IntroAndOutroStreamsMadeWithOtherSettingsAreMadeAgain) {
+  // Streams an earlier version kept: the encoder's defaults, pictures out of display order.
+  fs::remove_all(PathUtils::videoRuninInput().parent_path());
+  fs::create_directories(PathUtils::videoRuninInput().parent_path());
+  const std::pair<fs::path, fs::path> old[] = {{PathUtils::videoRuninInput(), PathUtils::videoRuninInputTs()},
+                                               {PathUtils::videoRunoutInput(), PathUtils::videoRunoutInputTs()}};
+  fs::copy_file(PathUtils::videoRuninSource(), PathUtils::videoRuninInput());
+  fs::copy_file(PathUtils::videoRunoutSource(), PathUtils::videoRunoutInput());
+  for (const auto& [clip, stream] : old)
+    ASSERT_EQ(kestrova::app::FFmpeg::run({"-y", "-r", "12", "-i", clip.string(), "-r", "12", "-s", "640*360",
+                                          "-vcodec", "libx264", "-acodec", "aac", "-ac", "2", stream.string()}),
+              0);
+  ASSERT_TRUE(VideoProbe::probe(PathUtils::videoRuninInputTs().string()).reordered);
+  film->total = film->stopAt = 1;
+  const std::string path = record();
+  ASSERT_EQ(path, mp4());
+  EXPECT_EQ(tool().writing("runin_v0.1.part.ts").size(), 1u);
+  EXPECT_EQ(tool().writing("runout_v0.1.part.ts").size(), 1u);
+  expectOneFrameApart(path, 18 + 12 + 18);
+}
+
 TEST_F(VideoHelperTest, TheExportRunsItsCommandLines) {
   tool().mode = RecordingTranscoder::Mode::Touch;
   const std::string f = PathUtils::locations()._recordVideoTmpOutput.string();
@@ -149,30 +197,14 @@ TEST_F(VideoHelperTest, TheExportRunsItsCommandLines) {
   EXPECT_EQ(film->shots, 24);  // 2 s at 12 frames a second, the last from the finish
   EXPECT_EQ(film->shotWidth, 640);
 
-  const Args c1 = {"-y",
-                   "-r",
-                   "12",
-                   "-i",
-                   in + "/runin_v0.1.mp4",
-                   "-vb",
-                   "300k",
-                   "-r",
-                   "12",
-                   "-pix_fmt",
-                   "yuv420p",
-                   "-s",
-                   "640*360",
-                   "-vcodec",
-                   "libx264",
-                   "-ar",
-                   "44100",
-                   "-b:a",
-                   "96k",
-                   "-ac",
-                   "2",
-                   "-acodec",
-                   "libfaac",
-                   in + "/runin_v0.1.part.ts"};
+  // The intro and outro streams: the clip's pictures encoded with the film's own video options.
+  const Args c1 = {"-y",         "-r",        "12",       "-i",     in + "/runin_v0.1.mp4",
+                   "-b:v",       "300k",      "-r",       "12",     "-pix_fmt",
+                   "yuv420p",    "-s",        "640*360",  "-vcodec", "libx264",
+                   "-profile:v", "baseline",  "-preset",  "ultrafast", "-tune",
+                   "animation",  "-fastfirstpass", "1",   "-aspect", "16:9",
+                   "-ar",        "44100",     "-b:a",     "96k",    "-ac",
+                   "2",          "-acodec",   "libfaac",  in + "/runin_v0.1.part.ts"};
   Args c2 = c1;
   c2[4] = in + "/runout_v0.1.mp4";
   c2.back() = in + "/runout_v0.1.part.ts";
@@ -212,7 +244,7 @@ TEST_F(VideoHelperTest, TheExportRunsItsCommandLines) {
                        "0:a",
                        f + "/__qoroutputvideo.ts"};
   auto count = [&](const Args& c) { return std::count(tool().commands.begin(), tool().commands.end(), c); };
-  EXPECT_EQ(c1.size(), 24u);
+  EXPECT_EQ(c1.size(), 34u);
   EXPECT_EQ(count(c1), 1);
   EXPECT_EQ(count(c2), 1);
   EXPECT_EQ(count(encode), 1);
@@ -423,6 +455,51 @@ TEST_F(VideoHelperTest, ASecondExportKeepsTheIntroStreamsAndStartsWithoutTheFirs
   EXPECT_EQ(result, mp4());
   EXPECT_TRUE(tool().writing(".part.ts").empty());
   EXPECT_TRUE(fs::exists(mp4()));
+}
+
+TEST_F(VideoHelperTest, TheTracksAreLaidOutOnlyAsFarAsTheRecordingReaches) {
+  const auto music = readFile(makeMp3("music.mp3", 10, 330, 2));
+  const auto voice = readFile(makeMp3("voice.mp3", 1, 880));
+  tool().mode = RecordingTranscoder::Mode::Touch;
+  auto sum = [](const tarvine::Mp3ConcatParam& track) {
+    double s = 0;
+    for (const auto& part : track.parts()) s += part.len;
+    return s;
+  };
+  struct Case {
+    const char* name;
+    double declared;
+    double voice;  // the tracks' lengths
+    double music;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const Case cases[] = {
+      // The far clip's silence before it stops at the cut.
+      {"a film within the cut", 20, 300, 20},
+      {"the cut itself", 300, 300, 300},
+      {"a long declared length", 120000, 300, 300},
+      {"an absurd declared length", 1e300, 300, 300},
+      {"an endless declared length", inf, 300, 300},
+      {"no length: no tracks", std::nan(""), 0, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    film = std::make_shared<FakeFilm>();
+    film->pictureWidth = 16;
+    film->pictureHeight = 9;
+    film->total = k.declared;
+    film->stopAt = 1;  // what plays is recorded, whatever the film states
+    film->sounds = {clip(2, 3, 1, voice), clip(1e6, 1e6 + 1, 1, voice), clip(400, inf, 1, voice)};
+    film->music = "30music";
+    film->musicBytes = music;
+    tool().commands.clear();
+    record();
+    const auto& sound = VideoHelper::instance()->lastSound();
+    EXPECT_NEAR(sum(sound.voice), k.voice, 1e-6);
+    EXPECT_NEAR(sum(sound.music), k.music, 1e-6);
+    EXPECT_LE(sound.voice.parts().size(), 52u);  // 300 s of silence in 6 s pieces, and the voice
+    EXPECT_EQ(film->shots, 12);
+  }
 }
 
 TEST_F(VideoHelperTest, ARecordingIsCutAtThreeHundredSeconds) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "platform/core/RunLoop.h"
@@ -146,6 +147,60 @@ TEST_F(RenderTest, ClipRectCanvasAndGlow) {
   EXPECT_EQ((halo >> 16) & 0xff, 255u);
   EXPECT_LT((halo >> 8) & 0xff, 200u);
   EXPECT_EQ(b3->getPixel32(2, 2), 0xFFFFFFFFu);  // far away: untouched
+}
+
+TEST_F(RenderTest, AGlowIsMadeAgainOnlyWhenWhatItSurroundsOrItsSettingsChange) {
+  auto stage = std::make_shared<Stage>(200, 60, 0x80a0c0);
+  auto line = std::make_shared<TextField>(180, 40, "字幕 one", "黑体", 20, 0xffffff);
+  line->setPosition(10, 10);
+  auto glow = std::make_shared<GlowFilter>(0x000000, 1.0, 1.0);
+  line->setFilter(glow);
+  stage->addChild(line);
+  // Each picture as a glow made anew for it draws it.
+  auto fresh = [&] {
+    auto own = std::make_shared<GlowFilter>(glow->color(), glow->alpha(), glow->blur(), glow->strength());
+    line->setFilter(own);
+    auto picture = stage->drawToBitmapData(nullptr, false);
+    line->setFilter(glow);
+    return picture;
+  };
+  auto same = [](const BitmapDataRef& a, const BitmapDataRef& b) {
+    std::string why;
+    return imagesMatch(*a, *b, 0, 0, &why);
+  };
+
+  auto first = stage->drawToBitmapData(nullptr, false);
+  for (int frame = 0; frame < 5; ++frame) EXPECT_TRUE(same(stage->drawToBitmapData(nullptr, false), first)) << frame;
+  EXPECT_EQ(glow->glowsMade(), 1);
+  EXPECT_TRUE(same(first, fresh()));
+  line->setX(3);  // moved by whole pixels: the same drawing elsewhere
+  EXPECT_TRUE(same(stage->drawToBitmapData(nullptr, false), fresh()));
+  EXPECT_EQ(glow->glowsMade(), 1);
+
+  struct Change {
+    const char* name;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"text", [&] { line->setText("字幕 two"); }},
+      {"colour of the text", [&] { line->setColor(0xffff00); }},
+      {"colour of the glow", [&] { glow->setColor(0xff0000); }},
+      {"strength", [&] { glow->setStrength(3); }},
+      {"alpha", [&] { glow->setAlpha(0.5); }},
+      {"blur", [&] { glow->setBlur(6); }},
+      {"scale", [&] { line->setScaleX(1.5); }},
+  };
+  int made = glow->glowsMade();
+  BitmapDataRef before = stage->drawToBitmapData(nullptr, false);
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    c.apply();
+    auto now = stage->drawToBitmapData(nullptr, false);
+    EXPECT_EQ(glow->glowsMade(), ++made);
+    EXPECT_FALSE(same(now, before));
+    EXPECT_TRUE(same(now, fresh()));
+    before = now;
+  }
 }
 
 TEST_F(RenderTest, FontsResolveToTheShippedConfiguration) {
