@@ -38,8 +38,8 @@ TEST(ZOrderTest, AToastAddedAfterAPageIsDrawnAboveIt) {
   auto presenter = WindowPresenter::open(window, "z-order");
   web->loadHTMLString("<html><body style='margin:0;background:#0000ff'></body></html>", "http://127.0.0.1/");
   ASSERT_TRUE(driver.waitUntil([&] { return web->loadsFinished() > 0 && presenter->framesDrawn() > 0; }, 20s));
-  presenter->update();
-  driver.waitUntil([] { return false; }, 300ms);  // the page paints
+  // (The page's own pixels come from the engine's compositor, which this
+  // picture of the widget tree does not include: the test reads the views.)
   auto shown = presenter->capture();
   std::filesystem::create_directories(ANIMORA_TEST_OUTPUT_DIR);
   platform::PNGCodec::writeFile(*shown, std::string(ANIMORA_TEST_OUTPUT_DIR) + "/z-order.png");
