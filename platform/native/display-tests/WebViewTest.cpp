@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 
@@ -104,7 +105,13 @@ class WebViewTest : public ::testing::Test {
 TEST_F(WebViewTest, APageLoadsWithTheStoresCookiesAndItsOwnComeBack) {
   platform::CookieStore::shared().setCookie({"qor_sso_t", "t-42", "127.0.0.1", "/", false, false, std::nullopt});
   web->setCustomUserAgent("Mozilla/5.0 QorMobileAddr/1.0");
+  std::vector<double> progress;
+  web->setDidChangeProgress(platform::callable_fn<void(WebView&, double)>(
+      owner.get(), [&](WebView&, double p) { progress.push_back(p); }));
   ASSERT_TRUE(load("/pages/first.html"));
+  ASSERT_FALSE(progress.empty());
+  EXPECT_EQ(progress.back(), 1.0);
+  EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
   EXPECT_EQ(web->title(), "页面一");
   EXPECT_EQ(web->url(), server.baseUrl() + "/pages/first.html");
   EXPECT_EQ(web->estimatedProgress(), 1.0);
