@@ -52,12 +52,18 @@ UrlParts splitUrl(const std::string& url) {
   return p;
 }
 
+bool isAddress(const std::string& host) {
+  if (!host.empty() && host[0] == '[') return true;
+  return host.find_first_not_of("0123456789.") == std::string::npos;
+}
+
 bool domainMatches(const std::string& cookieDomain, const std::string& host) {
   std::string domain = lower(cookieDomain);
   if (domain.empty() || host.empty()) return false;
   if (domain[0] != '.') return host == domain;
   std::string bare = domain.substr(1);
   if (host == bare) return true;
+  if (isAddress(host)) return false;  // an address has no sub-domains
   return host.size() > domain.size() && host.compare(host.size() - domain.size(), domain.size(), domain) == 0;
 }
 
@@ -148,8 +154,13 @@ std::vector<Cookie> CookieStore::cookiesForUrl(const std::string& url) const {
 }
 
 std::string CookieStore::cookieHeaderForUrl(const std::string& url) const {
+  // A name or value that would end the pair or the header line is not sent.
+  auto fits = [](const std::string& text) {
+    return std::none_of(text.begin(), text.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f || c == ';'; });
+  };
   std::string header;
   for (const Cookie& c : cookiesForUrl(url)) {
+    if (c.name.find('=') != std::string::npos || !fits(c.name) || !fits(c.value)) continue;
     if (!header.empty()) header += "; ";
     header += c.name + "=" + c.value;
   }

@@ -39,7 +39,9 @@ class CookieStore {
   void clear();
   void addObserver(platform::Callable<void()> observer); /* called after every change */
 
-  // The "Cookie" request header value for the URL ("a=1; b=2"), empty when none.
+  // The "Cookie" request header value for the URL ("a=1; b=2"), empty when
+  // none; cookies whose name or value holds a control character or ';' are
+  // left out, so that none can end its pair or the header line.
   std::string cookieHeaderForUrl(const std::string& url) const;
   // Whether a cookie of this domain and path goes with a request to the URL, leaving expiry aside.
   static bool matchesUrl(const Cookie& cookie, const std::string& url);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/core/RunLoop.h"
 #include "platform/native/CookieStore.h"
 #include "platform/runtime/HttpClient.h"
 
@@ -63,7 +64,13 @@ void HttpExchange::send(platform::URLRequest request, Done done) {
   request.idleTimeout = l.idleTimeoutMs;
   request.totalTimeout = l.totalTimeoutMs;
   request.maxReplySize = l.maxReplyBytes;
-  std::string cookies = platform::CookieStore::shared().cookieHeaderForUrl(request.url);
+  std::string cookies;
+  try {
+    cookies = platform::CookieStore::shared().cookieHeaderForUrl(request.url);
+  } catch (const std::exception& e) {
+    // Without a readable cookie store the request still goes, without cookies.
+    platform::trace(std::string("HTTP: cookies unavailable: ") + e.what());
+  }
   platform::URLRequestHeader cookieHeader{"Cookie", cookies};
   if (!cookies.empty() && cookieHeader.isValid()) request.requestHeaders.push_back(cookieHeader);
 

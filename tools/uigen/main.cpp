@@ -3,6 +3,8 @@
 //                                                profile (icons at its scale)
 //   <out>/splash/*.png                           the four launch pictures
 //   <out>/assets/loading/logo.png, ring.png      the loading overlay's pictures
+//   <out>/KestrovaBundle.bundle/*.png            the native shell's own pictures
+//                                                (logo, back arrow, create button)
 //   <cards>/runin.png, runout.png                the title cards of the intro
 //                                                and outro clips (640 x 360)
 //
@@ -313,6 +315,45 @@ void writeLoading(const fs::path& dir) {
   cairo_surface_destroy(s);
 }
 
+// The native shell's resource bundle: pictures at one pixel per point.
+void writeBundle(const fs::path& dir) {
+  fs::create_directories(dir);
+  auto picture = [&](const char* name, int w, int h, const std::function<void(cairo_t*)>& draw) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(s);
+    draw(cr);
+    cairo_destroy(cr);
+    writePng(s, dir / (std::string(name) + ".png"));
+    cairo_surface_destroy(s);
+  };
+  // The title logo of the navigation bars: a white mark and the name.
+  picture("toplogo", 120, 30, [](cairo_t* cr) {
+    drawMark(cr, 15, 15, 24, 0xFFFFFF, 0xFF5F67);
+    drawName(cr, 74, 21, 17, 0xFFFFFF);
+  });
+  // The back arrow of the account screens' back buttons.
+  picture("back", 22, 22, [](cairo_t* cr) {
+    cairo_set_line_width(cr, 2.5);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    rgb(cr, 0xFFFFFF);
+    cairo_move_to(cr, 14, 4);
+    cairo_line_to(cr, 7, 11);
+    cairo_line_to(cr, 14, 18);
+    cairo_stroke(cr);
+  });
+  // The home screen's create button: a red disc with a white plus.
+  picture("add", 50, 50, [](cairo_t* cr) {
+    rgb(cr, 0xFF5E60);
+    cairo_arc(cr, 25, 25, 24, 0, 2 * kPi);
+    cairo_fill(cr);
+    rgb(cr, 0xFFFFFF);
+    cairo_rectangle(cr, 23, 13, 4, 24);
+    cairo_rectangle(cr, 13, 23, 24, 4);
+    cairo_fill(cr);
+  });
+}
+
 void writeTitleCard(const fs::path& path, uint32_t background, bool ending) {
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 640, 360);
   cairo_t* cr = cairo_create(s);
@@ -362,6 +403,7 @@ int main(int argc, char** argv) {
     writeSplash(out / "splash/Default-375w-667h@2x.png", 750, 1334);
     writeSplash(out / "splash/Default-414w-736h@3x.png", 1242, 2208);
     writeLoading(out / "assets/loading");
+    writeBundle(out / "KestrovaBundle.bundle");
     writeTitleCard(cards / "runin.png", 0x484646, false);
     writeTitleCard(cards / "runout.png", 0xFF5F67, true);
   } catch (const std::exception& e) {

@@ -83,6 +83,22 @@ TEST_F(CookieStoreTest, RequestsCarryTheCookiesOfTheirHostPathAndScheme) {
   EXPECT_EQ(store.cookieHeaderForUrl("http://www.example.com/"), "dot=1; old=5; host=2");
 }
 
+TEST_F(CookieStoreTest, TheRequestHeaderLeavesOutCookiesThatWouldBreakIt) {
+  auto& store = CookieStore::shared();
+  store.setCookie(cookie("qor_sso_d", "{\n  \"id\" : \"1\"\n}", ".example.com"));
+  store.setCookie(cookie("semi", "a; admin=1", ".example.com"));
+  store.setCookie(cookie("qor_sso_t", "tok", ".example.com"));
+  EXPECT_EQ(store.cookiesForUrl("http://www.example.com/").size(), 3u);
+  EXPECT_EQ(store.cookieHeaderForUrl("http://www.example.com/"), "qor_sso_t=tok");
+}
+
+TEST_F(CookieStoreTest, AnAddressMatchesOnlyItself) {
+  auto& store = CookieStore::shared();
+  store.setCookie(cookie("exact", "1", "127.0.0.1"));
+  store.setCookie(cookie("suffix", "2", ".0.0.1"));
+  EXPECT_EQ(names(store.cookiesForUrl("http://127.0.0.1:8080/x")), (std::vector<std::string>{"exact"}));
+}
+
 TEST_F(CookieStoreTest, ExpiredCookiesAreNeitherSentNorStored) {
   auto& store = CookieStore::shared();
   Cookie c = cookie("a", "1", ".example.com");

@@ -156,7 +156,8 @@ TEST_F(WRTRequestManagerTest, TransportFailuresDeadlinesAndOversizedRepliesReach
   gone.start();
   std::string closedUrl = gone.baseUrl() + "/x";
   gone.stop();
-  for (std::string target : {url("/stall"), url("/big"), url("/cut"), url("/reset"), closedUrl}) {
+  for (std::string target : {url("/stall"), url("/big"), url("/cut"), url("/reset"), closedUrl,
+                             std::string("ftp://127.0.0.1/x"), std::string("not a url")}) {
     Outcome o;
     WRTRequestManager::getWithJson(target, Value(), successInto(o), failureInto(o));
     waitFor(o);
