@@ -67,7 +67,7 @@ class WebViewTest : public ::testing::Test {
     web->loadURL(server.baseUrl() + path);
     return driver->waitUntil(
         [&] {
-          presenter->update();
+          if (presenter) presenter->update();
           return web->loadsFinished() > before && !web->title().empty();
         },
         20s);
@@ -174,6 +174,19 @@ TEST_F(WebViewTest, BackAndForwardAndLoadErrors) {
   ASSERT_TRUE(driver->waitUntil([&] { return !errors.empty(); }, 20s));
   EXPECT_EQ(errors.front().url, "http://127.0.0.1:" + std::to_string(port) + "/gone.html");
   EXPECT_FALSE(errors.front().message.empty());
+}
+
+TEST_F(WebViewTest, APageOutlivesItsWindowBeingClosed) {
+  ASSERT_TRUE(load("/pages/first.html"));
+  presenter->requestClose();
+  EXPECT_FALSE(presenter->isOpen());
+  EXPECT_FALSE(presenter->isMapped());
+  presenter->update();
+  EXPECT_EQ(presenter->capture()->getPixel(10, 10), 0x000000u);
+  presenter.reset();
+  // The page view still works on its own.
+  EXPECT_EQ(script("document.title"), "页面一");
+  ASSERT_TRUE(load("/pages/second.html"));
 }
 
 }  // namespace
