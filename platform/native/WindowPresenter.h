@@ -71,7 +71,6 @@ class WindowPresenter {
   uint64_t drawnChange_ = ~uint64_t(0);
   int framesDrawn_ = 0;
   bool closed_ = false;
-  double downX_ = 0, downY_ = 0;
 };
 
 }  // namespace platform::native
