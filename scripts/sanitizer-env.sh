@@ -8,4 +8,8 @@ export LSAN_OPTIONS="suppressions=${_root}/scripts/lsan.supp:print_suppressions=
 for _s in /usr/lib/llvm-14/bin/llvm-symbolizer "$(command -v llvm-symbolizer || true)"; do
   if [ -n "$_s" ] && [ -x "$_s" ]; then export ASAN_SYMBOLIZER_PATH="$_s"; break; fi
 done
+# GTK draws windows with its Cairo renderer here: its GL renderer loads
+# Mesa's driver, which keeps allocations and is unloaded before the leak
+# check can name it (so no suppression can match).
+export GSK_RENDERER=cairo
 unset _root _s

@@ -7,9 +7,7 @@
 namespace platform::native {
 
 StageView::StageView(Rect frame, int stageWidth, int stageHeight)
-    : View(frame), stageWidth_(stageWidth), stageHeight_(stageHeight) {
-  setBackgroundColor(Color::black());
-}
+    : View(frame), stageWidth_(stageWidth), stageHeight_(stageHeight) {}
 
 void StageView::present(const platform::BitmapData& frame) {
   if (!picture_ || picture_->width() != frame.width() || picture_->height() != frame.height())
@@ -54,7 +52,13 @@ void StageView::deleteBackward() {
 }
 
 void StageView::drawContent(cairo_t* cr, Size size) const {
-  if (!picture_) return;
+  if (!picture_) {
+    // Black until the stage's first frame (which covers the whole view).
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_rectangle(cr, 0, 0, size.width, size.height);
+    cairo_fill(cr);
+    return;
+  }
   cairo_surface_flush(picture_->surface());
   cairo_save(cr);
   cairo_rectangle(cr, 0, 0, size.width, size.height);

@@ -5,7 +5,8 @@
 // field; an alert is answered by tapping its button. waitUntil pumps the
 // run loop and the GLib main context (where web views do their work) until
 // the condition holds or the deadline of wall time passes, waking at least
-// every 10 ms and never sleeping blindly.
+// every 10 ms and never sleeping blindly. A manual clock does not move while
+// it waits: a test moves it itself.
 
 #include <chrono>
 #include <functional>

@@ -35,6 +35,8 @@ gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPoli
   return TRUE;
 }
 
+void progressChanged(GObject*, GParamSpec*, gpointer data) { viewOf(data)->onProgress(); }
+
 void loadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) { viewOf(data)->onLoadEvent(event); }
 
 gboolean loadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data) {
@@ -84,6 +86,7 @@ WebView::WebView(Rect frame) : View(frame) {
   g_signal_connect(widget_, "decide-policy", G_CALLBACK(decidePolicy), this);
   g_signal_connect(widget_, "load-changed", G_CALLBACK(loadChanged), this);
   g_signal_connect(widget_, "load-failed", G_CALLBACK(loadFailed), this);
+  g_signal_connect(widget_, "notify::estimated-load-progress", G_CALLBACK(progressChanged), this);
   cookies_ = std::make_shared<WebCookieSync>(webkit_network_session_get_cookie_manager(session()));
 }
 
@@ -190,6 +193,11 @@ void WebView::onLoadEvent(int event) {
     if (cookies_) cookies_->pullFromEngine();
     if (finished_) finished_(*this);
   }
+}
+
+void WebView::onProgress() {
+  auto keep = shared_from_this();
+  if (progress_) progress_(*this, estimatedProgress());
 }
 
 void WebView::onLoadFailed(const LoadError& error) {

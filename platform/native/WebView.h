@@ -47,6 +47,7 @@ class WebView : public View {
   using DecisionHandler = platform::Callable<NavigationPolicy(WebView&, const NavigationRequest&)>;
   using LoadHandler = platform::Callable<void(WebView&)>;
   using FailHandler = platform::Callable<void(WebView&, const LoadError&)>;
+  using ProgressHandler = platform::Callable<void(WebView&, double progress)>;
   using ScriptResult = platform::Callable<void(const std::optional<std::string>& result, const std::string& error)>;
 
   explicit WebView(Rect frame);
@@ -56,6 +57,8 @@ class WebView : public View {
   void setDidStartLoad(LoadHandler h) { started_ = std::move(h); }
   void setDidFinishLoad(LoadHandler h) { finished_ = std::move(h); }
   void setDidFailLoad(FailHandler h) { failed_ = std::move(h); }
+  // The load's progress, 0..1, as the engine estimates it.
+  void setDidChangeProgress(ProgressHandler h) { progress_ = std::move(h); }
 
   void loadURL(const std::string& url);
   void loadHTMLString(const std::string& html, const std::string& baseURL);
@@ -83,6 +86,7 @@ class WebView : public View {
   bool onDecide(const NavigationRequest& request);
   void onLoadEvent(int event);
   void onLoadFailed(const LoadError& error);
+  void onProgress();
 
  private:
   void startLoad(std::string url, std::string html);
@@ -92,6 +96,7 @@ class WebView : public View {
   DecisionHandler decide_;
   LoadHandler started_, finished_;
   FailHandler failed_;
+  ProgressHandler progress_;
   int loadsFinished_ = 0;
   std::string userAgent_;
 };

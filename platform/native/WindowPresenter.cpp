@@ -118,10 +118,13 @@ void WindowPresenter::build(const std::string& title) {
 }
 
 WindowPresenter::~WindowPresenter() {
-  // Web widgets belong to their views: take them out before the window goes.
-  for (const auto& weak : placed_)
+  // Web widgets belong to their views: take them out before the window goes
+  // (a window closed on the desktop has already let them go).
+  for (const auto& weak : placed_) {
+    if (closed_) break;
     if (auto web = weak.lock(); web && web->widget() && gtk_widget_get_parent(web->widget()) == overlay_)
       gtk_overlay_remove_overlay(GTK_OVERLAY(overlay_), web->widget());
+  }
   if (gtkWindow_) {
     g_signal_handlers_disconnect_by_data(gtkWindow_, this);
     if (!closed_) gtk_window_destroy(GTK_WINDOW(gtkWindow_));
@@ -129,7 +132,11 @@ WindowPresenter::~WindowPresenter() {
   }
 }
 
-bool WindowPresenter::isMapped() const { return gtkWindow_ && gtk_widget_get_mapped(area_); }
+void WindowPresenter::requestClose() {
+  if (!closed_) gtk_window_close(GTK_WINDOW(gtkWindow_));
+}
+
+bool WindowPresenter::isMapped() const { return !closed_ && gtk_widget_get_mapped(area_); }
 
 void WindowPresenter::update() {
   if (closed_) return;
@@ -212,6 +219,7 @@ bool WindowPresenter::key(unsigned keyval) {
 
 platform::BitmapDataRef WindowPresenter::capture() const {
   auto out = platform::BitmapData::create(width_, height_, true, 0xFF000000);
+  if (closed_) return out;
   GdkPaintable* paintable = gtk_widget_paintable_new(overlay_);
   GtkSnapshot* snapshot = gtk_snapshot_new();
   gdk_paintable_snapshot(paintable, snapshot, width_, height_);

@@ -42,7 +42,11 @@ class WindowPresenter {
   int framesDrawn() const { return framesDrawn_; }
 
   void update();
-  // What GTK draws for the window now (its widget tree rendered to pixels).
+  // Closes the window as its close button does.
+  void requestClose();
+  // What GTK draws for the window now (its widget tree rendered to pixels;
+  // black once the window was closed). A web page's own pixels come from
+  // the page engine's compositor and are not part of this picture.
   platform::BitmapDataRef capture() const;
 
   // GTK callbacks.
@@ -67,7 +71,6 @@ class WindowPresenter {
   uint64_t drawnChange_ = ~uint64_t(0);
   int framesDrawn_ = 0;
   bool closed_ = false;
-  double downX_ = 0, downY_ = 0;
 };
 
 }  // namespace platform::native

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 
@@ -66,7 +67,7 @@ class WebViewTest : public ::testing::Test {
     web->loadURL(server.baseUrl() + path);
     return driver->waitUntil(
         [&] {
-          presenter->update();
+          if (presenter) presenter->update();
           return web->loadsFinished() > before && !web->title().empty();
         },
         20s);
@@ -104,7 +105,13 @@ class WebViewTest : public ::testing::Test {
 TEST_F(WebViewTest, APageLoadsWithTheStoresCookiesAndItsOwnComeBack) {
   platform::CookieStore::shared().setCookie({"qor_sso_t", "t-42", "127.0.0.1", "/", false, false, std::nullopt});
   web->setCustomUserAgent("Mozilla/5.0 QorMobileAddr/1.0");
+  std::vector<double> progress;
+  web->setDidChangeProgress(platform::callable_fn<void(WebView&, double)>(
+      owner.get(), [&](WebView&, double p) { progress.push_back(p); }));
   ASSERT_TRUE(load("/pages/first.html"));
+  ASSERT_FALSE(progress.empty());
+  EXPECT_EQ(progress.back(), 1.0);
+  EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
   EXPECT_EQ(web->title(), "页面一");
   EXPECT_EQ(web->url(), server.baseUrl() + "/pages/first.html");
   EXPECT_EQ(web->estimatedProgress(), 1.0);
@@ -167,6 +174,19 @@ TEST_F(WebViewTest, BackAndForwardAndLoadErrors) {
   ASSERT_TRUE(driver->waitUntil([&] { return !errors.empty(); }, 20s));
   EXPECT_EQ(errors.front().url, "http://127.0.0.1:" + std::to_string(port) + "/gone.html");
   EXPECT_FALSE(errors.front().message.empty());
+}
+
+TEST_F(WebViewTest, APageOutlivesItsWindowBeingClosed) {
+  ASSERT_TRUE(load("/pages/first.html"));
+  presenter->requestClose();
+  EXPECT_FALSE(presenter->isOpen());
+  EXPECT_FALSE(presenter->isMapped());
+  presenter->update();
+  EXPECT_EQ(presenter->capture()->getPixel(10, 10), 0x000000u);
+  presenter.reset();
+  // The page view still works on its own.
+  EXPECT_EQ(script("document.title"), "页面一");
+  ASSERT_TRUE(load("/pages/second.html"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/native/Button.h"
 #include "platform/native/Label.h"
+#include "platform/native/StageView.h"
 #include "platform/native/TextField.h"
 #include "platform/native/tests/NativeTestSupport.h"
 
@@ -135,6 +136,42 @@ TEST_F(ViewTreeTest, DoubleTapCountsTwoTapsCloseInTimeAndPlace) {
   advance(1000);
   driver->tap({50, 50});
   EXPECT_EQ(probe->lastCount, 1);
+}
+
+}  // namespace
+}  // namespace platform::native
+
+namespace platform::native {
+namespace {
+
+struct StageProbe : StageView::Input {
+  std::vector<std::vector<platform::TouchSample>> batches;
+  std::string text;
+  void touches(const std::vector<platform::TouchSample>& s) override { batches.push_back(s); }
+  void typed(const std::string& t) override { text += t; }
+  void backspace() override { text += "<"; }
+};
+
+TEST_F(ViewTreeTest, StageViewTurnsFingersIntoStagePixelsAndTakesTheKeyboard) {
+  auto stage = std::make_shared<StageView>(Rect{0, 0, 375, 667}, 750, 1334);
+  window->addSubview(stage);
+  auto probe = std::make_shared<StageProbe>();
+  stage->setInput(probe);
+  driver->type("lost");  // not focused yet
+  window->sendTouch(TouchPhase::Began, {100, 200}, true);
+  window->sendTouch(TouchPhase::Moved, {120, 210});
+  window->sendTouch(TouchPhase::Ended, {120, 210});
+  ASSERT_EQ(probe->batches.size(), 3u);
+  for (const auto& b : probe->batches) ASSERT_EQ(b.size(), 2u);
+  EXPECT_EQ(probe->batches[0][0].x, 200);
+  EXPECT_EQ(probe->batches[0][0].y, 400);
+  EXPECT_EQ(probe->batches[1][1].x, 750 - 240);
+  EXPECT_EQ(probe->batches[2][1].phase, platform::TouchPhase::Ended);
+  driver->type("好");
+  driver->backspace();
+  EXPECT_EQ(probe->text, "好<");
+  driver->tap({10, 10});
+  EXPECT_EQ(probe->batches.back().size(), 1u);  // no modifier: one finger
 }
 
 }  // namespace

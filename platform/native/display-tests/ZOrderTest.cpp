@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "platform/core/RunLoop.h"
+#include "platform/native/GtkSupport.h"
+#include "platform/native/Label.h"
+#include "platform/native/Screen.h"
+#include "platform/native/UIDriver.h"
+#include "platform/native/WebView.h"
+#include "platform/native/WindowPresenter.h"
+#include "platform/runtime/PNGCodec.h"
+
+namespace platform::native {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Views added after a web page are drawn over its real widget (a toast
+// over a page); views before it stay below.
+TEST(ZOrderTest, AToastAddedAfterAPageIsDrawnAboveIt) {
+  ASSERT_TRUE(GtkSupport::available()) << "no display";
+  platform::RunLoop::main().reset();
+  platform::RunLoop::main().useManualClock(0);
+  Screen::setMain({375, 667}, 2);
+  auto window = Window::make(Screen::mainBounds());
+  window->setBackgroundColor(Color::white());
+  auto under = View::make(Rect{0, 100, 375, 100});
+  under->setBackgroundColor(Color::rgb(0, 200, 0));
+  window->addSubview(under);
+  auto web = std::make_shared<WebView>(Rect{0, 64, 375, 603});
+  window->addSubview(web);
+  auto toast = View::make(Rect{80, 580, 215, 40});
+  toast->setBackgroundColor(Color::rgb(200, 0, 0));
+  window->addSubview(toast);
+  UIDriver driver(window);
+  auto presenter = WindowPresenter::open(window, "z-order");
+  web->loadHTMLString("<html><body style='margin:0;background:#0000ff'></body></html>", "http://127.0.0.1/");
+  ASSERT_TRUE(driver.waitUntil([&] { return web->loadsFinished() > 0 && presenter->framesDrawn() > 0; }, 20s));
+  // (The page's own pixels come from the engine's compositor, which this
+  // picture of the widget tree does not include: the test reads the views.)
+  auto shown = presenter->capture();
+  std::filesystem::create_directories(ANIMORA_TEST_OUTPUT_DIR);
+  platform::PNGCodec::writeFile(*shown, std::string(ANIMORA_TEST_OUTPUT_DIR) + "/z-order.png");
+  EXPECT_EQ(shown->getPixel(187, 600), 0xC80000u);  // the toast, over the page
+  EXPECT_NE(shown->getPixel(187, 150), 0x00C800u);  // the green view, under the page
+  EXPECT_EQ(shown->getPixel(187, 30), 0xFFFFFFu);   // the window above the page's frame
+  presenter.reset();
+  platform::RunLoop::main().reset();
+}
+
+}  // namespace
+}  // namespace platform::native
