@@ -145,6 +145,13 @@ void MxCamera::moveTo(double dx, double dy, double dz, double duration) {
   double ty = MathUtil::round(MxGlobal::sceneHeight * dy, 10);
   double tz = MathUtil::round(MxGlobal::sceneDepth * dz, 10);
   if (duration == 0) {
+    // A timed move under way ends here, as if it had arrived: its cursor
+    // would otherwise pull the camera back on the next frame, and a player
+    // waiting for it would wait for ever.
+    if (!_curAnim->finished()) {
+      _curAnim->setFinished(true);
+      animateComplete(_curAnim);
+    }
     setX(tx);
     setY(ty);
     setZ(tz);

@@ -54,6 +54,7 @@ const platform::ClassInfo& MxScene::staticClassInfo() {
 
 MxScene::MxScene(Key key, std::shared_ptr<AssetManager> assetManager)
     : MxGroup(key, 0), mAssetManager(std::move(assetManager)) {
+  MxGlobal::requireUnits();  // every position of a scene is in these units
   setPercentWidth(100);
   setPercentHeight(100);
   _z = AnimFrameInfo::NOT_SET;
