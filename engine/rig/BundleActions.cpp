@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/foundation/MathUtil.h"
 #include "engine/foundation/ObjectPool.h"
 #include "engine/rig/Facing.h"
 #include "engine/rig/MxBundle.h"
 #include "engine/rig/MxGlobal.h"
 #include "engine/rig/MxPart.h"
+#include "engine/rig/StagePosition.h"
 
 namespace tarvine {
 
@@ -190,9 +190,12 @@ void BundleActions::releaseTimeline(const AnimTimelineRef& timeline) {
 double BundleActions::planWalk(const AnimInfoRef& anim, const Value& finishCondition) {
   MxBundle& b = bundle_;
   auto fi = std::make_shared<AnimFrameInfo>(*b._curAnimFrame);
-  fi->x = MathUtil::round(MxGlobal::sceneWidth * finishCondition.get("x").toNumber(), 10);
-  fi->y = MathUtil::round(MxGlobal::sceneHeight * finishCondition.get("y").toNumber(), 10);
-  fi->z = MathUtil::round(MxGlobal::sceneDepth * finishCondition.get("z").toNumber(), 10);
+  const MxPoint target = StagePosition(finishCondition.get("x").toNumber(), finishCondition.get("y").toNumber(),
+                                       finishCondition.get("z").toNumber())
+                             .pixels();
+  fi->x = target.x;
+  fi->y = target.y;
+  fi->z = target.z;
   if (!std::isfinite(fi->x) || !std::isfinite(fi->y) || !std::isfinite(fi->z)) return 0;  // no target
   movePoint.make(fi->x, fi->y, fi->z);
   double d = std::max({std::fabs(fi->x - b.x()), std::fabs(fi->y - b.y()), std::fabs(fi->z - b.z())});
@@ -551,8 +554,8 @@ void BundleActions::addHold(const AnimHoldInfoRef& hold) {
   // A hold without a facing shows the prop in its record's initial facing.
   double wanted = hold->facing;
   if (wanted == kNotSet) wanted = prop->bundleInfo() ? prop->bundleInfo()->initFacing : 0;
-  const Facing mine(b._f == kNotSet ? 0 : static_cast<int>(b._f));
-  prop->facing(mine.isMirrored() ? static_cast<int>(360 - wanted) : static_cast<int>(wanted));
+  const bool mirrored = b._f != kNotSet && Facing::mirrors(b._f);
+  prop->facing(mirrored ? static_cast<int>(360 - wanted) : static_cast<int>(wanted));
   hold->target = prop;
   prop->animateBase(Value::map({{"centerx", hold->centerx},
                                 {"centery", hold->centery},

@@ -16,6 +16,9 @@ class Facing {
   // The facing seen in a mirror: 360 minus this one.
   constexpr Facing mirror() const { return Facing(360 - degrees_); }
 
+  // Whether a facing held as a number (not set, or not whole) draws mirrored.
+  static constexpr bool mirrors(double degrees) { return degrees > 180; }
+
   friend constexpr bool operator==(Facing a, Facing b) { return a.degrees_ == b.degrees_; }
   friend constexpr bool operator!=(Facing a, Facing b) { return a.degrees_ != b.degrees_; }
 

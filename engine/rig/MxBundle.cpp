@@ -18,6 +18,7 @@
 #include "engine/rig/MxCamera.h"
 #include "engine/rig/MxGlobal.h"
 #include "engine/rig/MxScene.h"
+#include "engine/rig/PoseMatrix.h"
 #include "platform/runtime/Sound.h"
 #include "platform/runtime/SoundChannel.h"
 #include "platform/scene/DisplayObject.h"
@@ -35,14 +36,6 @@ const std::string kNoAlias;
 
 ObjectPool<AnimFrameTween>& frameTweenPool() {
   return ObjectPool<AnimFrameTween>::getPool();
-}
-
-double cut(double v) {
-  return MathUtil::floor(v, 10000);
-}
-
-int fold(int facing) {
-  return Facing(facing).folded();
 }
 
 const std::string& aliasOf(const MxObject& o) {
@@ -128,6 +121,10 @@ bool MxBundle::isHeld() const {
   return dynamic_cast<MxBundle*>(holder.get()) != nullptr;
 }
 
+double MxBundle::drawnZoom(double scale) const {
+  return std::floor(initZoom() * scale * 1000) / 1000;
+}
+
 double MxBundle::initZoom() const {
   // A record without a usable zoom draws at its own size.
   return _bundleInfo && std::isfinite(_bundleInfo->initZoom) ? _bundleInfo->initZoom : 1;
@@ -141,7 +138,7 @@ void MxBundle::setId(const Text& value) {
   BundleInfoRef record = value && mAssetManager ? mAssetManager->getBundleInfo(*value) : nullptr;
   if (!record) return;
   _bundleInfo = record;
-  setScale(std::floor(initZoom() * 1000) / 1000);
+  setScale(drawnZoom(1));
   gravity = record->gravity;
   load();
   rootPart = findRootPart();
@@ -199,7 +196,7 @@ void MxBundle::dropLink(const MxPart* part) {
 MxPartRef MxBundle::findRootPart() {
   if (!_bundleInfo || members.empty()) return nullptr;
   // A facing above 180 is drawn as the mirror of 360 minus it: its layers are there.
-  Value order = _bundleInfo->getLayerByFacing(fold(_bundleInfo->initFacing));
+  Value order = _bundleInfo->getLayerByFacing(Facing(_bundleInfo->initFacing).folded());
   if (!order.isArray()) return nullptr;
   for (const auto& m : members) {
     auto* part = dynamic_cast<MxPart*>(m.get());
@@ -241,7 +238,7 @@ MxObjectRef MxBundle::addChild(const MxObjectRef& object) {
 
 int MxBundle::getLayerIndex(const std::string& alias, int facing) const {
   if (!_bundleInfo) return -1;
-  Value order = _bundleInfo->getLayerByFacing(fold(facing));
+  Value order = _bundleInfo->getLayerByFacing(Facing(facing).folded());
   for (size_t i = 0; i < order.length() && order.isArray(); ++i)
     if (order.at(i).str() == alias) return static_cast<int>(i);
   return -1;
@@ -249,7 +246,7 @@ int MxBundle::getLayerIndex(const std::string& alias, int facing) const {
 
 void MxBundle::resetLayerOrder(int facing) {
   if (!_bundleInfo) return;
-  Value order = _bundleInfo->getLayerByFacing(fold(facing));
+  Value order = _bundleInfo->getLayerByFacing(Facing(facing).folded());
   if (!order.isArray()) return;
   for (size_t j = 0; j < order.length(); ++j) {
     MxObjectRef member = getChildByAlias(JsonField::text(order.at(j)));
@@ -291,8 +288,8 @@ MxPoint MxBundle::calcAnimOffset(const AnimInfoRef& anim) {
     out.y += track->frames.back()->oy;
     out.z += track->frames.back()->oz;
   }
-  if (_f > 180) out.x = -out.x;
-  double q = std::floor(initZoom() * scale() * 1000) / 1000;
+  if (Facing::mirrors(_f)) out.x = -out.x;
+  const double q = drawnZoom(scale());
   double ip = ConfigInfo::instance()->imagePixel;
   out.make(ip * (out.x * q), ip * (out.y * q), ip * (out.z * q));
   return out;
@@ -568,7 +565,7 @@ void MxBundle::facing(int d) {
   resetLayerOrder(static_cast<int>(_f));
   finality();
   resetAnim();
-  _reverse = _f > 180;
+  _reverse = Facing::mirrors(_f);
 }
 
 void MxBundle::resetAnim() {
@@ -582,10 +579,10 @@ void MxBundle::resetAnim() {
     if (!cell) continue;
     auto frame = std::make_shared<AnimFrameInfo>();
     frame->duration = 1;
-    frame->facing = fold(rf);
+    frame->facing = Facing(rf).folded();
     frame->tweenType = AnimFrameInfo::TWEEN_TYPE_NONE;
     frame->cell = cell->id;
-    if (rf > 180) frame->reverse();
+    if (Facing(rf).isMirrored()) frame->reverse();
     part->animate(Value(frame), 0);
   }
 }
@@ -778,24 +775,10 @@ void MxBundle::calcFrame() {
     if (f.centerx != kNotSet) _pivot.x = f.centerx;
     if (f.centery != kNotSet) _pivot.y = f.centery;
     const double w = originalWidth(), h = originalHeight();
-    double px = cut(_reverse ? w - w * _pivot.x : w * _pivot.x);
-    double py = cut(h * _pivot.y);
+    double px = PoseMatrix::cut(_reverse ? w - w * _pivot.x : w * _pivot.x);
+    double py = PoseMatrix::cut(h * _pivot.y);
     tmpPoint = _baseMatrix.transformPoint(platform::Point(px, py));
-    const double cx = tmpPoint.x, cy = tmpPoint.y;
-    if (f.sxa != 0 || f.sya != 0) {
-      _calcMatrix.translate(-cx, -cy);
-      _calcMatrix.scale(ip * f.sxa / w + 1, ip * f.sya / h + 1);
-      _calcMatrix.translate(cx, cy);
-    } else if (f.sx != 1 || f.sy != 1) {
-      _calcMatrix.translate(-cx, -cy);
-      _calcMatrix.scale(f.sx, f.sy);
-      _calcMatrix.translate(cx, cy);
-    }
-    if (f.chamferX != 0 || f.chamferY != 0) {
-      _calcMatrix.translate(-cx, -cy);
-      BitmapUtil::skew(&_calcMatrix, f.chamferX * DEGREE, f.chamferY * DEGREE);
-      _calcMatrix.translate(cx, cy);
-    }
+    PoseMatrix::deform(_calcMatrix, f, tmpPoint.x, tmpPoint.y, w, h);
 
     // Position; a character the camera follows takes the camera along.
     const bool followed = _camera && _camera->target().get() == this;
@@ -817,7 +800,7 @@ void MxBundle::calcFrame() {
 
     // Offsets of the action.
     const bool held = isHeld();
-    const double q = std::floor(initZoom() * scale() * 1000) / 1000;
+    const double q = drawnZoom(scale());
     if (f.ox != 0) {
       if (held)
         _passiveOffsets.put(this).x = ip * f.ox;
@@ -921,7 +904,7 @@ void MxBundle::predraw(double passedTime) {
 void MxBundle::setScale(double value) {
   if (value == _scale) return;
   _scale = value;
-  double q = std::floor(initZoom() * value * 1000) / 1000;
+  const double q = drawnZoom(value);
   _scaleMatrix.identity();
   _scaleMatrix.translate(0, 0);
   _scaleMatrix.scale(q, q);

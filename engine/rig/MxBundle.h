@@ -222,7 +222,9 @@ class MxBundle : public MxGroup {
 
   void dispatchToPlayer(const std::string& type, const platform::Value& data);
   void onZoomTimer();
-  // The matrix of steps 4 to 7 of the draw, with or without the camera.
+  // The record's zoom times scale, cut to thousandths: the size the bundle is drawn at.
+  double drawnZoom(double scale) const;
+  // The matrix of the draw (base, scale, mirror, pose, camera, offsets), with or without the camera.
   void composeBundleMatrix(bool withCamera);
 
   BundleInfoRef _bundleInfo;

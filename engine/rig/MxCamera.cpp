@@ -7,6 +7,7 @@
 #include "engine/foundation/MathUtil.h"
 #include "engine/model/ConfigInfo.h"
 #include "engine/rig/MxGlobal.h"
+#include "engine/rig/StagePosition.h"
 
 namespace tarvine {
 
@@ -141,9 +142,8 @@ void MxCamera::focalTo(double x, double) {
 
 void MxCamera::moveTo(double dx, double dy, double dz, double duration) {
   _speed = duration;
-  double tx = MathUtil::round(MxGlobal::sceneWidth * dx, 10);
-  double ty = MathUtil::round(MxGlobal::sceneHeight * dy, 10);
-  double tz = MathUtil::round(MxGlobal::sceneDepth * dz, 10);
+  const MxPoint to = StagePosition(dx, dy, dz).pixels();
+  const double tx = to.x, ty = to.y, tz = to.z;
   if (duration == 0) {
     // A timed move under way ends here, as if it had arrived: its cursor
     // would otherwise pull the camera back on the next frame, and a player

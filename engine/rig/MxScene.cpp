@@ -9,6 +9,7 @@
 #include "engine/model/ConfigInfo.h"
 #include "engine/rig/MxCamera.h"
 #include "engine/rig/MxGlobal.h"
+#include "engine/rig/StagePosition.h"
 #include "platform/runtime/Sound.h"
 #include "platform/runtime/SoundChannel.h"
 #include "platform/scene/DisplayObjectContainer.h"
@@ -69,7 +70,7 @@ std::shared_ptr<MxScene> MxScene::defaultScene(std::shared_ptr<AssetManager> ass
 }
 
 double MxScene::place(double factor, double unit) {
-  return MathUtil::round(unit * factor, 10);
+  return StagePosition::toPixels(factor, unit);
 }
 
 // ---------------------------------------------------------------- members

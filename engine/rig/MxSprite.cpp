@@ -19,6 +19,7 @@
 #include "engine/model/ConfigInfo.h"
 #include "engine/model/NullReferenceError.h"
 #include "engine/rig/MxGlobal.h"
+#include "engine/rig/PoseMatrix.h"
 #include "platform/runtime/Capabilities.h"
 #include "platform/scene/Sprite.h"
 
@@ -31,10 +32,6 @@ using platform::ValueList;
 namespace {
 
 constexpr double kNotSet = AnimFrameInfo::NOT_SET;
-
-double cut(double v) {
-  return MathUtil::floor(v, 10000);
-}
 
 // Whether every value the sprite's calcFrame reads equals the other frame's.
 bool samePose(const AnimFrameInfo& f, const AnimFrameInfo& g) {
@@ -395,30 +392,11 @@ void MxSprite::framePivot(const AnimFrameInfo& f, double& px, double& py) const 
 
 void MxSprite::frameMatrix(const AnimFrameInfo& f, double px, double py, Matrix& m) const {
   m.identity();
-  px = cut(px);
-  py = cut(py);
   if (f.sx == 1 && f.sy == 1 && f.sxa == 0 && f.sya == 0 && f.rotate == 0 && f.chamferX == 0 &&
       f.chamferY == 0)
     return;
-  double imagePixel = ConfigInfo::instance()->imagePixel;
-  if (f.sxa != 0 || f.sya != 0) {
-    m.translate(-px, -py);
-    m.scale(imagePixel * f.sxa / originalWidth() + 1, imagePixel * f.sya / originalHeight() + 1);
-    m.translate(px, py);
-  } else if (f.sx != 1 || f.sy != 1) {
-    m.translate(-px, -py);
-    m.scale(f.sx, f.sy);
-    m.translate(px, py);
-  }
-  if (f.rotate != 0) {
-    m.translate(-px, -py);
-    m.rotate(f.rotate * DEGREE);
-    m.translate(px, py);
-  } else if (f.chamferX != 0 || f.chamferY != 0) {
-    m.translate(-px, -py);
-    BitmapUtil::skew(&m, f.chamferX * DEGREE, f.chamferY * DEGREE);
-    m.translate(px, py);
-  }
+  PoseMatrix::deform(m, f, PoseMatrix::cut(px), PoseMatrix::cut(py), originalWidth(), originalHeight(),
+                     PoseMatrix::Turn::RotateOrSkew);
 }
 
 void MxSprite::calcBaseFrame() {
