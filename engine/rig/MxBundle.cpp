@@ -15,6 +15,7 @@
 #include "engine/model/ConfigInfo.h"
 #include "engine/rig/Background.h"
 #include "engine/rig/Facing.h"
+#include "engine/rig/KeyFrameList.h"
 #include "engine/rig/MxCamera.h"
 #include "engine/rig/MxGlobal.h"
 #include "engine/rig/MxScene.h"
@@ -929,22 +930,9 @@ void MxBundle::animate(const Value& value, double time) {
     }
     return;
   }
-  auto fi = std::make_shared<AnimFrameInfo>();
   auto& pool = frameTweenPool();
   if (value.isArray()) {
-    auto list = std::make_shared<std::vector<AnimFrameInfoRef>>();
-    for (size_t i = 0; i < value.length(); ++i) {
-      Value element = value.at(i);
-      if (auto key = element.as<AnimFrameInfo>()) {
-        list->push_back(key);
-      } else if (!element.isNullish()) {
-        auto laid = std::make_shared<AnimFrameInfo>(*_curAnimFrame);
-        laid->copyAnim(element);
-        list->push_back(laid);
-      } else {
-        list->push_back(list->empty() ? fi : list->back());
-      }
-    }
+    KeyFrameList::Frames list = KeyFrameList::list(value, *_curAnimFrame);
     if (list->empty()) return;
     AnimFrameTweenRef cursor = pool.borrowObject();
     cursor->reset(value, list, *_curAnimFrame, 0, reverse(), animateCompleteCall_, true);
@@ -952,17 +940,10 @@ void MxBundle::animate(const Value& value, double time) {
     internalAnimate(cursor, -1);
     return;
   }
-  if (auto key = value.as<AnimFrameInfo>()) {
-    fi->copyFrom(*key);
-  } else {
-    fi->copyFrom(*_curAnimFrame);
-    fi->copyAnim(value);
-  }
+  AnimFrameInfoRef fi = KeyFrameList::frame(value, *_curAnimFrame);
   if (time > 0) {
-    fi->duration = time / MxGlobal::fullFrameDelay;
     AnimFrameTweenRef cursor = pool.borrowObject();
-    cursor->reset(value, std::make_shared<std::vector<AnimFrameInfoRef>>(1, fi), *_curAnimFrame, 0, reverse(),
-                  animateCompleteCall_, true);
+    cursor->reset(value, KeyFrameList::timed(fi, time), *_curAnimFrame, 0, reverse(), animateCompleteCall_, true);
     playingQueue.push_back(cursor);
     internalAnimate(cursor, -1);
   } else {

@@ -18,6 +18,7 @@
 #include "engine/gesture/VornGestureEvent.h"
 #include "engine/model/ConfigInfo.h"
 #include "engine/model/NullReferenceError.h"
+#include "engine/rig/KeyFrameList.h"
 #include "engine/rig/MxGlobal.h"
 #include "engine/rig/PoseMatrix.h"
 #include "platform/runtime/Capabilities.h"
@@ -464,36 +465,17 @@ void MxSprite::calcFrame() {
 
 void MxSprite::animate(const Value& frame, double time) {
   if (frame.isNullish()) return;
-  auto info = std::make_shared<AnimFrameInfo>();
   if (frame.isArray()) {
-    auto list = std::make_shared<std::vector<AnimFrameInfoRef>>();
-    for (size_t i = 0; i < frame.length(); ++i) {
-      Value element = frame.at(i);
-      if (auto key = element.as<AnimFrameInfo>()) {
-        list->push_back(key);
-      } else if (!element.isNullish()) {
-        auto laid = std::make_shared<AnimFrameInfo>(*_curAnimFrame);
-        laid->copyAnim(element);
-        list->push_back(laid);
-      } else {
-        list->push_back(list->empty() ? info : list->back());
-      }
-    }
-    _curAnim->reset(frame, list, *_curAnimFrame, 0, reverse(), animateCompleteCall_, true);
+    _curAnim->reset(frame, KeyFrameList::list(frame, *_curAnimFrame), *_curAnimFrame, 0, reverse(),
+                    animateCompleteCall_, true);
     if (std::find(playingQueue.begin(), playingQueue.end(), _curAnim) == playingQueue.end())
       playingQueue.push_back(_curAnim);
     return;
   }
-  if (auto key = frame.as<AnimFrameInfo>()) {
-    info->copyFrom(*key);
-  } else {
-    info->copyFrom(*_curAnimFrame);
-    info->copyAnim(frame);
-  }
+  AnimFrameInfoRef info = KeyFrameList::frame(frame, *_curAnimFrame);
   if (time > 0) {
-    info->duration = time / MxGlobal::fullFrameDelay;
-    auto list = std::make_shared<std::vector<AnimFrameInfoRef>>(1, info);
-    _curAnim->reset(frame, list, *_curAnimFrame, 0, reverse(), animateCompleteCall_, true);
+    _curAnim->reset(frame, KeyFrameList::timed(info, time), *_curAnimFrame, 0, reverse(), animateCompleteCall_,
+                    true);
     if (std::find(playingQueue.begin(), playingQueue.end(), _curAnim) == playingQueue.end())
       playingQueue.push_back(_curAnim);
   } else {
