@@ -1,8 +1,9 @@
 #pragma once
-// A character or prop of a film: a group of textured parts (MxPart) built
-// from one material record, joined by links into a bone tree, stacked per
-// facing by the record's layer table, holding props that are bundles
-// themselves.
+// A character or prop of a film, as the stage shows it: its one job is the
+// figure, built from one material record and posed and drawn each frame. It
+// is a group of textured parts (MxPart), joined by links into a bone tree,
+// stacked per facing by the record's layer table, holding props that are
+// bundles themselves. What it plays is kept apart (BundleActions).
 //
 // Building: setting the id builds the bundle from the asset store's record
 // (parts, links, root part, bone tree); an id without a record leaves it

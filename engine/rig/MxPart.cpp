@@ -108,6 +108,18 @@ MxBundle* MxPart::bundle() const {
   return dynamic_cast<MxBundle*>(holder.get());
 }
 
+const PartRatioRef& MxPart::partRatio(const BundleInfoRef& record) {
+  const bool same = ratioResolved_ && !ratioRecord_.owner_before(record) && !record.owner_before(ratioRecord_) &&
+                    ratioAlias_ == alias();
+  if (!same) {
+    ratioRecord_ = record;
+    ratioAlias_ = alias();
+    ratio_ = record ? record->getPartRatioByAlias(alias().value_or("")) : nullptr;
+    ratioResolved_ = true;
+  }
+  return ratio_;
+}
+
 void MxPart::missing(const std::string& what) {
   if (missingLogged_) return;
   missingLogged_ = true;
@@ -687,8 +699,7 @@ void MxPart::pose(AnimFrameInfo& f) {
   image().readjustSize();
   _calcMatrix.identity();
   const double ip = ConfigInfo::instance()->imagePixel;
-  PartRatioRef ratio;
-  if (owner && owner->bundleInfo()) ratio = owner->bundleInfo()->getPartRatioByAlias(alias().value_or(""));
+  const PartRatioRef ratio = owner ? partRatio(owner->bundleInfo()) : nullptr;
 
   // The entries this part's previous pose pushed onto others (and itself) go.
   for (const auto& node : _effectNodes)
