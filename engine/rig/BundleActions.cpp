@@ -43,7 +43,8 @@ void clearPoint(MxPoint& p) {
 }
 
 // The frames of a track shared with the record that owns them (no copy).
-AnimFrameTween::Frames framesOf(const std::shared_ptr<const void>& owner, const std::vector<AnimFrameInfoRef>* frames) {
+AnimFrameTween::Frames framesOf(const std::shared_ptr<const void>& owner,
+                                const std::vector<AnimFrameInfoRef>* frames) {
   return AnimFrameTween::Frames(owner, frames);
 }
 
@@ -190,9 +191,10 @@ void BundleActions::releaseTimeline(const AnimTimelineRef& timeline) {
 double BundleActions::planWalk(const AnimInfoRef& anim, const Value& finishCondition) {
   MxBundle& b = bundle_;
   auto fi = std::make_shared<AnimFrameInfo>(*b._curAnimFrame);
-  const MxPoint target = StagePosition(finishCondition.get("x").toNumber(), finishCondition.get("y").toNumber(),
-                                       finishCondition.get("z").toNumber())
-                             .pixels();
+  const MxPoint target =
+      StagePosition(finishCondition.get("x").toNumber(), finishCondition.get("y").toNumber(),
+                    finishCondition.get("z").toNumber())
+          .pixels();
   fi->x = target.x;
   fi->y = target.y;
   fi->z = target.z;
@@ -281,7 +283,8 @@ void BundleActions::run(const AnimInfoRef& anim, uint32_t speed, const Value& fi
   const Value owner = entry.animValue;
   auto& pool = frameTweenPool();
 
-  if (const std::vector<AnimFrameInfoRef>* frames = anim->getFrames(rf.degrees()); frames && !frames->empty()) {
+  if (const std::vector<AnimFrameInfoRef>* frames = anim->getFrames(rf.degrees());
+      frames && !frames->empty()) {
     AnimFrameTweenRef cursor = pool.borrowObject();
     cursor->reset(owner, framesOf(anim, frames), callIndex != 0 ? *b._curAnimFrame : *frames->front(), speed,
                   reversed, partEnded_, anim->looped);
@@ -313,8 +316,8 @@ void BundleActions::run(const AnimInfoRef& anim, uint32_t speed, const Value& fi
       AnimFrameInfoRef frame = defaultCellFrame(*t.part, rf);
       if (!frame) continue;
       AnimFrameTweenRef cursor = pool.borrowObject();
-      cursor->reset(owner, oneFrame(frame), callIndex != 0 ? *t.part->curAnimFrame() : *frame, speed, reversed, {},
-                    anim->looped);
+      cursor->reset(owner, oneFrame(frame), callIndex != 0 ? *t.part->curAnimFrame() : *frame, speed,
+                    reversed, {}, anim->looped);
       entry.queue.push_back(cursor);
       t.part->play(cursor, idx, partEnded_);
     }
@@ -460,8 +463,8 @@ void BundleActions::report(const AnimTimelineRef& timeline, const Value& eventTy
   if (std::find(playQueue.begin(), playQueue.end(), timeline) == playQueue.end()) return;
   playQueue.clear();
   if (!eventType.isString()) return;
-  bundle_.dispatchToPlayer(eventType.str(),
-                           Value::map({{"obj", Value(bundle_.self())}, {"anim", JsonField::toValue(anim->id)}}));
+  bundle_.dispatchToPlayer(
+      eventType.str(), Value::map({{"obj", Value(bundle_.self())}, {"anim", JsonField::toValue(anim->id)}}));
 }
 
 void BundleActions::walkEnded(const AnimInfoRef& owner) {

@@ -42,9 +42,9 @@ class BundleActions {
  public:
   // The members one record's tracks go to in one facing.
   struct Target {
-    MxPart* part = nullptr;      // a part of the character, or
-    MxBundle* held = nullptr;    // a held prop
-    AnimPartInfoRef track;       // its track (null: none in this facing)
+    MxPart* part = nullptr;    // a part of the character, or
+    MxBundle* held = nullptr;  // a held prop
+    AnimPartInfoRef track;     // its track (null: none in this facing)
   };
   struct Resolved {
     int facing = 0;
@@ -125,7 +125,8 @@ class BundleActions {
   AnimTimelineRef startTimeline(const AnimInfoRef& anim, bool queued);
   void startEmbeds(const AnimTimelineRef& timeline, const AnimInfoRef& anim, uint32_t speed, bool delayAll);
   // Starts run on timeline after delay seconds (data: the timeline's data meanwhile).
-  void schedule(const AnimTimelineRef& timeline, double delay, AnimTimeline::Run run, const platform::Value& data);
+  void schedule(const AnimTimelineRef& timeline, double delay, AnimTimeline::Run run,
+                const platform::Value& data);
   void report(const AnimTimelineRef& timeline, const platform::Value& eventType, const AnimInfoRef& anim);
   void releaseTimeline(const AnimTimelineRef& timeline);
   bool hasTimeline(const AnimTimelineRef& timeline) const;

@@ -943,7 +943,8 @@ void MxBundle::animate(const Value& value, double time) {
   AnimFrameInfoRef fi = KeyFrameList::frame(value, *_curAnimFrame);
   if (time > 0) {
     AnimFrameTweenRef cursor = pool.borrowObject();
-    cursor->reset(value, KeyFrameList::timed(fi, time), *_curAnimFrame, 0, reverse(), animateCompleteCall_, true);
+    cursor->reset(value, KeyFrameList::timed(fi, time), *_curAnimFrame, 0, reverse(), animateCompleteCall_,
+                  true);
     playingQueue.push_back(cursor);
     internalAnimate(cursor, -1);
   } else {

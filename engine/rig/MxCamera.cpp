@@ -170,8 +170,8 @@ void MxCamera::animate(const Value& anim, double duration) {
     // One entry per running move: a move that replaces a running one reuses its entry.
     if (std::find(playingQueue.begin(), playingQueue.end(), _curAnim) == playingQueue.end())
       playingQueue.push_back(_curAnim);
-    _curAnim->reset(anim, KeyFrameList::timed(frame, duration), *_curAnimFrame, 0, _reverse, animateCompleteCall_,
-                    true);
+    _curAnim->reset(anim, KeyFrameList::timed(frame, duration), *_curAnimFrame, 0, _reverse,
+                    animateCompleteCall_, true);
   } else {
     frame->duration = 1;
     _curAnimFrame->copyFrom(*frame);

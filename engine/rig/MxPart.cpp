@@ -109,8 +109,8 @@ MxBundle* MxPart::bundle() const {
 }
 
 const PartRatioRef& MxPart::partRatio(const BundleInfoRef& record) {
-  const bool same = ratioResolved_ && !ratioRecord_.owner_before(record) && !record.owner_before(ratioRecord_) &&
-                    ratioAlias_ == alias();
+  const bool same = ratioResolved_ && !ratioRecord_.owner_before(record) &&
+                    !record.owner_before(ratioRecord_) && ratioAlias_ == alias();
   if (!same) {
     ratioRecord_ = record;
     ratioAlias_ = alias();
@@ -224,8 +224,8 @@ void MxPart::internalSwitchFacing(MxPart* startPart, int d, bool force) {
   auto at = std::find(hFacingtab.begin(), hFacingtab.end(), facing->degree);
   if (at != hFacingtab.end()) curHFacingTabIndex = static_cast<int>(at - hFacingtab.begin());
 
-  bool pureMirror =
-      previous && (previous->reverse || facing->reverse) && Facing(facing->degree).mirror() == Facing(previous->degree);
+  bool pureMirror = previous && (previous->reverse || facing->reverse) &&
+                    Facing(facing->degree).mirror() == Facing(previous->degree);
   if (pureMirror) {
     _reverseMatrix.identity();
     if (facing->reverse && curCell) {

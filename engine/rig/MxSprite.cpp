@@ -474,8 +474,8 @@ void MxSprite::animate(const Value& frame, double time) {
   }
   AnimFrameInfoRef info = KeyFrameList::frame(frame, *_curAnimFrame);
   if (time > 0) {
-    _curAnim->reset(frame, KeyFrameList::timed(info, time), *_curAnimFrame, 0, reverse(), animateCompleteCall_,
-                    true);
+    _curAnim->reset(frame, KeyFrameList::timed(info, time), *_curAnimFrame, 0, reverse(),
+                    animateCompleteCall_, true);
     if (std::find(playingQueue.begin(), playingQueue.end(), _curAnim) == playingQueue.end())
       playingQueue.push_back(_curAnim);
   } else {

@@ -19,8 +19,8 @@ class PoseMatrix {
 
   // v cut (floored) to four decimals.
   static double cut(double v);
-  static void deform(platform::Matrix& m, const AnimFrameInfo& frame, double px, double py, double w, double h,
-                     Turn turn = Turn::Skew);
+  static void deform(platform::Matrix& m, const AnimFrameInfo& frame, double px, double py, double w,
+                     double h, Turn turn = Turn::Skew);
 };
 
 }  // namespace tarvine

@@ -327,12 +327,14 @@ TEST_F(AnimTimelineTest, ATypedRunFiresOnceWithItsTimelineAndReplacesAValueCall)
   };
   std::vector<Fired> fired;
   int valueCalls = 0;
-  auto run = AnimTimeline::RunCall::function([&](const tarvine::AnimTimelineRef& t, const AnimTimeline::Run& r) {
-    fired.push_back({t, r.anim, r.speed, r.eventType});
-  });
+  auto run =
+      AnimTimeline::RunCall::function([&](const tarvine::AnimTimelineRef& t, const AnimTimeline::Run& r) {
+        fired.push_back({t, r.anim, r.speed, r.eventType});
+      });
   auto anim = std::make_shared<tarvine::AnimInfo>();
   timeline->reset(std::nullopt, Value(nullptr));
-  timeline->delayedCall(0, AnimTimeline::Call::function([&](const platform::ValueList&) { ++valueCalls; }), {});
+  timeline->delayedCall(0, AnimTimeline::Call::function([&](const platform::ValueList&) { ++valueCalls; }),
+                        {});
   timeline->delayedRun(0.5, run, {anim, 3, Value(nullptr), Value("animComplete")}, Value(anim));
   EXPECT_EQ(timeline->data().as<tarvine::AnimInfo>(), anim);
   timeline->update(0.25);

@@ -93,13 +93,12 @@ TEST_F(PoseArithmeticTest, KeyFrameValuesBecomeFrameLists) {
   AnimFrameInfo current;
   current.x = 7;
   auto record = frame(Value::map({{"y", 3}}));
-  KeyFrameList::Frames list =
-      KeyFrameList::list(Value::array({Value(nullptr), Value(record), Value::map({{"alpha", 0.5}}), Value(nullptr)}),
-                         current);
+  KeyFrameList::Frames list = KeyFrameList::list(
+      Value::array({Value(nullptr), Value(record), Value::map({{"alpha", 0.5}}), Value(nullptr)}), current);
   ASSERT_EQ(list->size(), 4u);
   EXPECT_EQ((*list)[0]->x, AnimFrameInfo::NOT_SET);  // a blank frame at the start
-  EXPECT_EQ((*list)[1], record);                      // records are shared
-  EXPECT_EQ((*list)[2]->x, 7);                        // laid over the current frame
+  EXPECT_EQ((*list)[1], record);                     // records are shared
+  EXPECT_EQ((*list)[2]->x, 7);                       // laid over the current frame
   EXPECT_EQ((*list)[2]->alpha, 0.5);
   EXPECT_EQ((*list)[3], (*list)[2]);  // a null repeats the frame before it
 
