@@ -52,6 +52,8 @@ void AnimTimeline::reset(const Text& type, const Value& embeds,
   _embeds = embeds;
   _start.reset();
   _startArgs.clear();
+  _startRun.reset();
+  _run = Run();
   _p = 0;
   mTotalTime = mCurrentTime = 0;
   _mainTimeline = mainTimeline;
@@ -90,12 +92,26 @@ void AnimTimeline::delayedCall(double delay, Call call, const platform::ValueLis
   mCurrentTime = 0;
   _start = std::move(call);
   _startArgs.assign(callArgs.begin(), callArgs.end());
+  _startRun.reset();
+  _run = Run();
+  _data = data;
+}
+
+void AnimTimeline::delayedRun(double delay, RunCall call, Run run, const Value& data) {
+  mTotalTime = delay;
+  mCurrentTime = 0;
+  _start.reset();
+  _startArgs.clear();
+  _startRun = std::move(call);
+  _run = std::move(run);
   _data = data;
 }
 
 void AnimTimeline::cancelCall() {
   _start.reset();
   _startArgs.clear();
+  _startRun.reset();
+  _run = Run();
 }
 
 void AnimTimeline::update(double passedTime) {
@@ -108,6 +124,15 @@ void AnimTimeline::update(double passedTime) {
     _startArgs.clear();
     call(_firingArgs);
     _firingArgs.clear();
+  } else if (_startRun && !_finality && mCurrentTime >= mTotalTime) {
+    RunCall call = std::move(_startRun);
+    _startRun.reset();
+    std::swap(_firingRun, _run);
+    _run = Run();
+    // The fired call may give this timeline back to its pool: it stays alive until the call returns.
+    auto self = std::static_pointer_cast<AnimTimeline>(shared_from_this());
+    call(self, _firingRun);
+    _firingRun = Run();
   }
 }
 

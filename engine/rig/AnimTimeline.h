@@ -11,6 +11,9 @@
 // arguments are copied into lists the timeline keeps, so a warm timeline
 // schedules and fires without allocating.
 //
+// A character's runs are scheduled typed (delayedRun): the action, its speed,
+// finish condition and event type travel as a Run, never as a value list.
+//
 // Timelines are pooled: reset() leaves a reused one clean. A sub-timeline
 // knows its main timeline weakly; a main timeline holds its sub-timelines.
 
@@ -20,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/model/AnimInfo.h"
 #include "engine/model/JsonField.h"
 #include "platform/core/Callable.h"
 #include "platform/core/Object.h"
@@ -32,6 +36,14 @@ class AnimTimeline : public platform::Object {
   using Call = platform::Callable<void(const platform::ValueList&)>;
   // [start delay in seconds, action id]; the id is none when nothing was chosen.
   using Embed = std::pair<uint32_t, Text>;
+  // One run of an action a character starts on this timeline.
+  struct Run {
+    AnimInfoRef anim;
+    uint32_t speed = 0;
+    platform::Value finishCondition = platform::Value(nullptr);
+    platform::Value eventType = platform::Value(nullptr);  // a text, or null
+  };
+  using RunCall = platform::Callable<void(const std::shared_ptr<AnimTimeline>&, const Run&)>;
 
   AnimTimeline();
   ~AnimTimeline() override;
@@ -42,6 +54,9 @@ class AnimTimeline : public platform::Object {
   // Replaces the pending call: call(callArgs) runs once delay seconds of updates have passed.
   virtual void delayedCall(double delay, Call call, const platform::ValueList& callArgs,
                            const platform::Value& data = platform::Value(nullptr));
+  // Replaces the pending call with a typed one: call(this timeline, run) once
+  // delay seconds of updates have passed; data as for delayedCall.
+  void delayedRun(double delay, RunCall call, Run run, const platform::Value& data);
   virtual void update(double passedTime);
   // Drops the pending call and its arguments.
   void cancelCall();
@@ -54,7 +69,7 @@ class AnimTimeline : public platform::Object {
   std::vector<std::shared_ptr<AnimTimeline>>& subTimelines() { return _subTimelines; }
   void setSubTimelines(const std::vector<std::shared_ptr<AnimTimeline>>& value) { _subTimelines = value; }
 
-  bool hasPendingCall() const { return static_cast<bool>(_start); }
+  bool hasPendingCall() const { return static_cast<bool>(_start) || static_cast<bool>(_startRun); }
 
   // The random source of generateEmbed: uniform numbers in [0, 1).
   static std::function<double()> random;
@@ -66,6 +81,9 @@ class AnimTimeline : public platform::Object {
   Call _start;
   platform::ValueList _startArgs;
   platform::ValueList _firingArgs;  // the arguments of the call being fired
+  RunCall _startRun;
+  Run _run;
+  Run _firingRun;  // the run being fired
   double mTotalTime = 0;
   double mCurrentTime = 0;
   std::weak_ptr<AnimTimeline> _mainTimeline;

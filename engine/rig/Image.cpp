@@ -68,14 +68,22 @@ void Image::render(platform::Painter& painter, double parentAlpha) {
   const platform::DisplayObject* space = stage();
   Rectangle clip = *getClipRect(space);
   // From the stage (or the root's space) to the surface being drawn on.
-  platform::Matrix toSurface = getTransformationMatrix(space);
-  toSurface.invert();
+  platform::Matrix toSurface = fromSpace(getTransformationMatrix(space));
   toSurface.concat(painter.currentMatrix());
   if (!std::isfinite(toSurface.a) || !std::isfinite(toSurface.tx)) return;
   Rectangle onSurface = toSurface.transformBounds(clip);
 
   painter.clipDevice(onSurface);
   if (!painter.clipBounds().isEmpty()) platform::Image::render(painter, parentAlpha);
+}
+
+const platform::Matrix& Image::fromSpace(const platform::Matrix& toSpace) const {
+  if (!hasInverse_ || !(toSpace == toSpace_)) {
+    toSpace_ = toSpace;
+    fromSpace_ = toSpace.inverted();
+    hasInverse_ = true;
+  }
+  return fromSpace_;
 }
 
 platform::DisplayObject* Image::hitTest(const Point& localPoint, bool forTouch) {

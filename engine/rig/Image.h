@@ -6,7 +6,8 @@
 //
 // Clip: drawing is limited to the stage-aligned bounds of the clip
 // rectangle transformed to the stage, intersected with the clip already in
-// force; an empty result draws nothing. Pixel hit test (with
+// force; an empty result draws nothing. The inverse of the image's transform
+// to the stage is kept and computed again only when that transform changes. Pixel hit test (with
 // usePixelHitTest, on a region of a larger texture): a point outside the
 // region misses; otherwise the point is moved into the root texture's
 // pixels and hits when it lies on the bitmap that the image's atlas keeps
@@ -50,7 +51,13 @@ class Image : public platform::Image {
   bool usePixelHitTest;
 
  private:
+  // The inverse of toSpace, computed again only when toSpace changed since the last call.
+  const platform::Matrix& fromSpace(const platform::Matrix& toSpace) const;
+
   std::optional<platform::Rectangle> mClipRect;
+  mutable platform::Matrix toSpace_;
+  mutable platform::Matrix fromSpace_;
+  mutable bool hasInverse_ = false;
   std::weak_ptr<platform::Object> _owner;
 };
 

@@ -14,9 +14,12 @@
 #include "engine/gesture/VornGestureEvent.h"
 #include "engine/model/ConfigInfo.h"
 #include "engine/rig/Background.h"
+#include "engine/rig/Facing.h"
+#include "engine/rig/KeyFrameList.h"
 #include "engine/rig/MxCamera.h"
 #include "engine/rig/MxGlobal.h"
 #include "engine/rig/MxScene.h"
+#include "engine/rig/PoseMatrix.h"
 #include "platform/runtime/Sound.h"
 #include "platform/runtime/SoundChannel.h"
 #include "platform/scene/DisplayObject.h"
@@ -32,36 +35,12 @@ namespace {
 constexpr double kNotSet = AnimFrameInfo::NOT_SET;
 const std::string kNoAlias;
 
-ObjectPool<AnimTimeline>& timelinePool() {
-  return ObjectPool<AnimTimeline>::getPool();
-}
 ObjectPool<AnimFrameTween>& frameTweenPool() {
   return ObjectPool<AnimFrameTween>::getPool();
 }
 
-// Ends a timeline and gives it back to the pool without its pending call:
-// the call of a looped action carries its own timeline (and the action)
-// among its arguments, so a pooled timeline that kept it would keep itself.
-void endTimeline(const AnimTimelineRef& timeline) {
-  timeline->setFinality(true);
-  timeline->cancelCall();
-  timelinePool().returnObject(timeline);
-}
-
-double cut(double v) {
-  return MathUtil::floor(v, 10000);
-}
-
-int fold(int facing) {
-  return facing <= 180 ? facing : 360 - facing;
-}
-
 const std::string& aliasOf(const MxObject& o) {
   return o.alias() ? *o.alias() : kNoAlias;
-}
-
-bool isSet(const MxPoint& p) {
-  return p.x != kNotSet && p.y != kNotSet && p.z != kNotSet;
 }
 
 void clearPoint(MxPoint& p) {
@@ -75,11 +54,6 @@ bool samePose(const AnimFrameInfo& f, const AnimFrameInfo& g) {
          f.centery == g.centery && f.front == g.front && f.ax == g.ax && f.ay == g.ay && f.bx == g.bx &&
          f.by == g.by && f.cx == g.cx && f.cy == g.cy && f.dx == g.dx && f.dy == g.dy && f.ox == g.ox &&
          f.oy == g.oy && f.oz == g.oz && f.alpha == g.alpha && f.peg == g.peg;
-}
-
-// The frames of a track shared with the record that owns them (no copy).
-AnimFrameTween::Frames framesOf(const std::shared_ptr<const void>& owner, const std::vector<AnimFrameInfoRef>* frames) {
-  return AnimFrameTween::Frames(owner, frames);
 }
 
 double argNumber(const ValueList& a, size_t i, double fallback = 0) {
@@ -114,7 +88,9 @@ const platform::ClassInfo& MxBundle::staticClassInfo() {
               [](const MxBundle& b) { return b.bundleInfo() ? Value(b.bundleInfo()) : Value(nullptr); },
               [](MxBundle& b, const Value& v) { b.setBundleInfo(v.as<BundleInfo>()); })
           .field("isDragging", &MxBundle::isDragging)
-          .field("isMoved", &MxBundle::isMoved)
+          .custom(
+              "isMoved", [](const MxBundle& b) { return Value(b.isMoved); },
+              [](MxBundle& b, const Value& v) { b.isMoved = v.truthy(); })
           .custom("isPlaying", [](const MxBundle& b) { return Value(b.isPlaying()); })
           .build();
   return info;
@@ -123,34 +99,31 @@ const platform::ClassInfo& MxBundle::staticClassInfo() {
 MxBundle::MxBundle(Key key, std::shared_ptr<AssetManager> assetManager)
     : MxGroup(key, 0), mAssetManager(std::move(assetManager)) {
   _camera = MxCamera::instance();
-  animQueue.reserve(8);
-  callArgs_.reserve(5);
 }
 
 MxBundle::~MxBundle() {
   if (zoomTimer) platform::RunLoop::main().clearTimer(zoomTimer);
-  // A character dropped without being destroyed or stopped (a hidden scene
-  // piece when its film goes) still holds its timelines: their pending calls
-  // name the timelines themselves, so drop the calls or they keep themselves.
-  for (const auto& timeline : timelineQueue) timeline->cancelCall();
 }
 
 void MxBundle::attach() {
   MxGroup::attach();
-  internalPlayCall_ = platform::callable_fn<void(const ValueList&)>(this, [this](const ValueList& a) {
-    auto anim = a.empty() ? nullptr : a[0].as<AnimInfo>();
-    if (!anim) return;
-    internalPlay(anim, static_cast<uint32_t>(argNumber(a, 1)), argValue(a, 2),
-                 a.size() > 3 ? a[3].as<AnimTimeline>() : nullptr, argValue(a, 4), -1);
-  });
-  partPlayCall_ = platform::callable_mp(this, &MxBundle::internalPartPlayCallBack);
-  moveCompleteCall_ = platform::callable_mp(this, &MxBundle::animateMoveComplete);
+  // Bound once and copied, so playing binds nothing anew.
+  actions_.bind(platform::callable_mp(this, &MxBundle::internalPartPlayCallBack),
+                platform::callable_mp(this, &MxBundle::animateMoveComplete),
+                platform::callable_fn<void(const AnimTimelineRef&, const AnimTimeline::Run&)>(
+                    this, [this](const AnimTimelineRef& timeline, const AnimTimeline::Run& run) {
+                      internalPlay(run.anim, run.speed, run.finishCondition, timeline, run.eventType, -1);
+                    }));
   _display->addEventListener(platform::SceneEvent::REMOVED, platform::callable_mp(this, &MxBundle::onRemoved));
 }
 
 bool MxBundle::isHeld() const {
   auto holder = _parent.lock();
   return dynamic_cast<MxBundle*>(holder.get()) != nullptr;
+}
+
+double MxBundle::drawnZoom(double scale) const {
+  return std::floor(initZoom() * scale * 1000) / 1000;
 }
 
 double MxBundle::initZoom() const {
@@ -166,7 +139,7 @@ void MxBundle::setId(const Text& value) {
   BundleInfoRef record = value && mAssetManager ? mAssetManager->getBundleInfo(*value) : nullptr;
   if (!record) return;
   _bundleInfo = record;
-  setScale(std::floor(initZoom() * 1000) / 1000);
+  setScale(drawnZoom(1));
   gravity = record->gravity;
   load();
   rootPart = findRootPart();
@@ -224,7 +197,7 @@ void MxBundle::dropLink(const MxPart* part) {
 MxPartRef MxBundle::findRootPart() {
   if (!_bundleInfo || members.empty()) return nullptr;
   // A facing above 180 is drawn as the mirror of 360 minus it: its layers are there.
-  Value order = _bundleInfo->getLayerByFacing(fold(_bundleInfo->initFacing));
+  Value order = _bundleInfo->getLayerByFacing(Facing(_bundleInfo->initFacing).folded());
   if (!order.isArray()) return nullptr;
   for (const auto& m : members) {
     auto* part = dynamic_cast<MxPart*>(m.get());
@@ -266,7 +239,7 @@ MxObjectRef MxBundle::addChild(const MxObjectRef& object) {
 
 int MxBundle::getLayerIndex(const std::string& alias, int facing) const {
   if (!_bundleInfo) return -1;
-  Value order = _bundleInfo->getLayerByFacing(fold(facing));
+  Value order = _bundleInfo->getLayerByFacing(Facing(facing).folded());
   for (size_t i = 0; i < order.length() && order.isArray(); ++i)
     if (order.at(i).str() == alias) return static_cast<int>(i);
   return -1;
@@ -274,7 +247,7 @@ int MxBundle::getLayerIndex(const std::string& alias, int facing) const {
 
 void MxBundle::resetLayerOrder(int facing) {
   if (!_bundleInfo) return;
-  Value order = _bundleInfo->getLayerByFacing(fold(facing));
+  Value order = _bundleInfo->getLayerByFacing(Facing(facing).folded());
   if (!order.isArray()) return;
   for (size_t j = 0; j < order.length(); ++j) {
     MxObjectRef member = getChildByAlias(JsonField::text(order.at(j)));
@@ -316,8 +289,8 @@ MxPoint MxBundle::calcAnimOffset(const AnimInfoRef& anim) {
     out.y += track->frames.back()->oy;
     out.z += track->frames.back()->oz;
   }
-  if (_f > 180) out.x = -out.x;
-  double q = std::floor(initZoom() * scale() * 1000) / 1000;
+  if (Facing::mirrors(_f)) out.x = -out.x;
+  const double q = drawnZoom(scale());
   double ip = ConfigInfo::instance()->imagePixel;
   out.make(ip * (out.x * q), ip * (out.y * q), ip * (out.z * q));
   return out;
@@ -367,19 +340,15 @@ void MxBundle::reset() {
   offset.make(0, 0, 0);
   clearPoint(movePoint);
   clearPoint(curPoint);
-  playQueue.clear();
   waitQueue.clear();
-  for (const auto& timeline : timelineQueue) endTimeline(timeline);
-  timelineQueue.clear();
+  actions_.endTimelines();
   _cameraScale = 1;
   isMoved = false;
 }
 
 void MxBundle::destroy(bool dispose) {
   _holds.clear();
-  playQueue.clear();
-  for (const auto& timeline : timelineQueue) endTimeline(timeline);
-  timelineQueue.clear();
+  actions_.endTimelines();
   waitQueue.clear();
   _calcOrder.clear();
   rootPart.reset();
@@ -392,9 +361,7 @@ void MxBundle::destroy(bool dispose) {
 
 void MxBundle::onRemoved(platform::Event& event) {
   if (event.target() != _display.get()) return;  // a part or prop of ours left, not we
-  playQueue.clear();
-  for (const auto& timeline : timelineQueue) endTimeline(timeline);
-  timelineQueue.clear();
+  actions_.endTimelines();
   // The runs' entries go too: their timelines may be lent again, and the
   // cursors still playing in the parts then end nothing.
   waitQueue.clear();
@@ -471,311 +438,26 @@ double MxBundle::play(const Text& id, int speed, const Value& finishCondition, c
   return playAnim(record, speed, finishCondition, eventType, holds, delay);
 }
 
-void MxBundle::dropHolds() {
-  for (const auto& hold : _holds) {
-    auto prop = std::dynamic_pointer_cast<MxBundle>(hold->target.lock());
-    if (!prop) continue;
-    prop->frontFrameInfo->front.reset();
-    prop->setExists(false);
-  }
-  _holds.clear();
-}
-
 double MxBundle::playAnim(const AnimInfoRef& animInfo, int speed, const Value& finishCondition,
                           const Text& eventType, const Value& holds, double delay) {
-  if (!animInfo) return 0;
-  double result = 0;
-  if (animInfo->finality) {
-    clearPoint(curPoint);
-    if (!animInfo->looped) curPoint.make(x(), y(), z());
-    finality();
-    resetLayerOrder(static_cast<int>(_f));
-    _lasta = Value::array({JsonField::toValue(animInfo->id), speed, Value(nullptr), holds});
-    result = animInfo->looped ? 0 : animInfo->duration;
-    dropHolds();
-  }
-  for (size_t i = 0; i < holds.length() && holds.isArray(); ++i) {
-    Value object = holds.at(i);
-    if (object.isNullish()) continue;
-    auto hold = std::make_shared<AnimHoldInfo>();
-    hold->copyObject(object);
-    for (const auto& own : animInfo->holds)
-      if (own && own->alias == hold->alias) {
-        Text keep = hold->id;
-        hold->copyFrom(*own);
-        hold->id = keep;
-        break;
-      }
-    addHold(hold);
-  }
-  // The action's own holds are copied: the record is not changed by playing it.
-  for (const auto& own : animInfo->holds)
-    if (own && !getHoldInfo(own->alias)) addHold(own->clone());
-
-  const uint32_t runSpeed = static_cast<uint32_t>(std::max(speed, 0));
-  if (animInfo->isMovable()) {
-    clearPoint(movePoint);
-    isMoved = true;
-    moveAnim = animInfo;
-    if (!finishCondition.isNullish()) result = planWalk(animInfo, finishCondition);
-  }
-  AnimTimelineRef timeline = startTimeline(animInfo, delay > 0);
-  internalPlay(animInfo, runSpeed, finishCondition, timeline, JsonField::toValue(eventType), 0);
-  startEmbeds(timeline, animInfo, runSpeed, false);
-  return result;
-}
-
-AnimTimelineRef MxBundle::startTimeline(const AnimInfoRef& anim, bool queued) {
-  AnimTimelineRef timeline = timelinePool().borrowObject();
-  timeline->reset(AnimInfo::EMBED_TYPE_LOOPED,
-                  Value::array({Value::map({{anim->id.value_or("null"), Value::array({0, 0})}})}), nullptr);
-  timelineQueue.push_back(timeline);
-  timeline->setData(Value(anim));
-  if (queued) playQueue.push_back(timeline);
-  return timeline;
-}
-
-void MxBundle::startEmbeds(const AnimTimelineRef& timeline, const AnimInfoRef& anim, uint32_t speed,
-                           bool delayAll) {
-  for (size_t i = 0; i < anim->embeds.length() && anim->embeds.isArray(); ++i) {
-    Value entry = anim->embeds.at(i);
-    std::vector<std::string> keys = entry.keys();
-    if (keys.empty()) continue;
-    AnimTimelineRef sub = timelinePool().borrowObject();
-    sub->reset(keys.front(), entry.get(keys.front()), timeline);
-    timeline->subTimelines().push_back(sub);
-    timelineQueue.push_back(sub);
-    AnimTimeline::Embed e = sub->generateEmbed();
-    AnimInfoRef action = e.second ? getAnimInfo(*e.second) : nullptr;
-    if (!action) continue;
-    if (e.first == 0 && !delayAll) {
-      sub->setData(Value(action));
-      internalPlay(action, speed, Value(nullptr), sub, Value(nullptr), -1);
-    } else {
-      schedule(sub, Value(sub), e.first, Value(action), speed, Value(nullptr), Value(nullptr));
-    }
-  }
-}
-
-void MxBundle::schedule(const AnimTimelineRef& timeline, const Value& timelineValue, double delay,
-                        const Value& anim, uint32_t speed, const Value& finishCondition, const Value& eventType) {
-  callArgs_.clear();
-  callArgs_.push_back(anim);
-  callArgs_.push_back(Value(speed));
-  callArgs_.push_back(finishCondition);
-  callArgs_.push_back(timelineValue);
-  callArgs_.push_back(eventType);
-  timeline->delayedCall(delay, internalPlayCall_, callArgs_, anim);
-  callArgs_.clear();
-}
-
-bool MxBundle::hasTimeline(const AnimTimelineRef& timeline) const {
-  return timeline && std::find(timelineQueue.begin(), timelineQueue.end(), timeline) != timelineQueue.end();
-}
-
-void MxBundle::releaseTimeline(const AnimTimelineRef& timeline) {
-  auto it = std::find(timelineQueue.begin(), timelineQueue.end(), timeline);
-  if (it != timelineQueue.end()) timelineQueue.erase(it);
-  endTimeline(timeline);
-}
-
-double MxBundle::planWalk(const AnimInfoRef& anim, const Value& finishCondition) {
-  auto fi = std::make_shared<AnimFrameInfo>(*_curAnimFrame);
-  fi->x = MathUtil::round(MxGlobal::sceneWidth * finishCondition.get("x").toNumber(), 10);
-  fi->y = MathUtil::round(MxGlobal::sceneHeight * finishCondition.get("y").toNumber(), 10);
-  fi->z = MathUtil::round(MxGlobal::sceneDepth * finishCondition.get("z").toNumber(), 10);
-  if (!std::isfinite(fi->x) || !std::isfinite(fi->y) || !std::isfinite(fi->z)) return 0;  // no target
-  movePoint.make(fi->x, fi->y, fi->z);
-  double d = std::max({std::fabs(fi->x - x()), std::fabs(fi->y - y()), std::fabs(fi->z - z())});
-  double r = anim->range * originalHeight() * scale();
-  fi->duration = std::floor(d / r * (anim->duration / MxGlobal::fullFrameDelay) * 1000) / 1000;
-  double walkTime = std::floor(d / r * anim->duration * 1000) / 1000;
-  if (std::isfinite(fi->duration) && fi->duration > 0) {
-    _curAnimFrame->x = x();
-    _curAnimFrame->y = y();
-    _curAnimFrame->z = z();
-    AnimFrameTweenRef cursor = frameTweenPool().borrowObject();
-    cursor->reset(Value(anim), std::make_shared<std::vector<AnimFrameInfoRef>>(1, fi), *_curAnimFrame, anim->speed,
-                  reverse(), moveCompleteCall_, true);
-    internalAnimate(cursor, -1);
-    return walkTime;
-  }
-  // Nothing to walk (no distance, or no length of step): stand at the
-  // target now, so the first run's end ends the walk.
-  setX(movePoint.x);
-  setY(movePoint.y);
-  setZ(movePoint.z);
-  return 0;
-}
-
-void MxBundle::checkTracks(const AnimInfoRef& anim, int facing) {
-  if (std::find(checkedActions_.begin(), checkedActions_.end(), anim.get()) != checkedActions_.end()) return;
-  checkedActions_.push_back(anim.get());
-  for (const auto& track : anim->loadAnimPartInfoByFacing(facing)) {
-    if (!track || getChildByAlias(track->alias)) continue;
-    bool held = std::any_of(anim->holds.begin(), anim->holds.end(),
-                            [&](const AnimHoldInfoRef& h) { return h && h->alias == track->alias; });
-    if (!held) logger.warn("action names an unknown part", JsonField::toValue(anim->id), JsonField::toValue(track->alias));
-  }
+  return actions_.playAnim(animInfo, speed, finishCondition, JsonField::toValue(eventType), holds, delay);
 }
 
 void MxBundle::internalPlay(const AnimInfoRef& animInfo, uint32_t speed, const Value& finishCondition,
                             const AnimTimelineRef& timeline, const Value& eventType, int callIndex) {
-  if (!animInfo) return;
-  WaitEntry& entry = waitQueue[animInfo.get()];
-  entry.queue.clear();
-  entry.speed = speed;
-  if (entry.timeline != timeline || entry.timelineValue.isNull()) {
-    entry.timeline = timeline;
-    entry.timelineValue = timeline ? Value(timeline) : Value(nullptr);
-  }
-  entry.loopCondition = finishCondition;
-  if (entry.anim != animInfo || entry.animValue.isNull()) {
-    entry.anim = animInfo;
-    entry.animValue = Value(animInfo);
-  }
-  entry.eventType = eventType;
-  int idx = -1;
-  auto at = std::find(timelineQueue.begin(), timelineQueue.end(), timeline);
-  if (at != timelineQueue.end()) idx = static_cast<int>(at - timelineQueue.begin());
-  if (members.empty()) {
-    playComplete(animInfo);
-    return;
-  }
-  const int rf = rootPart ? static_cast<int>(rootPart->f()) : static_cast<int>(_f);
-  const bool reversed = rf > 180;
-  checkTracks(animInfo, rf);
-  const Value owner = entry.animValue;
-  auto& pool = frameTweenPool();
-
-  if (const std::vector<AnimFrameInfoRef>* frames = animInfo->getFrames(rf); frames && !frames->empty()) {
-    AnimFrameTweenRef cursor = pool.borrowObject();
-    cursor->reset(owner, framesOf(animInfo, frames), callIndex != 0 ? *_curAnimFrame : *frames->front(), speed,
-                  reversed, partPlayCall_, animInfo->looped);
-    entry.queue.push_back(cursor);
-    internalAnimate(cursor, -1);
-  }
-  for (size_t i = 0; i < members.size(); ++i) {
-    MxObjectRef member = members[i];
-    MxSprite* sprite = member->asSprite();
-    if (!sprite || !sprite->exists()) continue;
-    auto* part = dynamic_cast<MxPart*>(sprite);
-    auto* held = part ? nullptr : dynamic_cast<MxBundle*>(sprite);
-    if (!part && !held) continue;
-    AnimPartInfoRef track = animInfo->getAnimPartInfo(rf, aliasOf(*sprite));
-    if (track && !track->frames.empty()) {
-      AnimFrameTweenRef cursor = pool.borrowObject();
-      const AnimFrameInfo& start = callIndex != 0 ? *sprite->curAnimFrame() : *track->frames.front();
-      if (part) {
-        cursor->reset(owner, framesOf(track, &track->frames), start, speed, reversed, {}, animInfo->looped);
-        entry.queue.push_back(cursor);
-        part->play(cursor, idx, partPlayCall_);
-      } else {
-        cursor->reset(owner, framesOf(track, &track->frames), start, speed, reversed, partPlayCall_,
-                      animInfo->looped);
-        entry.queue.push_back(cursor);
-        held->internalAnimate(cursor, idx);
-      }
-    } else if (animInfo->finality && part) {
-      // A final action shows every part it does not animate in its default cell.
-      FacingInfoRef facing = part->getCurFacing();
-      PartCellInfoRef cell = facing ? facing->getDefaultCell() : nullptr;
-      if (!cell) continue;
-      auto frame = std::make_shared<AnimFrameInfo>();
-      frame->duration = 1;
-      frame->facing = fold(rf);
-      frame->tweenType = AnimFrameInfo::TWEEN_TYPE_NONE;
-      frame->cell = cell->id;
-      AnimFrameTweenRef cursor = pool.borrowObject();
-      cursor->reset(owner, std::make_shared<std::vector<AnimFrameInfoRef>>(1, frame),
-                    callIndex != 0 ? *part->curAnimFrame() : *frame, speed, reversed, {}, animInfo->looped);
-      entry.queue.push_back(cursor);
-      part->play(cursor, idx, partPlayCall_);
-    }
-  }
-  // A run that animates nothing ends at once, so a waiting player goes on.
-  if (entry.queue.empty()) playComplete(animInfo);
+  actions_.run(animInfo, speed, finishCondition, timeline, eventType, callIndex);
 }
 
 void MxBundle::internalAnimate(const AnimFrameTweenRef& anim, int index) {
-  if (!anim) return;
-  if (index < 0 || index >= static_cast<int>(animQueue.size()))
-    animQueue.push_back(anim);
-  else
-    animQueue.insert(animQueue.begin() + index, anim);
+  actions_.enterCursor(anim, index);
 }
 
 void MxBundle::internalPartPlayCallBack(const AnimFrameTweenRef& anim) {
-  if (!anim) return;
-  AnimInfoRef owner = anim->owner.as<AnimInfo>();
-  if (!owner) return;
-  auto it = waitQueue.find(owner.get());
-  if (it == waitQueue.end()) return;
-  auto& queue = it->second.queue;
-  auto at = std::find(queue.begin(), queue.end(), anim);
-  if (at == queue.end()) return;  // a cursor of an earlier run of the record
-  queue.erase(at);
-  frameTweenPool().returnObject(anim);  // it has left the queue that stepped it
-  if (queue.empty()) playComplete(owner);
+  actions_.cursorEnded(anim);
 }
 
 void MxBundle::playComplete(const AnimInfoRef& key) {
-  if (!key) return;
-  auto it = waitQueue.find(key.get());
-  if (it == waitQueue.end()) return;
-  // Copies: what runs below may stop everything and empty the wait table.
-  AnimTimelineRef timeline = it->second.timeline;
-  const uint32_t speed = it->second.speed;
-  const Value loopCondition = it->second.loopCondition;
-  const Value eventType = it->second.eventType;
-  const Value animValue = it->second.animValue;
-  const Value timelineValue = it->second.timelineValue;
-  if (!hasTimeline(timeline)) return;  // the run was stopped
-
-  if (AnimTimelineRef main = timeline->mainTimeline()) {
-    // A sub-action: the next one follows on the same timeline while the main run lives.
-    if (!hasTimeline(main)) return;
-    AnimTimeline::Embed e = timeline->generateEmbed();
-    if (AnimInfoRef next = e.second ? getAnimInfo(*e.second) : nullptr)
-      schedule(timeline, timelineValue, e.first, Value(next), speed, loopCondition, Value(nullptr));
-    return;
-  }
-
-  if (key->looped) {
-    bool walking = isSet(movePoint) && key->isMovable();
-    if (walking && isMoveFinish(movePoint.x, movePoint.y, movePoint.z)) {
-      isMoved = false;
-      clearPoint(movePoint);
-    } else {
-      schedule(timeline, timelineValue, 0, animValue, speed, loopCondition, eventType);
-      // A looped run that walks to no target would repeat for ever: its first
-      // run's end is reported, and it loops on.
-      if (!walking) report(timeline, eventType, key);
-      return;
-    }
-  }
-
-  // The run ends.
-  for (const auto& sub : timeline->subTimelines()) {
-    if (auto action = sub->data().as<AnimInfo>()) {
-      auto entry = waitQueue.find(action.get());
-      if (entry != waitQueue.end())
-        for (const auto& cursor : entry->second.queue) cursor->setFinished(true);
-    }
-    releaseTimeline(sub);
-  }
-  timeline->subTimelines().clear();
-  releaseTimeline(timeline);
-  if (key->next && !key->next->empty() && key->next != key->id)
-    internalNextPlay(*key->next, static_cast<int>(speed), Value(nullptr), eventType);
-  report(timeline, eventType, key);
-}
-
-void MxBundle::report(const AnimTimelineRef& timeline, const Value& eventType, const AnimInfoRef& anim) {
-  if (std::find(playQueue.begin(), playQueue.end(), timeline) == playQueue.end()) return;
-  playQueue.clear();
-  if (!eventType.isString()) return;
-  dispatchToPlayer(eventType.str(), Value::map({{"obj", Value(self())}, {"anim", JsonField::toValue(anim->id)}}));
+  actions_.runEnded(key);
 }
 
 void MxBundle::dispatchToPlayer(const std::string& type, const Value& data) {
@@ -785,33 +467,18 @@ void MxBundle::dispatchToPlayer(const std::string& type, const Value& data) {
 
 void MxBundle::internalNextPlay(const std::string& id, int speed, const Value& finishCondition,
                                 const Value& eventType) {
-  AnimInfoRef record = getAnimInfo(id);
-  if (!record) return;
-  if (record->finality) {
-    Value holds = _lasta.length() > 3 ? _lasta.at(3) : Value(nullptr);
-    finality();
-    _lasta = Value::array({id, speed, Value(nullptr), holds});
-  }
-  const uint32_t runSpeed = static_cast<uint32_t>(std::max(speed, 0));
-  AnimTimelineRef timeline = startTimeline(record, false);
-  schedule(timeline, Value(timeline), 0, Value(record), runSpeed, finishCondition, eventType);
-  startEmbeds(timeline, record, runSpeed, true);
+  actions_.playNext(getAnimInfo(id), speed, finishCondition, eventType);
 }
 
 bool MxBundle::isMoveFinish(double dx, double dy, double dz) const {
-  if (dx == kNotSet || dy == kNotSet || dz == kNotSet) return true;
-  double ex = dx - x(), ey = dy - y(), ez = dz - z();
-  return -0.01 < ex && ex < 0.01 && -1 < ey && ey < 0.01 && -0.01 < ez && ez < 0.01;
+  return actions_.isMoveFinish(dx, dy, dz);
 }
 
 void MxBundle::animateMoveComplete(const AnimFrameTweenRef& frameTween) {
   if (!frameTween) return;
   AnimInfoRef owner = frameTween->owner.as<AnimInfo>();
   animateComplete(frameTween);
-  if (!owner) return;
-  auto it = waitQueue.find(owner.get());
-  if (it == waitQueue.end()) return;
-  for (const auto& cursor : it->second.queue) cursor->setFinished(true);
+  actions_.walkEnded(owner);
 }
 
 void MxBundle::animateComplete(const std::shared_ptr<AnimFrameTween>& frameTween) {
@@ -823,8 +490,7 @@ void MxBundle::animateComplete(const std::shared_ptr<AnimFrameTween>& frameTween
       dispatchToPlayer(EventType::TYPE_ANIM_COMPLETE,
                        Value::map({{"obj", Value(self())}, {"anim", frameTween->owner}}));
   }
-  auto queued = std::find(animQueue.begin(), animQueue.end(), frameTween);
-  if (queued != animQueue.end()) *queued = nullptr;
+  actions_.dropCursor(frameTween);
   frameTweenPool().returnObject(frameTween);
 }
 
@@ -840,16 +506,7 @@ void MxBundle::finality() {
     MxObjectRef member = members[i];
     if (member) member->finality();
   }
-  animQueue.clear();
-  for (auto& [record, entry] : waitQueue) {
-    for (const auto& cursor : entry.queue) frameTweenPool().returnObject(cursor);
-    entry.queue.clear();
-  }
-  waitQueue.clear();
-  for (const auto& timeline : timelineQueue) endTimeline(timeline);
-  timelineQueue.clear();
-  clearPoint(movePoint);
-  isMoved = false;
+  actions_.stop();
   if (!isHeld()) {
     _curAnimFrame->reset();
     frontFrameInfo->reset();
@@ -874,105 +531,21 @@ void MxBundle::playLast(const Text& id, int speed, const Value& loopCondition, c
 }
 
 void MxBundle::playAnimLastFrame(const AnimInfoRef& animInfo, int speed, const Value&, const Value& holds) {
-  if (!animInfo) return;
-  if (animInfo->finality) {
-    finality();
-    _lasta = Value::array({JsonField::toValue(animInfo->id), speed, Value(nullptr), holds});
-  }
-  dropHolds();
-  for (size_t i = 0; i < holds.length() && holds.isArray(); ++i) {
-    if (holds.at(i).isNullish()) continue;
-    auto hold = std::make_shared<AnimHoldInfo>();
-    hold->copyObject(holds.at(i));
-    addHold(hold);
-  }
-  for (const auto& own : animInfo->holds)
-    if (own && !getHoldInfo(own->alias)) addHold(own->clone());
-  if (members.empty()) return;
-  const int rf = rootPart ? static_cast<int>(rootPart->f()) : static_cast<int>(_f);
-  const uint32_t runSpeed = static_cast<uint32_t>(std::max(speed, 0));
-  const Value owner(animInfo);
-  for (size_t i = 0; i < members.size(); ++i) {
-    MxObjectRef member = members[i];
-    MxSprite* sprite = member->asSprite();
-    if (!sprite || !sprite->exists()) continue;
-    auto* part = dynamic_cast<MxPart*>(sprite);
-    auto* held = part ? nullptr : dynamic_cast<MxBundle*>(sprite);
-    if (!part && !held) continue;
-    AnimPartInfoRef track = animInfo->getAnimPartInfo(rf, aliasOf(*sprite));
-    if (track && !track->frames.empty() && track->frames.back()) {
-      auto f = track->frames.back()->clone();
-      f->tweenType = AnimFrameInfo::TWEEN_TYPE_NONE;
-      f->duration = 1;
-      double fac = f->facing != kNotSet ? f->facing : fold(rf);
-      f->facing = kNotSet;  // the part keeps its facing
-      if (part && part == rootPart.get()) f->ox = f->oy = f->oz = 0;
-      AnimFrameTweenRef cursor = frameTweenPool().borrowObject();
-      cursor->reset(owner, std::make_shared<std::vector<AnimFrameInfoRef>>(1, f), *sprite->curAnimFrame(), runSpeed,
-                    rf == 360 - static_cast<int>(fac), {}, true);
-      if (part)
-        part->play(cursor);
-      else
-        held->internalAnimate(cursor);
-    } else if (animInfo->finality && part) {
-      FacingInfoRef facing = part->getCurFacing();
-      PartCellInfoRef cell = facing ? facing->getDefaultCell() : nullptr;
-      if (!cell) continue;
-      auto frame = std::make_shared<AnimFrameInfo>();
-      frame->duration = 1;
-      frame->facing = fold(rf);
-      frame->tweenType = AnimFrameInfo::TWEEN_TYPE_NONE;
-      frame->cell = cell->id;
-      AnimFrameTweenRef cursor = frameTweenPool().borrowObject();
-      cursor->reset(owner, std::make_shared<std::vector<AnimFrameInfoRef>>(1, frame), *frame, runSpeed, rf > 180,
-                    {}, true);
-      part->play(cursor);
-    }
-  }
+  actions_.playLastFrame(animInfo, speed, holds);
 }
 
 // ---------------------------------------------------------------- holds
 
 void MxBundle::addHold(const AnimHoldInfoRef& hold) {
-  if (!hold) return;
-  auto prop = std::dynamic_pointer_cast<MxBundle>(getChildByAlias(hold->alias));
-  if (!prop) {
-    prop = MxBasic::create<MxBundle>(mAssetManager);
-    prop->setAlias(hold->alias);
-    addChild(prop);
-  }
-  prop->setId(hold->id);
-  prop->setExists(true);
-  prop->setVisible(false);
-  // A hold without a facing shows the prop in its record's initial facing.
-  double wanted = hold->facing;
-  if (wanted == kNotSet) wanted = prop->bundleInfo() ? prop->bundleInfo()->initFacing : 0;
-  prop->facing(_f > 180 && _f != kNotSet ? static_cast<int>(360 - wanted) : static_cast<int>(wanted));
-  hold->target = prop;
-  prop->animateBase(Value::map({{"centerx", hold->centerx},
-                                {"centery", hold->centery},
-                                {"chamferX", hold->chamferX},
-                                {"chamferY", hold->chamferY},
-                                {"sx", hold->sx},
-                                {"sy", hold->sy}}));
-  pushHoldInfo(hold);
+  actions_.addHold(hold);
 }
 
 void MxBundle::pushHoldInfo(const AnimHoldInfoRef& newHoldInfo) {
-  for (auto it = _holds.begin(); it != _holds.end(); ++it)
-    if ((*it)->partAlias == newHoldInfo->partAlias) {
-      if (auto prop = std::dynamic_pointer_cast<MxBundle>((*it)->target.lock())) prop->setExists(false);
-      _holds.erase(it);
-      break;
-    }
-  if (auto prop = std::dynamic_pointer_cast<MxBundle>(newHoldInfo->target.lock())) prop->setExists(true);
-  _holds.push_back(newHoldInfo);
+  actions_.pushHoldInfo(newHoldInfo);
 }
 
 AnimHoldInfoRef MxBundle::getHoldInfo(const Text& alias) const {
-  for (const auto& hold : _holds)
-    if (hold->alias == alias) return hold;
-  return nullptr;
+  return actions_.getHoldInfo(alias);
 }
 
 void MxBundle::hold(const AnimHoldInfoRef& holdInfo) {
@@ -993,7 +566,7 @@ void MxBundle::facing(int d) {
   resetLayerOrder(static_cast<int>(_f));
   finality();
   resetAnim();
-  _reverse = _f > 180;
+  _reverse = Facing::mirrors(_f);
 }
 
 void MxBundle::resetAnim() {
@@ -1007,10 +580,10 @@ void MxBundle::resetAnim() {
     if (!cell) continue;
     auto frame = std::make_shared<AnimFrameInfo>();
     frame->duration = 1;
-    frame->facing = fold(rf);
+    frame->facing = Facing(rf).folded();
     frame->tweenType = AnimFrameInfo::TWEEN_TYPE_NONE;
     frame->cell = cell->id;
-    if (rf > 180) frame->reverse();
+    if (Facing(rf).isMirrored()) frame->reverse();
     part->animate(Value(frame), 0);
   }
 }
@@ -1155,35 +728,12 @@ void MxBundle::stopSound() {
 // ---------------------------------------------------------------- pose, perspective, drawing
 
 void MxBundle::updateAnimation(double passedTime) {
-  stepTimelines_.assign(timelineQueue.begin(), timelineQueue.end());
-  for (const auto& timeline : stepTimelines_) timeline->update(passedTime);
-  stepTimelines_.clear();
-
-  // Finished cursors left null places behind in the last step; they go now.
-  animQueue.erase(std::remove(animQueue.begin(), animQueue.end(), nullptr), animQueue.end());
-  const size_t n = animQueue.size();
-  mergeAnimFrame.reset();
-  dirty = false;
-  for (size_t i = 0; i < animQueue.size(); ++i) {
-    const AnimFrameTweenRef& cursor = animQueue[i];
-    if (!cursor) continue;
-    if (AnimFrameInfo* frame = cursor->nextFrame(passedTime)) {
-      _curAnim = cursor;
-      mergeAnimFrame.merge(*frame);
-      dirty = true;
-    }
-  }
-  if (n != 0 && !dirty) animQueue.clear();
+  dirty = actions_.step(passedTime, mergeAnimFrame);
   if (dirty) {
     _curAnimFrame->copyFrom(mergeAnimFrame);
     calcFrame();
   }
-  for (size_t i = 0; i < animQueue.size(); ++i) {
-    AnimFrameTweenRef cursor = animQueue[i];
-    if (!cursor || !cursor->finished()) continue;
-    animQueue[i] = nullptr;
-    cursor->callback();
-  }
+  actions_.endFinishedCursors();
 }
 
 void MxBundle::poseOffset(double ox, double oy) {
@@ -1226,24 +776,10 @@ void MxBundle::calcFrame() {
     if (f.centerx != kNotSet) _pivot.x = f.centerx;
     if (f.centery != kNotSet) _pivot.y = f.centery;
     const double w = originalWidth(), h = originalHeight();
-    double px = cut(_reverse ? w - w * _pivot.x : w * _pivot.x);
-    double py = cut(h * _pivot.y);
+    double px = PoseMatrix::cut(_reverse ? w - w * _pivot.x : w * _pivot.x);
+    double py = PoseMatrix::cut(h * _pivot.y);
     tmpPoint = _baseMatrix.transformPoint(platform::Point(px, py));
-    const double cx = tmpPoint.x, cy = tmpPoint.y;
-    if (f.sxa != 0 || f.sya != 0) {
-      _calcMatrix.translate(-cx, -cy);
-      _calcMatrix.scale(ip * f.sxa / w + 1, ip * f.sya / h + 1);
-      _calcMatrix.translate(cx, cy);
-    } else if (f.sx != 1 || f.sy != 1) {
-      _calcMatrix.translate(-cx, -cy);
-      _calcMatrix.scale(f.sx, f.sy);
-      _calcMatrix.translate(cx, cy);
-    }
-    if (f.chamferX != 0 || f.chamferY != 0) {
-      _calcMatrix.translate(-cx, -cy);
-      BitmapUtil::skew(&_calcMatrix, f.chamferX * DEGREE, f.chamferY * DEGREE);
-      _calcMatrix.translate(cx, cy);
-    }
+    PoseMatrix::deform(_calcMatrix, f, tmpPoint.x, tmpPoint.y, w, h);
 
     // Position; a character the camera follows takes the camera along.
     const bool followed = _camera && _camera->target().get() == this;
@@ -1265,7 +801,7 @@ void MxBundle::calcFrame() {
 
     // Offsets of the action.
     const bool held = isHeld();
-    const double q = std::floor(initZoom() * scale() * 1000) / 1000;
+    const double q = drawnZoom(scale());
     if (f.ox != 0) {
       if (held)
         _passiveOffsets.put(this).x = ip * f.ox;
@@ -1369,7 +905,7 @@ void MxBundle::predraw(double passedTime) {
 void MxBundle::setScale(double value) {
   if (value == _scale) return;
   _scale = value;
-  double q = std::floor(initZoom() * value * 1000) / 1000;
+  const double q = drawnZoom(value);
   _scaleMatrix.identity();
   _scaleMatrix.translate(0, 0);
   _scaleMatrix.scale(q, q);
@@ -1394,22 +930,9 @@ void MxBundle::animate(const Value& value, double time) {
     }
     return;
   }
-  auto fi = std::make_shared<AnimFrameInfo>();
   auto& pool = frameTweenPool();
   if (value.isArray()) {
-    auto list = std::make_shared<std::vector<AnimFrameInfoRef>>();
-    for (size_t i = 0; i < value.length(); ++i) {
-      Value element = value.at(i);
-      if (auto key = element.as<AnimFrameInfo>()) {
-        list->push_back(key);
-      } else if (!element.isNullish()) {
-        auto laid = std::make_shared<AnimFrameInfo>(*_curAnimFrame);
-        laid->copyAnim(element);
-        list->push_back(laid);
-      } else {
-        list->push_back(list->empty() ? fi : list->back());
-      }
-    }
+    KeyFrameList::Frames list = KeyFrameList::list(value, *_curAnimFrame);
     if (list->empty()) return;
     AnimFrameTweenRef cursor = pool.borrowObject();
     cursor->reset(value, list, *_curAnimFrame, 0, reverse(), animateCompleteCall_, true);
@@ -1417,17 +940,11 @@ void MxBundle::animate(const Value& value, double time) {
     internalAnimate(cursor, -1);
     return;
   }
-  if (auto key = value.as<AnimFrameInfo>()) {
-    fi->copyFrom(*key);
-  } else {
-    fi->copyFrom(*_curAnimFrame);
-    fi->copyAnim(value);
-  }
+  AnimFrameInfoRef fi = KeyFrameList::frame(value, *_curAnimFrame);
   if (time > 0) {
-    fi->duration = time / MxGlobal::fullFrameDelay;
     AnimFrameTweenRef cursor = pool.borrowObject();
-    cursor->reset(value, std::make_shared<std::vector<AnimFrameInfoRef>>(1, fi), *_curAnimFrame, 0, reverse(),
-                  animateCompleteCall_, true);
+    cursor->reset(value, KeyFrameList::timed(fi, time), *_curAnimFrame, 0, reverse(), animateCompleteCall_,
+                  true);
     playingQueue.push_back(cursor);
     internalAnimate(cursor, -1);
   } else {

@@ -1,8 +1,9 @@
 #pragma once
-// A character or prop of a film: a group of textured parts (MxPart) built
-// from one material record, joined by links into a bone tree, stacked per
-// facing by the record's layer table, holding props that are bundles
-// themselves.
+// A character or prop of a film, as the stage shows it: its one job is the
+// figure, built from one material record and posed and drawn each frame. It
+// is a group of textured parts (MxPart), joined by links into a bone tree,
+// stacked per facing by the record's layer table, holding props that are
+// bundles themselves. What it plays is kept apart (BundleActions).
 //
 // Building: setting the id builds the bundle from the asset store's record
 // (parts, links, root part, bone tree); an id without a record leaves it
@@ -12,19 +13,9 @@
 // bundle (width and height times the record's zoom), stops every action and
 // shows each part's default cell; facings above 180 draw mirrored.
 //
-// Actions (AnimInfo): play starts a run: a cursor per track of the current
-// facing for the bundle itself and for each part or held prop, and a main
-// timeline (plus one per embedded sub-action). A run ends when all its
-// cursors have finished: a looped action repeats (from the current pose) and
-// a walk repeats until the bundle stands at its target; a play with a
-// positive delay counts as playing until its run ends and then reports
-// "animComplete" ({obj, anim id}) to the owner stored under "register_player".
-// A looped play that is not walking reports after its first run and loops
-// on, so a waiting step never waits forever; a walk that cannot be planned
-// (zero range or distance) puts the bundle at its target and ends with its
-// first run. A final action stops everything first and drops the held props.
-// Cursors and timelines come from class-wide pools and go back only once
-// they have left every queue that steps them.
+// Actions: the running actions (queues, holds, completions, walk) live in
+// the BundleActions the bundle owns; the action methods below are its
+// facade, and the public queue names refer into it.
 //
 // Each frame: updateAnimation steps the timelines and the bundle's own
 // cursors (the set fields of their frames merged) and applies the merged
@@ -48,6 +39,7 @@
 #include "engine/model/AnimInfo.h"
 #include "engine/model/BundleInfo.h"
 #include "engine/rig/AnimTimeline.h"
+#include "engine/rig/BundleActions.h"
 #include "engine/rig/MxGroup.h"
 #include "engine/rig/MxPart.h"
 #include "platform/core/RunLoop.h"
@@ -63,21 +55,13 @@ class MxCamera;
 
 class MxBundle : public MxGroup {
   PLATFORM_OBJECT(MxBundle)
+  friend class BundleActions;
+  // The running actions; first, so that the queue names below can refer into it.
+  BundleActions actions_{*this};
+
  public:
   static constexpr double NOT_SET = AnimFrameInfo::NOT_SET;
-
-  // The bookkeeping of one action record's current run.
-  struct WaitEntry {
-    std::vector<AnimFrameTweenRef> queue;  // cursors of the run that have not finished
-    uint32_t speed = 0;
-    AnimTimelineRef timeline;
-    platform::Value loopCondition = platform::Value(nullptr);
-    AnimInfoRef anim;
-    platform::Value eventType = platform::Value(nullptr);  // a text, or null
-    // The record and the timeline as values, made once for the calls that repeat a run.
-    platform::Value animValue = platform::Value(nullptr);
-    platform::Value timelineValue = platform::Value(nullptr);
-  };
+  using WaitEntry = BundleActions::WaitEntry;
 
   MxBundle(Key key, std::shared_ptr<AssetManager> assetManager);
   ~MxBundle() override;
@@ -213,18 +197,22 @@ class MxBundle : public MxGroup {
   // The record's zoom (1 without a record or a usable zoom).
   double initZoom() const;
 
+  // The running actions.
+  BundleActions& actions() { return actions_; }
+  const BundleActions& actions() const { return actions_; }
+
   bool immovable = true;
   double gravity = 5;
   MxPoint offset;
-  MxPoint movePoint{NOT_SET, NOT_SET, NOT_SET};
+  MxPoint& movePoint = actions_.movePoint;
   MxPoint curPoint{NOT_SET, NOT_SET, NOT_SET};
-  std::vector<AnimTimelineRef> playQueue;
-  std::map<const AnimInfo*, WaitEntry> waitQueue;
-  std::vector<AnimFrameTweenRef> animQueue;
+  std::vector<AnimTimelineRef>& playQueue = actions_.playQueue;
+  std::map<const AnimInfo*, WaitEntry>& waitQueue = actions_.waitQueue;
+  std::vector<AnimFrameTweenRef>& animQueue = actions_.animQueue;
   MxPartRef rootPart;
-  std::vector<AnimTimelineRef> timelineQueue;
-  bool isMoved = false;
-  AnimInfoRef moveAnim;
+  std::vector<AnimTimelineRef>& timelineQueue = actions_.timelineQueue;
+  bool& isMoved = actions_.isMoved;
+  AnimInfoRef& moveAnim = actions_.moveAnim;
   bool isDragging = false;
   std::shared_ptr<AssetManager> mAssetManager;
   AnimFrameInfo mergeAnimFrame;
@@ -233,32 +221,15 @@ class MxBundle : public MxGroup {
  protected:
   void attach() override;
 
-  // The holds' props disappear (front cleared, exists false); holds emptied.
-  void dropHolds();
-  // Plans a walk to the target; answers the walk time.
-  double planWalk(const AnimInfoRef& anim, const platform::Value& finishCondition);
-  // A main timeline for an action, queued for the player or not.
-  AnimTimelineRef startTimeline(const AnimInfoRef& anim, bool queued);
-  // A sub-timeline per embed of the action; sub-actions due at once start
-  // now unless delayAll, the others are scheduled.
-  void startEmbeds(const AnimTimelineRef& timeline, const AnimInfoRef& anim, uint32_t speed, bool delayAll);
-  // Schedules internalPlay on a timeline (the record and the timeline given as values too).
-  void schedule(const AnimTimelineRef& timeline, const platform::Value& timelineValue, double delay,
-                const platform::Value& anim, uint32_t speed, const platform::Value& finishCondition,
-                const platform::Value& eventType);
-  // Ends a queued run: the play queue empties and eventType goes to the player.
-  void report(const AnimTimelineRef& timeline, const platform::Value& eventType, const AnimInfoRef& anim);
-  void releaseTimeline(const AnimTimelineRef& timeline);
-  bool hasTimeline(const AnimTimelineRef& timeline) const;
-  // Logs once per action the tracks that name no member.
-  void checkTracks(const AnimInfoRef& anim, int facing);
   void dispatchToPlayer(const std::string& type, const platform::Value& data);
   void onZoomTimer();
-  // The matrix of steps 4 to 7 of the draw, with or without the camera.
+  // The record's zoom times scale, cut to thousandths: the size the bundle is drawn at.
+  double drawnZoom(double scale) const;
+  // The matrix of the draw (base, scale, mirror, pose, camera, offsets), with or without the camera.
   void composeBundleMatrix(bool withCamera);
 
   BundleInfoRef _bundleInfo;
-  std::vector<AnimHoldInfoRef> _holds;
+  std::vector<AnimHoldInfoRef>& _holds = actions_.holds;
   std::vector<MxPartRef> _calcOrder;
   double _f = NOT_SET;
   platform::Value _lasta = platform::Value::array();
@@ -269,16 +240,9 @@ class MxBundle : public MxGroup {
   std::shared_ptr<platform::SoundChannel> _soundChannel;
 
  private:
-  // Calls made once (attach) and copied, so playing binds nothing anew.
-  AnimTimeline::Call internalPlayCall_;
-  AnimFrameTween::Completion partPlayCall_;
-  AnimFrameTween::Completion moveCompleteCall_;
   // Scratch lists reused every frame.
-  platform::ValueList callArgs_;
-  std::vector<AnimTimelineRef> stepTimelines_;
   std::vector<MxPartRef> stepParts_;
   std::vector<AnimHoldInfoRef> stepHolds_;
-  std::vector<const AnimInfo*> checkedActions_;
 };
 
 using MxBundleRef = std::shared_ptr<MxBundle>;

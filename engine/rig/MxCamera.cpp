@@ -4,9 +4,10 @@
 #include <stdexcept>
 
 #include "engine/foundation/EventType.h"
-#include "engine/foundation/MathUtil.h"
 #include "engine/model/ConfigInfo.h"
+#include "engine/rig/KeyFrameList.h"
 #include "engine/rig/MxGlobal.h"
+#include "engine/rig/StagePosition.h"
 
 namespace tarvine {
 
@@ -141,10 +142,16 @@ void MxCamera::focalTo(double x, double) {
 
 void MxCamera::moveTo(double dx, double dy, double dz, double duration) {
   _speed = duration;
-  double tx = MathUtil::round(MxGlobal::sceneWidth * dx, 10);
-  double ty = MathUtil::round(MxGlobal::sceneHeight * dy, 10);
-  double tz = MathUtil::round(MxGlobal::sceneDepth * dz, 10);
+  const MxPoint to = StagePosition(dx, dy, dz).pixels();
+  const double tx = to.x, ty = to.y, tz = to.z;
   if (duration == 0) {
+    // A timed move under way ends here, as if it had arrived: its cursor
+    // would otherwise pull the camera back on the next frame, and a player
+    // waiting for it would wait for ever.
+    if (!_curAnim->finished()) {
+      _curAnim->setFinished(true);
+      animateComplete(_curAnim);
+    }
     setX(tx);
     setY(ty);
     setZ(tz);
@@ -158,20 +165,13 @@ void MxCamera::moveTo(double dx, double dy, double dz, double duration) {
 
 void MxCamera::animate(const Value& anim, double duration) {
   _curAnim->setFinished(true);
-  auto frame = std::make_shared<AnimFrameInfo>();
-  if (auto key = anim.as<AnimFrameInfo>()) {
-    frame->copyFrom(*key);
-  } else if (!anim.isNullish()) {
-    frame->copyFrom(*_curAnimFrame);
-    frame->copyAnim(anim);
-  }
+  AnimFrameInfoRef frame = KeyFrameList::frame(anim, *_curAnimFrame);
   if (duration > 0) {
-    frame->duration = duration / MxGlobal::fullFrameDelay;
     // One entry per running move: a move that replaces a running one reuses its entry.
     if (std::find(playingQueue.begin(), playingQueue.end(), _curAnim) == playingQueue.end())
       playingQueue.push_back(_curAnim);
-    _curAnim->reset(anim, std::make_shared<std::vector<AnimFrameInfoRef>>(1, frame), *_curAnimFrame, 0,
-                    _reverse, animateCompleteCall_, true);
+    _curAnim->reset(anim, KeyFrameList::timed(frame, duration), *_curAnimFrame, 0, _reverse,
+                    animateCompleteCall_, true);
   } else {
     frame->duration = 1;
     _curAnimFrame->copyFrom(*frame);

@@ -7,9 +7,10 @@
 //
 // moveTo(dx, dy, dz, duration) takes script factors of the scene units,
 // rounded to tenths of a pixel, and goes there at once or, with a duration,
-// over that many seconds of frames: the move is entered in the playing
-// queue once however often it is restarted, and its end empties the queue
-// and sends "animComplete" (data {obj: the camera, anim: the owner given to
+// over that many seconds of frames. A move at once ends a timed move under
+// way first (reported like one that arrived). A timed move is entered in
+// the playing queue once however often it is restarted, and its end empties
+// the queue and sends "animComplete" (data {obj: the camera, anim: the owner given to
 // animate}) to the owner stored under the style "register_player", if any.
 // finality and reset stop a move silently. Script methods: "focalTo", "follow",
 // "moveTo", all of type "register.play".

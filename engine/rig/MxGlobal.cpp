@@ -1,16 +1,22 @@
 #include "engine/rig/MxGlobal.h"
 
+#include <cmath>
 #include <limits>
+#include <stdexcept>
 
 #include "engine/model/ConfigInfo.h"
 
 namespace tarvine {
 
-double MxGlobal::sceneWidth = std::numeric_limits<double>::quiet_NaN();
-double MxGlobal::sceneHeight = std::numeric_limits<double>::quiet_NaN();
-double MxGlobal::sceneDepth = std::numeric_limits<double>::quiet_NaN();
-double MxGlobal::fullFrameDelay = std::numeric_limits<double>::quiet_NaN();
-double MxGlobal::frameDelay = std::numeric_limits<double>::quiet_NaN();
+namespace {
+constexpr double kUnset = std::numeric_limits<double>::quiet_NaN();
+}  // namespace
+
+double MxGlobal::sceneWidth = kUnset;
+double MxGlobal::sceneHeight = kUnset;
+double MxGlobal::sceneDepth = kUnset;
+double MxGlobal::fullFrameDelay = kUnset;
+double MxGlobal::frameDelay = kUnset;
 
 void MxGlobal::initialization() {
   auto config = ConfigInfo::instance();
@@ -19,6 +25,22 @@ void MxGlobal::initialization() {
   sceneWidth = config->imagePixel;
   sceneHeight = config->imagePixel;
   sceneDepth = 1;
+}
+
+bool MxGlobal::hasUnits() {
+  return std::isfinite(sceneWidth) && std::isfinite(sceneHeight) && std::isfinite(sceneDepth) &&
+         std::isfinite(fullFrameDelay) && std::isfinite(frameDelay);
+}
+
+void MxGlobal::requireUnits() {
+  if (hasUnits()) return;
+  throw std::logic_error(
+      "the scene units are not set: MxGlobal.initialization() must read the configuration before a film or "
+      "scene is built");
+}
+
+void MxGlobal::reset() {
+  sceneWidth = sceneHeight = sceneDepth = fullFrameDelay = frameDelay = kUnset;
 }
 
 }  // namespace tarvine

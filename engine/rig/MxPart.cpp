@@ -10,8 +10,10 @@
 #include "engine/foundation/ObjectPool.h"
 #include "engine/model/ConfigInfo.h"
 #include "engine/model/NullReferenceError.h"
+#include "engine/rig/Facing.h"
 #include "engine/rig/MxBundle.h"
 #include "engine/rig/MxGlobal.h"
+#include "engine/rig/PoseMatrix.h"
 
 namespace tarvine {
 
@@ -25,7 +27,7 @@ constexpr double kNotSet = AnimFrameInfo::NOT_SET;
 constexpr double kMoved = 0.0001;
 
 double cut(double v) {
-  return MathUtil::floor(v, 10000);
+  return PoseMatrix::cut(v);
 }
 
 bool beyond(double v) {
@@ -106,6 +108,18 @@ MxBundle* MxPart::bundle() const {
   return dynamic_cast<MxBundle*>(holder.get());
 }
 
+const PartRatioRef& MxPart::partRatio(const BundleInfoRef& record) {
+  const bool same = ratioResolved_ && !ratioRecord_.owner_before(record) &&
+                    !record.owner_before(ratioRecord_) && ratioAlias_ == alias();
+  if (!same) {
+    ratioRecord_ = record;
+    ratioAlias_ = alias();
+    ratio_ = record ? record->getPartRatioByAlias(alias().value_or("")) : nullptr;
+    ratioResolved_ = true;
+  }
+  return ratio_;
+}
+
 void MxPart::missing(const std::string& what) {
   if (missingLogged_) return;
   missingLogged_ = true;
@@ -132,7 +146,8 @@ void MxPart::setTextureAtlas(const BundleTextureAtlasRef& value) {
 }
 
 std::string MxPart::regionName(const std::string& cellId) const {
-  int d = curFacing->reverse ? 360 - curFacing->degree : curFacing->degree;
+  const Facing shown(curFacing->degree);
+  int d = curFacing->reverse ? shown.mirror().degrees() : shown.degrees();
   return std::to_string(d) + "#" + cellId;
 }
 
@@ -187,7 +202,7 @@ void MxPart::internalSwitchFacing(MxPart* startPart, int d, bool force) {
   if (this != startPart) setExists(false);
   // Without force the part mirrors itself, which needs a facing to mirror.
   if (!force && !curFacing) return;
-  int wanted = force ? d : 360 - curFacing->degree;
+  int wanted = force ? d : Facing(curFacing->degree).mirror().degrees();
   FacingInfoRef facing = _partInfo ? _partInfo->getFacingInfoByDegree(wanted) : nullptr;
   if (!facing) return;
   BundleTextureAtlasRef atlas =
@@ -197,7 +212,7 @@ void MxPart::internalSwitchFacing(MxPart* startPart, int d, bool force) {
     return;
   }
   MxBundle* owner = bundle();
-  int layer = owner ? owner->getLayerIndex(alias().value_or(""), wanted <= 180 ? wanted : 360 - wanted) : -1;
+  int layer = owner ? owner->getLayerIndex(alias().value_or(""), Facing(wanted).folded()) : -1;
   if (layer == -1) return;
 
   setExists(true);
@@ -209,8 +224,8 @@ void MxPart::internalSwitchFacing(MxPart* startPart, int d, bool force) {
   auto at = std::find(hFacingtab.begin(), hFacingtab.end(), facing->degree);
   if (at != hFacingtab.end()) curHFacingTabIndex = static_cast<int>(at - hFacingtab.begin());
 
-  bool pureMirror =
-      previous && (previous->reverse || facing->reverse) && 360 - facing->degree == previous->degree;
+  bool pureMirror = previous && (previous->reverse || facing->reverse) &&
+                    Facing(facing->degree).mirror() == Facing(previous->degree);
   if (pureMirror) {
     _reverseMatrix.identity();
     if (facing->reverse && curCell) {
@@ -478,22 +493,8 @@ void MxPart::addEffectNode(MxObject* root, MxObject* node) {
 
 void MxPart::deformation(const AnimFrameInfo& frame, double ax, double ay, Matrix& m) const {
   m.identity();
-  double ip = ConfigInfo::instance()->imagePixel;
   double w = curCell ? curCell->width : 0, h = curCell ? curCell->height : 0;
-  if (frame.sxa != 0 || frame.sya != 0) {
-    m.translate(-ax, -ay);
-    m.scale(1 + frame.sxa * ip / w, 1 + frame.sya * ip / h);
-    m.translate(ax, ay);
-  } else if (frame.sx != 1 || frame.sy != 1) {
-    m.translate(-ax, -ay);
-    m.scale(frame.sx, frame.sy);
-    m.translate(ax, ay);
-  }
-  if (frame.chamferX != 0 || frame.chamferY != 0) {
-    m.translate(-ax, -ay);
-    BitmapUtil::skew(&m, frame.chamferX * DEGREE, frame.chamferY * DEGREE);
-    m.translate(ax, ay);
-  }
+  PoseMatrix::deform(m, frame, ax, ay, w, h);
 }
 
 void MxPart::assembling(MxObject* root, const AnimFrameInfo* frame, MxObject* only) {
@@ -698,8 +699,7 @@ void MxPart::pose(AnimFrameInfo& f) {
   image().readjustSize();
   _calcMatrix.identity();
   const double ip = ConfigInfo::instance()->imagePixel;
-  PartRatioRef ratio;
-  if (owner && owner->bundleInfo()) ratio = owner->bundleInfo()->getPartRatioByAlias(alias().value_or(""));
+  const PartRatioRef ratio = owner ? partRatio(owner->bundleInfo()) : nullptr;
 
   // The entries this part's previous pose pushed onto others (and itself) go.
   for (const auto& node : _effectNodes)
@@ -765,20 +765,7 @@ void MxPart::pose(AnimFrameInfo& f) {
   const double fx = cut(px), fy = cut(py);
 
   // Scale, then skew, about the pivot.
-  if (f.sxa != 0 || f.sya != 0) {
-    _calcMatrix.translate(-fx, -fy);
-    _calcMatrix.scale(ip * f.sxa / cw + 1, ip * f.sya / ch + 1);
-    _calcMatrix.translate(fx, fy);
-  } else if (f.sx != 1 || f.sy != 1) {
-    _calcMatrix.translate(-fx, -fy);
-    _calcMatrix.scale(f.sx, f.sy);
-    _calcMatrix.translate(fx, fy);
-  }
-  if (f.chamferX != 0 || f.chamferY != 0) {
-    _calcMatrix.translate(-fx, -fy);
-    BitmapUtil::skew(&_calcMatrix, f.chamferX * DEGREE, f.chamferY * DEGREE);
-    _calcMatrix.translate(fx, fy);
-  }
+  PoseMatrix::deform(_calcMatrix, f, fx, fy, cw, ch);
 
   // Corners: fractions of the cell size by which each corner moves outwards.
   if (f.ax != 0 || f.ay != 0 || f.bx != 0 || f.by != 0 || f.cx != 0 || f.cy != 0 || f.dx != 0 || f.dy != 0) {

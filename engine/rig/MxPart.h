@@ -44,6 +44,7 @@
 
 #include "engine/foundation/TreeNode.h"
 #include "engine/model/AnimHoldInfo.h"
+#include "engine/model/BundleInfo.h"
 #include "engine/model/BundleTextureAtlas.h"
 #include "engine/model/Link.h"
 #include "engine/model/PartInfo.h"
@@ -174,6 +175,9 @@ class MxPart : public MxSprite {
   void pose(AnimFrameInfo& f);
   // Logs once per part that its material is missing.
   void missing(const std::string& what);
+  // The character record's ratio entry for this part: looked up by alias
+  // once per record and alias, not at every pose.
+  const PartRatioRef& partRatio(const BundleInfoRef& record);
 
   PartInfoRef _partInfo;
   BundleTextureAtlasRef _textureAtlas;
@@ -184,6 +188,10 @@ class MxPart : public MxSprite {
   AnimHoldInfoRef _holdInfo;
   double _f = AnimFrameInfo::NOT_SET;
   bool missingLogged_ = false;
+  std::weak_ptr<const BundleInfo> ratioRecord_;
+  Text ratioAlias_;
+  PartRatioRef ratio_;
+  bool ratioResolved_ = false;
 };
 
 using MxPartRef = std::shared_ptr<MxPart>;

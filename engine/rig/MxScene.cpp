@@ -9,6 +9,7 @@
 #include "engine/model/ConfigInfo.h"
 #include "engine/rig/MxCamera.h"
 #include "engine/rig/MxGlobal.h"
+#include "engine/rig/StagePosition.h"
 #include "platform/runtime/Sound.h"
 #include "platform/runtime/SoundChannel.h"
 #include "platform/scene/DisplayObjectContainer.h"
@@ -54,6 +55,7 @@ const platform::ClassInfo& MxScene::staticClassInfo() {
 
 MxScene::MxScene(Key key, std::shared_ptr<AssetManager> assetManager)
     : MxGroup(key, 0), mAssetManager(std::move(assetManager)) {
+  MxGlobal::requireUnits();  // every position of a scene is in these units
   setPercentWidth(100);
   setPercentHeight(100);
   _z = AnimFrameInfo::NOT_SET;
@@ -68,7 +70,7 @@ std::shared_ptr<MxScene> MxScene::defaultScene(std::shared_ptr<AssetManager> ass
 }
 
 double MxScene::place(double factor, double unit) {
-  return MathUtil::round(unit * factor, 10);
+  return StagePosition::toPixels(factor, unit);
 }
 
 // ---------------------------------------------------------------- members

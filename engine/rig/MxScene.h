@@ -6,6 +6,9 @@
 // "addBackgroundImage" of type "register.add"; "delBundle" of type
 // "register.del"; "playSound").
 //
+// A scene is made only once the scene units are read (MxGlobal): otherwise
+// its constructor throws std::logic_error (MxGlobal::requireUnits).
+//
 // Script positions are fractions of the scene units, stored rounded to the
 // nearest tenth of a pixel; the add operations take an id (a new object is
 // built from the asset store's record; none gives null) or an object placed

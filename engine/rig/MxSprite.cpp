@@ -18,7 +18,9 @@
 #include "engine/gesture/VornGestureEvent.h"
 #include "engine/model/ConfigInfo.h"
 #include "engine/model/NullReferenceError.h"
+#include "engine/rig/KeyFrameList.h"
 #include "engine/rig/MxGlobal.h"
+#include "engine/rig/PoseMatrix.h"
 #include "platform/runtime/Capabilities.h"
 #include "platform/scene/Sprite.h"
 
@@ -31,10 +33,6 @@ using platform::ValueList;
 namespace {
 
 constexpr double kNotSet = AnimFrameInfo::NOT_SET;
-
-double cut(double v) {
-  return MathUtil::floor(v, 10000);
-}
 
 // Whether every value the sprite's calcFrame reads equals the other frame's.
 bool samePose(const AnimFrameInfo& f, const AnimFrameInfo& g) {
@@ -395,30 +393,11 @@ void MxSprite::framePivot(const AnimFrameInfo& f, double& px, double& py) const 
 
 void MxSprite::frameMatrix(const AnimFrameInfo& f, double px, double py, Matrix& m) const {
   m.identity();
-  px = cut(px);
-  py = cut(py);
   if (f.sx == 1 && f.sy == 1 && f.sxa == 0 && f.sya == 0 && f.rotate == 0 && f.chamferX == 0 &&
       f.chamferY == 0)
     return;
-  double imagePixel = ConfigInfo::instance()->imagePixel;
-  if (f.sxa != 0 || f.sya != 0) {
-    m.translate(-px, -py);
-    m.scale(imagePixel * f.sxa / originalWidth() + 1, imagePixel * f.sya / originalHeight() + 1);
-    m.translate(px, py);
-  } else if (f.sx != 1 || f.sy != 1) {
-    m.translate(-px, -py);
-    m.scale(f.sx, f.sy);
-    m.translate(px, py);
-  }
-  if (f.rotate != 0) {
-    m.translate(-px, -py);
-    m.rotate(f.rotate * DEGREE);
-    m.translate(px, py);
-  } else if (f.chamferX != 0 || f.chamferY != 0) {
-    m.translate(-px, -py);
-    BitmapUtil::skew(&m, f.chamferX * DEGREE, f.chamferY * DEGREE);
-    m.translate(px, py);
-  }
+  PoseMatrix::deform(m, f, PoseMatrix::cut(px), PoseMatrix::cut(py), originalWidth(), originalHeight(),
+                     PoseMatrix::Turn::RotateOrSkew);
 }
 
 void MxSprite::calcBaseFrame() {
@@ -486,36 +465,17 @@ void MxSprite::calcFrame() {
 
 void MxSprite::animate(const Value& frame, double time) {
   if (frame.isNullish()) return;
-  auto info = std::make_shared<AnimFrameInfo>();
   if (frame.isArray()) {
-    auto list = std::make_shared<std::vector<AnimFrameInfoRef>>();
-    for (size_t i = 0; i < frame.length(); ++i) {
-      Value element = frame.at(i);
-      if (auto key = element.as<AnimFrameInfo>()) {
-        list->push_back(key);
-      } else if (!element.isNullish()) {
-        auto laid = std::make_shared<AnimFrameInfo>(*_curAnimFrame);
-        laid->copyAnim(element);
-        list->push_back(laid);
-      } else {
-        list->push_back(list->empty() ? info : list->back());
-      }
-    }
-    _curAnim->reset(frame, list, *_curAnimFrame, 0, reverse(), animateCompleteCall_, true);
+    _curAnim->reset(frame, KeyFrameList::list(frame, *_curAnimFrame), *_curAnimFrame, 0, reverse(),
+                    animateCompleteCall_, true);
     if (std::find(playingQueue.begin(), playingQueue.end(), _curAnim) == playingQueue.end())
       playingQueue.push_back(_curAnim);
     return;
   }
-  if (auto key = frame.as<AnimFrameInfo>()) {
-    info->copyFrom(*key);
-  } else {
-    info->copyFrom(*_curAnimFrame);
-    info->copyAnim(frame);
-  }
+  AnimFrameInfoRef info = KeyFrameList::frame(frame, *_curAnimFrame);
   if (time > 0) {
-    info->duration = time / MxGlobal::fullFrameDelay;
-    auto list = std::make_shared<std::vector<AnimFrameInfoRef>>(1, info);
-    _curAnim->reset(frame, list, *_curAnimFrame, 0, reverse(), animateCompleteCall_, true);
+    _curAnim->reset(frame, KeyFrameList::timed(info, time), *_curAnimFrame, 0, reverse(),
+                    animateCompleteCall_, true);
     if (std::find(playingQueue.begin(), playingQueue.end(), _curAnim) == playingQueue.end())
       playingQueue.push_back(_curAnim);
   } else {

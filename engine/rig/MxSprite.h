@@ -40,6 +40,7 @@
 #include "engine/gesture/Gesture.h"
 #include "engine/model/AnimFrameInfo.h"
 #include "engine/rig/AnimFrameTween.h"
+#include "engine/rig/Degrees.h"
 #include "engine/rig/MxObject.h"
 #include "engine/rig/WeakKeyTable.h"
 #include "platform/core/EventDispatcher.h"
@@ -61,7 +62,7 @@ namespace tarvine {
 class MxSprite : public MxObject {
   PLATFORM_OBJECT(MxSprite)
  public:
-  static constexpr double DEGREE = 0.017453293;
+  static constexpr double DEGREE = Degrees::kRadiansPerDegree;
   static constexpr const char* CYCLE_ERROR =
       "An object cannot be added as a child to itself or one of its children (or children's children, etc.)";
 

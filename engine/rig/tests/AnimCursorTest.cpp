@@ -318,6 +318,49 @@ TEST_F(AnimTimelineTest, ACallScheduledByTheFiredCallStaysPending) {
   EXPECT_FALSE(timeline->hasPendingCall());
 }
 
+TEST_F(AnimTimelineTest, ATypedRunFiresOnceWithItsTimelineAndReplacesAValueCall) {
+  struct Fired {
+    tarvine::AnimTimelineRef on;
+    tarvine::AnimInfoRef anim;
+    uint32_t speed;
+    Value eventType;
+  };
+  std::vector<Fired> fired;
+  int valueCalls = 0;
+  auto run =
+      AnimTimeline::RunCall::function([&](const tarvine::AnimTimelineRef& t, const AnimTimeline::Run& r) {
+        fired.push_back({t, r.anim, r.speed, r.eventType});
+      });
+  auto anim = std::make_shared<tarvine::AnimInfo>();
+  timeline->reset(std::nullopt, Value(nullptr));
+  timeline->delayedCall(0, AnimTimeline::Call::function([&](const platform::ValueList&) { ++valueCalls; }),
+                        {});
+  timeline->delayedRun(0.5, run, {anim, 3, Value(nullptr), Value("animComplete")}, Value(anim));
+  EXPECT_EQ(timeline->data().as<tarvine::AnimInfo>(), anim);
+  timeline->update(0.25);
+  EXPECT_TRUE(fired.empty());
+  timeline->update(0.25);
+  ASSERT_EQ(fired.size(), 1u);
+  EXPECT_EQ(fired[0].on, timeline);
+  EXPECT_EQ(fired[0].anim, anim);
+  EXPECT_EQ(fired[0].speed, 3u);
+  EXPECT_EQ(fired[0].eventType, Value("animComplete"));
+  EXPECT_EQ(valueCalls, 0);  // the run took the value call's place
+  EXPECT_FALSE(timeline->hasPendingCall());
+  timeline->update(1);
+  EXPECT_EQ(fired.size(), 1u);
+
+  // A dropped run neither fires nor keeps its action.
+  timeline->delayedRun(0, run, {anim, 1, Value(nullptr), Value(nullptr)}, Value(nullptr));
+  EXPECT_TRUE(timeline->hasPendingCall());
+  timeline->cancelCall();
+  EXPECT_FALSE(timeline->hasPendingCall());
+  timeline->update(1);
+  EXPECT_EQ(fired.size(), 1u);
+  fired.clear();
+  EXPECT_EQ(anim.use_count(), 1);  // the timeline keeps nothing of it
+}
+
 TEST_F(AnimTimelineTest, ResetCleansAPooledTimeline) {
   auto main = std::make_shared<AnimTimeline>();
   auto& subs = main->subTimelines();

@@ -163,6 +163,21 @@ TEST_F(ImageAndTextTest, AClipRectangleLimitsDrawingToItsStageBounds) {
   EXPECT_FALSE(image->clipRect());
 }
 
+TEST_F(ImageAndTextTest, AClipFollowsTheImageFromFrameToFrame) {
+  auto stage = std::make_shared<platform::Stage>(40, 40, 0x000000);
+  stage->stop();
+  auto pixels = platform::BitmapData::create(20, 20, true, 0xFF00FF00);
+  auto image = std::make_shared<tarvine::Image>(platform::Texture::fromBitmapData(*pixels));
+  stage->addChild(image);
+  image->setClipRect(Rectangle(0, 0, 10, 20));
+  // The same place twice, then moved: each frame clips where the image is now.
+  for (double x : {0.0, 0.0, 15.0, 15.0, 5.0}) {
+    image->setPosition(x, 10);
+    auto frame = stage->drawToBitmapData(nullptr, true);
+    EXPECT_EQ(frame->getColorBoundsRect(0xFF000000, 0, false), Rectangle(x, 10, 10, 20)) << x;
+  }
+}
+
 TEST_F(ImageAndTextTest, CornersAndTextureCoordinatesAndOwner) {
   auto image = std::make_shared<tarvine::Image>(platform::Texture::empty(10, 10));
   image->setPosition(0, -5, 0);

@@ -129,6 +129,22 @@ TEST_F(MxCameraTest, ARestartedMoveKeepsOneEntryAndReportsOnceAtTheLastEnd) {
   EXPECT_EQ(reports.size(), 1u);
 }
 
+TEST_F(MxCameraTest, AnImmediateMoveEndsTheRunningTimedMove) {
+  camera->setConstraintValue(tarvine::MxObject::REGISTER_PLAYER, Value(player));
+  camera->moveTo(1, 0, 40, 1);
+  frames(30);
+  EXPECT_TRUE(camera->isPlaying());
+  camera->moveTo(0.1, 0, 40, 0);
+  EXPECT_EQ(camera->x(), 30);
+  // The timed move is over: it neither pulls the camera back nor keeps a
+  // waiting player waiting.
+  EXPECT_FALSE(camera->isPlaying());
+  EXPECT_EQ(reports.size(), 1u);
+  frames(60);
+  EXPECT_EQ(camera->x(), 30);
+  EXPECT_EQ(reports.size(), 1u);
+}
+
 TEST_F(MxCameraTest, WithoutAPlayerOrAfterFinalityNothingIsReported) {
   camera->moveTo(0.5, 0, 40, 0.5);
   frames(40);

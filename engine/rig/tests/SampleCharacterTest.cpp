@@ -244,6 +244,28 @@ TEST_F(SampleCharacterTest, DrawsTheLiftAndTheWalk) {
   expectPicture(*stage->drawToBitmapData(nullptr, false), "sample-actions.png");
 }
 
+// The parts an action's tracks go to are found once; a member list that
+// changes between rounds is looked at again, so a part taken away gets no
+// cursor of a later round and a part put back gets one.
+TEST_F(SampleCharacterTest, ARoundOfALoopedActionPlaysOnTheMembersOfThatRound) {
+  auto b = character(sg::CHARACTER_IDS[1], 90);
+  b->play(Text(sg::LOOPED_ACTION_ID));
+  ASSERT_FALSE(part(*b, "armL")->animQueue.empty());
+  auto rounds = [&](int n) {
+    for (int i = 0; i < n * 90; ++i) step(*b);
+  };
+  rounds(2);
+  auto armL = std::dynamic_pointer_cast<MxPart>(b->removePartByAlias(Text("armL")));
+  ASSERT_TRUE(armL);
+  EXPECT_TRUE(armL->animQueue.empty());
+  rounds(3);
+  EXPECT_TRUE(armL->animQueue.empty());  // no round reached the part that left
+  EXPECT_FALSE(part(*b, "armR")->animQueue.empty());
+  b->addChild(armL);
+  rounds(3);
+  EXPECT_FALSE(armL->animQueue.empty());  // back among the members, back in the rounds
+}
+
 // A looped action keeps its next round pending on its timeline with the
 // timeline itself among the call's arguments; a character that is destroyed
 // or stopped must not leave such a call on the timelines it gives back.
