@@ -29,6 +29,7 @@
 #include "apps/HostShell.h"
 #include "apps/StageWindow.h"
 #include "apps/StandIn.h"
+#include "apps/StopSignals.h"
 #include "app/shell/animoraMobile.h"
 #include "engine/assets/StorageFlusher.h"
 #include "engine/foundation/Logger.h"
@@ -78,6 +79,7 @@ class Host : public StageWindow::Input, public std::enable_shared_from_this<Host
   void onFrame();
   bool pollWindow(int waitMs);
   bool fastForward(int waitMs);
+  void handleStopSignals();
 
   HostOptions options_;
   tarvine::Logger log_;
@@ -87,6 +89,7 @@ class Host : public StageWindow::Input, public std::enable_shared_from_this<Host
   std::shared_ptr<kestrova::app::animoraMobile> app_;
   std::unique_ptr<StageWindow> window_;
   std::shared_ptr<tarvine::StorageFlusher> storageFlusher_;
+  std::shared_ptr<StopSignals> stopSignals_;
   size_t step_ = 0;
   bool stepsStarted_ = false;
   bool stepsDone_ = false;
