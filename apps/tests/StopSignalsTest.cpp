@@ -33,7 +33,7 @@ TEST_F(StopSignalsTest, EachSignalBecomesOneCallOnTheLoopAndHandlersAreRestored)
   auto owner = std::make_shared<int>(0);
   auto seen = std::make_shared<std::vector<int>>();
   {
-    auto signals = host::StopSignals::install(platform::callable_fn<void(int)>(owner, [seen](int s) { seen->push_back(s); }));
+    auto signals = host::StopSignals::install(host::StopSignals::StopFn(platform::callable_fn(owner, [seen](int s) { seen->push_back(s); })));
     EXPECT_THROW(host::StopSignals::install(host::StopSignals::StopFn()), std::runtime_error);
     ASSERT_EQ(std::raise(SIGTERM), 0);  // handled: the process goes on
     EXPECT_TRUE(seen->empty());         // nothing runs inside the handler
