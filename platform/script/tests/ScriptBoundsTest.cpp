@@ -101,6 +101,7 @@ TEST(ScriptBoundsTest, WhatAStoppedCallMadeIsFreed) {
 
 TEST(ScriptBoundsTest, CyclicResultsPrintSafelyAndDeepOnesAreRefused) {
   ScriptHeap heap;
+  heap.setTimeLimit(std::chrono::hours(1));  // this test is about another bound
   Value a = heap.eval("var a = []; a[0] = a; a[1] = 'x'; a");
   ASSERT_TRUE(a.isArray());
   EXPECT_TRUE(a.at(0).sameReference(a));
