@@ -25,17 +25,15 @@ void forEachChild(const Value& v, F&& visit) {
 }  // namespace
 
 void ScriptCycles::track(const Value& root) {
-  if (identity(root)) roots_.push_back(root);
-}
-
-void ScriptCycles::collectIfDue() {
-  if (roots_.size() < collectAt_) return;
-  collect();
-  collectAt_ = std::max(kFirstCollectAt, 2 * roots_.size());
+  const void* id = identity(root);
+  if (id && rootIds_.insert(id).second) roots_.push_back(root);
 }
 
 size_t ScriptCycles::collect() {
-  if (roots_.empty()) return 0;
+  if (roots_.empty()) {
+    collectAt_ = kFirstCollectAt;
+    return 0;
+  }
   // Every array and map the tracked graphs reach, once each.
   struct Node {
     Value value;
@@ -84,6 +82,9 @@ size_t ScriptCycles::collect() {
   }
 
   std::erase_if(roots_, [&](const Value& root) { return !nodes[index.at(identity(root))].live; });
+  rootIds_.clear();
+  for (const Value& root : roots_) rootIds_.insert(identity(root));
+  collectAt_ = std::max(kFirstCollectAt, 2 * roots_.size());
   size_t emptied = 0;
   for (Node& node : nodes) {
     if (node.live) continue;

@@ -3,19 +3,23 @@
 // `a[0] = a`): shared references alone never free a cycle, so every such
 // result would stay in memory after C++ let go of it.
 //
-// The heap tracks each converted value that holds a cycle. collect() finds
+// The heap tracks each converted value that holds a cycle, and each array or
+// map a script writes into a C++ container (which may close one through
+// the live views); a value is tracked once. collect() finds
 // the tracked graphs that nothing outside them refers to any more (trial
 // deletion: an array or map whose reference count is no more than the
 // references the graph itself holds to it, and that no referenced member of
 // the graph reaches) and empties them, which breaks their cycles and frees
-// them. A graph C++ still holds stays whole and tracked. collectIfDue() runs
-// collect() once the tracked count has doubled since the last run, so the
-// work stays in proportion to what scripts make.
+// them. A graph C++ still holds stays whole and tracked. due() says when the
+// tracked count has doubled since the last run, so that collecting then
+// keeps the work in proportion to what scripts make. The heap collects its
+// own garbage first, so that its views of C++ values no longer count.
 //
 // Main thread only, like the heap. Must not run while C++ holds a raw
 // pointer (ValueList*, ValueMap*) into a tracked graph without a Value.
 
 #include <cstddef>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/Value.h"
@@ -33,13 +37,14 @@ class ScriptCycles {
   ~ScriptCycles() { collect(); }
 
   void track(const Value& root);
-  void collectIfDue();
+  bool due() const { return roots_.size() >= collectAt_; }
   // Returns how many arrays and maps were emptied.
   size_t collect();
   size_t tracked() const { return roots_.size(); }
 
  private:
   std::vector<Value> roots_;
+  std::unordered_set<const void*> rootIds_;
   size_t collectAt_ = kFirstCollectAt;
 };
 

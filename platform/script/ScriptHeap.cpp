@@ -149,12 +149,19 @@ void* heapRealloc(void* udata, void* ptr, duk_size_t size) {
   return static_cast<char*>(moved) + kBlockHeader;
 }
 
+// Frees the cyclic values C++ let go of: the heap's own garbage first (its
+// views hold C++ values), then the cycles, then what they held of the heap.
+void collectCycles(State& s) {
+  duk_gc(s.ctx, 0);
+  if (s.cycles.collect() > 0) duk_gc(s.ctx, 0);
+}
+
 // Marks a call from C++ into the heap; the outermost one starts the bounds afresh.
 struct CallScope {
   State& s;
   explicit CallScope(State& state) : s(state) {
     if (s.callDepth++ == 0) {
-      s.cycles.collectIfDue();
+      if (s.cycles.due()) collectCycles(s);
       s.checks = 0;
       s.deadline = std::chrono::steady_clock::now() + s.timeLimit;
       s.timedOut = false;
@@ -668,6 +675,9 @@ duk_ret_t setImpl(duk_context* ctx, State& s, Box& box) {
     } else {
       setMember(box.value, key, value);
     }
+    // Written into a C++ container, an array or map may close a cycle
+    // (`a[0] = a` on a host array): the collector watches it.
+    if (value.isArray() || value.isMap()) s.cycles.track(value);
   }
   duk_push_true(ctx);
   return 1;
@@ -867,7 +877,7 @@ size_t ScriptHeap::heldBytes() const { return state_->allocated; }
 size_t ScriptHeap::trackedCycles() const { return state_->cycles.tracked(); }
 
 void ScriptHeap::collectGarbage() {
-  state_->cycles.collect();
+  collectCycles(*state_);
   duk_gc(state_->ctx, 0);
   duk_gc(state_->ctx, 0);
 }

@@ -63,3 +63,47 @@ TEST(ScriptCyclesTest, ValuesWithoutCyclesAreNotTracked) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScriptCyclesTest, CyclesClosedThroughHostContainersAreFreedOnceDropped) {
+  const char* programs[] = {
+      "a = [f]; a[0] = a",              // a new name lands on the context, a host map
+      "o = {f: f}; o.me = o",
+      "list.push(list); list.push(f)",  // a host array given in the context
+      "m.self = m; m.f = f",
+      "x = {f: f, up: null}; x.up = x; y = [x]",
+  };
+  for (const char* program : programs) {
+    SCOPED_TRACE(program);
+    ScriptHeap heap;
+    Value f = Value::function([](const platform::ValueList&) { return Value(); }, "f");
+    auto run = [&] {
+      Value context = Value::map({{"f", f}, {"list", Value::array()}, {"m", Value::map()}});
+      (void)heap.eval(program, context);
+      // The definitions' top level runs on a scope of its own, dropped after.
+      (void)heap.parseFunctions(program, context);
+    };
+    run();
+    heap.collectGarbage();
+    const long settled = f.referenceCount();
+    for (int i = 0; i < 200; ++i) run();
+    heap.collectGarbage();
+    EXPECT_EQ(heap.trackedCycles(), 0u);
+    EXPECT_EQ(f.referenceCount(), settled);
+  }
+}
+
+TEST(ScriptCyclesTest, AContextStillHeldKeepsWhatTheScriptWroteIntoIt) {
+  ScriptHeap heap;
+  Value context = Value::map();
+  (void)heap.eval("a = [1]; a.push(a)", context);
+  heap.collectGarbage();
+  Value a = context.get("a");
+  ASSERT_TRUE(a.isArray());
+  EXPECT_EQ(a.length(), 2u);
+  EXPECT_TRUE(a.at(1).sameReference(a));
+  a.list()->clear();  // the test's own cycle, broken
+}
+
+}  // namespace
