@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <exception>
 #include <filesystem>
 
@@ -93,6 +94,7 @@ bool Host::setUp() {
   loop.useRealClock();
   // The local cache is written when the application is deactivated and at a normal exit.
   storageFlusher_ = tarvine::StorageFlusher::create();
+  handleStopSignals();
   nativeStage_ = std::make_shared<platform::classic::Stage>(options_.screenWidth, options_.screenHeight);
   app_ = kestrova::app::animoraMobile::create();
   try {
@@ -231,6 +233,20 @@ int Host::run() {
   checkExport();
   closeLog();
   return exitCode_;
+}
+
+// SIGTERM and SIGINT stop the loop as a normal end: run() then flushes the
+// local cache and the program exits with 128 + the signal's number.
+void Host::handleStopSignals() {
+  try {
+    stopSignals_ = StopSignals::install(platform::callable_fn<void(int)>(this, [this](int signal) {
+      log_.info("stopping on signal", signal == SIGTERM ? "SIGTERM" : "SIGINT");
+      exitCode_ = 128 + signal;
+      platform::RunLoop::main().stop();
+    }));
+  } catch (const std::exception& e) {
+    log_.error(0, "stop signals are not handled", e.what());
+  }
 }
 
 void Host::startSteps() {

@@ -50,6 +50,7 @@
 #include "apps/LogSink.h"
 #include "apps/StderrCapture.h"
 #include "apps/StandIn.h"
+#include "apps/StopSignals.h"
 #include "app/shell/animoraMobile.h"
 #include "engine/assets/StorageFlusher.h"
 #include "engine/foundation/Logger.h"
@@ -111,6 +112,7 @@ class Host : public platform::native::StageView::Input, public std::enable_share
   bool fastForward(int waitMs);
   void followShell();
   bool writePicture(const Step& s);
+  void handleStopSignals();
 
   HostOptions options_;
   std::unique_ptr<LogSink> logSink_;
@@ -124,6 +126,7 @@ class Host : public platform::native::StageView::Input, public std::enable_share
   std::unique_ptr<platform::native::UIDriver> driver_;
   std::unique_ptr<platform::native::WindowPresenter> window_;
   std::shared_ptr<tarvine::StorageFlusher> storageFlusher_;
+  std::shared_ptr<StopSignals> stopSignals_;
   size_t step_ = 0;
   bool stepsStarted_ = false;
   bool stepsDone_ = false;

@@ -14,6 +14,7 @@
 #include "platform/runtime/NativeApplication.h"
 #include "platform/runtime/ProgressEvent.h"
 #include "platform/runtime/URLLoader.h"
+#include "platform/runtime/UrlOrigin.h"
 #include "platform/runtime/XML.h"
 #include "platform/scene/classic/Bitmap.h"
 
@@ -94,9 +95,8 @@ bool NetworkManager::byteArrayStartsWith(const ByteArray& bytes, char c) {
 }
 
 bool NetworkManager::mayReceiveToken(const std::string& url) const {
-  std::string host;
-  std::string authority = authorityOf(url, &host);
-  if (authority.empty()) return false;
+  auto origin = platform::UrlOrigin::of(url);
+  if (!origin) return false;
   std::vector<std::string> allowed = mTokenHosts;
   if (allowed.empty()) {
     auto config = ConfigInfo::instance();
@@ -104,16 +104,11 @@ bool NetworkManager::mayReceiveToken(const std::string& url) const {
                           &config->communityHomeUrl, &config->communityConcernUrl, &config->communityMyUrl,
                           &config->contentStoreUrl, &config->loginUrl, &config->createScriptUrl,
                           &config->communityPublishUrl}) {
-      if (*t) {
-        std::string a = authorityOf(**t);
-        if (!a.empty()) allowed.push_back(a);
-      }
+      if (*t) allowed.push_back(**t);
     }
   }
-  for (std::string entry : allowed) {
-    std::transform(entry.begin(), entry.end(), entry.begin(), ::tolower);
-    if (entry == authority || entry == host) return true;
-  }
+  for (const std::string& entry : allowed)
+    if (platform::UrlOrigin::of(entry) == origin) return true;
   return false;
 }
 
@@ -428,6 +423,20 @@ void NetworkManager::cancel() {
   // Dropped entries are never loaded and never call back.
   for (const auto& req : _waitingQueue) std::erase(mActive, req);
   _waitingQueue.clear();
+  // Running loads are abandoned: closed at once, so their slots go to the
+  // next requests instead of waiting for replies nobody will read.
+  std::vector<RequestRef> running;
+  for (const auto& req : mActive)
+    if (req->counted) running.push_back(req);
+  for (const auto& req : running) {
+    req->finished = true;
+    req->counted = false;
+    --_runingNums;
+    req->onComplete = nullptr;
+    req->onProgress = nullptr;
+    if (req->urlLoader) req->urlLoader->close();
+    std::erase(mActive, req);
+  }
   canceled = true;
   ++mGeneration;
 }

@@ -50,16 +50,21 @@ class NetworkManager : public platform::EventDispatcher {
                  const platform::Value& headers, ProgressFn onProgress, CompleteFn onComplete);
   // The cached reply of a URL, decoded, without using the network (null when none).
   void loadStorageDataByUrl(const std::string& url, CompleteFn onComplete);
-  // Drops the waiting queue; loads already running finish without calling
-  // back. Only requests made before the call are silenced: requests made
-  // afterwards are not affected, and do not revive the silenced ones.
+  // Drops the waiting queue and closes the GET loads running in the three
+  // slots, which are free for the next requests at once; none of them calls
+  // back. Posts already sent finish without calling back. Only requests made
+  // before the call are silenced: requests made afterwards are not affected,
+  // and do not revive the silenced ones.
   void cancel();
 
   bool checkPolicyFile() const { return mCheckPolicyFile; }
   void setCheckPolicyFile(bool v) { mCheckPolicyFile = v; }
 
-  // Hosts (optionally "host:port") that may receive the login header. Empty
-  // (the default) means the hosts of the service addresses in ConfigInfo.
+  // Origins that may receive the login header, each given as a URL
+  // ("https://host", "http://host:8080/any/path"): a request gets the header
+  // only when its scheme, host and effective port (80 or 443 when not named)
+  // equal one of them. Empty (the default) means the origins of the service
+  // addresses in ConfigInfo.
   void setTokenHosts(std::vector<std::string> hosts) { mTokenHosts = std::move(hosts); }
   bool mayReceiveToken(const std::string& url) const;
 

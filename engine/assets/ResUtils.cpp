@@ -2,11 +2,12 @@
 
 #include "engine/assets/AssetManager.h"
 #include "engine/model/ConfigInfo.h"
+#include "engine/model/MergeFileItem.h"
 
 namespace tarvine {
 
 bool ResUtils::isMaterialId(std::string_view id) {
-  if (id.empty() || id.size() > 64) return false;
+  if (id.empty() || id.size() > MergeFileItem::ID_LENGTH) return false;
   for (char c : id) {
     bool ok = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
     if (!ok) return false;

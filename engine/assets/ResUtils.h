@@ -21,7 +21,9 @@ class ResUtils {
   // The material folder of scriptId + "10/0600/" + id + ".mp3"; empty when either id is refused.
   static std::string getDubUrl(const std::string& scriptId, const std::string& id,
                                const std::string& rate = DEFAULT_RATE);
-  // Material ids are 1 to 64 ASCII letters and digits (type code first).
+  // Material ids are ASCII letters and digits (type code first), 1 to
+  // MergeFileItem::ID_LENGTH (32) of them: the most a film container's item
+  // header holds, so an id saved in a draft reads back the same.
   static bool isMaterialId(std::string_view id);
   // The material folder of an id under ConfigInfo's loadMaterialUrl.
   static std::string materialBase(const std::string& id);

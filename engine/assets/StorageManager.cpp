@@ -32,7 +32,15 @@ StorageManager::StorageManager() : logger(Logger::getLogger(this)) {
     logger.error(0, "the local cache cannot be opened; it stays off for this session", e.what());
     return;
   }
+  if (!mCache->available()) {
+    logger.error(0, "the local cache cannot be opened; it stays off for this session", mCache->offReason());
+    mCache.reset();
+    return;
+  }
   mCache->setChangeNotes(true);
+  if (!mCache->damagedCopy().empty())
+    logger.error(0, "the local cache was damaged and its entries are lost; a fresh one is started, the damaged file kept as",
+                 mCache->damagedCopy());
   if (mCache->readOnly())
     logger.error(0, "the local cache could not be read whole; it is read-only for this session");
 }
@@ -101,10 +109,8 @@ void StorageManager::putValue(const std::string& id, const Value& object, const 
 
 void StorageManager::flush() {
   if (isFlush || !mCache) return;
-  if (mCache->readOnly()) {
-    logger.warn("the local cache is read-only for this session; nothing written");
-    return;
-  }
+  // A read-only cache throws here (SharedObjectError): what was put since
+  // the last write is not on disk, and the caller must know.
   mCache->flush(0);
   isFlush = true;
 }

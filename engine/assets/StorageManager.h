@@ -8,8 +8,11 @@
 // Each entry is its own row on disk: a flush writes the entries put or
 // deleted since the last one and nothing else, and processes sharing the
 // cache keep each other's entries. A cache that cannot be opened (a full or
-// failing disk) stays off for the session; one that could not be read whole
-// is kept read-only (flush writes nothing). Both are logged as errors.
+// failing disk) stays off for the session. A damaged cache file is moved
+// aside (kept for inspection) and a fresh cache started; the loss is logged
+// once, as an error. One that could not be read whole for another reason is
+// kept read-only: its flush throws, so a save that cannot be written fails
+// to its caller.
 
 #include <memory>
 #include <string>
@@ -37,8 +40,8 @@ class StorageManager {
   platform::Value getValue(const std::string& id, const std::string& domain = {}) const;
   void putValue(const std::string& id, const platform::Value& object, const std::string& domain = {});
   // Writes the shared object when something was put since the last write;
-  // throws platform::SharedObjectError when the write fails. A read-only
-  // cache writes nothing (and logs a warning).
+  // throws platform::SharedObjectError when the write fails, and when the
+  // cache is read-only (nothing is written then).
   void flush();
   int getTimestamp(const std::string& id) const;
   // An uncompressed copy of a stored byte array, or null. A stored value of

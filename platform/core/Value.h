@@ -155,6 +155,10 @@ class Value {
   bool looseEquals(const Value& other) const;
   bool operator==(const Value& other) const { return strictEquals(other); }
   bool sameReference(const Value& other) const;
+  // How many Values share this one's array, map, byte array, host object or
+  // function (0 for the other kinds): what a cycle collector compares with
+  // the references it can see.
+  long referenceCount() const { return ref_.use_count(); }
 
   // Deep copy of arrays and maps; an array or map reached twice is copied once
   // and stays shared in the copy. Byte arrays are copied, host objects and

@@ -9,18 +9,24 @@ namespace {
 constexpr size_t kChunkFrames = 256;
 
 double finiteOr(double v, double fallback) { return std::isfinite(v) ? v : fallback; }
+
+// A side's gain as the mixer holds it: 0 up to kMaxGain, so that it fits a
+// float and every sum of scaled samples stays finite.
+float sideGain(double gain) {
+  return static_cast<float>(std::clamp(finiteOr(gain, 0), 0.0, AudioMixer::kMaxGain));
+}
 }  // namespace
 
 AudioMixer::VoiceId AudioMixer::add(std::unique_ptr<AudioSource> source, int loops,
                                     const SoundTransform& transform) {
   if (!source) return 0;
-  double volume = std::max(0.0, finiteOr(transform.volume, 0));
+  double volume = std::clamp(finiteOr(transform.volume, 0), 0.0, kMaxGain);
   double pan = std::clamp(finiteOr(transform.pan, 0), -1.0, 1.0);
   Voice v{0,
           std::move(source),
           std::max(0, loops),
-          static_cast<float>(volume * std::min(1.0, 1 - pan)),
-          static_cast<float>(volume * std::min(1.0, 1 + pan)),
+          sideGain(volume * std::min(1.0, 1 - pan)),
+          sideGain(volume * std::min(1.0, 1 + pan)),
           0,
           false};
   std::lock_guard<std::mutex> lock(mutex_);

@@ -3,7 +3,8 @@
 // A voice reads its AudioSource from the source's start to its end, then
 // `loops` more passes after rewinding it, scaled by its transform's volume
 // and pan (a balance: pan -1 keeps only the left side, +1 only the right).
-// Sums beyond the 16-bit range are clipped.
+// Sums beyond the 16-bit range are clipped. A volume above kMaxGain mixes as
+// kMaxGain (any sample but 0 then clips), so gains stay finite floats.
 //
 // Thread-safe: the main thread adds and removes voices while the output's
 // thread calls mix(); one mutex guards the voice table and is held for one
@@ -28,6 +29,8 @@ class AudioMixer {
   using VoiceId = uint64_t;
   static constexpr int kRate = 44100;
   static constexpr int kChannels = 2;
+  // The largest gain a side takes: one step of a 16-bit sample reaches the clip.
+  static constexpr double kMaxGain = 32768;
 
   // Returns 0 (no voice) for a null source.
   VoiceId add(std::unique_ptr<AudioSource> source, int loops, const SoundTransform& transform);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/core/RunLoop.h"
+#include "platform/runtime/UrlOrigin.h"
 
 namespace platform {
 
@@ -41,6 +42,14 @@ std::string trim(std::string s) {
 
 bool isFollowedRedirect(int status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// Headers that prove who the caller is: they go to the origin they were
+// meant for and never follow a redirect to another.
+bool isCredentialHeader(const std::string& name) {
+  for (const char* credential : {"Authorization", "Proxy-Authorization", "Cookie", "X-TOKEN-ID"})
+    if (strcasecmp(name.c_str(), credential) == 0) return true;
+  return false;
 }
 
 std::string number(double v) {
@@ -351,6 +360,9 @@ void HttpClient::follow(Id id) {
     t.request.method = URLRequest::GET;
     t.request.data.reset();
     t.request.contentType.clear();
+  }
+  if (!UrlOrigin::same(t.request.url, next)) {
+    std::erase_if(t.request.requestHeaders, [](const URLRequestHeader& h) { return isCredentialHeader(h.name); });
   }
   t.request.url = next;
   t.headers.clear();

@@ -15,7 +15,10 @@
 // with a usable Location, to http or https, at most kMaxRedirects times; a
 // redirect's own body is never read. 303 (and 301/302 after a POST) go on as
 // a GET. The status reported is the final response's. Any other 3xx is a
-// final response like a 200.
+// final response like a 200. A hop to another origin (scheme, host and
+// effective port, UrlOrigin) goes without the request's credential headers
+// ("Authorization", "Proxy-Authorization", "Cookie" and the login header
+// "X-TOKEN-ID"); the other headers go on to every hop.
 
 #include <cstddef>
 #include <cstdint>

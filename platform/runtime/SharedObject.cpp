@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -222,8 +223,17 @@ std::shared_ptr<SharedObject> SharedObject::getLocal(const std::string& name, co
   auto& reg = registry();
   if (auto existing = reg[name].lock()) return existing;
   std::shared_ptr<SharedObject> so(new SharedObject(name));
-  so->open(false);
-  so->readAll();
+  try {
+    so->openAndRead();
+  } catch (const SharedObjectError& e) {
+    // No disk space, no access: the object is off for the session, as empty
+    // as a new store and never written, and says why.
+    if (so->db_) sqlite3_close(static_cast<sqlite3*>(so->db_));
+    so->db_ = nullptr;
+    so->offReason_ = e.what();
+    so->data_ = Value::map();
+    trace("SharedObject '" + name + "': " + so->offReason_ + "; off for this session");
+  }
   reg[name] = so;
   kept()[name] = so;
   return so;
@@ -274,6 +284,7 @@ void SharedObject::open(bool create) {
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
   if (rc != SQLITE_OK) {
+    openError_ = db ? sqlite3_errcode(db) : rc;
     std::string msg = sqliteMessage(db, "opening " + path);
     sqlite3_close(db);
     throw SharedObjectError(msg);
@@ -291,10 +302,75 @@ void SharedObject::open(bool create) {
         "CREATE TABLE IF NOT EXISTS entries (member TEXT NOT NULL, nested INTEGER NOT NULL, key TEXT NOT NULL,"
         " value BLOB NOT NULL, PRIMARY KEY (member, nested, key))");
   } catch (...) {
+    openError_ = sqlite3_errcode(db);
     sqlite3_close(db);
     db_ = nullptr;
     throw;
   }
+}
+
+namespace {
+bool isDamage(int sqliteCode) {
+  return sqliteCode == SQLITE_CORRUPT || sqliteCode == SQLITE_NOTADB;
+}
+
+// "<path>.damaged-<UTC time>", with a number added when that name is taken.
+std::string asideName(const std::string& path) {
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+  std::string base = path + ".damaged-" + stamp;
+  std::string name = base;
+  std::error_code ec;
+  for (int n = 1; std::filesystem::exists(name, ec) || std::filesystem::exists(name + "-wal", ec); ++n)
+    name = base + "-" + std::to_string(n);
+  return name;
+}
+}  // namespace
+
+void SharedObject::openAndRead() {
+  int code = SQLITE_OK;
+  try {
+    open(false);
+    readAll();
+    code = readError_;
+  } catch (const SharedObjectError&) {
+    if (!isDamage(openError_)) throw;
+    code = openError_;
+  }
+  if (isDamage(code)) moveAside();
+}
+
+// A damaged file is kept for inspection under another name (with its
+// journal) and the store starts empty; nothing is written over it.
+void SharedObject::moveAside() {
+  if (db_) {
+    sqlite3_close(static_cast<sqlite3*>(db_));
+    db_ = nullptr;
+  }
+  const std::string path = filePath();
+  const std::string aside = asideName(path);
+  std::error_code ec;
+  std::filesystem::rename(path, aside, ec);
+  if (ec) {
+    trace("SharedObject '" + name_ + "': the damaged store could not be moved aside (" + ec.message() +
+          "); read-only for this session");
+    readFailed_ = true;
+    return;
+  }
+  for (const char* journal : {"-wal", "-shm"}) {
+    std::error_code ignored;
+    if (std::filesystem::exists(path + journal, ignored)) std::filesystem::rename(path + journal, aside + journal, ignored);
+  }
+  damagedCopy_ = aside;
+  data_ = Value::map();
+  written_.clear();
+  legacyMembers_.clear();
+  readFailed_ = false;
+  readError_ = SQLITE_OK;
+  openError_ = SQLITE_OK;
 }
 
 namespace {
@@ -310,6 +386,7 @@ void SharedObject::readAll() {
   // A read that stops early leaves the store read-only: never write from a partial picture.
   auto failed = [this, db](const char* what) {
     readFailed_ = true;
+    if (readError_ == SQLITE_OK) readError_ = sqlite3_errcode(db);
     trace("SharedObject '" + name_ + "': " + what + " failed (" + sqlite3_errmsg(db) +
           "); read-only for this session");
   };
@@ -520,6 +597,8 @@ class SharedObject::Writer {
 
 void SharedObject::flush(int minDiskSpace) {
   (void)minDiskSpace;
+  if (!offReason_.empty())
+    throw SharedObjectError("SharedObject '" + name_ + "' is off for this session: " + offReason_);
   if (readFailed_)
     throw SharedObjectError("SharedObject '" + name_ + "': the store could not be read whole; nothing is written");
   open(true);
@@ -562,6 +641,8 @@ void SharedObject::flush(int minDiskSpace) {
 }
 
 void SharedObject::clear() {
+  if (!offReason_.empty())
+    throw SharedObjectError("SharedObject '" + name_ + "' is off for this session: " + offReason_);
   if (readFailed_)
     throw SharedObjectError("SharedObject '" + name_ + "': the store could not be read whole; nothing is cleared");
   open(false);

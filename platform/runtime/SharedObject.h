@@ -12,9 +12,13 @@
 // With change notes on (noteEntry / noteMember), flush() looks only at the
 // noted rows and costs what changed; otherwise it compares every row.
 //
-// A store that could not be read whole at open (a failing disk) stays
-// read-only for the session: readOnly() says so, flush() and clear() throw
-// and write nothing, so what was not read is never written over.
+// A damaged store (SQLite finds the file corrupt or no database) is moved
+// aside at open, kept for inspection as "<file>.damaged-<UTC time>" with its
+// journal, and the object starts empty on a fresh file: damagedCopy() names
+// the kept file. A store that could not be read whole for another reason (a
+// failing disk), or whose damaged file could not be moved, stays read-only
+// for the session: readOnly() says so, flush() and clear() throw and write
+// nothing, so what was not read is never written over.
 
 #include <cstdint>
 #include <map>
@@ -35,7 +39,11 @@ class SharedObjectError : public std::runtime_error {
 class SharedObject {
  public:
   // The one object of that name (made and read from disk on first use).
-  // Names are letters, digits, '_', '-' and '.', not starting with '.'.
+  // Names are letters, digits, '_', '-' and '.', not starting with '.'
+  // (others throw std::invalid_argument). A store that cannot be opened (a
+  // full disk, no access) gives an object that is off for the session:
+  // available() is false, offReason() says why, data() starts empty, and
+  // flush() and clear() throw SharedObjectError without touching the disk.
   static std::shared_ptr<SharedObject> getLocal(const std::string& name, const std::string& localPath = "/",
                                                 bool secure = false);
   // Where the database files live; created on first write. Default: the
@@ -68,6 +76,11 @@ class SharedObject {
 
   // True when the store could not be read whole at open.
   bool readOnly() const { return readFailed_; }
+  // False when the store could not be opened at all (see getLocal).
+  bool available() const { return offReason_.empty(); }
+  const std::string& offReason() const { return offReason_; }
+  // Where the damaged file found at open was moved; empty when none was.
+  const std::string& damagedCopy() const { return damagedCopy_; }
 
   // What the last flush did.
   struct FlushStats {
@@ -93,6 +106,8 @@ class SharedObject {
   explicit SharedObject(std::string name);
   void open(bool create);
   void readAll();
+  void openAndRead();
+  void moveAside();
   void exec(const char* sql);
   // Checkpoints the WAL journal and truncates its file.
   void dropJournal();
@@ -107,6 +122,10 @@ class SharedObject {
   std::set<std::string> notedMembers_;
   std::set<std::string> legacyMembers_;  // read from the one-row-per-member table, to be moved
   bool readFailed_ = false;
+  int readError_ = 0;  // SQLite's code for the first failed read at open
+  int openError_ = 0;  // ... for a failed open
+  std::string damagedCopy_;
+  std::string offReason_;
   FlushStats lastFlush_;
 };
 

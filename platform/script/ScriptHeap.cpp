@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/core/Object.h"
 #include "platform/core/RunLoop.h"
+#include "platform/script/ScriptCycles.h"
 #include "platform/script/ScriptSource.h"
 
 // How C++ and the Duktape heap meet.
@@ -43,13 +45,22 @@ struct ScriptHeap::State {
   bool memoryRefused = false;    // an allocation was refused in this call
   uint32_t checks = 0;           // timeout checks in this call
   bool timedOut = false;         // this call has used its run time
+  bool overTime = false;         // ... measured on the steady clock
+  std::chrono::nanoseconds timeLimit = ScriptHeap::kTimeLimit;
+  std::chrono::steady_clock::time_point deadline;  // of the outermost call
   size_t churn = 0;              // bytes allocated in this call, freed or not
   bool overWorked = false;       // this call has allocated its work budget
   int callDepth = 0;             // nested calls into the heap from C++
+  ScriptCycles cycles;           // cyclic values handed to C++
 
   bool outOfTime() {
     if (callDepth == 0) return false;
-    if (!timedOut && ++checks > ScriptHeap::kRunChecks) timedOut = true;
+    if (timedOut) return true;
+    if (++checks > ScriptHeap::kRunChecks) {
+      timedOut = true;
+    } else if (std::chrono::steady_clock::now() >= deadline) {
+      timedOut = overTime = true;
+    }
     return timedOut;
   }
 
@@ -73,6 +84,9 @@ extern "C" duk_bool_t animora_script_timed_out(void* udata) {
 namespace platform {
 
 namespace {
+
+static_assert(ScriptHeap::kInstructionsPerCheck == ANIMORA_SCRIPT_CHECK_INTERVAL,
+              "the interrupt interval Duktape is built with");
 
 using State = ScriptHeap::State;
 
@@ -136,19 +150,33 @@ void* heapRealloc(void* udata, void* ptr, duk_size_t size) {
   return static_cast<char*>(moved) + kBlockHeader;
 }
 
+// Frees the cyclic values C++ let go of: the heap's own garbage first (its
+// views hold C++ values), then the cycles, then what they held of the heap.
+void collectCycles(State& s) {
+  duk_gc(s.ctx, 0);
+  if (s.cycles.collect() > 0) duk_gc(s.ctx, 0);
+}
+
 // Marks a call from C++ into the heap; the outermost one starts the bounds afresh.
 struct CallScope {
   State& s;
   explicit CallScope(State& state) : s(state) {
     if (s.callDepth++ == 0) {
+      if (s.cycles.due()) collectCycles(s);
       s.checks = 0;
+      s.deadline = std::chrono::steady_clock::now() + s.timeLimit;
       s.timedOut = false;
+      s.overTime = false;
       s.memoryRefused = false;
       s.churn = 0;
       s.overWorked = false;
     }
   }
-  ~CallScope() { --s.callDepth; }
+  // A call a bound stopped leaves what it made unreachable, cycles included
+  // (scopes and closures): collect it now rather than at some later call.
+  ~CallScope() {
+    if (--s.callDepth == 0 && (s.timedOut || s.overWorked || s.memoryRefused) && s.ctx) duk_gc(s.ctx, 0);
+  }
   CallScope(const CallScope&) = delete;
   CallScope& operator=(const CallScope&) = delete;
 };
@@ -226,6 +254,10 @@ ScriptError callFailure(State& s, duk_idx_t idx) {
   if (s.overWorked)
     return ScriptError("RangeError: script stopped: it did more work than a call may (" +
                        std::to_string(ScriptHeap::kWorkLimit >> 20) + " MiB allocated)");
+  if (s.overTime)
+    return ScriptError("RangeError: script stopped: it ran longer than a call may (" +
+                       Value::numberToString(std::chrono::duration<double, std::milli>(s.timeLimit).count()) +
+                       " ms)");
   if (s.timedOut)
     return ScriptError("RangeError: script stopped: it ran longer than a call may (" +
                        std::to_string(ScriptHeap::kRunChecks * ScriptHeap::kInstructionsPerCheck / 1000000) +
@@ -497,16 +529,24 @@ class ToValue {
     if (duk_is_function(ctx, idx)) return wrapScriptFunction(s_, idx, {});
     void* ptr = duk_get_heapptr(ctx, idx);
     auto found = seen_.find(ptr);
-    if (found != seen_.end()) return found->second;
+    if (found != seen_.end()) {
+      if (path_.count(ptr)) cyclic_ = true;  // met again inside itself
+      return found->second;
+    }
     if (depth_ >= Value::kMaxNesting)
       throw ScriptError("RangeError: cannot hand the host a value nested deeper than " +
                         std::to_string(Value::kMaxNesting) + " levels");
     if (!duk_check_stack(ctx, 8)) return Value();
     ++depth_;
+    path_.insert(ptr);
     Value out = duk_is_array(ctx, idx) ? array(idx, ptr) : object(idx, ptr);
+    path_.erase(ptr);
     --depth_;
     return out;
   }
+
+  // Whether the converted value holds a cycle.
+  bool cyclic() const { return cyclic_; }
 
  private:
   Value array(duk_idx_t idx, void* ptr) {
@@ -547,10 +587,19 @@ class ToValue {
 
   State& s_;
   std::unordered_map<void*, Value> seen_;
+  std::unordered_set<void*> path_;  // objects being converted, outermost first
+  bool cyclic_ = false;
   size_t depth_ = 0;
 };
 
-Value toValue(State& s, duk_idx_t idx) { return ToValue(s).convert(idx); }
+// A cyclic value goes to the heap's collector, which empties it once C++
+// lets go of it.
+Value toValue(State& s, duk_idx_t idx) {
+  ToValue convert(s);
+  Value out = convert.convert(idx);
+  if (convert.cyclic()) s.cycles.track(out);
+  return out;
+}
 
 Value callScriptFunction(State& s, uint32_t key, const ValueList& args) {
   duk_context* ctx = s.ctx;
@@ -627,6 +676,9 @@ duk_ret_t setImpl(duk_context* ctx, State& s, Box& box) {
     } else {
       setMember(box.value, key, value);
     }
+    // Written into a C++ container, an array or map may close a cycle
+    // (`a[0] = a` on a host array): the collector watches it.
+    if (value.isArray() || value.isMap()) s.cycles.track(value);
   }
   duk_push_true(ctx);
   return 1;
@@ -819,7 +871,14 @@ std::vector<ScriptFunctionDef> ScriptHeap::parseFunctions(std::string_view code,
   return out;
 }
 
+void ScriptHeap::setTimeLimit(std::chrono::nanoseconds limit) { state_->timeLimit = limit; }
+
+size_t ScriptHeap::heldBytes() const { return state_->allocated; }
+
+size_t ScriptHeap::trackedCycles() const { return state_->cycles.tracked(); }
+
 void ScriptHeap::collectGarbage() {
+  collectCycles(*state_);
   duk_gc(state_->ctx, 0);
   duk_gc(state_->ctx, 0);
 }

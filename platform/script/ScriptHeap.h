@@ -24,16 +24,23 @@
 // into a heap (eval, parseFunctions, calling a script function) is bounded,
 // counted from the outermost such call: it stops with a ScriptError
 // ("RangeError: script stopped: ...") after about kRunChecks x
-// kInstructionsPerCheck bytecode steps, a try/catch in the script cannot
-// hold it; it also stops once it has allocated kWorkLimit bytes in all (work
+// kInstructionsPerCheck bytecode steps or once it has run kTimeLimit on the
+// steady clock (checked every kInstructionsPerCheck steps: slow steps such as
+// deep self-calls reach the time bound long before the step bound), and a
+// try/catch in the script cannot hold it; what a stopped call made is
+// collected before the error reaches C++. It also stops once it has allocated kWorkLimit bytes in all (work
 // that few steps can do, such as growing a string in a loop, which copies
 // it whole each time); and a heap never holds more than kMemoryLimit bytes. Script
 // structures nested deeper than Value::kMaxNesting levels are not handed to
 // C++ (a ScriptError, RangeError). Cycles are handed over as cycles, which
-// Value prints safely and JSON refuses.
+// Value prints safely and JSON refuses; the heap tracks them and, once C++
+// holds no reference into one, empties its arrays and maps so it is freed
+// (ScriptCycles: at a later call into the heap, at collectGarbage() and when
+// the heap goes).
 //
 // Everything runs on the main thread.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -56,9 +63,11 @@ struct ScriptFunctionDef {
 class ScriptHeap {
  public:
   // Duktape's interrupt interval: bytecode steps between two run-time checks.
-  static constexpr uint32_t kInstructionsPerCheck = 256 * 1024;
+  static constexpr uint32_t kInstructionsPerCheck = 16 * 1024;
   // Run-time checks one call may pass (about 10 million steps).
-  static constexpr uint32_t kRunChecks = 40;
+  static constexpr uint32_t kRunChecks = 640;
+  // The longest one call may run: a film frame cannot wait longer.
+  static constexpr std::chrono::milliseconds kTimeLimit{100};
   // The most bytes one heap may hold.
   static constexpr size_t kMemoryLimit = size_t(64) << 20;
   // The most bytes one call may allocate in all (held or already freed).
@@ -85,6 +94,13 @@ class ScriptHeap {
 
   // Runs a full garbage collection (tests; freeing cycles early).
   void collectGarbage();
+
+  // The run-time bound of this heap's calls (kTimeLimit unless set; tests).
+  void setTimeLimit(std::chrono::nanoseconds limit);
+  // Bytes the heap holds now.
+  size_t heldBytes() const;
+  // Cyclic values handed to C++ that are not freed yet.
+  size_t trackedCycles() const;
 
   struct State;
 

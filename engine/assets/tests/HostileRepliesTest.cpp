@@ -12,6 +12,8 @@
 #include "engine/assets/StorageManager.h"
 #include "engine/assets/tests/AssetsTestSupport.h"
 #include "platform/runtime/HttpClient.h"
+#include "platform/runtime/URLLoader.h"
+#include "platform/runtime/URLRequest.h"
 
 using platform::HttpClient;
 using platform::URLRequestDefaults;
@@ -216,7 +218,7 @@ TEST_F(RedirectTest, TheLoginHeaderNeverFollowsARedirect) {
   server.route("GET", "/who", [](const LoopbackServer::Request& r) {
     return LoopbackServer::Reply{200, "application/json", R"({"token":")" + r.header("X-TOKEN-ID") + "\"}", {}};
   });
-  net.setTokenHosts({"127.0.0.1"});
+  net.setTokenHosts({server.baseUrl()});
   for (bool otherHost : {false, true}) {
     for (int status : {301, 302, 303, 307, 308}) {
       server.clearFaults();
@@ -229,6 +231,37 @@ TEST_F(RedirectTest, TheLoginHeaderNeverFollowsARedirect) {
       // Not followed: the redirect is the final reply, an error.
       EXPECT_EQ(got[0].get("errId").toInt32(), status);
       EXPECT_EQ(server.countRequests("/who"), 0u);
+    }
+  }
+}
+
+TEST_F(RedirectTest, CredentialHeadersNeverFollowARedirectToAnotherOrigin) {
+  server.route("GET", "/who", [](const LoopbackServer::Request& r) {
+    return LoopbackServer::Reply{200, "application/json",
+                                 R"({"token":")" + r.header("X-TOKEN-ID") + R"(","auth":")" +
+                                     r.header("Authorization") + R"(","cookie":")" + r.header("Cookie") +
+                                     R"(","other":")" + r.header("X-Other") + "\"}",
+                                 {}};
+  });
+  for (bool otherHost : {false, true}) {
+    for (int status : {301, 302, 303, 307, 308}) {
+      SCOPED_TRACE(testing::Message() << status << (otherHost ? " to another host" : " to the same origin"));
+      server.clearFaults();
+      server.setRedirect("/go", {status, "/who", otherHost});
+      platform::URLRequest request(url("/go"));
+      request.requestHeaders = {{"X-TOKEN-ID", "tok"}, {"Authorization", "Bearer b"}, {"Cookie", "c=1"},
+                                {"X-Other", "7"}};
+      auto loader = std::make_shared<platform::URLLoader>();
+      auto done = std::make_shared<bool>(false);
+      loader->addEventListener("complete", platform::callable_fn(loader, [done](platform::Event&) { *done = true; }));
+      loader->load(request);
+      ASSERT_TRUE(advanceUntil([&] { return *done; }));
+      ASSERT_TRUE(loader->data());
+      Value got = Value::fromJson(loader->data()->toString());
+      EXPECT_EQ(got.get("token").toString(), otherHost ? "" : "tok");
+      EXPECT_EQ(got.get("auth").toString(), otherHost ? "" : "Bearer b");
+      EXPECT_EQ(got.get("cookie").toString(), otherHost ? "" : "c=1");
+      EXPECT_EQ(got.get("other").toString(), "7");
     }
   }
 }

@@ -262,3 +262,25 @@ TEST_F(MaterialLoadersTest, AFilmIsOpenedCachedAndItsFailuresReported) {
             tarvine::ScriptLoadHelper::ERROR_FILM_UNREADABLE_ID);
   EXPECT_EQ(server.requests().size(), before);
 }
+
+TEST(MaterialIdTest, AnIdIsAcceptedOnlyWhenAContainerItemHoldsItWhole) {
+  struct Case {
+    size_t length;
+    bool accepted;
+  };
+  const Case cases[] = {{1, true}, {21, true}, {31, true}, {32, true}, {33, false}, {48, false}, {64, false},
+                        {65, false}};
+  for (const auto& c : cases) {
+    std::string id = "93" + std::string(c.length - std::min<size_t>(c.length, 2), '7');
+    id.resize(c.length);
+    SCOPED_TRACE(id);
+    EXPECT_EQ(tarvine::ResUtils::isMaterialId(id), c.accepted);
+    if (!c.accepted) continue;
+    // What is accepted survives a container item unchanged.
+    tarvine::MergeFileItem item;
+    auto bytes = tarvine::MergeFileItem::writeBytes(id, platform::Value("x"), false);
+    bytes->setPosition(0);
+    item.readBytes(*bytes, false);
+    EXPECT_EQ(item.id, id);
+  }
+}

@@ -5,6 +5,7 @@
 #include "engine/assets/tests/AssetsTestSupport.h"
 #include "engine/model/ConfigInfo.h"
 #include "platform/runtime/ErrorEvent.h"
+#include "platform/runtime/HttpClient.h"
 #include "platform/runtime/PNGCodec.h"
 #include "platform/runtime/XML.h"
 #include "platform/scene/classic/Bitmap.h"
@@ -243,15 +244,47 @@ TEST_F(NetworkManagerTest, LoginHeaderOnlyReachesFilmServiceHosts) {
   EXPECT_EQ(ask(viaName).get("token").toString(), "");
   EXPECT_EQ(ask(viaName).get("other").toString(), "7");
   // An explicit list replaces them.
-  net.setTokenHosts({"LOCALHOST"});
+  net.setTokenHosts({"http://LOCALHOST:" + std::to_string(server.port())});
   EXPECT_EQ(ask(viaName).get("token").toString(), "tok");
   EXPECT_EQ(ask(viaIp).get("token").toString(), "");
-  net.setTokenHosts({"localhost:1"});
+  net.setTokenHosts({"http://localhost:1"});
   EXPECT_EQ(ask(viaName).get("token").toString(), "");
 }
 
+TEST_F(NetworkManagerTest, LoginHeaderNeedsTheServicesSchemeHostAndPort) {
+  server.route("GET", "/who", [](const LoopbackServer::Request& r) {
+    return reply(R"({"token":")" + r.header("X-TOKEN-ID") + "\"}");
+  });
+  const std::string port = std::to_string(server.port());
+  struct Case {
+    std::string service;  // the configured service address
+    bool sent;            // whether a request to this server carries the header
+  };
+  const Case cases[] = {
+      {"http://127.0.0.1:" + port + "/script/create", true},
+      {"HTTP://127.0.0.1:" + port, true},
+      {"http://127.0.0.1/script/create", false},  // port 80
+      {"http://127.0.0.1:1/script/create", false},
+      {"https://127.0.0.1:" + port + "/script/create", false},
+      {"https://127.0.0.1/script/create", false},  // port 443
+      {"http://127.0.0.1:" + port + "@evil.example/", false},
+      {"127.0.0.1:" + port, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.service);
+    tarvine::ConfigInfo::resetInstance();
+    tarvine::ConfigInfo::instance()->createScriptUrl = c.service;
+    EXPECT_EQ(net.mayReceiveToken(url("/who")), c.sent);
+    Calls call;
+    net.loadUrlRequestHeaders(url("/who"), Value::map({{"X-TOKEN-ID", Value("tok")}}), nullptr,
+                              call.onComplete());
+    ASSERT_TRUE(advanceUntil([&] { return call.done(); }));
+    EXPECT_EQ(call.results().at(0).get("token").toString(), c.sent ? "tok" : "");
+  }
+}
+
 TEST_F(NetworkManagerTest, HeaderValuesThatWouldAddLinesFailTheRequest) {
-  net.setTokenHosts({"127.0.0.1"});
+  net.setTokenHosts({server.baseUrl()});
   for (std::string bad : {std::string("t\r\nX-Admin: 1"), std::string("t\n"), std::string("t\0x", 3)}) {
     Calls c;
     net.loadUrlRequestHeaders(url("/list/a"), Value::map({{"X-TOKEN-ID", Value(bad)}}), nullptr,
@@ -304,6 +337,26 @@ TEST_F(NetworkManagerTest, CancelSilencesOnlyTheRequestsMadeBeforeIt) {
   for (auto& c : old) EXPECT_FALSE(c.done());
   EXPECT_EQ(server.countRequests("/list/d"), 0u);
   EXPECT_EQ(fresh.results().size(), 1u);
+}
+
+TEST_F(NetworkManagerTest, CancelClosesRunningLoadsSoTheNextStartsAtOnce) {
+  server.setFault("/slow", LoopbackServer::Fault::TrickleBody);
+  std::vector<Calls> old(3);
+  for (int i = 0; i < 3; ++i) net.loadUrl(url("/slow/" + std::to_string(i)), nullptr, old[i].onComplete());
+  platform::RunLoop::main().advance(100);
+  ASSERT_EQ(net.runningCount(), 3);
+  ASSERT_TRUE(waitFor([&] { return server.countRequests("/slow") == 3; }));
+  net.cancel();
+  EXPECT_EQ(net.runningCount(), 0);
+  EXPECT_EQ(platform::HttpClient::instance().activeCount(), 0u);
+  Calls fresh;
+  net.loadUrl(url("/fast"), nullptr, fresh.onComplete());
+  platform::RunLoop::main().advance(100);  // the queue's timer: the load starts in a free slot
+  EXPECT_EQ(net.runningCount(), 1);
+  ASSERT_TRUE(advanceUntil([&] { return fresh.done(); }, 500));
+  EXPECT_EQ(fresh.results()[0].get("path").toString(), "/fast");
+  platform::RunLoop::main().advance(300);
+  for (auto& c : old) EXPECT_FALSE(c.done());
 }
 
 TEST_F(NetworkManagerTest, RepliesWaitWhileTheApplicationIsInTheBackground) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -124,11 +125,11 @@ TEST_F(StorageDurabilityTest, TwoStoresOnOneFileKeepBothWritersEntries) {
   EXPECT_EQ(SharedObject::getLocal(StorageManager::NAME)->data().get("network").length(), 80u);
 }
 
-TEST_F(StorageDurabilityTest, ACacheNotReadWholeIsReadOnlyAndLosesNoRows) {
+TEST_F(StorageDurabilityTest, ADamagedCacheIsMovedAsideAndTheLossReportedOnce) {
   fill(StorageManager::instance(), "network", 3000, 40);
   StorageManager::resetInstance();
   SharedObject::closeAll();
-  // A failing disk, simulated: one page in the middle of the file reads back as garbage.
+  // A damaged file, simulated: one page in the middle of the file reads back as garbage.
   std::string bytes = fileBytes(path());
   const size_t page = 4096;
   ASSERT_GT(bytes.size() / page, 20u);
@@ -140,16 +141,23 @@ TEST_F(StorageDurabilityTest, ACacheNotReadWholeIsReadOnlyAndLosesNoRows) {
   std::string damaged = fileBytes(path());
 
   StorageManager& s = reopen();
-  EXPECT_TRUE(s.readOnly());
-  EXPECT_TRUE(s.enabled());  // what was read is served
-  EXPECT_TRUE(logged("could not be read whole"));
-  s.putString("new", "n", "network");
+  EXPECT_FALSE(s.readOnly());
+  EXPECT_TRUE(s.enabled());
+  const std::string report = "the local cache was damaged and its entries are lost";
+  EXPECT_TRUE(logged(report));
+  std::string aside;
+  for (const auto& entry : fs::directory_iterator(dir_))
+    if (entry.path().filename().string().find(".damaged-") != std::string::npos &&
+        entry.path().extension() != ".sqlite-wal")
+      aside = entry.path().string();
+  ASSERT_NE(aside, "");
+  EXPECT_EQ(fileBytes(aside), damaged);  // kept for inspection, not one byte written over
+  // A draft saved now reaches the disk.
+  s.putString("draft", "d", "local_script");
   EXPECT_NO_THROW(s.flush());
-  s.clear("network");
-  s.clear();
-  StorageManager::resetInstance();
-  SharedObject::closeAll();
-  EXPECT_EQ(fileBytes(path()), damaged);
+  lines_->clear();
+  EXPECT_EQ(reopen().getString("draft", "local_script"), "d");
+  EXPECT_FALSE(logged(report));
 }
 
 TEST_F(StorageDurabilityTest, ACacheThatCannotBeOpenedStartsOff) {
@@ -206,4 +214,30 @@ TEST_F(StorageDurabilityTest, TheFlusherWritesOnDeactivationAndAtExit) {
   EXPECT_NO_THROW(second->flushAtExit());
   EXPECT_TRUE(logged("the local cache could not be written"));
   EXPECT_FALSE(blocked.isFlushed());
+}
+
+TEST_F(StorageDurabilityTest, PendingEntriesAreWrittenOnTheInterval) {
+  platform::RunLoop& loop = platform::RunLoop::main();
+  loop.useManualClock(0);
+  StorageManager& s = StorageManager::instance();
+  auto flusher = tarvine::StorageFlusher::create();
+  const double interval = std::chrono::duration<double, std::milli>(tarvine::StorageFlusher::kPendingInterval).count();
+  EXPECT_EQ(interval, 30000);
+  s.putString("draft", "one", "local_script");
+  loop.advance(interval - 1);
+  EXPECT_FALSE(s.isFlushed());
+  loop.advance(1);
+  EXPECT_TRUE(s.isFlushed());
+  // Another process's view of the file: the draft is on disk, not only in memory.
+  {
+    SharedObject::closeAll();
+    auto disk = SharedObject::getLocal(StorageManager::NAME);
+    EXPECT_TRUE(disk->data().get("local_script").has("draft"));
+  }
+  // New entries later are written on the next interval.
+  s.putString("draft", "two", "local_script");
+  loop.advance(interval);
+  EXPECT_TRUE(s.isFlushed());
+  flusher.reset();
+  loop.reset();
 }

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <thread>
 
 #include "platform/runtime/AudioMixer.h"
@@ -140,4 +141,29 @@ TEST(AudioMixerTest, VoicesChangeWhileAnotherThreadMixes) {
   done.store(true);
   device.join();
   EXPECT_EQ(mixer.voiceCount(), 0u);
+}
+
+TEST(AudioMixerTest, VolumesBeyondTheFloatRangeMixAsTheLargestGain) {
+  struct Case {
+    double volume;
+    double pan;
+    int16_t left, right;  // expected from a stereo source of 0 / 1000, or 1000 / -2000
+    int16_t sourceLeft, sourceRight;
+  };
+  const double most = std::numeric_limits<double>::max();
+  const Case cases[] = {
+      {1e300, 0, 0, 32767, 0, 1000},      {most, 0, 32767, -32768, 1000, -2000},
+      {4e38, 0.5, 0, 32767, 0, 1000},     {1e39, -1, 32767, 0, 1000, -2000},
+      {32768, 0, 32767, -32768, 1, -1},   {1e300, 0, 0, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "volume " << c.volume << " pan " << c.pan);
+    AudioMixer mixer;
+    mixer.add(constant(2, 4, c.sourceLeft, c.sourceRight), 0, SoundTransform{c.volume, c.pan});
+    auto out = mixFrames(mixer, 4);
+    EXPECT_EQ(out[0], c.left);
+    EXPECT_EQ(out[1], c.right);
+    EXPECT_EQ(out[6], c.left);
+    EXPECT_EQ(out[7], c.right);
+  }
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 
 #include <sqlite3.h>
 
+#include <csignal>
 #include <cstdio>
 #include <iterator>
 
@@ -242,7 +244,7 @@ TEST_F(SharedObjectTest, AFlushWritesOnlyTheEntriesThatChanged) {
   EXPECT_FALSE(d.get("flag").truthy());
 }
 
-TEST_F(SharedObjectTest, AStoreNotReadWholeStaysReadOnlyAndLosesNoRows) {
+TEST_F(SharedObjectTest, ADamagedStoreIsMovedAsideKeptWholeAndAFreshOneStarts) {
   {
     auto so = SharedObject::getLocal("animora");
     so->data().set("network", domainOf(3000, 60));
@@ -251,7 +253,7 @@ TEST_F(SharedObjectTest, AStoreNotReadWholeStaysReadOnlyAndLosesNoRows) {
   SharedObject::closeAll();
   std::string path = dir_ + "/animora.sqlite";
   ASSERT_FALSE(fs::exists(path + "-wal"));  // everything is in the main file
-  // A failing disk, simulated: one page in the middle of the file reads back as garbage.
+  // A damaged file, simulated: one page in the middle of the file reads back as garbage.
   std::string bytes = fileBytes(path);
   const size_t page = 4096;
   size_t pages = bytes.size() / page;
@@ -264,15 +266,68 @@ TEST_F(SharedObjectTest, AStoreNotReadWholeStaysReadOnlyAndLosesNoRows) {
   std::string damaged = fileBytes(path);
 
   auto so = SharedObject::getLocal("animora");
-  EXPECT_TRUE(so->readOnly());
-  EXPECT_LT(so->data().get("network").length(), 3000u);  // it stopped part way
+  EXPECT_FALSE(so->readOnly());
+  EXPECT_TRUE(so->available());
+  const std::string aside = so->damagedCopy();
+  ASSERT_NE(aside, "");
+  EXPECT_EQ(fs::path(aside).parent_path(), fs::path(path).parent_path());
+  EXPECT_EQ(fs::path(aside).filename().string().rfind("animora.sqlite.damaged-", 0), 0u) << aside;
+  EXPECT_EQ(fileBytes(aside), damaged);  // kept whole for inspection
+  EXPECT_EQ(so->data().keys(), std::vector<std::string>{});
+  // The fresh store takes writes and keeps them.
   so->data().set("network", Value::map({{"new", Value(1)}}));
-  so->noteMember("network");
+  EXPECT_NO_THROW(so->flush());
+  EXPECT_NO_THROW(so->clear());
+  so->data().set("kept", Value("k"));
+  so->flush();
+  so.reset();
+  auto again = reopen();
+  EXPECT_EQ(again->damagedCopy(), "");  // the loss is reported once
+  EXPECT_EQ(again->data().get("kept").toString(), "k");
+  EXPECT_EQ(fileBytes(aside), damaged);
+}
+
+TEST_F(SharedObjectTest, AFileThatIsNoStoreIsMovedAsideToo) {
+  fs::create_directories(dir_);
+  std::string path = dir_ + "/animora.sqlite";
+  std::ofstream(path) << std::string(8192, 'x');
+  auto so = SharedObject::getLocal("animora");
+  ASSERT_NE(so->damagedCopy(), "");
+  EXPECT_EQ(fileBytes(so->damagedCopy()), std::string(8192, 'x'));
+  so->data().set("k", Value("v"));
+  EXPECT_NO_THROW(so->flush());
+  EXPECT_EQ(reopen()->data().get("k").toString(), "v");
+}
+
+TEST_F(SharedObjectTest, AStoreThatCannotBeOpenedIsOffAndSaysWhy) {
+  {
+    auto so = SharedObject::getLocal("animora");
+    so->data().set("kept", Value("k"));
+    so->flush();
+  }
+  SharedObject::closeAll();
+  // A full disk, simulated: no file of this process may grow.
+  struct rlimit old {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit full = old;
+  full.rlim_cur = 0;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+  std::shared_ptr<SharedObject> so;
+  EXPECT_NO_THROW(so = SharedObject::getLocal("animora"));
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, previous);
+
+  ASSERT_TRUE(so);
+  EXPECT_FALSE(so->available());
+  EXPECT_NE(so->offReason(), "");
+  EXPECT_EQ(so->damagedCopy(), "");
+  EXPECT_TRUE(so->data().isMap());
+  so->data().set("kept", Value("other"));
   EXPECT_THROW(so->flush(), SharedObjectError);
   EXPECT_THROW(so->clear(), SharedObjectError);
-  SharedObject::closeAll();
-  so.reset();
-  EXPECT_EQ(fileBytes(path), damaged);  // not one byte written over what was not read
+  // Space again: the next start reads what was kept.
+  EXPECT_EQ(reopen()->data().get("kept").toString(), "k");
 }
 
 TEST_F(SharedObjectTest, RowsOfTheEarlierFormAreMovedByTheNextFlush) {

@@ -2,6 +2,7 @@
 // memory, and what comes back to C++ is safe to print.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "platform/script/ScriptHeap.h"
@@ -24,6 +25,7 @@ std::string failure(ScriptHeap& heap, const std::string& program, const Value& c
 
 TEST(ScriptBoundsTest, EndlessRunsStopWithAClearError) {
   ScriptHeap heap;
+  heap.setTimeLimit(std::chrono::hours(1));  // this test is about another bound
   const std::string stopped = "RangeError: script stopped: it ran longer than a call may (10 million steps)";
   for (const char* program : {
            "while (true) {}",
@@ -42,6 +44,7 @@ TEST(ScriptBoundsTest, EndlessRunsStopWithAClearError) {
 
 TEST(ScriptBoundsTest, MemoryHungryRunsStopWithAClearError) {
   ScriptHeap heap;
+  heap.setTimeLimit(std::chrono::hours(1));  // this test is about another bound
   const std::string stopped = "RangeError: script stopped: it needed more memory than a heap may hold (64 MiB)";
   EXPECT_EQ(failure(heap, "var s = 'x'; while (true) s += s;"), stopped);
   heap.collectGarbage();
@@ -52,6 +55,7 @@ TEST(ScriptBoundsTest, RunsThatCopyTooMuchStopWithAClearError) {
   // Few steps, held memory small, but each step copies the whole string: the
   // work is bounded by what a call allocates in all.
   ScriptHeap heap;
+  heap.setTimeLimit(std::chrono::hours(1));  // this test is about another bound
   const std::string stopped = "RangeError: script stopped: it did more work than a call may (1024 MiB allocated)";
   for (const char* program : {
            "var s = ''; for (var i = 0; i < 1000000; ++i) s += 'x'; s.length",
@@ -62,8 +66,42 @@ TEST(ScriptBoundsTest, RunsThatCopyTooMuchStopWithAClearError) {
   EXPECT_EQ(heap.eval("var s = ''; for (var i = 0; i < 1000; ++i) s += 'x'; s.length").toNumber(), 1000);
 }
 
+TEST(ScriptBoundsTest, CallsStopOnceTheirTimeIsUp) {
+  // A bound of one nanosecond is over at the first check, whatever the
+  // machine's speed: every program below would otherwise run for seconds
+  // or for ever.
+  ScriptHeap heap;
+  auto defs = heap.parseFunctions("function spin() { for (;;) {} }");
+  ASSERT_EQ(defs.size(), 1u);
+  heap.setTimeLimit(std::chrono::nanoseconds(1));
+  const std::string stopped = "RangeError: script stopped: it ran longer than a call may (0.000001 ms)";
+  for (const char* program : {
+           "while (true) {}",
+           "var s = ''; for (;;) s += 'x';",                                  // a string grown in a loop
+           "function f(n) { return n > 0 ? f(n - 1) + f(n - 1) : 1; } f(40)",  // slow self-calls
+           "for (;;) { try { while (true) {} } catch (e) {} }",               // catching the stop
+       })
+    EXPECT_EQ(failure(heap, program), stopped) << program;
+  EXPECT_THROW(defs[0].function.call(), ScriptError);
+  // The usual bound lets ordinary work through.
+  heap.setTimeLimit(ScriptHeap::kTimeLimit);
+  EXPECT_EQ(heap.eval("var n = 0; for (var i = 0; i < 1000; ++i) n += i; n").toNumber(), 499500);
+  EXPECT_EQ(std::chrono::duration_cast<std::chrono::milliseconds>(ScriptHeap::kTimeLimit).count(), 100);
+}
+
+TEST(ScriptBoundsTest, WhatAStoppedCallMadeIsFreed) {
+  ScriptHeap heap;
+  heap.setTimeLimit(std::chrono::nanoseconds(1));
+  heap.collectGarbage();
+  const size_t before = heap.heldBytes();
+  const std::string made = failure(heap, "var keep = []; for (;;) { var o = {pad: 'p' + keep.length}; o.self = o; keep.push(o); }");
+  ASSERT_NE(made, "");
+  EXPECT_LT(heap.heldBytes(), before + 16 * 1024);
+}
+
 TEST(ScriptBoundsTest, CyclicResultsPrintSafelyAndDeepOnesAreRefused) {
   ScriptHeap heap;
+  heap.setTimeLimit(std::chrono::hours(1));  // this test is about another bound
   Value a = heap.eval("var a = []; a[0] = a; a[1] = 'x'; a");
   ASSERT_TRUE(a.isArray());
   EXPECT_TRUE(a.at(0).sameReference(a));
