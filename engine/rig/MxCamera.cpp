@@ -7,6 +7,7 @@
 #include "engine/foundation/MathUtil.h"
 #include "engine/model/ConfigInfo.h"
 #include "engine/rig/MxGlobal.h"
+#include "platform/core/ProcessWide.h"
 
 namespace tarvine {
 
@@ -17,6 +18,8 @@ namespace {
 
 std::shared_ptr<MxCamera>& slot() {
   static std::shared_ptr<MxCamera> camera;
+  static const bool registered = platform::ProcessWide::registerReset("MxCamera", [] { camera.reset(); });
+  (void)registered;
   return camera;
 }
 // Set while the camera is being made, so a second construction fails.
