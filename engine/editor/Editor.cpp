@@ -302,7 +302,7 @@ PlayScriptItemRef Editor::statement(const Text& object, const Text& fun, const T
 // ---- Hooks of the film objects' events ----------------------------------------
 
 void Editor::onRuntimeRegister(platform::Event& e) {
-  Value data = e.data();
+  const Value& data = e.data();
   if (auto background = data.as<Background>()) {
     background->addEvent(EventType::TYPE_ZOOM,
                          platform::Listener(platform::callable_mp(this, &Editor::onHookedCameraZoom)));
