@@ -32,6 +32,7 @@
 #include "engine/rig/MxCamera.h"
 #include "engine/rig/MxGlobal.h"
 #include "engine/rig/MxScene.h"
+#include "platform/core/ProcessWide.h"
 #include "platform/core/RunLoop.h"
 #include "platform/scene/Stage.h"
 #include "platform/scene/TouchEvent.h"
@@ -290,6 +291,16 @@ platform::Matrix Editor::HELPER_MATRIX;
 platform::Matrix Editor::HELPER_MATRIX2;
 platform::Point Editor::HELPER_POINT;
 platform::Point Editor::HELPER_RESULT_POINT;
+
+namespace {
+// The touch helpers are shared by every editor of the process.
+[[maybe_unused]] const bool kHelpersRegistered = platform::ProcessWide::registerReset("Editor helpers", [] {
+  Editor::HELPER_MATRIX.identity();
+  Editor::HELPER_MATRIX2.identity();
+  Editor::HELPER_POINT = platform::Point();
+  Editor::HELPER_RESULT_POINT = platform::Point();
+});
+}  // namespace
 
 PlayScriptItemRef Editor::statement(const Text& object, const Text& fun, const Text& property) {
   auto item = std::make_shared<PlayScriptItem>();

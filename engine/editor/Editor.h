@@ -189,7 +189,7 @@ class Editor : public Player {
   virtual void pauseBGMusic();
   virtual void changeSubtitle(const std::string& text, bool autoSave);
 
-  // Adding materials; this view adds none itself.
+  // Adding materials (the material loads).
   virtual void addMaterial(const std::string& id, const platform::Value& property);
   // A statement created a named object (the scene objects' touch hooks).
   virtual void onRuntimeRegister(platform::Event& e);

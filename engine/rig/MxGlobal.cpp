@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "engine/model/ConfigInfo.h"
+#include "platform/core/ProcessWide.h"
 
 namespace tarvine {
 
@@ -11,6 +12,14 @@ double MxGlobal::sceneHeight = std::numeric_limits<double>::quiet_NaN();
 double MxGlobal::sceneDepth = std::numeric_limits<double>::quiet_NaN();
 double MxGlobal::fullFrameDelay = std::numeric_limits<double>::quiet_NaN();
 double MxGlobal::frameDelay = std::numeric_limits<double>::quiet_NaN();
+
+namespace {
+// Back to unset, as before the first initialization.
+[[maybe_unused]] const bool kRegistered = platform::ProcessWide::registerReset("MxGlobal", [] {
+  MxGlobal::sceneWidth = MxGlobal::sceneHeight = MxGlobal::sceneDepth = std::numeric_limits<double>::quiet_NaN();
+  MxGlobal::fullFrameDelay = MxGlobal::frameDelay = std::numeric_limits<double>::quiet_NaN();
+});
+}  // namespace
 
 void MxGlobal::initialization() {
   auto config = ConfigInfo::instance();
