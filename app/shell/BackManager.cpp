@@ -1,10 +1,14 @@
 #include "app/shell/BackManager.h"
 
+#include "platform/core/ProcessWide.h"
+
 namespace kestrova::app {
 
 namespace {
 std::unique_ptr<BackManager>& slot() {
   static std::unique_ptr<BackManager> manager;
+  static const bool registered = platform::ProcessWide::registerReset("BackManager", [] { manager.reset(); });
+  (void)registered;
   return manager;
 }
 }  // namespace

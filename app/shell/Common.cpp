@@ -11,6 +11,7 @@
 #include "engine/layout/DimenManager.h"
 #include "engine/model/ConfigInfo.h"
 #include "engine/rig/MxGlobal.h"
+#include "platform/core/ProcessWide.h"
 #include "platform/runtime/AppDirs.h"
 #include "platform/runtime/NativeApplication.h"
 
@@ -22,6 +23,8 @@ namespace {
 
 std::unique_ptr<Common>& slot() {
   static std::unique_ptr<Common> common;
+  static const bool registered = platform::ProcessWide::registerReset("Common", [] { common.reset(); });
+  (void)registered;
   return common;
 }
 

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/assets/StorageManager.h"
+#include "platform/core/ProcessWide.h"
 #include "platform/runtime/CredentialStore.h"
 
 namespace kestrova::app {
@@ -11,6 +12,8 @@ namespace kestrova::app {
 namespace {
 std::unique_ptr<SecurityManager>& slot() {
   static std::unique_ptr<SecurityManager> manager;
+  static const bool registered = platform::ProcessWide::registerReset("SecurityManager", [] { manager.reset(); });
+  (void)registered;
   return manager;
 }
 }  // namespace

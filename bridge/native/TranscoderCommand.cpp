@@ -7,6 +7,7 @@
 #include <set>
 #include <string_view>
 
+#include "platform/core/ProcessWide.h"
 #include "platform/runtime/AppDirs.h"
 
 namespace kestrova::native {
@@ -48,6 +49,9 @@ const std::set<std::string_view>& persistentFlags() {
 
 std::set<std::string>& persisted() {
   static std::set<std::string> flagsOn;
+  static const bool registered =
+      platform::ProcessWide::registerReset("TranscoderCommand", [] { TranscoderCommand::resetPersistentOptions(); });
+  (void)registered;
   return flagsOn;
 }
 

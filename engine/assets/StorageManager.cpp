@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "platform/core/ProcessWide.h"
+
 namespace tarvine {
 
 using platform::ByteArray;
@@ -11,6 +13,8 @@ using platform::Value;
 namespace {
 std::unique_ptr<StorageManager>& slot() {
   static std::unique_ptr<StorageManager> manager;
+  static const bool registered = platform::ProcessWide::registerReset("StorageManager", [] { manager.reset(); });
+  (void)registered;
   return manager;
 }
 }  // namespace

@@ -7,8 +7,13 @@
 #include "engine/assets/AssetManager.h"
 #include "engine/assets/AudioPlayer.h"
 #include "engine/assets/ResUtils.h"
+#include "engine/editor/CharacterDrag.h"
 #include "engine/editor/FilmScriptWriter.h"
+#include "engine/editor/MaterialLoads.h"
+#include "engine/editor/OpenStep.h"
 #include "engine/editor/StepList.h"
+#include "engine/editor/TouchEditing.h"
+#include "engine/foundation/EventType.h"
 #include "engine/foundation/MathUtil.h"
 #include "engine/foundation/MxPoint.h"
 #include "engine/foundation/StringUtil.h"
@@ -27,7 +32,10 @@
 #include "engine/rig/MxCamera.h"
 #include "engine/rig/MxGlobal.h"
 #include "engine/rig/MxScene.h"
+#include "platform/core/ProcessWide.h"
 #include "platform/core/RunLoop.h"
+#include "platform/scene/Stage.h"
+#include "platform/scene/TouchEvent.h"
 
 namespace tarvine {
 
@@ -51,18 +59,13 @@ PlayScriptItemRef pattern(const Text& object, const char* fun) {
   return p;
 }
 
-// A step index written in base 26 (digits 0-9, then a-p).
-std::string base26(int n) {
-  static const char* digits = "0123456789abcdefghijklmnop";
-  if (n <= 0) return "0";
-  std::string out;
-  for (; n > 0; n /= 26) out.insert(out.begin(), digits[n % 26]);
-  return out;
-}
-
 }  // namespace
 
-Editor::Editor() {
+Editor::Editor()
+    : openStep_(std::make_unique<OpenStep>(*this)),
+      materialLoads_(std::make_unique<MaterialLoads>(*this)),
+      characterDrag_(std::make_unique<CharacterDrag>(*this)),
+      touchEditing_(std::make_unique<TouchEditing>(*this)) {
   imagePixel = std::numeric_limits<double>::quiet_NaN();
   // The asset manager keeps pixel data: characters are picked by their pixels.
   mAssetManager->setUsePixelHitTest(true);
@@ -92,7 +95,7 @@ void Editor::clear() {
   loading_ = false;
   // Material loads still running end now, each with its complete event, before
   // the player cancels the asset queue under them.
-  cancelMaterialLoads();
+  materialLoads_->cancelMaterialLoads();
   if (_movie) setSelected(nullptr);
   Player::clear();
   sb2->clear();
@@ -236,101 +239,244 @@ void Editor::hideClone() {
   if (_selectedClone) _selectedClone->setExists(false);
 }
 
+// ---- Helpers of the parts ----------------------------------------------------
+
+void Editor::notifyEditor(const char* type, const Value& object) {
+  Value data = Value::map({{"type", Value(type)}});
+  if (!object.isUndefined()) data.set("object", object);
+  dispatchEditorNotify(data);
+}
+
+std::shared_ptr<MxBundle> Editor::sceneBundle(const Text& alias) const {
+  auto s = scene();
+  if (!s || !alias) return nullptr;
+  return std::dynamic_pointer_cast<MxBundle>(s->getChildByAlias(alias));
+}
+
+void Editor::bundleToStart(const std::shared_ptr<MxBundle>& character, bool rounded) {
+  auto r = _execStepItemInfoTem->getBundleInfoByAlias(currentSceneAlias(), character->alias());
+  if (!r) return;
+  auto place = [rounded](double v, double unit) {
+    return rounded ? MathUtil::round(v * unit, 10) : v * unit;
+  };
+  character->setX(place(r->x, MxGlobal::sceneWidth));
+  character->setY(place(r->y, MxGlobal::sceneHeight));
+  character->setZ(place(r->z, MxGlobal::sceneDepth));
+  character->setScale(r->scale);
+}
+
+// ---- Materials ----------------------------------------------------------------
+
+void Editor::addMaterial(const std::string& id, const Value& property) {
+  materialLoads_->addMaterial(id, property);
+}
+
+void Editor::addAction(const Text& id, const Text& bundleId, const Text& bundleAlias, const Value& holds) {
+  materialLoads_->addAction(id, bundleId, bundleAlias, holds);
+}
+
+void Editor::replaceBundle(const std::string& alias, const std::string& id) {
+  materialLoads_->replaceBundle(alias, id);
+}
+
+size_t Editor::pendingMaterialLoads() const {
+  return materialLoads_->pendingMaterialLoads();
+}
+
+bool Editor::materialOverlayShown() const {
+  return materialLoads_->materialOverlayShown();
+}
+
+platform::Matrix Editor::HELPER_MATRIX;
+platform::Matrix Editor::HELPER_MATRIX2;
+platform::Point Editor::HELPER_POINT;
+platform::Point Editor::HELPER_RESULT_POINT;
+
+namespace {
+// The touch helpers are shared by every editor of the process.
+[[maybe_unused]] const bool kHelpersRegistered = platform::ProcessWide::registerReset("Editor helpers", [] {
+  Editor::HELPER_MATRIX.identity();
+  Editor::HELPER_MATRIX2.identity();
+  Editor::HELPER_POINT = platform::Point();
+  Editor::HELPER_RESULT_POINT = platform::Point();
+});
+}  // namespace
+
+PlayScriptItemRef Editor::statement(const Text& object, const Text& fun, const Text& property) {
+  auto item = std::make_shared<PlayScriptItem>();
+  item->object = object;
+  item->fun = fun;
+  item->property = property;
+  return item;
+}
+
+// ---- Hooks of the film objects' events ----------------------------------------
+
+void Editor::onRuntimeRegister(platform::Event& e) {
+  const Value& data = e.data();
+  if (auto background = data.as<Background>()) {
+    background->addEvent(EventType::TYPE_ZOOM,
+                         platform::Listener(platform::callable_mp(this, &Editor::onHookedCameraZoom)));
+  } else if (auto character = data.as<MxBundle>()) {
+    character->addEvent(EventType::TYPE_FACING,
+                        platform::Listener(platform::callable_mp(this, &Editor::onHookedBundleFacing)));
+    character->addEvent(EventType::TYPE_ZOOM,
+                        platform::Listener(platform::callable_mp(this, &Editor::onHookedBundleZoom)));
+    character->addEvent(EventType::TYPE_SCALE,
+                        platform::Listener(platform::callable_mp(this, &Editor::onHookedBundleScale)));
+  } else if (auto s = data.as<MxScene>()) {
+    if (s->display()) {
+      s->display()->addEventListener(platform::TouchEvent::TOUCH,
+                                     platform::callable_mp(this, &Editor::onSceneTouch));
+    }
+    s->addEvent(EventType::TYPE_ZOOM,
+                platform::Listener(platform::callable_mp(this, &Editor::onHookedCameraZoom)));
+  }
+}
+
+void Editor::onHookedCameraZoom(platform::Event&) {
+  onCameraMoved();
+}
+
+void Editor::onHookedBundleFacing(platform::Event& e) {
+  onBundleFacing(e);
+}
+
+void Editor::onHookedBundleZoom(platform::Event& e) {
+  if (auto character = e.data().as<MxBundle>()) onBundlePanEnd(character);
+}
+
+void Editor::onHookedBundleScale(platform::Event& e) {
+  if (auto character = e.data().as<MxBundle>()) onBundleScale(character);
+}
+
+platform::Matrix& Editor::getTransformationMatrixToRoot(const platform::DisplayObject* object,
+                                                        platform::Matrix& matrix, bool includeSelf) {
+  matrix.identity();
+  if (!object) return matrix;
+  if (includeSelf) matrix.concat(object->transformationMatrix());
+  for (auto* p = object->parent(); p && !dynamic_cast<const platform::Stage*>(p); p = p->parent()) {
+    matrix.concat(p->transformationMatrix());
+  }
+  return matrix;
+}
+
+void Editor::onHookedCloneZoom(platform::Event& e) {
+  if (auto clone = e.data().as<MxBundle>()) onBundleClonePanEnd(clone);
+}
+
+// ---- Touch editing and the character drag ----------------------------------------
+
+void Editor::onSceneTouch(platform::Event& event) {
+  touchEditing_->onSceneTouch(event);
+}
+
+void Editor::onBundleRecognized(const platform::TouchRef& touch, const std::shared_ptr<MxBundle>& character) {
+  touchEditing_->onBundleRecognized(touch, character);
+}
+
+void Editor::onSceneRecognized(const platform::TouchRef& touch) {
+  touchEditing_->onSceneRecognized(touch);
+}
+
+void Editor::onSceneBegan(const platform::TouchRef& touch) {
+  touchEditing_->onSceneBegan(touch);
+}
+
+void Editor::onSceneChanged(const platform::TouchRef& touch) {
+  touchEditing_->onSceneChanged(touch);
+}
+
+void Editor::onSceneEnded(const platform::TouchRef& touch) {
+  touchEditing_->onSceneEnded(touch);
+}
+
+void Editor::onScenePinchBegan() {
+  touchEditing_->onScenePinchBegan();
+}
+
+void Editor::onScenePinchChanged(double ratio, const platform::Point& offset) {
+  touchEditing_->onScenePinchChanged(ratio, offset);
+}
+
+void Editor::onScenePinchEnded() {
+  touchEditing_->onScenePinchEnded();
+}
+
+const std::shared_ptr<MxBundle>& Editor::touchTarget() const {
+  return touchEditing_->touchTarget();
+}
+
+bool Editor::isPinching() const {
+  return touchEditing_->isPinching();
+}
+
+bool Editor::isDraggingTouch() const {
+  return touchEditing_->isDraggingTouch();
+}
+
+void Editor::onBundlePanBegan(const platform::TouchRef& touch, const std::shared_ptr<MxBundle>& character) {
+  characterDrag_->onBundlePanBegan(touch, character);
+}
+
+void Editor::onBundlePanChanged(const platform::TouchRef& touch, const std::shared_ptr<MxBundle>& character) {
+  characterDrag_->onBundlePanChanged(touch, character);
+}
+
+void Editor::onBundlePanEnded(const platform::TouchRef& touch, const std::shared_ptr<MxBundle>& character) {
+  characterDrag_->onBundlePanEnded(touch, character);
+}
+
+void Editor::onBundlePinchBegan(const std::shared_ptr<MxBundle>& character) {
+  characterDrag_->onBundlePinchBegan(character);
+}
+
+void Editor::onBundlePinchChanged(const std::shared_ptr<MxBundle>& character,
+                                  const platform::Point& localLocation, double ratio,
+                                  const platform::Point& offset) {
+  characterDrag_->onBundlePinchChanged(character, localLocation, ratio, offset);
+}
+
+void Editor::onBundlePinchEnded(const std::shared_ptr<MxBundle>& character) {
+  characterDrag_->onBundlePinchEnded(character);
+}
+
+void Editor::onBundlePanEnd(const std::shared_ptr<MxBundle>& character) {
+  characterDrag_->onBundlePanEnd(character);
+}
+
+void Editor::showCloneBundle(const std::shared_ptr<MxBundle>& character) {
+  characterDrag_->showCloneBundle(character);
+}
+
+void Editor::onBundleClonePanEnd(const std::shared_ptr<MxBundle>& clone) {
+  characterDrag_->onBundleClonePanEnd(clone);
+}
+
+void Editor::moveBundleA(const std::shared_ptr<MxBundle>& character, const MxPoint& point) {
+  characterDrag_->moveBundleA(character, point);
+}
+
 // ---- Steps ------------------------------------------------------------------
 
 bool Editor::isOpenStep(int index) const {
-  return stepOpen_ && index == mCurrentEditStep;
+  return openStep_->isOpenStep(index);
 }
 
 void Editor::resetStepStack() {
-  mCurrentEditStep = stepTotal();
-  stepOpen_ = false;
-  _execStackTem.clear();
-  _execStepItemInfoTem->status = StepItemInfo::STATUS_NORMAL;
-  _execStepItemSnapshotInfoTem->status = StepItemInfo::STATUS_NORMAL;
+  openStep_->resetStepStack();
 }
 
 void Editor::readStep(int _p) {
-  if (stepTotal() < 1) return;
-  StepList film(*_execStack, _steps);
-  // Records without an alias get their index as one first, so the open
-  // record carries the alias confirm finds its step by.
-  for (int i = 0; i < film.stepTotal(); ++i)
-    if (auto r = film.record(i); r && !r->alias) r->alias = base26(i);
-  resetStepStack();
-  auto record = film.record(_p);
-  if (!record) return;
-  mCurrentEditStep = _p;
-  stepOpen_ = true;
-  _execStepItemInfoTem->copyFrom(record);
-  logger_.debug("readStep", JsonField::toValue(record->alias));
-  const int last = film.stepTotal() - 1;
-  if (_p == last) _execStepItemSnapshotInfoTem->copyFrom(record);
-
-  const Text sceneAlias = currentSceneAlias();
-  auto snapScene = _execStepItemInfoTem->getSnapshotSceneInfoByAlias(sceneAlias);
-  auto startScene = _execStepItemInfoTem->getSceneInfoByAlias(sceneAlias);
-  const bool changed = _p == 0 || !snapScene || !startScene || snapScene->id != startScene->id;
-  dispatchEditorNotify(Value::map({{"type", Value(NOTIFY_TYPE_STEP_SCENE_BACKGROUND_CHANGED)},
-                                   {"changed", Value(changed)},
-                                   {"index", Value(_p)}}));
-  if (_p < last) {
-    _execStepItemSnapshotInfoTem->copyFrom(film.record(_p + 1));
-    for (const auto& item : loadStepItems(_p)) _execStackTem.appendItem(item->clone());
-  }
-  clearScene();
+  openStep_->readStep(_p);
 }
 
 bool Editor::buffersMatchOpenStep() const {
-  if (!stepOpen_) return false;
-  auto record = StepList(*_execStack, const_cast<std::vector<int>&>(_steps)).record(mCurrentEditStep);
-  return record && record->alias == _execStepItemInfoTem->alias;
+  return openStep_->buffersMatchOpenStep();
 }
 
 void Editor::confirm() {
-  if (_execStepItemInfoTem->status == StepItemInfo::STATUS_ABNORMAL) {
-    logger_.error(-9002, "步状态异常!");
-    return;
-  }
-  hideClone();
-  const int cur = mCurrentEditStep;
-  const int n = stepTotal();
-  int flag = OPERATION_FLAG_NONE;
-  switch (_execStepItemInfoTem->status) {
-    case StepItemInfo::STATUS_UPDATED:
-      flag = cur == n - 2 ? OPERATION_FLAG_UPDATE_LAST : cur < n - 1 ? OPERATION_FLAG_UPDATE : OPERATION_FLAG_APPEND;
-      break;
-    case StepItemInfo::STATUS_PREDELETE:
-      flag = OPERATION_FLAG_DELETE;
-      break;
-    default:
-      break;
-  }
-  if (flag != OPERATION_FLAG_NONE && !buffersMatchOpenStep()) {
-    logger_.error(-9002, "confirm: the edit buffers belong to no step of the film");
-    flag = OPERATION_FLAG_NONE;
-  }
-  _operationFlag.flag = flag;
-  StepList film(*_execStack, _steps);
-  const PlayScriptItemList& statements = *_execStackTem.items;
-  switch (flag) {
-    case OPERATION_FLAG_APPEND:
-      film.confirmAppend(*_execStepItemInfoTem, statements, *_execStepItemSnapshotInfoTem, _finalityItem);
-      dispatchEditorNotify(Value::map(
-          {{"type", Value(NOTIFY_TYPE_STEP_APPEND)}, {"data", Value::map({{"status", Value(0)}})}}));
-      break;
-    case OPERATION_FLAG_UPDATE:
-      film.confirmUpdate(cur, *_execStepItemInfoTem, statements, *_execStepItemSnapshotInfoTem);
-      break;
-    case OPERATION_FLAG_UPDATE_LAST:
-      film.confirmUpdateLast(cur, *_execStepItemInfoTem, statements, *_execStepItemSnapshotInfoTem);
-      break;
-    case OPERATION_FLAG_DELETE:
-      deleteStep(cur);
-      break;
-    default:
-      break;
-  }
+  openStep_->confirm();
 }
 
 PlayScriptItemRef Editor::generateStepInfo() {
@@ -396,21 +542,15 @@ void Editor::preview() {
 }
 
 double Editor::currentStepTemDealy() const {
-  return StepList::largestDelay(*_execStackTem.items);
+  return openStep_->currentStepTemDealy();
 }
 
 Value Editor::getCurStepActionsByAlias(const std::string& alias) const {
-  Value out = Value::array();
-  auto found = _execStackTem.queryItems(pattern(alias, "play").get());
-  for (auto it = found->rbegin(); it != found->rend(); ++it)
-    if ((*it)->arg().length() > 0) out.push((*it)->arg().at(0));
-  return out;
+  return openStep_->getCurStepActionsByAlias(alias);
 }
 
 platform::ByteArrayRef Editor::getCurStepSoundByAlias(const std::string& alias) const {
-  auto item = _execStackTem.getItem(pattern(alias, "playSound").get());
-  if (!item || item->arg().length() < 1) return nullptr;
-  return mAssetManager->getSoundByteArray(ResUtils::getDubFullName(item->arg().at(0).toString()));
+  return openStep_->getCurStepSoundByAlias(alias);
 }
 
 // ---- Player operations replaced ---------------------------------------------
@@ -422,9 +562,7 @@ double Editor::getStepTimeLength(int index) {
 
 std::shared_ptr<ScriptItems> Editor::getStepStack(int index) {
   if (!isOpenStep(index)) return Player::getStepStack(index);
-  auto list = std::make_shared<PlayScriptItemList>(parseStepInfo(StepList::stepStatement(_execStepItemInfoTem), true));
-  list->insert(list->end(), _execStackTem.items->begin(), _execStackTem.items->end());
-  return std::make_shared<ScriptItems>(list);
+  return openStep_->getStepStack();
 }
 
 void Editor::gotoAndStop(int p) {
@@ -435,7 +573,8 @@ void Editor::gotoAndStop(int p) {
   clearScene();
   doStop();
   setCurrentStep(p);
-  auto list = std::make_shared<PlayScriptItemList>(parseStepInfo(StepList::stepStatement(_execStepItemInfoTem), true));
+  auto list = std::make_shared<PlayScriptItemList>(
+      parseStepInfo(StepList::stepStatement(_execStepItemInfoTem), true));
   fireScriptItem(std::make_shared<ScriptItems>(list));
 }
 
@@ -462,97 +601,37 @@ Text Editor::currentSceneAlias() const {
   return s ? s->alias() : std::nullopt;
 }
 
-std::shared_ptr<StepBundleInfo> Editor::makeBundleRecord(const std::shared_ptr<MxBundle>& bundle) const {
-  auto r = std::make_shared<StepBundleInfo>();
-  r->alias = bundle->alias();
-  r->id = bundle->id();
-  r->x = fraction(bundle->x(), MxGlobal::sceneWidth);
-  r->y = fraction(bundle->y(), MxGlobal::sceneHeight);
-  r->z = fraction(bundle->z(), MxGlobal::sceneDepth);
-  r->facing = static_cast<int>(bundle->f());
-  r->scale = bundle->scale();
-  const std::string kind = AliasType::getType(bundle->alias().value_or(""));
-  if (kind == AliasType::SCENE_MAIN || kind == AliasType::SCENE_ITEM)
-    if (auto background = std::dynamic_pointer_cast<Background>(bundle)) r->owner = background->sceneId();
-  return r;
-}
-
-std::shared_ptr<StepBundleInfo> Editor::bundleRecord(const std::shared_ptr<MxBundle>& bundle) const {
-  return _execStepItemSnapshotInfoTem->getSnapshotBundleInfoByAlias(currentSceneAlias(), bundle->alias());
-}
-
 void Editor::appendBundleSnapshot(const std::shared_ptr<MxBundle>& bundle) {
-  _execStepItemSnapshotInfoTem->status = StepItemInfo::STATUS_UPDATED;
-  if (auto s = _execStepItemSnapshotInfoTem->getSnapshotSceneInfoByAlias(currentSceneAlias()))
-    s->bundles.push_back(makeBundleRecord(bundle));
+  openStep_->appendBundleSnapshot(bundle);
 }
 
 void Editor::deleteBundleSnapshot(const std::shared_ptr<MxBundle>& bundle) {
-  auto s = _execStepItemSnapshotInfoTem->getSnapshotSceneInfoByAlias(currentSceneAlias());
-  if (!s) return;
-  s->delBundleInfoByAlias(bundle->alias());
-  _execStepItemSnapshotInfoTem->status = StepItemInfo::STATUS_UPDATED;
+  openStep_->deleteBundleSnapshot(bundle);
 }
 
 void Editor::updateBundleSnapshot(const std::shared_ptr<MxBundle>& bundle) {
-  _execStepItemSnapshotInfoTem->status = StepItemInfo::STATUS_UPDATED;
-  auto r = bundleRecord(bundle);
-  if (!r) return;
-  auto live = makeBundleRecord(bundle);
-  r->alias = live->alias;
-  r->id = live->id;
-  r->x = live->x;
-  r->y = live->y;
-  r->z = live->z;
-  r->facing = live->facing;
-  r->scale = live->scale;
-  if (live->owner) r->owner = live->owner;
+  openStep_->updateBundleSnapshot(bundle);
 }
 
 void Editor::updateBundleSnapshotPoint(const std::shared_ptr<MxBundle>& bundle, const MxPoint& point) {
-  _execStepItemSnapshotInfoTem->status = StepItemInfo::STATUS_UPDATED;
-  if (auto r = bundleRecord(bundle)) {
-    r->x = point.x;
-    r->y = point.y;
-    r->z = point.z;
-  }
+  openStep_->updateBundleSnapshotPoint(bundle, point);
 }
 
-void Editor::updateBundleSnapshotAnim(const std::shared_ptr<MxBundle>& bundle, const Value& animArg, bool isMain) {
-  _execStepItemSnapshotInfoTem->status = StepItemInfo::STATUS_UPDATED;
-  auto r = bundleRecord(bundle);
-  if (!r) return;
-  if (isMain) {
-    r->setMainAnimArg(animArg);
-    r->setSecondAnimArg(Value::array());
-  } else {
-    r->setSecondAnimArg(animArg);
-  }
+void Editor::updateBundleSnapshotAnim(const std::shared_ptr<MxBundle>& bundle, const Value& animArg,
+                                      bool isMain) {
+  openStep_->updateBundleSnapshotAnim(bundle, animArg, isMain);
 }
 
 void Editor::updateSceneSnapshot(const std::shared_ptr<MxScene>& s) {
-  _execStepItemSnapshotInfoTem->status = StepItemInfo::STATUS_UPDATED;
-  if (!s) return;
-  if (auto info = _execStepItemSnapshotInfoTem->getSnapshotSceneInfoByAlias(s->alias())) {
-    info->color = s->backgroundColor();
-    info->id = s->id();
-  }
+  openStep_->updateSceneSnapshot(s);
 }
 
 void Editor::updateCameraSnapshot(const std::shared_ptr<MxCamera>& camera) {
-  _execStepItemSnapshotInfoTem->status = StepItemInfo::STATUS_UPDATED;
-  if (!camera) return;
-  auto& c = *_execStepItemSnapshotInfoTem->snapshotCamera;
-  c.alias = camera->alias();
-  c.x = fraction(camera->x(), MxGlobal::sceneWidth);
-  c.y = fraction(camera->y(), MxGlobal::sceneHeight);
-  c.z = fraction(camera->z(), MxGlobal::sceneDepth);
-  c.focal = camera->focal();
-  c.speed = camera->speed();
+  openStep_->updateCameraSnapshot(camera);
 }
 
-StepBundleList Editor::loadStepBundleInfosBySteps(const Text& sceneAlias, const Text& bundleId, const Text& owner,
-                                                  int p, const Value& excludes) const {
+StepBundleList Editor::loadStepBundleInfosBySteps(const Text& sceneAlias, const Text& bundleId,
+                                                  const Text& owner, int p, const Value& excludes) const {
   StepBundleList list;
   StepList film(*_execStack, const_cast<std::vector<int>&>(_steps));
   if (p < 0 || p >= film.stepTotal()) return list;
@@ -581,207 +660,30 @@ StepBundleList Editor::loadStepBundleInfosBySteps(const Text& sceneAlias, const 
 // ---- Stage events -------------------------------------------------------------
 
 void Editor::onBundleScale(const std::shared_ptr<MxBundle>& b) {
-  if (auto r = _execStepItemInfoTem->getBundleInfoByAlias(currentSceneAlias(), b->alias())) {
-    r->scale = b->scale();
-    _execStepItemInfoTem->status = StepItemInfo::STATUS_UPDATED;
-    updateBundleSnapshot(b);
-  }
-  edited();
+  openStep_->onBundleScale(b);
 }
 
 void Editor::onBundleMoved(const std::shared_ptr<MxBundle>& b) {
-  auto r = _execStepItemInfoTem->getBundleInfoByAlias(currentSceneAlias(), b->alias());
-  if (!r) return;
-  r->x = fraction(b->x(), MxGlobal::sceneWidth);
-  r->y = fraction(b->y(), MxGlobal::sceneHeight);
-  r->z = fraction(b->z(), MxGlobal::sceneDepth);
-  _execStepItemInfoTem->status = StepItemInfo::STATUS_UPDATED;
-  updateBundleSnapshot(b);
-  edited();
+  openStep_->onBundleMoved(b);
 }
 
 void Editor::onCameraMoved() {
-  updateCameraSnapshot(_camera);
-  auto move = std::make_shared<PlayScriptItem>();
-  move->object = OBJECT_NAME_CAMERA;
-  move->fun = "moveTo";
-  move->setArg(Value::array({Value(_camera->x() / MxGlobal::sceneWidth), Value(_camera->y() / MxGlobal::sceneHeight),
-                             Value(_camera->z() / MxGlobal::sceneDepth), Value(_camera->speed())}));
-  move->delay = _camera->speed();
-  if (auto existing = _execStackTem.getItem(move.get()))
-    existing->copyItem(*move);
-  else
-    _execStackTem.appendItem(move->clone());
-  if (auto follow = _execStackTem.getItem(pattern(OBJECT_NAME_CAMERA, "follow").get())) {
-    _camera->follow(nullptr);
-    _execStackTem.deleteItem(follow);
-  }
-  _execStepItemInfoTem->status = StepItemInfo::STATUS_UPDATED;
-  edited();
-}
-
-void Editor::putCameraBack() {
-  if (!_camera) return;
-  if (auto move = _execStackTem.getItem(pattern(OBJECT_NAME_CAMERA, "moveTo").get());
-      move && move->arg().length() >= 3) {
-    _camera->moveTo(move->arg().at(0).toNumber(), move->arg().at(1).toNumber(), move->arg().at(2).toNumber(), 0);
-    return;
-  }
-  const auto& c = *_execStepItemInfoTem->camera;
-  _camera->moveTo(c.x, c.y, c.z, 0);
-}
-
-void Editor::removeFollowOf(const Text& alias) {
-  const std::string named = "{" + alias.value_or("") + "}";
-  for (const auto& item : *_execStackTem.queryItems(pattern(OBJECT_NAME_CAMERA, "follow").get())) {
-    if (item->arg().length() > 0 && item->arg().at(0).isString() && item->arg().at(0).str() == named) {
-      _execStackTem.deleteItem(item);
-      return;
-    }
-  }
+  openStep_->onCameraMoved();
 }
 
 void Editor::onBundleFacing(platform::Event& e) {
-  auto character = e.data().as<MxBundle>();
-  if (!character) return;
-  hideClone();
-  const Text sceneAlias = currentSceneAlias();
-  if (auto r = _execStepItemInfoTem->getBundleInfoByAlias(sceneAlias, character->alias())) {
-    r->facing = static_cast<int>(character->f());
-    updateBundleSnapshot(character);
-  }
-  _execStackTem.deleteItems(pattern(character->alias(), "play").get());
-  if (_camera && _camera->target() == character) {
-    putCameraBack();
-    _camera->follow(nullptr);
-    updateCameraSnapshot(_camera);
-  }
-  removeFollowOf(character->alias());
-  _execStepItemInfoTem->status = StepItemInfo::STATUS_UPDATED;
-  edited();
-  if (auto initial = character->initAnimId())
-    addMaterial(*initial, Value::map({{"objectId", JsonField::toValue(character->id())},
-                                      {"alias", JsonField::toValue(character->alias())}}));
+  openStep_->onBundleFacing(e);
 }
 
 void Editor::dropBundle(const std::shared_ptr<MxBundle>& bundle) {
-  if (!bundle) return;
-  hideClone();
-  bundle->setExists(false);
-  if (auto s = _execStepItemInfoTem->getSceneInfoByAlias(currentSceneAlias())) s->delBundleInfoByAlias(bundle->alias());
-  deleteBundleSnapshot(bundle);
-  auto mine = std::make_shared<PlayScriptItem>();
-  mine->object = bundle->alias();
-  if (mine->object && !mine->object->empty()) _execStackTem.deleteItems(mine.get());
-  if (_camera && _camera->target() == bundle) {
-    putCameraBack();
-    _camera->follow(nullptr);
-    updateCameraSnapshot(_camera);
-    removeFollowOf(bundle->alias());
-  }
-  _execStepItemInfoTem->status = StepItemInfo::STATUS_UPDATED;
-  setSelected(nullptr);
-  dispatchEditorNotify(Value::map({{"type", Value(NOTIFY_TYPE_UNSELECTED_AUTO)}}));
-  edited();
+  openStep_->dropBundle(bundle);
 }
 
 void Editor::resetBundle(const std::shared_ptr<MxBundle>& bundle) {
-  if (!bundle) return;
-  hideClone();
-  const Text sceneAlias = currentSceneAlias();
-  auto snap = _execStepItemInfoTem->getSnapshotSceneInfoByAlias(sceneAlias);
-  auto start = _execStepItemInfoTem->getSceneInfoByAlias(sceneAlias);
-  auto snapRecord = snap ? snap->getBundleInfoByAlias(bundle->alias()) : nullptr;
-  auto startRecord = start ? start->getBundleInfoByAlias(bundle->alias()) : nullptr;
-  if (!snapRecord || !startRecord || snap->id != start->id) return;
-  hideClone();
-  startRecord->id = snapRecord->id;
-  startRecord->x = snapRecord->x;
-  startRecord->y = snapRecord->y;
-  startRecord->z = snapRecord->z;
-  startRecord->scale = snapRecord->scale;
-  startRecord->owner = snapRecord->owner;
-  bundle->setX(MathUtil::round(startRecord->x * MxGlobal::sceneWidth, 10));
-  bundle->setY(MathUtil::round(startRecord->y * MxGlobal::sceneHeight, 10));
-  bundle->setZ(MathUtil::round(startRecord->z * MxGlobal::sceneDepth, 10));
-  bundle->setScale(startRecord->scale);
-  bundle->setCameraScale(1);
-  updateBundleSnapshot(bundle);
-
-  auto plays = _execStackTem.queryItems(pattern(bundle->alias(), "play").get());
-  PlayScriptItemRef lastWalk;
-  for (const auto& item : *plays) {
-    const Value args = item->arg();
-    const std::string id = args.at(0).toString();
-    const int speed = args.at(1).toInt32();
-    const Value target = args.length() > 2 ? args.at(2) : Value(nullptr);
-    const Value holds = args.length() > 3 ? args.at(3) : Value(nullptr);
-    auto anim = mAssetManager->getAnimInfo(id);
-    if (anim && anim->finality) {
-      if (anim->isMovable() && target.truthy()) {
-        lastWalk = item;
-      } else if (!anim->looped) {
-        MxPoint offset = bundle->calcAnimOffset(anim);
-        updateBundleSnapshotPoint(bundle, MxPoint(fraction(bundle->x() + offset.x, MxGlobal::sceneWidth),
-                                                  fraction(bundle->y() + offset.y, MxGlobal::sceneHeight),
-                                                  fraction(bundle->z() + offset.z, MxGlobal::sceneDepth)));
-      }
-      if (anim->next && anim->next != anim->id)
-        updateBundleSnapshotAnim(bundle, Value::array({Value(*anim->next), Value(speed), Value(nullptr), holds}), true);
-    }
-    bundle->play(id, speed, target, std::nullopt, holds, 0);
-  }
-  const Text initial = bundle->initAnimId();
-  if (plays->empty() || (plays->size() == 1 && plays->front()->arg().at(0).toString() == initial.value_or(""))) {
-    for (const auto& item : *plays) _execStackTem.deleteItem(item);
-    startRecord->facing = snapRecord->facing;
-    startRecord->setMainAnimArg(snapRecord->mainAnimArg());
-    startRecord->setSecondAnimArg(snapRecord->secondAnimArg());
-    bundle->facing(startRecord->facing);
-    updateBundleSnapshot(bundle);
-    const Value main = startRecord->mainAnimArg();
-    const Value second = startRecord->secondAnimArg();
-    if (main.length() > 3)
-      bundle->playLast(JsonField::text(main.at(0)), main.at(1).toInt32(), main.at(2), main.at(3));
-    if (second.length() > 3)
-      bundle->playLast(JsonField::text(second.at(0)), second.at(1).toInt32(), Value(nullptr), second.at(3));
-    updateBundleSnapshotAnim(bundle, main, true);
-    updateBundleSnapshotAnim(bundle, second, false);
-  }
-  if (lastWalk) {
-    const Value target = lastWalk->arg().at(2);
-    const double tx = target.get("x").toNumber(), ty = target.get("y").toNumber(), tz = target.get("z").toNumber();
-    updateBundleSnapshotPoint(bundle, MxPoint(tx, ty, tz));
-    if (_camera && _camera->target() == bundle) {
-      putCameraBack();
-      auto& c = *_execStepItemSnapshotInfoTem->snapshotCamera;
-      c.alias = _camera->alias();
-      c.x = ((tx - startRecord->x) * MxGlobal::sceneWidth + _camera->x()) / MxGlobal::sceneWidth;
-      c.y = ((ty - startRecord->y) * MxGlobal::sceneHeight + _camera->y()) / MxGlobal::sceneHeight;
-      c.z = (_camera->z() - (tz - startRecord->z) * MxGlobal::sceneDepth) / MxGlobal::sceneDepth;
-      c.focal = _camera->focal();
-      c.speed = _camera->speed();
-      _execStepItemSnapshotInfoTem->status = StepItemInfo::STATUS_UPDATED;
-    }
-  }
-  _execStepItemInfoTem->status = StepItemInfo::STATUS_UPDATED;
-  if (_selectedClone && _selectedClone->getConstraintValue("cloneOwner").as<MxBundle>() == bundle) hideClone();
-  edited();
+  openStep_->resetBundle(bundle);
 }
 
 // ---- Saving -------------------------------------------------------------------
-
-bool Editor::openStepWritable() const {
-  try {
-    for (const auto& item : *_execStackTem.items) PlayScriptWriter::writeItem(*item);
-    PlayScriptWriter::writeItem(*StepList::stepStatement(_execStepItemInfoTem));
-    PlayScriptWriter::writeItem(*StepList::stepStatement(_execStepItemSnapshotInfoTem));
-  } catch (const std::exception& e) {
-    logger_.error(PlayerResult::UPLOAD_SCRIPT_ERROR, "save: the open step cannot be written", e.what());
-    return false;
-  }
-  return true;
-}
 
 bool Editor::save() {
   if (saving_ || loading_ || !mScreenplay || !_movie) {
@@ -797,7 +699,7 @@ bool Editor::save() {
   // 1. Nothing is closed unless the open step can be written.
   const bool changing = _execStepItemInfoTem->status == StepItemInfo::STATUS_UPDATED ||
                         _execStepItemInfoTem->status == StepItemInfo::STATUS_PREDELETE;
-  if (changing && buffersMatchOpenStep() && !openStepWritable()) return false;
+  if (changing && buffersMatchOpenStep() && !openStep_->openStepWritable()) return false;
   confirm();
   // The open step is in the film now: a retry must not close it again.
   const Text pendingDub = isDubChanging() ? mTempDub : std::nullopt;
@@ -806,8 +708,8 @@ bool Editor::save() {
   // 2. The text and the material list, built before anything is handed over.
   FilmScriptWriter::Written written;
   try {
-    written = FilmScriptWriter::write(*_execStack->items, _playScript ? _playScript->actionScript().toString() : "",
-                                      mAssetManager.get());
+    written = FilmScriptWriter::write(
+        *_execStack->items, _playScript ? _playScript->actionScript().toString() : "", mAssetManager.get());
   } catch (const std::exception& e) {
     logger_.error(PlayerResult::UPLOAD_SCRIPT_ERROR, "save: the film cannot be written", e.what());
     return false;
@@ -846,8 +748,8 @@ bool Editor::save() {
 void Editor::upload(Screenplay::ResultFn onResult) {
   if (!save()) {
     // Reported on a later turn, as every upload result is.
-    platform::RunLoop::main().post(platform::callable_fn<void()>(
-        this, [onResult] { onResult(PlayerResult::UPLOAD_SCRIPT_ERROR); }));
+    platform::RunLoop::main().post(
+        platform::callable_fn<void()>(this, [onResult] { onResult(PlayerResult::UPLOAD_SCRIPT_ERROR); }));
     return;
   }
   mScreenplay->upload(std::move(onResult));

@@ -32,8 +32,17 @@
 //   - a "load.complete" or draft completion that arrives after clear() (or a
 //     newer load) is dropped.
 //
+// The editor is the facade of its parts, each with one job and its own
+// contract: OpenStep (the open step: reading, the stage's changes written
+// into it, closing it), MaterialLoads (materials picked in the store, loaded
+// into the open step), CharacterDrag (dragging and pinching characters, the
+// drag clone) and TouchEditing (the scene's touches read as taps, drags and
+// pinches). Its own job is the film being edited: loading, edit state, step
+// operations on the film, saving, voice-over and music. Every public
+// operation stays virtual here, and the parts call each other through it.
+//
 // Made with std::make_shared (through the view's creation); the callbacks
-// it hands out are bound weakly to it.
+// it and its parts hand out are bound weakly to it.
 
 #include <memory>
 #include <string>
@@ -52,13 +61,24 @@ class MxBundle;
 class MxCamera;
 class MxScene;
 class MxPoint;
+class CharacterDrag;
+class MaterialLoads;
+class OpenStep;
+class TouchEditing;
 
 class Editor : public Player {
   PLATFORM_OBJECT(Editor)
+  // The parts behind this facade, each with one job, work on its named fields.
+  friend class CharacterDrag;
+  friend class MaterialLoads;
+  friend class OpenStep;
+  friend class TouchEditing;
+
  public:
   static constexpr const char* VERSION_CREATE = "CORE_0.1";
   static constexpr const char* NOTIFY_TYPE_STEP_APPEND = "step.append";
-  static constexpr const char* NOTIFY_TYPE_STEP_SCENE_BACKGROUND_CHANGED = "notify.step.scene.background.changed";
+  static constexpr const char* NOTIFY_TYPE_STEP_SCENE_BACKGROUND_CHANGED =
+      "notify.step.scene.background.changed";
   static constexpr const char* NOTIFY_TYPE_CLONE_SELECTED = "notify.clone.selected";
   static constexpr const char* NOTIFY_TYPE_SELECTED_AUTO = "selected.auto";
   static constexpr const char* NOTIFY_TYPE_SELECTED_TOUCH = "selected.touch";
@@ -137,12 +157,13 @@ class Editor : public Player {
   virtual void deleteBundleSnapshot(const std::shared_ptr<MxBundle>& bundle);
   virtual void updateBundleSnapshot(const std::shared_ptr<MxBundle>& bundle);
   virtual void updateBundleSnapshotPoint(const std::shared_ptr<MxBundle>& bundle, const MxPoint& point);
-  virtual void updateBundleSnapshotAnim(const std::shared_ptr<MxBundle>& bundle, const platform::Value& animArg,
-                                        bool isMain = true);
+  virtual void updateBundleSnapshotAnim(const std::shared_ptr<MxBundle>& bundle,
+                                        const platform::Value& animArg, bool isMain = true);
   virtual void updateSceneSnapshot(const std::shared_ptr<MxScene>& scene);
   virtual void updateCameraSnapshot(const std::shared_ptr<MxCamera>& camera);
-  virtual StepBundleList loadStepBundleInfosBySteps(const Text& sceneAlias, const Text& bundleId, const Text& owner,
-                                                    int p, const platform::Value& excludes) const;
+  virtual StepBundleList loadStepBundleInfosBySteps(const Text& sceneAlias, const Text& bundleId,
+                                                    const Text& owner, int p,
+                                                    const platform::Value& excludes) const;
 
   // Stage events: what a change on the stage writes into the open step.
   virtual void onBundleScale(const std::shared_ptr<MxBundle>& b);
@@ -168,7 +189,7 @@ class Editor : public Player {
   virtual void pauseBGMusic();
   virtual void changeSubtitle(const std::string& text, bool autoSave);
 
-  // Adding materials; this view adds none itself.
+  // Adding materials (the material loads).
   virtual void addMaterial(const std::string& id, const platform::Value& property);
   // A statement created a named object (the scene objects' touch hooks).
   virtual void onRuntimeRegister(platform::Event& e);
@@ -177,7 +198,9 @@ class Editor : public Player {
   int currentEditStep() const { return mCurrentEditStep; }
   const ScriptItems& execStackTem() const { return _execStackTem; }
   const std::shared_ptr<StepItemInfo>& execStepItemInfoTem() const { return _execStepItemInfoTem; }
-  const std::shared_ptr<StepItemInfo>& execStepItemSnapshotInfoTem() const { return _execStepItemSnapshotInfoTem; }
+  const std::shared_ptr<StepItemInfo>& execStepItemSnapshotInfoTem() const {
+    return _execStepItemSnapshotInfoTem;
+  }
   const Text& tempDub() const { return mTempDub; }
   int operationFlag() const { return _operationFlag.flag; }
   const std::shared_ptr<StringBuffer>& textBuffer() const { return sb2; }
@@ -197,17 +220,8 @@ class Editor : public Player {
   bool buffersMatchOpenStep() const;
   // Whether step index is the open step (a step was read and not closed since).
   bool isOpenStep(int index) const;
-  // The open step's statements and records can be written as text.
-  bool openStepWritable() const;
-  // Moves the camera at once back to the open step's camera move, or else to
-  // the open record's start place.
-  void putCameraBack();
-  // The open step's "Camera" "follow" statement naming that alias is removed.
-  void removeFollowOf(const Text& alias);
   // The current scene's alias (null without a scene).
   Text currentSceneAlias() const;
-  std::shared_ptr<StepBundleInfo> bundleRecord(const std::shared_ptr<MxBundle>& bundle) const;
-  std::shared_ptr<StepBundleInfo> makeBundleRecord(const std::shared_ptr<MxBundle>& bundle) const;
 
   std::shared_ptr<StringBuffer> sb2 = std::make_shared<StringBuffer>();
   ScriptItems _execStackTem;
@@ -227,18 +241,8 @@ class Editor : public Player {
   Text mTempDub;
   Listeners mOnEditListener;
 
-  // Materials, touch and clone drag ------------------------------------------
-  // Adding materials (EditorMaterials.cpp): the store's pick goes into the
-  // open step. Every load announces itself with EVENT_TYPE_LOAD_SOURCE_BEGIN
-  // and EVENT_TYPE_LOAD_SOURCE_COMPLETE (the action load with the loading
-  // overlay instead), paired on every path: success, failure, cancel (a scene
-  // template load cancels the loads under way) and a load that comes back
-  // after its step was closed. A load that brings no record, is cancelled or
-  // comes back late changes nothing and says so with
-  // EVENT_TYPE_LOAD_SOURCE_ERROR ({"id", "reason"}) and a logged error.
-  // Touch (EditorTouch.cpp, EditorSceneTouch.cpp): the scene's raw touches
-  // select, drag and pinch the selected character, or else pan and zoom the
-  // camera. Clone drag (EditorCloneDrag.cpp).
+  // Materials, touch and clone drag: the facade of MaterialLoads,
+  // TouchEditing and CharacterDrag.
  public:
   static constexpr const char* EVENT_TYPE_LOAD_SOURCE_ERROR = "EVENT_TYPE_LOAD_SOURCE_ERROR";
   static constexpr const char* LOAD_ERROR_FAILED = "failed";
@@ -248,25 +252,29 @@ class Editor : public Player {
   static constexpr const char* LOADING_TEXT = "正在加载中......";
   static constexpr uint32_t NO_VALUE = 2147483647;
 
-  virtual void addAction(const Text& id, const Text& bundleId, const Text& bundleAlias, const platform::Value& holds);
+  virtual void addAction(const Text& id, const Text& bundleId, const Text& bundleAlias,
+                         const platform::Value& holds);
   virtual void replaceBundle(const std::string& alias, const std::string& id);
   // Loads under way, and whether one of them shows the loading overlay.
   size_t pendingMaterialLoads() const;
   bool materialOverlayShown() const;
 
   virtual void onSceneTouch(platform::Event& event);
-  virtual void onBundleRecognized(const platform::TouchRef& touch, const std::shared_ptr<MxBundle>& character);
+  virtual void onBundleRecognized(const platform::TouchRef& touch,
+                                  const std::shared_ptr<MxBundle>& character);
   virtual void onSceneRecognized(const platform::TouchRef& touch);
   virtual void onBundlePanBegan(const platform::TouchRef& touch, const std::shared_ptr<MxBundle>& character);
-  virtual void onBundlePanChanged(const platform::TouchRef& touch, const std::shared_ptr<MxBundle>& character);
+  virtual void onBundlePanChanged(const platform::TouchRef& touch,
+                                  const std::shared_ptr<MxBundle>& character);
   virtual void onBundlePanEnded(const platform::TouchRef& touch, const std::shared_ptr<MxBundle>& character);
   virtual void onBundlePinchBegan(const std::shared_ptr<MxBundle>& character);
-  virtual void onBundlePinchChanged(const std::shared_ptr<MxBundle>& character, const platform::Point& localLocation,
-                                    double ratio, const platform::Point& offset);
+  virtual void onBundlePinchChanged(const std::shared_ptr<MxBundle>& character,
+                                    const platform::Point& localLocation, double ratio,
+                                    const platform::Point& offset);
   virtual void onBundlePinchEnded(const std::shared_ptr<MxBundle>& character);
   virtual void onBundlePanEnd(const std::shared_ptr<MxBundle>& character);
   virtual platform::Matrix& getTransformationMatrixToRoot(const platform::DisplayObject* object,
-                                                         platform::Matrix& matrix, bool includeSelf);
+                                                          platform::Matrix& matrix, bool includeSelf);
   virtual void onSceneBegan(const platform::TouchRef& touch);
   virtual void onSceneChanged(const platform::TouchRef& touch);
   virtual void onSceneEnded(const platform::TouchRef& touch);
@@ -279,9 +287,9 @@ class Editor : public Player {
   virtual void moveBundleA(const std::shared_ptr<MxBundle>& character, const MxPoint& point);
 
   // Touch state (read by tests).
-  const std::shared_ptr<MxBundle>& touchTarget() const { return targetBundle; }
-  bool isPinching() const { return isMultitouchMoved; }
-  bool isDraggingTouch() const { return isPointMoved; }
+  const std::shared_ptr<MxBundle>& touchTarget() const;
+  bool isPinching() const;
+  bool isDraggingTouch() const;
 
   static platform::Matrix HELPER_MATRIX;
   static platform::Matrix HELPER_MATRIX2;
@@ -289,40 +297,14 @@ class Editor : public Player {
   static platform::Point HELPER_RESULT_POINT;
 
  protected:
-  // One material load: what it announced and what it was meant for.
-  struct MaterialLoad;
-  using MaterialLoadRef = std::shared_ptr<MaterialLoad>;
-  // Starts bookkeeping a load (and announces it or shows the overlay).
-  MaterialLoadRef beginMaterialLoad(const std::string& id, bool announce, bool overlay);
-  // Closes a load: complete event or overlay, paired once. False when it
-  // was closed already (cancelled), or when it no longer belongs to the open
-  // step (then it is reported as stale).
-  bool endMaterialLoad(const MaterialLoadRef& load);
-  // Closes every open load as cancelled (before the asset queue is cancelled).
-  void cancelMaterialLoads();
-  void reportMaterialFailure(const std::string& id, const char* reason);
-  void addSceneTemplate(const std::string& id, const platform::Value& property, int stepIndex);
-  void onSceneTemplateLoaded(const MaterialLoadRef& load, int stepIndex);
-  void addCameraMove(const platform::Value& property);
-  void followCharacter(const platform::Value& property);
-  void cameraBackToStepStart();
-  void addBundleMaterial(const std::string& id, const platform::Value& property);
-  void onBundleMaterialLoaded(const MaterialLoadRef& load, const platform::Value& property);
-  void onActionLoaded(const MaterialLoadRef& load, const Text& bundleId, const Text& bundleAlias,
-                      const platform::Value& holds);
-  void onReplaceLoaded(const MaterialLoadRef& load, const std::string& alias, int total);
-  // Hides every existing member of the scene (backgrounds only, or all) and
-  // removes its records and statements from the open step.
-  void clearSceneMembers(bool backgroundsOnly);
   // The character of the scene under that alias, or null.
   std::shared_ptr<MxBundle> sceneBundle(const Text& alias) const;
-  // The character a touch hit: the owner of the part whose picture it touched.
-  std::shared_ptr<MxBundle> hitBundle(const platform::TouchRef& touch) const;
   // Puts a character back where the open record starts it (x, y, z, scale).
   void bundleToStart(const std::shared_ptr<MxBundle>& character, bool rounded);
   void notifyEditor(const char* type, const platform::Value& object = platform::Value());
   // A statement (or a pattern to find statements) with these names.
-  static PlayScriptItemRef statement(const Text& object, const Text& fun, const Text& property = std::nullopt);
+  static PlayScriptItemRef statement(const Text& object, const Text& fun,
+                                     const Text& property = std::nullopt);
   // Hooks of the film objects' events (by runtimeRegister).
   void onHookedCameraZoom(platform::Event& e);
   void onHookedBundleFacing(platform::Event& e);
@@ -330,41 +312,20 @@ class Editor : public Player {
   void onHookedBundleScale(platform::Event& e);
   void onHookedCloneZoom(platform::Event& e);
 
-  bool isPointBegan = false;
-  bool isPointMoved = false;
-  bool isPointRecognized = false;
-  bool isMultitouchBegan = false;
-  bool isMultitouchMoved = false;
-  std::shared_ptr<MxBundle> preTargetBundle;
-  std::shared_ptr<MxBundle> targetBundle;
-  double beganGlobalX1 = 0;
-  double beganGlobalY1 = 0;
-  double beganGlobalX2 = 0;
-  double beganGlobalY2 = 0;
-  double _cx = 0;
-  double _cy = 0;
-  platform::Point _offset;
-  platform::Point _localLocation;
-  double _d1X = std::numeric_limits<double>::quiet_NaN();
-  double _d1Y = std::numeric_limits<double>::quiet_NaN();
-  double _d2X = std::numeric_limits<double>::quiet_NaN();
-  double _d2Y = std::numeric_limits<double>::quiet_NaN();
-  double _ignoreDragDist = 40.0;
-  std::vector<MaterialLoadRef> materialLoads_;
-  // End of materials, touch and clone drag -----------------------------------
-
-
  private:
   Logger logger_ = Logger::getLogger("Editor");
+  // The open step: reading, the stage's changes, closing.
+  std::unique_ptr<OpenStep> openStep_;
+  // The materials picked in the store, loaded into the open step.
+  std::unique_ptr<MaterialLoads> materialLoads_;
+  // Dragging and pinching characters, and the drag clone.
+  std::unique_ptr<CharacterDrag> characterDrag_;
+  // The scene's touches read as taps, drags and pinches.
+  std::unique_ptr<TouchEditing> touchEditing_;
   // Counts loads and clears: a completion of an older one is dropped.
   uint64_t loadSerial_ = 0;
   bool loading_ = false;
   bool saving_ = false;
-  // A step was read into the buffers and not closed since. After
-  // construction, clear and resetStepStack no step is open, whatever
-  // mCurrentEditStep says, so a step added later at that index is played
-  // from the film.
-  bool stepOpen_ = false;
 };
 
 using EditorRef = std::shared_ptr<Editor>;

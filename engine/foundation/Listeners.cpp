@@ -5,14 +5,14 @@
 
 namespace tarvine {
 
-Listeners::Listeners() : mPool(std::vector<Callback>()) {}
+Listeners::Listeners() : mPool(std::vector<Entry>()) {}
 
-std::vector<Callback>& Listeners::pool() {
+std::vector<Listeners::Entry>& Listeners::pool() {
   if (!mPool) throw std::logic_error("Listeners used after dispose");
   return *mPool;
 }
 
-const std::vector<Callback>& Listeners::pool() const {
+const std::vector<Listeners::Entry>& Listeners::pool() const {
   if (!mPool) throw std::logic_error("Listeners used after dispose");
   return *mPool;
 }
@@ -23,25 +23,29 @@ int Listeners::length() const {
 
 void Listeners::add(const Callback& call) {
   auto& list = pool();
-  if (std::find(list.begin(), list.end(), call) == list.end()) list.push_back(call);
+  if (std::none_of(list.begin(), list.end(), [&](const Entry& e) { return e.call == call; }))
+    list.push_back({call, ++nextSerial_});
 }
 
 void Listeners::remove(const Callback& call) {
   auto& list = pool();
-  auto it = std::find(list.begin(), list.end(), call);
+  auto it = std::find_if(list.begin(), list.end(), [&](const Entry& e) { return e.call == call; });
   if (it != list.end()) list.erase(it);
 }
 
 void Listeners::trigger(const platform::ValueList& args) {
-  for (size_t i = pool().size(); i-- > 0;) {
-    if (!mPool) return;                // disposed by a listener
-    if (i >= mPool->size()) continue;  // listeners removed below the walk
-    const Callback call = (*mPool)[i];  // a copy: the call may remove its own slot
-    if (!call.alive()) {
-      mPool->erase(mPool->begin() + static_cast<std::ptrdiff_t>(i));  // its owner is gone
+  const std::vector<Entry> snapshot = pool();  // the walk's list: callbacks may change the pool
+  for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it) {
+    if (!mPool) return;  // disposed by a callback
+    auto& list = *mPool;
+    auto listed =
+        std::find_if(list.begin(), list.end(), [&](const Entry& e) { return e.serial == it->serial; });
+    if (listed == list.end()) continue;  // removed since the trigger started
+    if (!it->call.alive()) {
+      list.erase(listed);  // its owner is gone
       continue;
     }
-    call(args);
+    it->call(args);
   }
 }
 

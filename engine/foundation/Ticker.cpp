@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/core/ProcessWide.h"
 #include "platform/core/RunLoop.h"
 
 namespace tarvine {
@@ -40,8 +41,12 @@ struct TickerState {
   platform::RunLoop::Id frameHandler = 0;
 };
 
+void unbind();
+
 TickerState& state() {
   static TickerState s;
+  static const bool registered = platform::ProcessWide::registerReset("Ticker", [] { Ticker::reset(); });
+  (void)registered;
   return s;
 }
 
@@ -108,6 +113,15 @@ void Ticker::init(const std::shared_ptr<platform::EventDispatcher>& stage) {
   s.mStage = stage;
   s.stageListener = platform::makeListener([](platform::Event&) { onFrame(); });
   stage->addEventListener("enterFrame", s.stageListener);
+}
+
+void Ticker::reset() {
+  unbind();
+  TickerState& s = state();
+  s.mPool.clear();
+  ++s.generation;
+  s.mNow = std::numeric_limits<double>::quiet_NaN();
+  s.initialised = false;
 }
 
 void Ticker::init() {

@@ -35,6 +35,8 @@ class Ticker {
                           double times = 0, platform::ValueList args = {});
   static void doFrameOnce(double interval, const Callback& call, platform::ValueList args = {});
   static void removeListener(const Callback& call);
+  // Back to the state before init: every entry dropped, nothing driving it.
+  static void reset();
 
   // Number of pending entries (tests and diagnostics).
   static size_t pendingCount();

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/model/RecordTable.h"
+#include "platform/core/ProcessWide.h"
 #include "platform/core/RunLoop.h"
 
 namespace tarvine {
@@ -91,6 +92,8 @@ const platform::ClassInfo& ConfigInfo::staticClassInfo() {
 
 std::shared_ptr<ConfigInfo>& ConfigInfo::slot() {
   static std::shared_ptr<ConfigInfo> single;
+  static const bool registered = platform::ProcessWide::registerReset("ConfigInfo", [] { single.reset(); });
+  (void)registered;
   return single;
 }
 

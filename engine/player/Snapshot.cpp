@@ -8,6 +8,7 @@
 
 #include "engine/player/Movie.h"
 #include "engine/player/Player.h"
+#include "platform/core/ProcessWide.h"
 #include "platform/runtime/JPEGCodec.h"
 #include "platform/runtime/PNGCodec.h"
 #include "platform/scene/Painter.h"
@@ -15,6 +16,9 @@
 #include "platform/scene/SceneGraph.h"
 
 namespace tarvine {
+
+// The last shot taken is process-wide: it goes with the rest of the process's state.
+[[maybe_unused]] static const bool kSnapshotRegistered = platform::ProcessWide::registerReset("Snapshot", [] { Snapshot::clear(); });
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "engine/rig/KeyFrameList.h"
 #include "engine/rig/MxGlobal.h"
 #include "engine/rig/StagePosition.h"
+#include "platform/core/ProcessWide.h"
 
 namespace tarvine {
 
@@ -18,6 +19,8 @@ namespace {
 
 std::shared_ptr<MxCamera>& slot() {
   static std::shared_ptr<MxCamera> camera;
+  static const bool registered = platform::ProcessWide::registerReset("MxCamera", [] { camera.reset(); });
+  (void)registered;
   return camera;
 }
 // Set while the camera is being made, so a second construction fails.

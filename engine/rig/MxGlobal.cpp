@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/model/ConfigInfo.h"
+#include "platform/core/ProcessWide.h"
 
 namespace tarvine {
 
@@ -17,6 +18,14 @@ double MxGlobal::sceneHeight = kUnset;
 double MxGlobal::sceneDepth = kUnset;
 double MxGlobal::fullFrameDelay = kUnset;
 double MxGlobal::frameDelay = kUnset;
+
+namespace {
+// Back to unset, as before the first initialization.
+[[maybe_unused]] const bool kRegistered = platform::ProcessWide::registerReset("MxGlobal", [] {
+  MxGlobal::sceneWidth = MxGlobal::sceneHeight = MxGlobal::sceneDepth = std::numeric_limits<double>::quiet_NaN();
+  MxGlobal::fullFrameDelay = MxGlobal::frameDelay = std::numeric_limits<double>::quiet_NaN();
+});
+}  // namespace
 
 void MxGlobal::initialization() {
   auto config = ConfigInfo::instance();

@@ -47,7 +47,7 @@ const ClassInfo& EventDispatcher::staticClassInfo() {
                                             })
                                     .method("dispatchEventWith",
                                             [](EventDispatcher& d, const ValueList& a) {
-                                              d.dispatchEventWith(a.size() > 0 ? a[0].toString() : "",
+                                              d.dispatchEventWith(!a.empty() ? a[0].toString() : "",
                                                                   a.size() > 1 && a[1].truthy(),
                                                                   a.size() > 2 ? a[2] : Value());
                                               return Value();
@@ -61,7 +61,8 @@ EventDispatcher::~EventDispatcher() = default;
 void EventDispatcher::addEventListener(const std::string& type, const Listener& listener) {
   if (!listener) return;
   auto& list = listeners_[type];
-  if (std::find(list.begin(), list.end(), listener) == list.end()) list.push_back(listener);
+  if (std::none_of(list.begin(), list.end(), [&](const Subscription& s) { return s.listener == listener; }))
+    list.push_back({listener, ++nextSerial_});
 }
 
 Listener EventDispatcher::on(const std::string& type, EventHandler fn) {
@@ -74,7 +75,7 @@ void EventDispatcher::removeEventListener(const std::string& type, const Listene
   auto it = listeners_.find(type);
   if (it == listeners_.end()) return;
   auto& list = it->second;
-  list.erase(std::remove(list.begin(), list.end(), listener), list.end());
+  std::erase_if(list, [&](const Subscription& s) { return s.listener == listener; });
   if (list.empty()) listeners_.erase(it);
 }
 
@@ -97,17 +98,20 @@ bool EventDispatcher::willTrigger(const std::string& type) const {
 void EventDispatcher::invokeListeners(Event& event) {
   auto it = listeners_.find(event.type());
   if (it == listeners_.end()) return;
-  std::vector<Listener> snapshot = it->second;  // listeners may change during delivery
+  const std::vector<Subscription> snapshot = it->second;  // listeners may change during delivery
   event.currentTarget_ = this;
-  for (const Listener& l : snapshot) {
+  for (const Subscription& s : snapshot) {
     auto cur = listeners_.find(event.type());
     if (cur == listeners_.end()) break;
-    if (std::find(cur->second.begin(), cur->second.end(), l) == cur->second.end()) continue;
-    if (!l.alive()) {  // its owner is gone: drop the subscription
-      removeEventListener(event.type(), l);
+    // Removed (or removed and added again) since the delivery started: not called.
+    if (std::none_of(cur->second.begin(), cur->second.end(),
+                     [&](const Subscription& c) { return c.serial == s.serial; }))
+      continue;
+    if (!s.listener.alive()) {  // its owner is gone: drop the subscription
+      removeEventListener(event.type(), s.listener);
       continue;
     }
-    l(event);
+    s.listener(event);
     if (event.immediatePropagationStopped()) break;
   }
 }

@@ -5,6 +5,7 @@
 // expression and dropped once its owner is gone; makeListener wraps a plain
 // function as a handle that compares equal only to its own copies.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -76,8 +77,9 @@ class EventDispatcher : public Object {
   bool willTrigger(const std::string& type) const;
 
   // Delivers to this object and, when the event bubbles, to each bubble
-  // parent in turn. Listeners added during delivery wait for the next event;
-  // listeners removed during delivery are skipped.
+  // parent in turn. Each object's delivery walks the listeners it had when
+  // the delivery reached it: one removed meanwhile is not called, one added
+  // (or removed and added again) meanwhile waits for the next event.
   void dispatchEvent(Event& event);
   void dispatchEventWith(const std::string& type, bool bubbles = false, const Value& data = Value());
 
@@ -104,7 +106,14 @@ class EventDispatcher : public Object {
   }
 
  private:
-  std::map<std::string, std::vector<Listener>, std::less<>> listeners_;
+  // One subscription: the serial tells a listener added again from the one
+  // a delivery in progress started with.
+  struct Subscription {
+    Listener listener;
+    uint64_t serial = 0;
+  };
+  std::map<std::string, std::vector<Subscription>, std::less<>> listeners_;
+  uint64_t nextSerial_ = 0;
 };
 
 }  // namespace platform

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/core/ProcessWide.h"
+
 namespace platform {
 
 namespace {
@@ -45,6 +47,8 @@ TraceSink setTraceSink(TraceSink sink) {
 
 RunLoop& RunLoop::main() {
   static RunLoop loop;
+  static const bool registered = ProcessWide::registerReset("RunLoop", [] { loop.reset(); });
+  (void)registered;
   return loop;
 }
 

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/core/ProcessWide.h"
+
 namespace platform {
 
 namespace {
@@ -17,6 +19,8 @@ struct Device {
 
 Device& device() {
   static Device d;
+  static const bool registered = ProcessWide::registerReset("Capabilities", [] { d = Device(); });
+  (void)registered;
   return d;
 }
 

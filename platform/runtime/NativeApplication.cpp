@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 
+#include "platform/core/ProcessWide.h"
 #include "platform/core/RunLoop.h"
 
 namespace platform {
@@ -20,6 +21,8 @@ const ClassInfo& NativeApplication::staticClassInfo() {
 
 const std::shared_ptr<NativeApplication>& NativeApplication::nativeApplication() {
   static const std::shared_ptr<NativeApplication> app = std::make_shared<NativeApplication>();
+  static const bool registered = ProcessWide::registerReset("NativeApplication", [] { app->reset(); });
+  (void)registered;
   return app;
 }
 

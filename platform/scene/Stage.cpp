@@ -51,18 +51,27 @@ void Stage::onFrame(double passedMs) {
 }
 
 void Stage::advanceTime(double passedSeconds) {
-  std::vector<DisplayObjectRef> receivers;
+  // The frame's receivers and hooks are fixed first; one that leaves (or is
+  // removed) during the frame is skipped, one that arrives waits for the next.
+  std::vector<std::pair<uint64_t, DisplayObjectRef>> receivers;
   for (const auto& [seq, obj] : arrivals_)
-    if (obj->hasEventListener(SceneEvent::ENTER_FRAME)) receivers.push_back(obj->self());
+    if (obj->hasEventListener(SceneEvent::ENTER_FRAME)) receivers.emplace_back(seq, obj->self());
   Value data(passedSeconds);
-  for (const auto& r : receivers) {
+  for (const auto& [seq, r] : receivers) {
+    auto on = arrivals_.find(seq);
+    if (on == arrivals_.end() || on->second != r.get()) continue;
     Event e(SceneEvent::ENTER_FRAME, false, data);
     r->dispatchEvent(e);
   }
   if (!hooks_.empty()) {
-    std::vector<FrameHook> list;
-    for (const auto& [id, h] : hooks_) list.push_back(h);
-    for (const auto& h : list) h();
+    std::vector<uint64_t> ids;
+    for (const auto& [id, h] : hooks_) ids.push_back(id);
+    for (uint64_t id : ids) {
+      auto it = hooks_.find(id);
+      if (it == hooks_.end()) continue;
+      FrameHook h = it->second;  // a copy: the hook may remove itself
+      h();
+    }
   }
 }
 

@@ -4,8 +4,10 @@
 // "enterFrame" (data: passed seconds, a number) to every listening object
 // under it, in the order in which they came under the stage (the stage
 // first; an object that leaves and comes back rejoins at the end), with the
-// list of receivers fixed before the first delivery; then it runs the
-// after-frame hooks (rendering to a window or bitmap).
+// list of receivers fixed before the first delivery: an object that leaves
+// the stage during the frame gets no "enterFrame", one that arrives (or
+// leaves and comes back) waits for the next frame; then it runs the
+// after-frame hooks (rendering to a window or bitmap) the same way.
 // Touches come in through touchProcessor() in stage coordinates.
 
 #include <cstdint>

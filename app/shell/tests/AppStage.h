@@ -25,6 +25,7 @@
 #include "engine/layout/DimenManager.h"
 #include "engine/model/ConfigInfo.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/tests/TestWorld.h"
 #include "platform/runtime/AppDirs.h"
 #include "platform/runtime/Capabilities.h"
 #include "platform/runtime/NativeApplication.h"
@@ -111,9 +112,10 @@ inline const platform::ClassInfo& FakeScreen::staticClassInfo() {
   return info;
 }
 
-class AppStage : public ::testing::Test {
+class AppStage : public platform::test::TestWorld {
  protected:
   void SetUp() override {
+    TestWorld::SetUp();
     namespace fs = std::filesystem;
     platform::RunLoop::main().reset();
     platform::RunLoop::main().useManualClock(0);
@@ -143,6 +145,7 @@ class AppStage : public ::testing::Test {
     platform::RunLoop::main().reset();
     platform::Capabilities::reset();
     platform::setTraceSink(previousSink);
+    TestWorld::TearDown();
   }
 
   static void advance(double ms) { platform::RunLoop::main().advance(ms); }

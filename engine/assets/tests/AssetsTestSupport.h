@@ -18,6 +18,7 @@
 #include "engine/foundation/Ticker.h"
 #include "engine/model/ConfigInfo.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/tests/TestWorld.h"
 #include "platform/runtime/HttpClient.h"
 #include "platform/runtime/NativeApplication.h"
 #include "platform/runtime/SharedObject.h"
@@ -59,9 +60,10 @@ inline std::string testName() {
   return std::string(info->test_suite_name()) + "." + info->name();
 }
 
-class ServerFixture : public ::testing::Test {
+class ServerFixture : public platform::test::TestWorld {
  protected:
   void SetUp() override {
+    TestWorld::SetUp();
     tarvine::Properties::setValue("logger.level", platform::Value("Warn"));
     platform::RunLoop::main().reset();
     platform::RunLoop::main().useManualClock();
@@ -85,6 +87,7 @@ class ServerFixture : public ::testing::Test {
     server.stop();
     platform::RunLoop::main().reset();
     platform::NativeApplication::nativeApplication()->reset();
+    TestWorld::TearDown();
   }
   // Runs the loop (I/O and posts; the manual clock stays) until pred holds;
   // ms of real time is only a guard against a hang.

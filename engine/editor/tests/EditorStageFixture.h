@@ -33,6 +33,7 @@
 #include "engine/rig/MxScene.h"
 #include "engine/widgets/Loading.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/tests/TestWorld.h"
 #include "platform/runtime/Capabilities.h"
 #include "platform/runtime/HttpClient.h"
 #include "platform/runtime/NativeApplication.h"
@@ -47,7 +48,7 @@ namespace editortest {
 
 namespace sg = samplegen;
 
-class EditorStage : public ::testing::Test {
+class EditorStage : public platform::test::TestWorld {
  public:
   static void SetUpTestSuite() {
     server_ = std::make_unique<tools::LoopbackServer>();
@@ -65,6 +66,7 @@ class EditorStage : public ::testing::Test {
   static constexpr double kWidth = 854, kHeight = 480;
 
   void SetUp() override {
+    TestWorld::SetUp();
     tarvine::Properties::setValue("logger.level", platform::Value("Warn"));
     previousSink_ = platform::setTraceSink([this](const std::string& line) { traces.push_back(line); });
     platform::RunLoop::main().reset();
@@ -111,6 +113,7 @@ class EditorStage : public ::testing::Test {
     tarvine::MxCamera::resetInstance();
     platform::RunLoop::main().reset();
     platform::setTraceSink(previousSink_);
+    TestWorld::TearDown();
   }
 
   std::shared_ptr<tarvine::Editor> makeEditor() {

@@ -8,6 +8,7 @@
 #include "engine/foundation/Ticker.h"
 #include "platform/core/EventDispatcher.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/tests/TestWorld.h"
 #include "platform/scene/Stage.h"
 
 using platform::Value;
@@ -19,15 +20,14 @@ namespace {
 
 // Ticks driven by a stand-in stage: tick(ms) moves the manual clock, then
 // dispatches "enterFrame" with the passed seconds.
-class TickerTest : public ::testing::Test {
+class TickerTest : public platform::test::TestWorld {
  protected:
   void SetUp() override {
-    platform::RunLoop::main().reset();
-    platform::RunLoop::main().useManualClock(0);
+    TestWorld::SetUp();
     stage = std::make_shared<platform::EventDispatcher>();
     Ticker::init(stage);
   }
-  void TearDown() override { platform::RunLoop::main().reset(); }
+  void TearDown() override { TestWorld::TearDown(); }
 
   void tick(double ms = 10) {
     platform::RunLoop::main().advance(ms);
@@ -345,8 +345,8 @@ TEST(ListenersTest, ChangesDuringTriggerNeverReadPastTheEnd) {
   listeners.add(b);
   listeners.add(c);
   listeners.trigger();
-  // The walk goes on by index over what remains: late moved down to index 1, c to 0.
-  EXPECT_EQ(calls, "CLC");
+  // The walk goes over the list it started with: a and b are gone, late waits.
+  EXPECT_EQ(calls, "C");
   calls.clear();
   listeners.trigger();
   EXPECT_EQ(calls, "LC");

@@ -17,18 +17,20 @@
 #include "engine/gesture/GestureVars.h"
 #include "engine/gesture/VornGestureEvent.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/tests/TestWorld.h"
 #include "platform/scene/Quad.h"
 #include "platform/scene/Stage.h"
 #include "platform/scene/TouchDriver.h"
 
 namespace gesturetest {
 
-class GestureFixture : public ::testing::Test {
+class GestureFixture : public platform::test::TestWorld {
  protected:
   // The target spans (left, top) to (left + size, top + size) on the stage.
   static constexpr double left = 300, top = 300, size = 100;
 
   void SetUp() override {
+    TestWorld::SetUp();
     platform::RunLoop::main().reset();
     platform::RunLoop::main().useManualClock(10000);
     previousSink = platform::setTraceSink([this](const std::string& line) { traces.push_back(line); });
@@ -47,6 +49,7 @@ class GestureFixture : public ::testing::Test {
     platform::RunLoop::main().reset();
     vornGesture::GestureProbe::install(previousProbe);
     platform::setTraceSink(previousSink);
+    TestWorld::TearDown();
   }
 
   // A callback logging "name:state" (and the possible flag for "possible").

@@ -10,11 +10,13 @@
 
 #include "engine/layout/ViewControl.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/tests/TestWorld.h"
 #include "platform/scene/Stage.h"
 
-class LayoutStage : public ::testing::Test {
+class LayoutStage : public platform::test::TestWorld {
  protected:
   void SetUp() override {
+    TestWorld::SetUp();
     platform::RunLoop::main().reset();
     platform::RunLoop::main().useManualClock(0);
     stage = std::make_shared<platform::Stage>(1080, 1920);
@@ -23,6 +25,7 @@ class LayoutStage : public ::testing::Test {
     stage->stop();
     stage.reset();
     platform::RunLoop::main().reset();
+    TestWorld::TearDown();
   }
   void frame() { stage->advanceTime(1.0 / 60); }
 

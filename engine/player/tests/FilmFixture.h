@@ -16,14 +16,16 @@
 #include "engine/rig/MxCamera.h"
 #include "engine/rig/MxGlobal.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/tests/TestWorld.h"
 #include "platform/runtime/Capabilities.h"
 #include "platform/scene/Stage.h"
 
 namespace filmtest {
 
-class FilmTest : public ::testing::Test {
+class FilmTest : public platform::test::TestWorld {
  protected:
   void SetUp() override {
+    TestWorld::SetUp();
     tarvine::Properties::setValue("logger.level", platform::Value("Warn"));
     platform::RunLoop::main().reset();
     platform::RunLoop::main().useManualClock(0);
@@ -39,6 +41,7 @@ class FilmTest : public ::testing::Test {
     stage.reset();
     tarvine::MxCamera::resetInstance();
     platform::RunLoop::main().reset();
+    TestWorld::TearDown();
   }
 
   template <class T, class... A>

@@ -24,6 +24,7 @@
 #include "engine/model/ConfigInfo.h"
 #include "engine/player/Screenplay.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/tests/TestWorld.h"
 #include "platform/runtime/HttpClient.h"
 #include "platform/runtime/NativeApplication.h"
 #include "platform/runtime/SharedObject.h"
@@ -48,9 +49,10 @@ struct Outcomes {
   }
 };
 
-class ServiceFixture : public ::testing::Test {
+class ServiceFixture : public platform::test::TestWorld {
  protected:
   void SetUp() override {
+    TestWorld::SetUp();
     tarvine::Properties::setValue("logger.level", platform::Value("Warn"));
     platform::RunLoop::main().reset();
     platform::RunLoop::main().useManualClock();
@@ -93,6 +95,7 @@ class ServiceFixture : public ::testing::Test {
     platform::NativeApplication::nativeApplication()->reset();
     sceneGraph.reset();
     tarvine::ConfigInfo::resetInstance();
+    TestWorld::TearDown();
   }
 
   // Moves the manual clock in 10 ms steps, serving I/O in between, until

@@ -16,16 +16,18 @@
 #include "engine/rig/MxCamera.h"
 #include "engine/rig/MxGlobal.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/tests/TestWorld.h"
 #include "platform/runtime/Capabilities.h"
 #include "platform/runtime/Matrix.h"
 
 namespace rigtest {
 
-class RigTest : public ::testing::Test {
+class RigTest : public platform::test::TestWorld {
  protected:
   static constexpr double kFrame = 1.0 / 60;
 
   void SetUp() override {
+    TestWorld::SetUp();
     platform::RunLoop::main().reset();
     platform::RunLoop::main().useManualClock(0);
     platform::Capabilities::setDebugger(false);
@@ -39,6 +41,7 @@ class RigTest : public ::testing::Test {
     tarvine::MxCamera::resetInstance();
     platform::RunLoop::main().reset();
     platform::setTraceSink(previousSink);
+    TestWorld::TearDown();
   }
 
   template <class T, class... A>

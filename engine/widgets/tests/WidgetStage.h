@@ -18,6 +18,7 @@
 #include "engine/layout/Group.h"
 #include "engine/foundation/Ticker.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/tests/TestWorld.h"
 #include "platform/runtime/BitmapData.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/TextureAtlas.h"
@@ -27,11 +28,12 @@
 
 namespace widgettest {
 
-class WidgetStage : public ::testing::Test {
+class WidgetStage : public platform::test::TestWorld {
  protected:
   static constexpr double kWidth = 1080, kHeight = 1920;
 
   void SetUp() override {
+    TestWorld::SetUp();
     platform::RunLoop::main().reset();
     platform::RunLoop::main().useManualClock(0);
     platform::RunLoop::main().setFrameRate(60);
@@ -57,6 +59,7 @@ class WidgetStage : public ::testing::Test {
     nativeStage.reset();
     platform::RunLoop::main().reset();
     platform::setTraceSink(previousSink);
+    TestWorld::TearDown();
   }
 
   // Puts a widget under the root view (it initialises there) at a place and size.

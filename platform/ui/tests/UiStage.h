@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/core/RunLoop.h"
+#include "platform/core/tests/TestWorld.h"
 #include "platform/runtime/Capabilities.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/Sprite.h"
@@ -16,9 +17,10 @@
 
 namespace uitest {
 
-class UiStage : public ::testing::Test {
+class UiStage : public platform::test::TestWorld {
  protected:
   void SetUp() override {
+    TestWorld::SetUp();
     platform::RunLoop::main().reset();
     platform::RunLoop::main().useManualClock(0);
     platform::Capabilities::reset();
@@ -32,6 +34,7 @@ class UiStage : public ::testing::Test {
     nativeStage.reset();
     platform::Capabilities::reset();
     platform::RunLoop::main().reset();
+    TestWorld::TearDown();
   }
 
   void makeGraph(double top) {

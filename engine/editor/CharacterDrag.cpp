@@ -1,0 +1,339 @@
+#include "engine/editor/CharacterDrag.h"
+
+#include <cmath>
+
+#include "engine/assets/AssetManager.h"
+#include "engine/editor/Editor.h"
+#include "engine/editor/OpenStep.h"
+#include "engine/foundation/EventType.h"
+#include "engine/foundation/MathUtil.h"
+#include "engine/foundation/MxPoint.h"
+#include "engine/model/AnimInfo.h"
+#include "engine/rig/MxBundle.h"
+#include "engine/rig/MxCamera.h"
+#include "engine/rig/MxGlobal.h"
+#include "engine/rig/MxScene.h"
+
+namespace tarvine {
+
+using platform::Value;
+
+namespace {
+
+constexpr const char* kCloneOwner = "cloneOwner";
+constexpr const char* kCloneSuffix = "_clone";
+constexpr double kCloneAlpha = 0.7;
+
+double W() {
+  return MxGlobal::sceneWidth;
+}
+double H() {
+  return MxGlobal::sceneHeight;
+}
+double D() {
+  return MxGlobal::sceneDepth;
+}
+double floor4(double v) {
+  return MathUtil::floor(v, 10000);
+}
+double round1(double v) {
+  return MathUtil::round(v, 10);
+}
+
+// The on-screen scale of the shared matrix; a degenerate axis counts as 1 so
+// that a finger movement never turns a position into NaN or infinity.
+double axisScale(double a, double b) {
+  double s = std::sqrt(a * a + b * b);
+  return s > 0 && std::isfinite(s) ? s : 1;
+}
+double sx() {
+  return axisScale(Editor::HELPER_MATRIX.a, Editor::HELPER_MATRIX.b);
+}
+double sy() {
+  return axisScale(Editor::HELPER_MATRIX.c, Editor::HELPER_MATRIX.d);
+}
+
+// The perspective factor used to move the shift into the position; a
+// character drawn with no usable factor is moved without it.
+double perspective(const MxBundle& character) {
+  double s = character.cameraScale();
+  return s > 0 && std::isfinite(s) ? s : 1;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// A. Dragging and pinching the selected character.
+
+void CharacterDrag::onBundlePanBegan(const platform::TouchRef&, const std::shared_ptr<MxBundle>& character) {
+  editor_.onBundlePinchBegan(character);
+}
+
+void CharacterDrag::onBundlePinchBegan(const std::shared_ptr<MxBundle>& character) {
+  editor_.getTransformationMatrixToRoot(character->display().get(), Editor::HELPER_MATRIX, false);
+  double s = perspective(*character);
+  const MxPoint& center = editor_._camera->center();
+  character->setX(character->x() + (center.x - character->x()) * (1 - s));
+  character->setY(character->y() + (center.y - character->y()) * (1 - s));
+  character->isDragging = true;
+}
+
+void CharacterDrag::onBundlePanChanged(const platform::TouchRef& touch,
+                                       const std::shared_ptr<MxBundle>& character) {
+  character->setX(character->x() + (touch->globalX() - touch->previousGlobalX()) / sx());
+  character->setY(character->y() + (touch->globalY() - touch->previousGlobalY()) / sy());
+}
+
+void CharacterDrag::onBundlePinchChanged(const std::shared_ptr<MxBundle>& character, const platform::Point& l,
+                                         double r, const platform::Point& o) {
+  Editor::HELPER_MATRIX2.identity();
+  Editor::HELPER_MATRIX2.translate(-l.x, -l.y);
+  Editor::HELPER_MATRIX2.scale(r, r);
+  Editor::HELPER_MATRIX2.translate(l.x, l.y);
+  Editor::HELPER_RESULT_POINT = Editor::HELPER_MATRIX2.transformPoint(Editor::HELPER_POINT);
+  character->setX(character->x() + o.x / sx());
+  character->setY(character->y() + o.y / sy());
+  character->setX(character->x() + Editor::HELPER_RESULT_POINT.x);
+  character->setY(character->y() + Editor::HELPER_RESULT_POINT.y);
+  character->scaleTo(character->scale() * r, 0, 0);
+}
+
+// Takes the perspective shift back out of the position (the inverse of the start).
+static void endDrag(const MxCamera& camera, MxBundle& character) {
+  Editor::HELPER_MATRIX.identity();
+  double s = perspective(character);
+  const MxPoint& center = camera.center();
+  character.setX(character.x() - ((center.x - character.x()) / s - (center.x - character.x())));
+  character.setY(character.y() - ((center.y - character.y()) / s - (center.y - character.y())));
+  character.isDragging = false;
+}
+
+void CharacterDrag::onBundlePanEnded(const platform::TouchRef&, const std::shared_ptr<MxBundle>& character) {
+  endDrag(*editor_._camera, *character);
+  if (editor_._selectedClone && editor_._selectedClone->exists() &&
+      editor_._selectedClone->getConstraintValue("cloneOwner").as<MxBundle>() != character) {
+    editor_._selectedClone->setExists(false);
+  }
+  if (character->id() && character->id() == character->alias()) {
+    editor_.onBundleClonePanEnd(character);
+  } else {
+    editor_.onBundlePanEnd(character);
+  }
+}
+
+void CharacterDrag::onBundlePinchEnded(const std::shared_ptr<MxBundle>& character) {
+  endDrag(*editor_._camera, *character);
+  editor_.onBundleScale(character);
+  editor_.onBundlePanEnd(character);
+}
+
+// ---------------------------------------------------------------------------
+// B. Writing a finished move into the open step.
+
+void CharacterDrag::onBundlePanEnd(const std::shared_ptr<MxBundle>& character) {
+  if (!character) return;
+  if (editor_.selected() != character || editor_._selectedState != Editor::SELECTED_STATE_TOUCH) {
+    editor_.setSelected(character);
+    editor_._selectedState = Editor::SELECTED_STATE_TOUCH;
+    editor_.notifyEditor(Editor::NOTIFY_TYPE_SELECTED_TOUCH, Value(character));
+  }
+  Text alias = character->alias();
+  auto pattern = editor_.statement(alias, std::string("play"));
+  auto plays = editor_._execStackTem.queryItems(pattern.get());
+  PlayScriptItemRef play;
+  AnimInfoRef action;
+  for (auto it = plays->rbegin(); it != plays->rend(); ++it) {
+    auto a = editor_.mAssetManager->getAnimInfo((*it)->arg().at(0).toString());
+    if (a && a->finality) {
+      play = *it;
+      action = a;
+      break;
+    }
+  }
+  auto r = editor_._execStepItemInfoTem->getBundleInfoByAlias(editor_.currentSceneAlias(), alias);
+  // Without a final action, or without a start record to write the move
+  // against, the drop is the character's new place (written when it has a record).
+  if (!play || !r) {
+    editor_.onBundleMoved(character);
+    return;
+  }
+  Value args = play->arg();
+  if (action->isMovable()) {
+    Value target = args.at(2);
+    if (!target.isMap()) {
+      target = Value::map();
+      while (args.length() < 3) args.push(Value(nullptr));
+      args.setAt(2, target);
+    }
+    target.set("x", Value(floor4(character->x() / W())));
+    target.set("y", Value(floor4(character->y() / H())));
+    target.set("z", Value(floor4(character->z() / D())));
+    play->delay = 0.1;
+    editor_.updateBundleSnapshot(character);
+    character->setX(round1(r->x * W()));
+    character->setY(round1(r->y * H()));
+    character->setZ(round1(r->z * D()));
+    character->setScale(r->scale);
+    if (editor_._camera->target() == character) {
+      editor_.openStep_->putCameraBack();
+      double dx = round1((target.get("x").toNumber() - r->x) * W());
+      double dy = round1((target.get("y").toNumber() - r->y) * H());
+      double dz = round1((target.get("z").toNumber() - r->z) * D());
+      auto& snap = *editor_._execStepItemSnapshotInfoTem->snapshotCamera;
+      snap.alias = editor_._camera->alias();
+      snap.x = floor4((editor_._camera->x() + dx) / W());
+      snap.y = floor4((editor_._camera->y() + dy) / H());
+      snap.z = floor4((editor_._camera->z() - dz) / D());
+      snap.focal = editor_._camera->focal();
+      snap.speed = editor_._camera->speed();
+      editor_._execStepItemSnapshotInfoTem->status = StepItemInfo::STATUS_UPDATED;
+    }
+  } else {
+    editor_.updateBundleSnapshot(character);
+    if (!action->looped) {
+      MxPoint offset = character->calcAnimOffset(action);
+      character->setX(character->x() - offset.x);
+      character->setY(character->y() - offset.y);
+    }
+    r->x = floor4(character->x() / W());
+    r->y = floor4(character->y() / H());
+    r->z = floor4(character->z() / D());
+  }
+  Value target = args.at(2).isUndefined() ? Value(nullptr) : args.at(2);
+  Value holds = args.at(3).isArray() ? args.at(3) : Value(nullptr);
+  play->delay =
+      character->play(args.at(0).toString(), args.at(1).toInt32(), target, std::nullopt, holds, 0.1);
+  Value recorded = args;
+  if (action->next && !action->next->empty() && action->next != action->id) {
+    recorded = Value::array({Value(*action->next), args.at(1), Value(nullptr), args.at(3)});
+  }
+  editor_.updateBundleSnapshotAnim(character, recorded, action->finality);
+  editor_._execStepItemInfoTem->status = StepItemInfo::STATUS_UPDATED;
+  editor_.edited();
+  if (action->isMovable() && character->id()) {
+    if (auto clone = editor_.sceneBundle(Text(*character->id() + "_clone"))) clone->setExists(false);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// C. The drag clone.
+
+// The last "play" editor_.statement of the alias in the open step whose action is
+// movable (and, when asked, has a target).
+static PlayScriptItemRef lastMovablePlay(const ScriptItems& items, const AssetManager& assets,
+                                         const PlayScriptItemRef& pattern, bool withTarget,
+                                         AnimInfoRef& action) {
+  auto plays = items.queryItems(pattern.get());
+  for (auto it = plays->rbegin(); it != plays->rend(); ++it) {
+    auto a = assets.getAnimInfo((*it)->arg().at(0).toString());
+    if (!a || !a->isMovable()) continue;
+    if (withTarget && (*it)->arg().at(2).isNullish()) continue;
+    action = a;
+    return *it;
+  }
+  return nullptr;
+}
+
+void CharacterDrag::showCloneBundle(const std::shared_ptr<MxBundle>& character) {
+  auto s = editor_.scene();
+  if (!character || !s || !character->id()) return;
+  std::string cloneAlias = *character->id() + kCloneSuffix;
+  auto clone = editor_.sceneBundle(Text(cloneAlias));
+  if (clone && clone->exists()) return;
+  AnimInfoRef action;
+  auto play = lastMovablePlay(editor_._execStackTem, *editor_.mAssetManager,
+                              editor_.statement(character->alias(), std::string("play")), false, action);
+  if (!play) return;
+  Value args = play->arg();
+  if (args.at(2).isNullish()) {
+    editor_.notifyEditor(Editor::NOTIFY_TYPE_CLONE_SELECTED, Value(character));
+    return;
+  }
+  if (auto r = editor_._execStepItemInfoTem->getBundleInfoByAlias(editor_.currentSceneAlias(),
+                                                                  character->alias())) {
+    double x0 = round1(r->x * W()), y0 = round1(r->y * H()), z0 = round1(r->z * D());
+    if (std::abs(z0 - character->z()) > 0.0001) z0 += 0.001;
+    if (clone) {
+      clone->setX(x0);
+      clone->setY(y0);
+      clone->setZ(z0);
+      clone->setScale(character->scale());
+      clone->setExists(true);
+      clone->setCameraScale(1);
+      clone->setConstraintValue(kCloneOwner, Value(character));
+    } else {
+      clone = s->addBundle(Value(*character->id()), floor4(x0 / W()), floor4(y0 / H()), floor4(z0 / D()),
+                           character->scale());
+      if (clone) {
+        clone->setCameraScale(1);
+        clone->setAlias(cloneAlias);
+        // The id names the clone without rebuilding it from a record (there is none).
+        clone->MxObject::setId(Text(cloneAlias));
+        clone->setAlpha(kCloneAlpha);
+        clone->setConstraintValue(kCloneOwner, Value(character));
+        clone->addEvent(EventType::TYPE_ZOOM,
+                        platform::Listener(platform::callable_mp(&editor_, &Editor::onHookedCloneZoom)));
+      }
+    }
+    if (clone) {
+      clone->facing(static_cast<int>(character->f()));
+      editor_._selectedClone = clone;
+    }
+  }
+  character->play(args.at(0).toString(), args.at(1).toInt32(), Value(nullptr), std::nullopt, args.at(3), 0);
+  editor_.notifyEditor(Editor::NOTIFY_TYPE_CLONE_SELECTED, Value(character));
+}
+
+void CharacterDrag::onBundleClonePanEnd(const std::shared_ptr<MxBundle>& clone) {
+  if (!clone) return;
+  MxPoint point(clone->x(), clone->y(), clone->z());
+  if (auto owner = clone->getConstraintValue(kCloneOwner).as<MxBundle>()) {
+    clone->setExists(false);
+    editor_.moveBundleA(owner, point);
+  }
+}
+
+void CharacterDrag::moveBundleA(const std::shared_ptr<MxBundle>& character, const MxPoint& point) {
+  if (!character) return;
+  AnimInfoRef action;
+  auto play = lastMovablePlay(editor_._execStackTem, *editor_.mAssetManager,
+                              editor_.statement(character->alias(), std::string("play")), true, action);
+  if (!play) return;
+  auto r =
+      editor_._execStepItemInfoTem->getBundleInfoByAlias(editor_.currentSceneAlias(), character->alias());
+  if (!r) return;
+  r->x = floor4(point.x / W());
+  r->y = floor4(point.y / H());
+  r->z = floor4(point.z / D());
+  character->setX(point.x);
+  character->setY(point.y);
+  character->setZ(point.z);
+  character->setCameraScale(1);
+  Value args = play->arg();
+  Value target = args.at(2);
+  if (editor_._camera->target() == character) {
+    editor_.openStep_->putCameraBack();
+    double dx = round1((target.get("x").toNumber() - r->x) * W());
+    double dy = round1((target.get("y").toNumber() - r->y) * H());
+    double dz = round1((target.get("z").toNumber() - r->z) * D());
+    auto& snap = *editor_._execStepItemSnapshotInfoTem->snapshotCamera;
+    snap.alias = editor_._camera->alias();
+    snap.x = floor4((editor_._camera->x() + dx) / W());
+    snap.y = floor4((editor_._camera->y() + dy) / H());
+    snap.z = floor4((editor_._camera->z() - dz) / D());
+    snap.focal = editor_._camera->focal();
+    snap.speed = editor_._camera->speed();
+    editor_._execStepItemSnapshotInfoTem->status = StepItemInfo::STATUS_UPDATED;
+  }
+  play->delay =
+      character->play(args.at(0).toString(), args.at(1).toInt32(), target, std::nullopt, args.at(3), 0);
+  if (action->next && !action->next->empty() && action->next != action->id) {
+    editor_.updateBundleSnapshotAnim(
+        character, Value::array({Value(*action->next), args.at(1), Value(nullptr), args.at(3)}),
+        action->finality);
+  }
+  editor_._execStepItemInfoTem->status = StepItemInfo::STATUS_UPDATED;
+  editor_.edited();
+}
+
+}  // namespace tarvine

@@ -1,0 +1,745 @@
+#include "engine/editor/MaterialLoads.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include "engine/assets/AnimLoadHelper.h"
+#include "engine/assets/AssetManager.h"
+#include "engine/assets/BundleLoadHelper.h"
+#include "engine/assets/SceneLoadHelper.h"
+#include "engine/editor/Editor.h"
+#include "engine/editor/OpenStep.h"
+#include "engine/foundation/DicDefine.h"
+#include "engine/foundation/EventType.h"
+#include "engine/foundation/MathUtil.h"
+#include "engine/foundation/StringUtil.h"
+#include "engine/foundation/Ticker.h"
+#include "engine/player/AliasType.h"
+#include "engine/player/Movie.h"
+#include "engine/rig/Background.h"
+#include "engine/rig/MxBundle.h"
+#include "engine/rig/MxCamera.h"
+#include "engine/rig/MxGlobal.h"
+#include "engine/rig/MxScene.h"
+#include "engine/widgets/Loading.h"
+
+namespace tarvine {
+
+using platform::Value;
+
+namespace {
+
+constexpr int kMissingSceneErrorId = 1001;
+constexpr const char* kMissingSceneMessage = "addBundle error! 场景还没有创建!";
+constexpr int kMissingCharacterErrorId = 1000;
+constexpr const char* kMissingCharacterMessage = "执行动作时,没有找到对应的形象!";
+constexpr int kMaterialLoadErrorId = 1002;
+constexpr size_t kMaterialIdLength = 21;
+
+double W() {
+  return MxGlobal::sceneWidth;
+}
+double H() {
+  return MxGlobal::sceneHeight;
+}
+double D() {
+  return MxGlobal::sceneDepth;
+}
+
+// A key of the property object as text: null when absent or not a text.
+Text textKey(const Value& property, const char* key) {
+  Value v = property.isMap() || property.isHost() ? property.get(key) : Value();
+  return v.isString() ? Text(v.str()) : std::nullopt;
+}
+
+bool given(const Text& t) {
+  return t && !t->empty();
+}
+
+}  // namespace
+
+// One load of a material: what it announced, and the step it was meant for.
+struct MaterialLoads::MaterialLoad {
+  std::string id;
+  bool announce = false;
+  bool overlay = false;
+  bool open = true;
+  int editStep = 0;
+  Text recordAlias;
+  std::weak_ptr<Movie> movie;
+  std::weak_ptr<MxScene> scene;
+};
+
+// ---------------------------------------------------------------------------
+// Load bookkeeping.
+
+MaterialLoads::MaterialLoadRef MaterialLoads::beginMaterialLoad(const std::string& id, bool announce,
+                                                                bool overlay) {
+  auto load = std::make_shared<MaterialLoad>();
+  load->id = id;
+  load->announce = announce;
+  load->overlay = overlay;
+  load->editStep = editor_.mCurrentEditStep;
+  load->recordAlias = editor_._execStepItemInfoTem->alias;
+  load->movie = editor_._movie;
+  load->scene = editor_.scene();
+  materialLoads_.push_back(load);
+  if (announce) editor_.dispatchEventWith(Editor::EVENT_TYPE_LOAD_SOURCE_BEGIN, false, Value(nullptr));
+  if (overlay) {
+    ViewControlRef owner;
+    if (auto* p = dynamic_cast<ViewControl*>(editor_.parent()))
+      owner = std::dynamic_pointer_cast<ViewControl>(p->shared_from_this());
+    if (!owner) owner = std::dynamic_pointer_cast<ViewControl>(editor_.shared_from_this());
+    Loading::show(owner, Editor::LOADING_TEXT);
+  }
+  return load;
+}
+
+size_t MaterialLoads::pendingMaterialLoads() const {
+  return materialLoads_.size();
+}
+
+bool MaterialLoads::materialOverlayShown() const {
+  return std::any_of(materialLoads_.begin(), materialLoads_.end(),
+                     [](const MaterialLoadRef& l) { return l->overlay; });
+}
+
+bool MaterialLoads::endMaterialLoad(const MaterialLoadRef& load) {
+  if (!load || !load->open) return false;
+  load->open = false;
+  std::erase(materialLoads_, load);
+  if (load->announce)
+    editor_.dispatchEventWith(Editor::EVENT_TYPE_LOAD_SOURCE_COMPLETE, false, Value(nullptr));
+  if (load->overlay && !materialOverlayShown()) Loading::cancel();
+  bool sameStep = !editor_.isDispose() && load->movie.lock() == editor_._movie && editor_._movie &&
+                  load->scene.lock() == editor_.scene() && load->editStep == editor_.mCurrentEditStep &&
+                  load->recordAlias == editor_._execStepItemInfoTem->alias;
+  if (!sameStep) {
+    reportMaterialFailure(load->id, Editor::LOAD_ERROR_STALE);
+    return false;
+  }
+  return true;
+}
+
+void MaterialLoads::cancelMaterialLoads() {
+  auto loads = std::move(materialLoads_);
+  materialLoads_.clear();
+  bool overlay = false;
+  for (auto& load : loads) {
+    if (!load->open) continue;
+    load->open = false;
+    overlay = overlay || load->overlay;
+    if (load->announce)
+      editor_.dispatchEventWith(Editor::EVENT_TYPE_LOAD_SOURCE_COMPLETE, false, Value(nullptr));
+    reportMaterialFailure(load->id, Editor::LOAD_ERROR_CANCELLED);
+  }
+  if (overlay) Loading::cancel();
+}
+
+void MaterialLoads::reportMaterialFailure(const std::string& id, const char* reason) {
+  editor_.logger_.error(kMaterialLoadErrorId, "material not added:", id, reason);
+  editor_.dispatchEventWith(Editor::EVENT_TYPE_LOAD_SOURCE_ERROR, false,
+                            Value::map({{"id", Value(id)}, {"reason", Value(reason)}}));
+}
+
+// ---------------------------------------------------------------------------
+// A. The common start.
+
+void MaterialLoads::addMaterial(const std::string& id, const Value& property) {
+  std::string type = id.substr(0, 2);
+  int stepIndex = editor_.mCurrentStep;
+  editor_.doStop();
+  if (type == DicDefine::ID_TYPE_SCENE_TEMPLATE) {
+    addSceneTemplate(id, property, stepIndex);
+  } else if (type == DicDefine::ID_TYPE_CAMERA) {
+    addCameraMove(property);
+  } else if (type == DicDefine::ID_TYPE_BODY || type == DicDefine::ID_TYPE_EFFECTS ||
+             type == DicDefine::ID_TYPE_PROPERTY || type == DicDefine::ID_TYPE_SCENE) {
+    addBundleMaterial(id, property);
+  } else if (type == DicDefine::ID_TYPE_ACTION) {
+    if (editor_._selectedClone && editor_._selectedClone->exists()) editor_._selectedClone->setExists(false);
+    editor_.addAction(Text(id), textKey(property, "objectId"), textKey(property, "alias"), Value(nullptr));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// B. Scene templates and the plain editor_.scene's colour.
+
+void MaterialLoads::clearSceneMembers(bool backgroundsOnly) {
+  auto s = editor_.scene();
+  if (!s) return;
+  auto sceneRecord = editor_._execStepItemInfoTem->getSceneInfoByAlias(editor_.currentSceneAlias());
+  std::vector<MxObjectRef> members = s->members;
+  for (auto& member : members) {
+    auto bundle = std::dynamic_pointer_cast<MxBundle>(member);
+    if (!bundle || !bundle->exists()) continue;
+    if (backgroundsOnly && !std::dynamic_pointer_cast<Background>(bundle)) continue;
+    bundle->setExists(false);
+    if (sceneRecord) sceneRecord->delBundleInfoByAlias(bundle->alias());
+    editor_.deleteBundleSnapshot(bundle);
+    auto pattern = editor_.statement(bundle->alias(), std::nullopt);
+    editor_._execStackTem.deleteItems(pattern.get());
+  }
+}
+
+void MaterialLoads::addSceneTemplate(const std::string& id, const Value& property, int stepIndex) {
+  Value colourValue = property.isMap() || property.isHost() ? property.get("backgroundColor") : Value();
+  uint32_t colour = colourValue.isNullish() ? Editor::NO_VALUE : colourValue.toUint32();
+  auto s = editor_.scene();
+  if (id == Editor::SCENE_RECOLOUR_ID && colour != Editor::NO_VALUE) {
+    if (!s || s->backgroundColor() == colour) return;
+    s->setBackgroundColor(colour);
+    if (auto record = editor_._execStepItemInfoTem->getSceneInfoByAlias(s->alias())) {
+      record->id = std::nullopt;
+      record->color = colour;
+    }
+    s->setId(std::nullopt);
+    editor_._execStepItemInfoTem->status = StepItemInfo::STATUS_UPDATED;
+    editor_.updateSceneSnapshot(s);
+    auto pattern = editor_.statement(s->alias(), std::nullopt, std::string("backgroundColor"));
+    if (auto found = editor_._execStackTem.getItem(pattern.get())) editor_._execStackTem.deleteItem(found);
+    clearSceneMembers(true);
+    editor_.edited();
+    return;
+  }
+  cancelMaterialLoads();
+  editor_.mAssetManager->cancel();
+  auto load = beginMaterialLoad(id, true, false);
+  SceneLoadHelper(editor_.mAssetManager)
+      .load(id, platform::callable_fn<void(double)>(&editor_, [this, load, stepIndex](double ratio) {
+              if (ratio >= 1) onSceneTemplateLoaded(load, stepIndex);
+            }));
+}
+
+void MaterialLoads::onSceneTemplateLoaded(const MaterialLoadRef& load, int stepIndex) {
+  if (!endMaterialLoad(load)) return;
+  const std::string& id = load->id;
+  auto info = editor_.mAssetManager->getSceneInfo(id);
+  auto s = editor_.scene();
+  // The placements are read before anything changes: a template that cannot
+  // be read leaves the step as it was.
+  Value entries;
+  try {
+    if (info) entries = info->getBundleInfos();
+  } catch (const std::exception& e) {
+    editor_.logger_.error(kMaterialLoadErrorId, "editor_.scene template", id,
+                          "cannot be read:", std::string(e.what()));
+    info = nullptr;
+  }
+  if (!info || !s) {
+    reportMaterialFailure(id, Editor::LOAD_ERROR_FAILED);
+    return;
+  }
+  Text sceneAlias = s->alias();
+  auto sceneRecord = editor_._execStepItemInfoTem->getSceneInfoByAlias(sceneAlias);
+  // Colour: the template's replaces the one given.
+  if (info->color != 0 && info->color != s->backgroundColor()) {
+    s->setBackgroundColor(info->color);
+    if (sceneRecord) sceneRecord->color = info->color;
+    auto pattern = editor_.statement(sceneAlias, std::nullopt, std::string("backgroundColor"));
+    if (auto found = editor_._execStackTem.getItem(pattern.get())) editor_._execStackTem.deleteItem(found);
+  }
+  // Camera.
+  if (info->camera.isMap()) {
+    double x = info->camera.get("x").toNumber(), y = info->camera.get("y").toNumber();
+    double z = info->camera.get("z").toNumber(), focal = info->camera.get("focal").toNumber();
+    if (std::isfinite(x) && std::isfinite(y) && std::isfinite(z) && std::isfinite(focal)) {
+      editor_._camera->focalTo(focal, 0);
+      editor_._camera->moveTo(x, y, z, 0);
+      auto& c = *editor_._execStepItemInfoTem->camera;
+      c.alias = std::string(Player::OBJECT_NAME_CAMERA);
+      c.x = x;
+      c.y = y;
+      c.z = z;
+      c.focal = focal;
+      c.speed = 0;
+      editor_.updateCameraSnapshot(editor_._camera);
+      auto focalPattern = editor_.statement(std::string(Player::OBJECT_NAME_CAMERA), std::string("focalTo"));
+      editor_._execStackTem.deleteItems(focalPattern.get());
+      auto movePattern = editor_.statement(std::string(Player::OBJECT_NAME_CAMERA), std::string("moveTo"));
+      editor_._execStackTem.deleteItems(movePattern.get());
+    }
+  }
+  if (sceneRecord) sceneRecord->id = id;
+  s->setId(id);
+  editor_._execStepItemInfoTem->status = StepItemInfo::STATUS_UPDATED;
+  editor_.updateSceneSnapshot(s);
+  clearSceneMembers(false);
+  // The template's pieces.
+  Value player = editor_.context().get(Player::OBJECT_NAME_PLAYER);
+  for (size_t k = 0; k < entries.length(); ++k) {
+    Value entry = entries.at(k);
+    std::string entryId = entry.get("id").toString();
+    std::string alias = std::string(k == 0 ? AliasType::SCENE_MAIN : AliasType::SCENE_ITEM) +
+                        StringUtil::generateUniqueName() + std::to_string(k);
+    int facing = entry.get("facing").toInt32();
+    double x = entry.get("x").toNumber(), y = entry.get("y").toNumber(), z = entry.get("z").toNumber();
+    double scale = entry.get("scale").toNumber();
+    BackgroundRef piece;
+    for (auto& candidate : s->loadBackgroundsById(entryId)) {
+      if (!candidate->exists() && candidate->sceneId() == Text(id)) {
+        piece = candidate;
+        break;
+      }
+    }
+    bool reused = piece != nullptr;
+    if (reused) {
+      piece->setExists(true);
+    } else {
+      if (!editor_.mAssetManager->getBundleInfo(entryId)) continue;
+      piece = MxBasic::create<Background>(editor_.mAssetManager);
+      piece->setId(entryId);
+      piece->setAlias(alias);
+      piece->facing(facing);
+      Value scope = editor_.context();
+      scope.set(alias, Value(piece));
+      piece->setConstraintValue(Player::CONSTRAINT_REGISTER_PLAYER, player);
+      editor_.dispatchEventWith(EventType::TYPE_RUNTIME_REGISTER, false, Value(piece));
+    }
+    if (k == 0) {
+      s->addBackgroundImage(Value(piece), x, y, z, scale, Text(id));
+    } else {
+      s->addBackground(Value(piece), x, y, z, scale, Text(id));
+    }
+    if (reused) piece->facing(facing);
+    if (sceneRecord) {
+      auto record = std::make_shared<StepBundleInfo>();
+      record->alias = piece->alias();
+      record->id = entryId;
+      record->x = x;
+      record->y = y;
+      record->z = z;
+      record->facing = facing;
+      record->scale = scale;
+      std::string kind = AliasType::getType(piece->alias().value_or(""));
+      if (kind == AliasType::SCENE_MAIN || kind == AliasType::SCENE_ITEM) record->owner = piece->sceneId();
+      sceneRecord->bundles.push_back(record);
+    }
+    editor_.appendBundleSnapshot(piece);
+    Value actions = entry.get("a");
+    if (actions.isArray() && actions.length() > 1) {
+      editor_.addAction(Text(actions.at(0).toString()), piece->id(), piece->alias(), Value(nullptr));
+    }
+  }
+  editor_.notifyEditor(Editor::NOTIFY_TYPE_UNSELECTED_AUTO);
+  editor_.edited();
+  auto start = editor_._execStepItemInfoTem->getSceneInfoByAlias(sceneAlias);
+  auto before = editor_._execStepItemInfoTem->getSnapshotSceneInfoByAlias(sceneAlias);
+  bool changed = stepIndex == 0 || !before || !start || before->id != start->id;
+  editor_.dispatchEditorNotify(Value::map({{"type", Value(Editor::NOTIFY_TYPE_STEP_SCENE_BACKGROUND_CHANGED)},
+                                           {"changed", Value(changed)},
+                                           {"index", Value(editor_.mCurrentStep)}}));
+}
+
+// ---------------------------------------------------------------------------
+// C. Camera moves.
+
+void MaterialLoads::addCameraMove(const Value& property) {
+  Value durationValue = property.isMap() || property.isHost() ? property.get("duration") : Value();
+  double duration = durationValue.isNullish() ? double(Editor::NO_VALUE) : durationValue.toNumber();
+  if (duration == -1) {
+    followCharacter(property);
+    return;
+  }
+  if (duration == -2) {
+    cameraBackToStepStart();
+    return;
+  }
+  // Absent (Editor::NO_VALUE), not a number, or any other negative value: nothing.
+  if (!(duration >= 0) || duration == double(Editor::NO_VALUE)) return;
+  const std::string camera = Player::OBJECT_NAME_CAMERA;
+  auto& snap = *editor_._execStepItemSnapshotInfoTem->snapshotCamera;
+  editor_._camera->setSpeed(duration);
+  auto move = editor_.statement(camera, std::string("moveTo"));
+  move->setArg(Value::array({Value(snap.x), Value(snap.y), Value(snap.z), Value(duration)}));
+  move->delay = duration;
+  if (auto existing = editor_._execStackTem.getItem(move.get())) {
+    existing->arg().setAt(3, Value(duration));
+    existing->delay = duration;
+  } else if (duration > 0) {
+    editor_._execStackTem.appendItem(move->clone());
+  }
+  if (duration > 0) {
+    auto followPattern = editor_.statement(camera, std::string("follow"));
+    if (auto follow = editor_._execStackTem.getItem(followPattern.get())) {
+      editor_._camera->follow(nullptr);
+      editor_._execStackTem.deleteItem(follow);
+    }
+    auto& start = *editor_._execStepItemInfoTem->camera;
+    editor_._camera->moveTo(start.x, start.y, start.z, 0);
+    editor_._camera->moveTo(snap.x, snap.y, snap.z, duration);
+  } else {
+    editor_._camera->moveTo(snap.x, snap.y, snap.z, 0);
+  }
+  editor_._execStepItemInfoTem->status = StepItemInfo::STATUS_UPDATED;
+  editor_.edited();
+}
+
+void MaterialLoads::followCharacter(const Value& property) {
+  Text objectId = textKey(property, "objectId");
+  Text alias = textKey(property, "alias");
+  std::shared_ptr<MxBundle> character;
+  if (editor_._selectedClone && editor_._selectedClone->exists() &&
+      editor_._selectedClone->id() == objectId && editor_._selectedClone->alias() == alias) {
+    character = editor_._selectedClone->getConstraintValue("cloneOwner").as<MxBundle>();
+    if (character) {
+      objectId = character->id();
+      alias = character->alias();
+    }
+  } else {
+    character = editor_.sceneBundle(alias);
+  }
+  if (!character || !character->exists() || character->id() != objectId) return;
+  if (editor_._camera->target() == character) return;
+  const std::string camera = Player::OBJECT_NAME_CAMERA;
+  editor_._camera->follow(character);
+  auto movePattern = editor_.statement(camera, std::string("moveTo"));
+  if (auto move = editor_._execStackTem.getItem(movePattern.get()); move && move->delay > 0)
+    editor_._execStackTem.deleteItem(move);
+  auto follow = editor_.statement(camera, std::string("follow"));
+  follow->setArg(Value::array({Value("{" + alias.value_or("") + "}")}));
+  if (auto existing = editor_._execStackTem.getItem(follow.get())) {
+    existing->copyItem(*follow);
+  } else {
+    editor_._execStackTem.appendItem(follow->clone());
+  }
+  editor_._execStepItemInfoTem->status = StepItemInfo::STATUS_UPDATED;
+  auto playPattern = editor_.statement(alias, std::string("play"));
+  auto plays = editor_._execStackTem.queryItems(playPattern.get());
+  for (auto& play : *plays) {
+    auto action = editor_.mAssetManager->getAnimInfo(play->arg().at(0).toString());
+    if (!action || !action->isMovable()) continue;
+    Value target = play->arg().at(2);
+    if (!target.isMap() || target.get("x").isUndefined() || target.get("y").isUndefined() ||
+        target.get("z").isUndefined()) {
+      continue;
+    }
+    auto start = editor_._execStepItemInfoTem->getBundleInfoByAlias(editor_.currentSceneAlias(), alias);
+    if (!start) continue;
+    double dx = MathUtil::round((target.get("x").toNumber() - start->x) * W(), 10);
+    double dy = MathUtil::round((target.get("y").toNumber() - start->y) * H(), 10);
+    double dz = MathUtil::round((target.get("z").toNumber() - start->z) * D(), 10);
+    editor_._camera->moveTo(MathUtil::floor((editor_._camera->x() + dx) / W(), 10000),
+                            MathUtil::floor((editor_._camera->y() + dy) / H(), 10000),
+                            MathUtil::floor((editor_._camera->z() - dz) / D(), 10000), 0);
+    editor_.updateCameraSnapshot(editor_._camera);
+    break;
+  }
+  editor_.edited();
+}
+
+void MaterialLoads::cameraBackToStepStart() {
+  Text sceneAlias = editor_.currentSceneAlias();
+  auto start = editor_._execStepItemInfoTem->getSceneInfoByAlias(sceneAlias);
+  auto before = editor_._execStepItemInfoTem->getSnapshotSceneInfoByAlias(sceneAlias);
+  auto& from = (!start || !before || start->id == before->id) ? editor_._execStepItemInfoTem->snapshotCamera
+                                                              : editor_._execStepItemInfoTem->camera;
+  editor_._execStepItemInfoTem->cameraCopyFrom(from);
+  auto& c = *editor_._execStepItemInfoTem->camera;
+  editor_._camera->moveTo(c.x, c.y, c.z, 0);
+  editor_.updateCameraSnapshot(editor_._camera);
+  const std::string camera = Player::OBJECT_NAME_CAMERA;
+  auto movePattern = editor_.statement(camera, std::string("moveTo"));
+  if (auto move = editor_._execStackTem.getItem(movePattern.get())) {
+    Value args = move->arg();
+    double time = args.at(3).toNumber();
+    if (time == 0) {
+      editor_._execStackTem.deleteItem(move);
+    } else {
+      double x = args.at(0).toNumber(), y = args.at(1).toNumber(), z = args.at(2).toNumber();
+      editor_._camera->moveTo(x, y, z, time);
+      auto& snap = *editor_._execStepItemSnapshotInfoTem->snapshotCamera;
+      snap.alias = editor_._camera->alias();
+      snap.x = x;
+      snap.y = y;
+      snap.z = z;
+      snap.focal = editor_._camera->focal();
+      snap.speed = 0;
+      editor_._execStepItemSnapshotInfoTem->status = StepItemInfo::STATUS_UPDATED;
+    }
+  }
+  auto followPattern = editor_.statement(camera, std::string("follow"));
+  if (auto follow = editor_._execStackTem.getItem(followPattern.get())) {
+    editor_._camera->follow(nullptr);
+    editor_._execStackTem.deleteItem(follow);
+  }
+  editor_._execStepItemInfoTem->status = StepItemInfo::STATUS_UPDATED;
+  editor_.edited();
+}
+
+// ---------------------------------------------------------------------------
+// D. Characters, props, effects and editor_.scene items.
+
+void MaterialLoads::addBundleMaterial(const std::string& id, const Value& property) {
+  auto load = beginMaterialLoad(id, true, false);
+  BundleLoadHelper(editor_.mAssetManager)
+      .load(id, platform::callable_fn<void(double)>(&editor_, [this, load, property](double ratio) {
+              if (ratio >= 1) onBundleMaterialLoaded(load, property);
+            }));
+}
+
+void MaterialLoads::onBundleMaterialLoaded(const MaterialLoadRef& load, const Value& property) {
+  if (!endMaterialLoad(load)) return;
+  const std::string& id = load->id;
+  auto s = editor_.scene();
+  if (!s) {
+    editor_.logger_.error(kMissingSceneErrorId, kMissingSceneMessage);
+    reportMaterialFailure(id, Editor::LOAD_ERROR_FAILED);
+    return;
+  }
+  auto info = editor_.mAssetManager->getBundleInfo(id);
+  if (!info) {
+    reportMaterialFailure(id, Editor::LOAD_ERROR_FAILED);
+    return;
+  }
+  // A prop to be held: the holder's action carries it.
+  Text objectId = textKey(property, "objectId"), alias = textKey(property, "alias");
+  Text animId = textKey(property, "animId"), holdAlias = textKey(property, "holdAlias");
+  Value holdInfos = property.isMap() || property.isHost() ? property.get("holdInfos") : Value();
+  if (given(objectId) && given(alias) && given(animId) && holdInfos.isArray() && holdInfos.length() > 0) {
+    for (size_t i = holdInfos.length(); i-- > 0;) {
+      Value hold = holdInfos.at(i);
+      if (hold.isMap() && hold.get("alias").isString() && Text(hold.get("alias").str()) == holdAlias) {
+        hold.set("id", Value(id));
+        break;
+      }
+    }
+    editor_.addAction(animId, objectId, alias, holdInfos);
+    return;
+  }
+  // The alias: the one this material had in other steps, when its character can come back.
+  Text sceneAlias = s->alias();
+  Value present = Value::array();
+  for (auto& record : editor_._execStepItemInfoTem->loadBundleInfoById(sceneAlias, id)) {
+    present.push(record->alias ? Value(*record->alias) : Value(nullptr));
+  }
+  auto others =
+      editor_.loadStepBundleInfosBySteps(sceneAlias, Text(id), s->id(), editor_.mCurrentStep, present);
+  std::string newAlias = AliasType::createAlias(AliasType::BODY);
+  std::shared_ptr<MxBundle> character;
+  Value scope = editor_.context();
+  for (auto& record : others) {
+    if (!record->alias || AliasType::getType(*record->alias) != AliasType::BODY) continue;
+    Value held = scope.get(*record->alias);
+    auto old = held.as<MxBundle>();
+    if (old && !old->exists()) {
+      old->setExists(true);
+      character = old;
+      newAlias = *record->alias;
+      break;
+    }
+    // An alias nothing holds now is taken; one in use by a live object is not.
+    if (held.isNullish()) newAlias = *record->alias;
+  }
+  if (!character) {
+    character = MxBasic::create<MxBundle>(editor_.mAssetManager);
+    character->setId(id);
+    character->setAlias(newAlias);
+    scope.set(newAlias, Value(character));
+    character->setConstraintValue(Player::CONSTRAINT_REGISTER_PLAYER, scope.get(Player::OBJECT_NAME_PLAYER));
+    editor_.dispatchEventWith(EventType::TYPE_RUNTIME_REGISTER, false, Value(character));
+  }
+  double sizeScale = std::min(MathUtil::floor(s->width() * 0.8 / editor_.imagePixel, 10),
+                              MathUtil::floor(s->height() * 0.8 / editor_.imagePixel, 10));
+  s->addBundle(Value(character), 0, 0, 0, sizeScale);
+  character->facing(info->initFacing);
+  // Depth and scale from what the editor_.scene shows.
+  const auto& c = *editor_._execStepItemSnapshotInfoTem->snapshotCamera;
+  double scale = sizeScale, z = 0;
+  if (auto closest = s->getClosestBundleToCamera()) {
+    if (auto r = editor_._execStepItemSnapshotInfoTem->getSnapshotBundleInfoByAlias(sceneAlias,
+                                                                                    closest->alias())) {
+      scale = r->scale;
+      z = r->z * D();
+    }
+  } else if (auto sprite = s->getClosestSpriteToCamera()) {
+    if (auto r =
+            editor_._execStepItemSnapshotInfoTem->getSnapshotBundleInfoByAlias(sceneAlias, sprite->alias())) {
+      double d = (c.z + r->z) * D(), f = c.focal;
+      if (d > f) {
+        double k = std::floor((1 / (1 / f - 1 / d)) / d * 1000) / 1000;
+        if (k > 0) scale = sizeScale / k;
+        z = r->z * D();
+      }
+    }
+  } else {
+    z = 2 * c.focal - c.z * D();
+  }
+  character->setScale(scale);
+  character->setZ(z);
+  character->predraw(MxGlobal::fullFrameDelay);
+  double displayWidth = character->display() ? character->display()->width() : 0;
+  double displayHeight = character->display() ? character->display()->height() : 0;
+  character->setX((s->width() - displayWidth) * 0.5 + c.x * W());
+  character->setY((s->height() - displayHeight) * 0.5 + c.y * H());
+  if (auto sceneRecord = editor_._execStepItemInfoTem->getSceneInfoByAlias(sceneAlias)) {
+    auto record = std::make_shared<StepBundleInfo>();
+    record->alias = character->alias();
+    record->id = id;
+    record->x = MathUtil::floor(character->x() / W(), 10000);
+    record->y = MathUtil::floor(character->y() / H(), 10000);
+    record->z = MathUtil::floor(character->z() / D(), 10000);
+    record->facing = static_cast<int>(character->f());
+    record->scale = character->scale();
+    sceneRecord->bundles.push_back(record);
+  }
+  editor_._execStepItemInfoTem->status = StepItemInfo::STATUS_UPDATED;
+  editor_.appendBundleSnapshot(character);
+  editor_.setSelected(character);
+  editor_._selectedState = Editor::SELECTED_STATE_AUTO;
+  editor_.notifyEditor(Editor::NOTIFY_TYPE_SELECTED_AUTO, Value(character));
+  editor_.edited();
+  editor_.addAction(info->initAnim, Text(id), character->alias(), Value(nullptr));
+}
+
+// ---------------------------------------------------------------------------
+// E. Actions.
+
+void MaterialLoads::addAction(const Text& id, const Text& bundleId, const Text& bundleAlias,
+                              const Value& holds) {
+  if (!id || id->size() != kMaterialIdLength) return;
+  auto load = beginMaterialLoad(*id, false, true);
+  AnimLoadHelper(editor_.mAssetManager)
+      .load(*id, platform::callable_fn<void(double)>(
+                     &editor_, [this, load, bundleId, bundleAlias, holds](double ratio) {
+                       if (ratio >= 1) onActionLoaded(load, bundleId, bundleAlias, holds);
+                     }));
+}
+
+void MaterialLoads::onActionLoaded(const MaterialLoadRef& load, const Text& bundleId, const Text& bundleAlias,
+                                   const Value& holds) {
+  if (!endMaterialLoad(load)) return;
+  const std::string& id = load->id;
+  auto a = editor_.mAssetManager->getAnimInfo(id);
+  auto character = editor_.sceneBundle(bundleAlias);
+  if (!a || !character || character->id() != bundleId) {
+    if (a) editor_.logger_.error(kMissingCharacterErrorId, kMissingCharacterMessage);
+    reportMaterialFailure(id, Editor::LOAD_ERROR_FAILED);
+    return;
+  }
+  Text alias = character->alias();
+  bool follows = editor_._camera->target() == character;
+  if (a->finality) {
+    editor_.bundleToStart(character, false);
+    editor_.updateBundleSnapshot(character);
+    if (follows) {
+      editor_.openStep_->putCameraBack();
+      editor_._camera->follow(nullptr);
+      auto followPattern = editor_.statement(std::string(Player::OBJECT_NAME_CAMERA), std::string("follow"));
+      if (auto follow = editor_._execStackTem.getItem(followPattern.get()))
+        editor_._execStackTem.deleteItem(follow);
+      editor_.updateCameraSnapshot(editor_._camera);
+    }
+    auto playPattern = editor_.statement(alias, std::string("play"));
+    editor_._execStackTem.deleteItems(playPattern.get());
+  }
+  Value newArgs =
+      Value::array({Value(id), Value(5), Value(nullptr), holds.isUndefined() ? Value(nullptr) : holds});
+  auto playPattern = editor_.statement(alias, std::string("play"));
+  auto plays = editor_._execStackTem.queryItems(playPattern.get());
+  int weight = 0;
+  bool rewritten = false;
+  for (auto& play : *plays) {
+    Value args = play->arg();
+    auto action = editor_.mAssetManager->getAnimInfo(args.at(0).toString());
+    if (!action) continue;  // a editor_.statement whose action is not held is left as it is
+    if (action->finality) {
+      weight += action->looped ? (action->isMovable() ? 3 : 2) : 1;
+      editor_.bundleToStart(character, false);
+      if (editor_._camera->target() == character) editor_.openStep_->putCameraBack();
+      Value target = args.at(2).isUndefined() ? Value(nullptr) : args.at(2);
+      Value holdList = args.at(3).isArray() ? args.at(3) : Value(nullptr);
+      character->play(args.at(0).toString(), args.at(1).toInt32(), target, std::nullopt, holdList, 0.1);
+      continue;
+    }
+    play->setArg(newArgs);
+    play->delay = 0;
+    if (weight < 3 && !a->looped) play->delay = a->duration > 0 ? a->duration : 0.1;
+    rewritten = true;
+    break;
+  }
+  if (!rewritten) {
+    auto play = editor_.statement(alias, std::string("play"));
+    play->setArg(newArgs);
+    play->delay = (!a->looped && (a->finality || weight < 3)) ? a->duration : 0;
+    editor_._execStackTem.appendItem(play);
+    Value recorded = newArgs;
+    if (a->finality && !a->isMovable() && given(a->next) && a->next != a->id) {
+      recorded = Value::array({Value(*a->next), Value(5), Value(nullptr), newArgs.at(3)});
+    }
+    if (a->finality && !a->looped) {
+      MxPoint p = character->calcAnimOffset(a);
+      MxPoint end((character->x() + p.x) / W(), (character->y() + p.y) / H(), character->z() / D());
+      editor_.updateBundleSnapshotPoint(character, end);
+    }
+    editor_.updateBundleSnapshotAnim(character, recorded, a->finality);
+  }
+  editor_._execStepItemInfoTem->status = StepItemInfo::STATUS_UPDATED;
+  character->play(id, 5, Value(nullptr), std::nullopt, newArgs.at(3), a->looped ? 0 : 0.1);
+  if (editor_._selectedClone && editor_._selectedClone->exists()) editor_._selectedClone->setExists(false);
+  if (!std::dynamic_pointer_cast<Background>(character) && a->isMovable()) {
+    editor_.notifyEditor(Editor::NOTIFY_TYPE_CLONE_SELECTED, Value(character));
+  }
+  editor_.edited();
+}
+
+// ---------------------------------------------------------------------------
+// F. Replacing a character's material in every step.
+
+void MaterialLoads::replaceBundle(const std::string& alias, const std::string& id) {
+  int total = editor_.stepTotal();
+  editor_.doStop();
+  auto load = beginMaterialLoad(id, true, false);
+  BundleLoadHelper(editor_.mAssetManager)
+      .load(id, platform::callable_fn<void(double)>(&editor_, [this, load, alias, total](double ratio) {
+              if (ratio >= 1) onReplaceLoaded(load, alias, total);
+            }));
+}
+
+void MaterialLoads::onReplaceLoaded(const MaterialLoadRef& load, const std::string& alias, int total) {
+  if (!endMaterialLoad(load)) return;
+  const std::string& id = load->id;
+  auto character = editor_.context().get(alias).as<MxBundle>();
+  if (!character || !editor_.mAssetManager->getBundleInfo(id)) {
+    reportMaterialFailure(id, Editor::LOAD_ERROR_FAILED);
+    return;
+  }
+  double w0 = character->width(), h0 = character->height();
+  character->setId(id);
+  character->facing(static_cast<int>(character->f()));
+  double dx = (w0 - character->width()) * 0.5;
+  double dy = h0 - character->height();
+  double fx = MathUtil::floor(dx / W(), 10000), fy = MathUtil::floor(dy / H(), 10000);
+  Text sceneAlias = editor_.currentSceneAlias();
+  total = std::min(total, editor_.stepTotal());
+  auto recordOf = [this](int n) -> std::shared_ptr<StepItemInfo> {
+    auto step = editor_.stepStatement(n);
+    return step ? step->arg().at(0).as<StepItemInfo>() : nullptr;
+  };
+  for (int n = total - 1; n >= 0; --n) {
+    auto record = recordOf(n);
+    if (!record) continue;
+    if (auto b = record->getBundleInfoByAlias(sceneAlias, Text(alias))) {
+      b->id = id;
+      b->x += fx;
+      b->y += fy;
+    }
+    if (n < total - 1) {
+      if (auto next = recordOf(n + 1)) {
+        if (auto b = next->getSnapshotBundleInfoByAlias(sceneAlias, Text(alias))) {
+          b->id = id;
+          b->x += fx;
+          b->y += fy;
+        }
+      }
+    }
+  }
+  editor_.readStep(editor_.mCurrentStep);
+  editor_.resume();
+  Ticker::doFrameOnce(
+      1, platform::callable_fn<void(const platform::ValueList&)>(
+             &editor_, [this](const platform::ValueList&) { editor_.gotoAndStop(editor_.mCurrentStep); }));
+}
+
+}  // namespace tarvine

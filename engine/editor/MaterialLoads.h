@@ -1,0 +1,78 @@
+#pragma once
+// The editor's material loads: a material picked in the store, loaded and
+// put into the open step (scene templates and the plain scene's colour,
+// camera moves, characters and props, actions), and a character's material
+// replaced across the film.
+//
+// Contract:
+//   - every load announces itself with EVENT_TYPE_LOAD_SOURCE_BEGIN and
+//     EVENT_TYPE_LOAD_SOURCE_COMPLETE (the action load with the loading
+//     overlay instead), paired once on every path: success, failure, cancel
+//     (a scene template load cancels the loads under way, and so does the
+//     editor's clear) and a load that comes back after its step was closed;
+//   - a load that brings no record, is cancelled or comes back late changes
+//     nothing and says so with EVENT_TYPE_LOAD_SOURCE_ERROR ({"id",
+//     "reason"}) and a logged error;
+//   - what a load adds goes into the editor's open step and is announced as
+//     an edit, through the editor's own (overridable) operations.
+//
+// Owned by its Editor; the load completions it hands out are bound weakly to
+// the editor, which keeps this object as long as it lives.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/model/JsonField.h"
+#include "platform/core/Value.h"
+
+namespace tarvine {
+
+class Editor;
+
+class MaterialLoads {
+ public:
+  explicit MaterialLoads(Editor& editor) : editor_(editor) {}
+  MaterialLoads(const MaterialLoads&) = delete;
+  MaterialLoads& operator=(const MaterialLoads&) = delete;
+
+  void addMaterial(const std::string& id, const platform::Value& property);
+  void addAction(const Text& id, const Text& bundleId, const Text& bundleAlias, const platform::Value& holds);
+  void replaceBundle(const std::string& alias, const std::string& id);
+  // Loads under way, and whether one of them shows the loading overlay.
+  size_t pendingMaterialLoads() const;
+  bool materialOverlayShown() const;
+  // Closes every open load as cancelled (before the asset queue is cancelled).
+  void cancelMaterialLoads();
+
+ private:
+  // One material load: what it announced and what it was meant for.
+  struct MaterialLoad;
+  using MaterialLoadRef = std::shared_ptr<MaterialLoad>;
+  // Starts bookkeeping a load (and announces it or shows the overlay).
+  MaterialLoadRef beginMaterialLoad(const std::string& id, bool announce, bool overlay);
+  // Closes a load: complete event or overlay, paired once. False when it
+  // was closed already (cancelled), or when it no longer belongs to the open
+  // step (then it is reported as stale).
+  bool endMaterialLoad(const MaterialLoadRef& load);
+  void reportMaterialFailure(const std::string& id, const char* reason);
+  void addSceneTemplate(const std::string& id, const platform::Value& property, int stepIndex);
+  void onSceneTemplateLoaded(const MaterialLoadRef& load, int stepIndex);
+  void addCameraMove(const platform::Value& property);
+  void followCharacter(const platform::Value& property);
+  void cameraBackToStepStart();
+  void addBundleMaterial(const std::string& id, const platform::Value& property);
+  void onBundleMaterialLoaded(const MaterialLoadRef& load, const platform::Value& property);
+  void onActionLoaded(const MaterialLoadRef& load, const Text& bundleId, const Text& bundleAlias,
+                      const platform::Value& holds);
+  void onReplaceLoaded(const MaterialLoadRef& load, const std::string& alias, int total);
+  // Hides every existing member of the scene (backgrounds only, or all) and
+  // removes its records and statements from the open step.
+  void clearSceneMembers(bool backgroundsOnly);
+
+  Editor& editor_;
+  std::vector<MaterialLoadRef> materialLoads_;
+};
+
+}  // namespace tarvine
