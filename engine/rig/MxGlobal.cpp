@@ -21,10 +21,7 @@ double MxGlobal::frameDelay = kUnset;
 
 namespace {
 // Back to unset, as before the first initialization.
-[[maybe_unused]] const bool kRegistered = platform::ProcessWide::registerReset("MxGlobal", [] {
-  MxGlobal::sceneWidth = MxGlobal::sceneHeight = MxGlobal::sceneDepth = std::numeric_limits<double>::quiet_NaN();
-  MxGlobal::fullFrameDelay = MxGlobal::frameDelay = std::numeric_limits<double>::quiet_NaN();
-});
+[[maybe_unused]] const bool kRegistered = platform::ProcessWide::registerReset("MxGlobal", [] { MxGlobal::reset(); });
 }  // namespace
 
 void MxGlobal::initialization() {
