@@ -112,12 +112,7 @@ void WebViewBridge::parseCallBack(const std::string& base64) {
     platform::trace("WebViewBridge: a message from a page outside the site is dropped");
     return;
   }
-  Value message;
-  try {
-    message = Value::fromJson(tarvine::Base64::decode(base64));
-  } catch (const std::exception&) {
-    return;
-  }
+  const Value message = readMessage(base64);
   if (!message.isMap()) return;
   _serializeObject = message;
   const Value method = message.get("method");
@@ -140,6 +135,15 @@ void WebViewBridge::parseCallBack(const std::string& base64) {
     return;
   }
   call(name, {}, {result});
+}
+
+Value WebViewBridge::readMessage(const std::string& base64) {
+  try {
+    Value message = Value::fromJson(tarvine::Base64::decode(base64));
+    return message.isMap() ? message : Value(nullptr);
+  } catch (const std::exception&) {
+    return Value(nullptr);
+  }
 }
 
 void WebViewBridge::setUserAgentTag(const std::string& tag) {

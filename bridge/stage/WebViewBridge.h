@@ -59,6 +59,9 @@ class WebViewBridge : public QorWebView {
   static bool isIdentifierPath(const std::string& name);
   // The runtime's unescape: %XX and %uXXXX.
   static std::string unescape(const std::string& text);
+  // The message object in a received Base64 text; null when the text is
+  // not Base64 of a JSON object.
+  [[nodiscard]] static platform::Value readMessage(const std::string& base64);
   // Whether the page shown belongs to the site of the address last loaded.
   bool isTrustedPage();
 
