@@ -1,5 +1,7 @@
 #include "bridge/stage/display-tests/StageWebFixture.h"
 #include "platform/extension/ExtensionError.h"
+#include "platform/runtime/KeyboardEvent.h"
+#include "platform/runtime/NativeApplication.h"
 
 namespace kestrova::app {
 namespace {
@@ -179,6 +181,19 @@ TEST_F(WebViewContextTest, TheWrapperAnswersItsDisposedValuesAndKeepsItsPool) {
   EXPECT_EQ(b->viewPort().width, 480);
   EXPECT_EQ(b->getLayerType(), 0);
   EXPECT_TRUE(b->getUserAgent().isString());
+
+  // A back key the native side reports reaches the application; other codes do not.
+  int backKeys = 0;
+  platform::NativeApplication::nativeApplication()->addEventListener(
+      platform::KeyboardEvent::KEY_UP, platform::callable_fn<void(platform::Event&)>(owner.get(), [&](platform::Event& e) {
+        if (static_cast<platform::KeyboardEvent&>(e).keyCode() == 16777238u) ++backKeys;
+      }));
+  FREContext newest = UIWebViewController::sharedManager().freContext;  // b's context
+  for (const char* code : {"5", "4"})
+    FREDispatchStatusEventAsync(newest, reinterpret_cast<const uint8_t*>(code),
+                                reinterpret_cast<const uint8_t*>("keyUp"));
+  ASSERT_TRUE(pump([&] { return backKeys > 0; }, 5s));
+  EXPECT_EQ(backKeys, 1);
 
   ane::WebViewExtension::destroyWebView(b);
   EXPECT_EQ(ane::WebViewExtension::pools().size(), 1u);
