@@ -5,6 +5,7 @@
 #include "bridge/stage/FFmpegExtension.h"
 #include "bridge/stage/InteractiveExtension.h"
 #include "bridge/stage/RecorderExtension.h"
+#include "bridge/stage/WebViewBridge.h"
 
 namespace kestrova::ane {
 
@@ -17,6 +18,8 @@ void ApplicationBridge::install() {
                                   double height) -> std::shared_ptr<app::ICommentView> {
     return CommentExtension::create(url, x, y, width, height);
   };
+  wrappers.pauseWebViewTimers = [] { return app::WebViewBridge::pauseTimers(); };
+  wrappers.resumeWebViewTimers = [] { return app::WebViewBridge::resumeTimers(); };
   app::NativeBridge::install(wrappers);
 }
 

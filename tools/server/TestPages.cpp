@@ -1,5 +1,7 @@
 #include "tools/server/TestPages.h"
 
+#include <string>
+
 namespace tools {
 
 namespace {
@@ -25,7 +27,51 @@ const char* kSecond = R"(<!DOCTYPE html>
 <body style="margin:0;background:#fff"><p>第二页</p></body></html>
 )";
 
-LoopbackServer::Reply html(const char* body) {
+// The page side of the stage's page bridge: messages are JSON objects
+// {"method", "arguments", "callBack"} as Base64 of their UTF-8 text.
+const char* kStageBridgeScript = R"JS(
+window.received = [];
+function toBase64(text) { return btoa(unescape(encodeURIComponent(text))); }
+function fromBase64(text) { return decodeURIComponent(escape(atob(text))); }
+function sendToStage(method, args, callBack) {
+  var message = {method: method, arguments: args};
+  if (callBack) message.callBack = callBack;
+  location.href = "about:[SWVData]" + toBase64(JSON.stringify(message));
+}
+window.StageWebViewBridge = {
+  doCall: function (base64) {
+    var message = JSON.parse(fromBase64(base64));
+    window.received.push(message);
+    var path = message.method.split("."), target = window, owner = window;
+    for (var i = 0; i < path.length && target; ++i) { owner = target; target = target[path[i]]; }
+    if (typeof target === "function") target.apply(owner, message.arguments);
+  }
+};
+window.page = { answers: [], answer: function (v) { window.page.answers.push(v); } };
+)JS";
+
+const std::string kBridge = std::string(R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>桥页</title></head>
+<body style="margin:0;background:#40a040"><p>桥</p>
+<script>)") + kStageBridgeScript + R"(</script>
+</body></html>
+)";
+
+const std::string kPublish = std::string(R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>发布作品</title></head>
+<body style="margin:0;background:#ffffff">
+<div style="position:absolute;left:0;top:0;width:100%;height:120px;background:#ff5f67"></div>
+<div style="position:absolute;left:40px;top:200px;width:200px;height:80px;background:#3070d0"></div>
+<script>)") + kStageBridgeScript + R"(
+function publish() {
+  var id = new URLSearchParams(location.search).get("scriptId");
+  sendToStage("published", [{weiboId: "w-" + id}]);
+}
+</script>
+</body></html>
+)";
+
+LoopbackServer::Reply html(const std::string& body) {
   LoopbackServer::Reply r;
   r.contentType = "text/html; charset=utf-8";
   r.body = body;
@@ -37,6 +83,8 @@ LoopbackServer::Reply html(const char* body) {
 void TestPages::install(LoopbackServer& server) {
   server.route("GET", "/pages/first.html", [](const LoopbackServer::Request&) { return html(kFirst); });
   server.route("GET", "/pages/second.html", [](const LoopbackServer::Request&) { return html(kSecond); });
+  server.route("GET", "/pages/bridge.html", [](const LoopbackServer::Request&) { return html(kBridge); });
+  server.route("GET", "/pages/publish.html", [](const LoopbackServer::Request&) { return html(kPublish); });
 }
 
 }  // namespace tools

@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "bridge/stage/WebViewBridge.h"
+#include "platform/runtime/Capabilities.h"
+
+namespace kestrova::app {
+namespace {
+
+TEST(WebViewBridgeTest, UnescapeReadsBothEscapeFormsAndLeavesTheRest) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"about:[SWVData]eyJh%2BYg%3D%3D", "about:[SWVData]eyJh+Yg=="},
+      {"%5BSWVData%5D", "[SWVData]"},
+      {"%u4F60%u597D", "你好"},
+      {"%u00e9", "é"},
+      {"100%", "100%"},
+      {"%zz%4", "%zz%4"},
+      {"%u12", "%u12"},
+      {"plain+text", "plain+text"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WebViewBridge::unescape(c.in), c.out) << c.in;
+}
+
+TEST(WebViewBridgeTest, OnlyIdentifierPathsNameAnswers) {
+  for (const char* good : {"a", "page.answer", "$x._y1", "StageWebViewBridge.doCall", "_"})
+    EXPECT_TRUE(WebViewBridge::isIdentifierPath(good)) << good;
+  for (const char* bad : {"", ".a", "a.", "a..b", "1a", "a.1b", "alert(1)", "a;b", "a b", "a['b']", "a-b",
+                          "[SWVMethod]x", "a\nb"})
+    EXPECT_FALSE(WebViewBridge::isIdentifierPath(bad)) << bad;
+}
+
+TEST(WebViewBridgeTest, TheSendingMarkerFollowsThePhone) {
+  platform::Capabilities::reset();
+  EXPECT_TRUE(WebViewBridge::isIPHONE());
+  EXPECT_EQ(WebViewBridge::SENDING_PROTOCOL(), "about:");
+  platform::Capabilities::setOs("Linux 6.1");
+  EXPECT_FALSE(WebViewBridge::isIPHONE());
+  EXPECT_EQ(WebViewBridge::SENDING_PROTOCOL(), "tuoba:");
+  platform::Capabilities::reset();
+}
+
+}  // namespace
+}  // namespace kestrova::app
