@@ -18,6 +18,8 @@
 //   finished     {} when the position reaches the end
 // Frame changes are told to the frame observers. shutdown() ends playing
 // for good: the picture and the hosted views leave, the view stays empty.
+// The reading and playing operations are virtual so a stand-in player can
+// report other durations and states to the views that drive it.
 
 #include <memory>
 #include <optional>
@@ -59,14 +61,14 @@ class VideoPlayerView : public platform::native::View {
   void shutdown();
   State state() const { return state_; }
 
-  double duration() const;
-  double currentPlaybackTime() const { return position_; }
-  double playableDuration() const;
-  int bufferingProgress() const;
-  bool isPlaying() const { return state_ == State::Playing; }
-  void play();
-  void pause();
-  void seekTo(double seconds);
+  virtual double duration() const;
+  virtual double currentPlaybackTime() const { return position_; }
+  virtual double playableDuration() const;
+  virtual int bufferingProgress() const;
+  virtual bool isPlaying() const { return state_ == State::Playing; }
+  virtual void play();
+  virtual void pause();
+  virtual void seekTo(double seconds);
 
   bool isFullScreen() const { return fullScreen_; }
   void setFullScreen(bool fullScreen) { fullScreen_ = fullScreen; }
