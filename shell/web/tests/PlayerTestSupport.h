@@ -111,6 +111,7 @@ class PlayerTest : public ::testing::Test {
         platform::Value::map({{"ShowTitle", title},
                               {"SendFormatArray", platform::Value::array({"normal", "high"})},
                               {"Format", "high"}}));
+    overlay->refreshMediaControl();  // the display's first refresh, as 0.1 s later
   }
   PanEvent panAt(PanState state, platform::native::Point translation, platform::native::Point velocity,
                  platform::native::Point inOverlay, int touches = 1) const {
