@@ -7,6 +7,8 @@
 #include <map>
 #include <stdexcept>
 
+#include <unistd.h>
+
 namespace platform::sdk::testing {
 
 namespace {
@@ -28,18 +30,21 @@ const TestVideo& testVideo(int width, int height, int fps, double seconds) {
   auto found = made.find(key);
   if (found != made.end()) return found->second;
   TestVideo video{outputDir() + "/testsrc-" + key + ".mp4", width, height, fps, seconds};
+  // Test processes run side by side: each writes its own file and renames it into place.
+  const std::string part = video.path + "." + std::to_string(::getpid()) + ".mp4";
   char command[1024];
   std::snprintf(command, sizeof command,
                 "ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc=size=%dx%d:rate=%d:duration=%g "
                 "-f lavfi -i sine=frequency=440:duration=%g -c:v libx264 -pix_fmt yuv420p -g 12 "
                 "-c:a aac -shortest -movflags +faststart '%s'",
-                width, height, fps, seconds, seconds, video.path.c_str());
+                width, height, fps, seconds, seconds, part.c_str());
   run(command);
+  std::filesystem::rename(part, video.path);
   return made.emplace(key, video).first->second;
 }
 
 std::vector<std::vector<uint8_t>> referenceFrames(const TestVideo& video) {
-  std::string raw = video.path + ".bgra";
+  std::string raw = video.path + "." + std::to_string(::getpid()) + ".bgra";
   run("ffmpeg -nostdin -loglevel error -y -i '" + video.path +
       "' -sws_flags bilinear -f rawvideo -pix_fmt bgra '" + raw + "'");
   std::ifstream in(raw, std::ios::binary);
@@ -49,11 +54,12 @@ std::vector<std::vector<uint8_t>> referenceFrames(const TestVideo& video) {
   while (in.read(reinterpret_cast<char*>(frame.data()), static_cast<std::streamsize>(frameBytes))) {
     frames.push_back(frame);
   }
+  std::filesystem::remove(raw);
   return frames;
 }
 
 std::string brokenVideo() {
-  std::string path = outputDir() + "/broken.mp4";
+  std::string path = outputDir() + "/broken-" + std::to_string(::getpid()) + ".mp4";
   std::ofstream(path) << "this is not a video file, only some text with an mp4 name";
   return path;
 }

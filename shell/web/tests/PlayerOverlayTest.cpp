@@ -207,7 +207,7 @@ TEST_F(PlayerTest, FullScreenRunsTheScreensHandlersOnce) {
 }
 
 TEST_F(PlayerTest, AFileThatDoesNotDecodeShowsThePlayersErrorView) {
-  std::string path = std::string(ANIMORA_TEST_OUTPUT_DIR) + "/not-a-video.mp4";
+  std::string path = std::string(ANIMORA_TEST_OUTPUT_DIR) + "/not-a-video-" + std::to_string(::getpid()) + ".mp4";
   std::filesystem::create_directories(ANIMORA_TEST_OUTPUT_DIR);
   FILE* f = std::fopen(path.c_str(), "w");
   std::fputs("no video here", f);

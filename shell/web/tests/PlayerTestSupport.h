@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 #include "platform/core/Object.h"
 #include "platform/core/RunLoop.h"
 #include "platform/native/Screen.h"
@@ -56,13 +58,16 @@ inline std::string makeClip(double seconds = 2) {
   std::filesystem::create_directories(dir);
   std::string path = dir + "/clip-" + std::to_string(static_cast<int>(seconds * 10)) + ".mp4";
   if (!std::filesystem::exists(path)) {
+    // Test processes run side by side: each writes its own file and renames it into place.
+    const std::string part = path + "." + std::to_string(::getpid()) + ".mp4";
     char command[1024];
     std::snprintf(command, sizeof command,
                   "ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc=size=320x180:rate=25:duration=%g "
                   "-f lavfi -i sine=frequency=440:duration=%g -c:v libx264 -pix_fmt yuv420p -g 12 -c:a aac "
                   "-shortest '%s'",
-                  seconds, seconds, path.c_str());
+                  seconds, seconds, part.c_str());
     if (std::system(command) != 0) ADD_FAILURE() << "could not make " << path;
+    std::filesystem::rename(part, path);
   }
   return path;
 }
