@@ -6,6 +6,7 @@
 
 #include "platform/core/Object.h"
 #include "platform/core/RunLoop.h"
+#include "platform/runtime/AudioOutput.h"
 #include "platform/sdk/PlayerNotificationCenter.h"
 #include "platform/sdk/VideoPlayerView.h"
 #include "platform/sdk/tests/TestVideo.h"
@@ -189,6 +190,37 @@ TEST_F(VideoPlayerViewTest, FrameObserversHearEachChange) {
   // The picture keeps its shape inside the new frame.
   auto rect = player->pictureRect({667, 375});
   EXPECT_NEAR(rect.width / rect.height, 16.0 / 9.0, 1e-9);
+}
+
+}  // namespace
+}  // namespace platform::sdk
+
+namespace platform::sdk {
+namespace {
+
+TEST_F(VideoPlayerViewTest, SoundPlaysThroughTheMixerFromThePlayPosition) {
+  auto& output = platform::AudioOutput::main();
+  output.select(platform::AudioOutput::Mode::Manual);
+  auto player = makePlayer(clip().path);
+  const auto& mixer = *output.mixer();
+  const size_t before = mixer.voiceCount();
+  player->seekTo(1.0);
+  player->play();
+  EXPECT_EQ(mixer.voiceCount(), before + 1);
+  // The voice starts at the play position: about a second of the tone is left.
+  const size_t frames = 44100 * 3 / 2;
+  std::vector<int16_t> pulled(2 * frames);
+  output.mixer()->mix(pulled.data(), frames);
+  size_t lastSounding = 0;
+  for (size_t f = 0; f < frames; ++f)
+    if (pulled[2 * f] != 0) lastSounding = f;
+  EXPECT_NEAR(static_cast<double>(lastSounding), 44100, 44100 * 0.06);
+  player->pause();
+  EXPECT_EQ(mixer.voiceCount(), before);
+  player->play();
+  player->shutdown();
+  EXPECT_EQ(mixer.voiceCount(), before);
+  output.select(platform::AudioOutput::Mode::Null);
 }
 
 }  // namespace
