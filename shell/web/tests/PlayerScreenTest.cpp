@@ -19,8 +19,6 @@ class PlayerScreenTest : public PlayerTest {
  protected:
   void SetUp() override {
     PlayerTest::SetUp();
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    platform::AppDirs::setRoot(std::filesystem::path(ANIMORA_TEST_OUTPUT_DIR) / "screens" / info->name());
     KSVArchiverTool::removeToken();
   }
   // The screen pushed on a navigation stack over a home screen.

@@ -16,6 +16,7 @@
 
 #include "platform/core/Object.h"
 #include "platform/core/RunLoop.h"
+#include "platform/runtime/AppDirs.h"
 #include "platform/native/Screen.h"
 #include "platform/native/StatusBar.h"
 #include "platform/native/UIDriver.h"
@@ -81,6 +82,13 @@ class PlayerTest : public ::testing::Test {
     platform::native::StatusBar::reset();
     DeviceState::reset();
     SystemVolume::reset();
+    // The application's own pictures (the player's buttons) from the built package;
+    // storage and cache of this test's own.
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const auto root = std::filesystem::path(ANIMORA_TEST_OUTPUT_DIR) / "dirs" /
+                      (std::string(info->name()) + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(root);
+    platform::AppDirs::setFolders(ANIMORA_APP_DIR, root / "storage", root / "cache");
     window = platform::native::Window::make(platform::native::Screen::mainBounds());
     window->makeKeyAndVisible();
     driver = std::make_unique<platform::native::UIDriver>(window);
