@@ -59,6 +59,19 @@ void appendConverted(SwrContext* swr, const AVFrame* frame, std::vector<int16_t>
   out.resize(at + static_cast<size_t>(got > 0 ? got : 0) * AudioMixer::kChannels);
 }
 
+// Addresses come from pages: only plain files and web transfers are opened,
+// never FFmpeg's composing or device protocols (concat:, subfile:, pipe:, ...),
+// also not from inside a playlist.
+constexpr const char* kAllowedProtocols = "file,http,https,tcp,tls";
+
+int openInput(AVFormatContext** format, const std::string& path) {
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "protocol_whitelist", kAllowedProtocols, 0);
+  int result = avformat_open_input(format, path.c_str(), nullptr, &options);
+  av_dict_free(&options);
+  return result;
+}
+
 }  // namespace
 
 std::unique_ptr<VideoFile> VideoFile::open(const std::string& path) {
@@ -81,7 +94,7 @@ VideoFile::~VideoFile() {
 }
 
 bool VideoFile::openStreams(const std::string& path) {
-  if (avformat_open_input(&format_, path.c_str(), nullptr, nullptr) < 0) return false;
+  if (openInput(&format_, path) < 0) return false;
   if (avformat_find_stream_info(format_, nullptr) < 0) return false;
   videoIndex_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
   if (videoIndex_ < 0) return false;
@@ -107,7 +120,7 @@ void VideoFile::decodeSound(const std::string& path) {
   auto samples = std::make_shared<std::vector<int16_t>>();
   sound_ = samples;
   AVFormatContext* format = nullptr;
-  if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return;
+  if (openInput(&format, path) < 0) return;
   int index = -1;
   AVCodecContext* ctx = nullptr;
   SwrContext* swr = nullptr;

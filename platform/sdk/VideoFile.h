@@ -5,7 +5,8 @@
 // to premultiplied native-endian ARGB32 (opaque). seek() moves the picture
 // decoder back to the key picture at or before a time; the reader then
 // decodes forward to the picture it wants. open() answers null when
-// the file cannot be read or has no video stream that decodes.
+// the file cannot be read or has no video stream that decodes. Only files
+// and http(s) addresses are opened; FFmpeg's other protocols are refused.
 //
 // Main thread only; owns every FFmpeg context it made.
 

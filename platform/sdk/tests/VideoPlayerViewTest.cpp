@@ -144,7 +144,9 @@ TEST_F(VideoPlayerViewTest, PausedPlayerKeepsItsPositionAndPlayingToTheEndReport
 }
 
 TEST_F(VideoPlayerViewTest, AFileThatDoesNotDecodeReportsTheError) {
-  for (const std::string& path : {testing::brokenVideo(), std::string(ANIMORA_TEST_OUTPUT_DIR) + "/missing.mp4"}) {
+  // A composing address over a good file is refused like a file that does not decode.
+  for (const std::string& path : {testing::brokenVideo(), std::string(ANIMORA_TEST_OUTPUT_DIR) + "/missing.mp4",
+                                  "concat:" + clip().path, "subfile,,start,0,end,0,,:" + clip().path}) {
     SCOPED_TRACE(path);
     received.clear();
     auto player = makePlayer(path);
