@@ -342,6 +342,58 @@ void writeBundle(const fs::path& dir) {
     cairo_line_to(cr, 14, 18);
     cairo_stroke(cr);
   });
+  // The video player's controls: white signs, a lighter grey while pressed.
+  for (bool pressed : {false, true}) {
+    const uint32_t sign = pressed ? 0xBDBDBD : 0xFFFFFF;
+    const std::string hover = pressed ? "_hover" : "";
+    picture(("playaudio" + hover).c_str(), 40, 40, [sign](cairo_t* cr) {
+      rgb(cr, sign);
+      cairo_move_to(cr, 14, 11);
+      cairo_line_to(cr, 29, 20);
+      cairo_line_to(cr, 14, 29);
+      cairo_close_path(cr);
+      cairo_fill(cr);
+    });
+    picture(("pause" + hover).c_str(), 40, 40, [sign](cairo_t* cr) {
+      rgb(cr, sign);
+      cairo_rectangle(cr, 13, 11, 5, 18);
+      cairo_rectangle(cr, 22, 11, 5, 18);
+      cairo_fill(cr);
+    });
+    picture(("playback" + hover).c_str(), 40, 40, [sign](cairo_t* cr) {
+      cairo_set_line_width(cr, 2.5);
+      cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+      cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+      rgb(cr, sign);
+      cairo_move_to(cr, 23, 12);
+      cairo_line_to(cr, 15, 20);
+      cairo_line_to(cr, 23, 28);
+      cairo_stroke(cr);
+    });
+    picture(pressed ? "full copy" : "full", 40, 40, [sign](cairo_t* cr) {
+      cairo_set_line_width(cr, 2);
+      rgb(cr, sign);
+      for (int corner = 0; corner < 4; ++corner) {
+        const double x = corner % 2 ? 29 : 11, y = corner / 2 ? 29 : 11;
+        const double dx = corner % 2 ? -6 : 6, dy = corner / 2 ? -6 : 6;
+        cairo_move_to(cr, x + dx, y);
+        cairo_line_to(cr, x, y);
+        cairo_line_to(cr, x, y + dy);
+      }
+      cairo_stroke(cr);
+    });
+  }
+  // The player's bar backgrounds: black fading out towards the picture.
+  for (bool top : {true, false}) {
+    picture(top ? "topVediobackground" : "downVediobackground", 4, 44, [top](cairo_t* cr) {
+      cairo_pattern_t* fade = cairo_pattern_create_linear(0, 0, 0, 44);
+      cairo_pattern_add_color_stop_rgba(fade, 0, 0, 0, 0, top ? 0.7 : 0);
+      cairo_pattern_add_color_stop_rgba(fade, 1, 0, 0, 0, top ? 0 : 0.7);
+      cairo_set_source(cr, fade);
+      cairo_paint(cr);
+      cairo_pattern_destroy(fade);
+    });
+  }
   // The home screen's create button: a red disc with a white plus.
   picture("add", 50, 50, [](cairo_t* cr) {
     rgb(cr, 0xFF5E60);

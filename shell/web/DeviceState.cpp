@@ -1,0 +1,13 @@
+#include "shell/web/DeviceState.h"
+
+namespace kestrova::shell {
+
+void DeviceState::reset() {
+  model_ = "iPhone";
+  systemVersion_ = 9.0;
+  device_ = Orientation::Portrait;
+  statusBar_ = Orientation::Portrait;
+  statusBarHidden_ = false;
+}
+
+}  // namespace kestrova::shell
