@@ -78,7 +78,9 @@ class ScriptHeap {
   ScriptHeap(const ScriptHeap&) = delete;
   ScriptHeap& operator=(const ScriptHeap&) = delete;
 
-  // The heap of the engine's own script text; made on first use, never destroyed.
+  // The heap of the engine's own script text; made on first use, never
+  // destroyed, and set up afresh (limits, cycles, held bytes) when the
+  // process-wide instances are reset.
   static ScriptHeap& shared();
 
   // Evaluates program (statements and expressions) and returns the value of
@@ -105,6 +107,8 @@ class ScriptHeap {
   struct State;
 
  private:
+  static std::shared_ptr<State> freshState();
+
   std::shared_ptr<State> state_;
 };
 
