@@ -10,7 +10,8 @@ namespace kestrova::app {
 namespace {
 ExportAction::RecorderSource& recorderSource() {
   static ExportAction::RecorderSource source;
-  static const bool registered = platform::ProcessWide::registerReset("ExportAction recorder", [] { source = nullptr; });
+  static const bool registered =
+      platform::ProcessWide::registerReset("ExportAction recorder", [] { source = nullptr; });
   (void)registered;
   return source;
 }
