@@ -803,28 +803,27 @@ void pushScope(State& s, const Value& context, const Value& receiver) {
 
 }  // namespace
 
-ScriptHeap::ScriptHeap() : state_(freshState()) {}
-
-std::shared_ptr<ScriptHeap::State> ScriptHeap::freshState() {
-  auto state = std::make_shared<State>();
-  state->self = state;
-  state->ctx = duk_create_heap(heapAlloc, heapRealloc, heapFree, state.get(), fatalHandler);
-  if (!state->ctx) throw std::runtime_error("cannot create a script heap");
-  if (duk_safe_call(state->ctx, setUpHeap, nullptr, 0, 1) != DUK_EXEC_SUCCESS) {
-    std::string text = errorText(state->ctx, -1);
+ScriptHeap::ScriptHeap() : state_(std::make_shared<State>()) {
+  state_->self = state_;
+  state_->ctx = duk_create_heap(heapAlloc, heapRealloc, heapFree, state_.get(), fatalHandler);
+  if (!state_->ctx) throw std::runtime_error("cannot create a script heap");
+  if (duk_safe_call(state_->ctx, setUpHeap, nullptr, 0, 1) != DUK_EXEC_SUCCESS) {
+    std::string text = errorText(state_->ctx, -1);
     throw std::runtime_error("cannot set up a script heap: " + text);
   }
-  duk_pop(state->ctx);
-  return state;
+  duk_pop(state_->ctx);
 }
 
 ScriptHeap::~ScriptHeap() = default;
 
 ScriptHeap& ScriptHeap::shared() {
   static ScriptHeap* heap = new ScriptHeap();  // lives as long as the process
-  // The same object goes on over a new heap: functions of the old one
-  // answer as those of a destroyed heap do.
-  static const bool registered = ProcessWide::registerReset("ScriptHeap::shared", [] { heap->state_ = freshState(); });
+  // Evaluations leave no globals behind, so what a reset must undo is a
+  // changed time limit and the cycles nobody holds any more.
+  static const bool registered = ProcessWide::registerReset("ScriptHeap::shared", [] {
+    heap->setTimeLimit(kTimeLimit);
+    heap->collectGarbage();
+  });
   (void)registered;
   return *heap;
 }

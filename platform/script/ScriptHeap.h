@@ -79,8 +79,8 @@ class ScriptHeap {
   ScriptHeap& operator=(const ScriptHeap&) = delete;
 
   // The heap of the engine's own script text; made on first use, never
-  // destroyed, and set up afresh (limits, cycles, held bytes) when the
-  // process-wide instances are reset.
+  // destroyed. A reset of the process-wide instances puts its time limit
+  // back and frees the cycles no longer held.
   static ScriptHeap& shared();
 
   // Evaluates program (statements and expressions) and returns the value of
@@ -107,8 +107,6 @@ class ScriptHeap {
   struct State;
 
  private:
-  static std::shared_ptr<State> freshState();
-
   std::shared_ptr<State> state_;
 };
 

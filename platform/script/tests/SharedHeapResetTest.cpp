@@ -13,11 +13,10 @@ using platform::Value;
 
 class SharedHeapResetTest : public platform::test::TestWorld {};
 
-TEST_F(SharedHeapResetTest, AResetSetsTheSharedHeapUpAfreshUnderTheSameObject) {
+TEST_F(SharedHeapResetTest, AResetPutsTheTimeLimitBackAndFreesDroppedCycles) {
   ScriptHeap& heap = ScriptHeap::shared();
-  const Value oldFunction = heap.eval("(function () { return 1 })");
-  heap.eval("var a = []; a.push(a); a");  // a cycle handed to C++ and dropped at once
-  Value cycle = heap.eval("var b = {}; b.self = b; b");
+  heap.eval("var a = []; a.push(a); a");  // cycles handed to C++ and dropped: the heap frees them
+  heap.eval("var b = {}; b.self = b; b");
   ASSERT_GE(heap.trackedCycles(), 1u);
   heap.setTimeLimit(std::chrono::nanoseconds(1));
   ASSERT_THROW(heap.eval("var n = 0; for (var i = 0; i < 20000; ++i) n += i; n"), ScriptError);
@@ -27,7 +26,6 @@ TEST_F(SharedHeapResetTest, AResetSetsTheSharedHeapUpAfreshUnderTheSameObject) {
   EXPECT_EQ(heap.trackedCycles(), 0u);
   EXPECT_EQ(heap.eval("var n = 0; for (var i = 0; i < 20000; ++i) n += i; n").toNumber(), 199990000.0)
       << "the time limit is the default again";
-  EXPECT_THROW(oldFunction.call(), ScriptError) << "a function of the old heap answers as a destroyed heap's";
 }
 
 }  // namespace
