@@ -3,12 +3,16 @@
 #include <cmath>
 
 #include "app/shell/ExportScreen.h"
+#include "platform/core/ProcessWide.h"
 
 namespace kestrova::app {
 
 namespace {
 ExportAction::RecorderSource& recorderSource() {
   static ExportAction::RecorderSource source;
+  static const bool registered =
+      platform::ProcessWide::registerReset("ExportAction recorder", [] { source = nullptr; });
+  (void)registered;
   return source;
 }
 }  // namespace

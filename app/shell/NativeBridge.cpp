@@ -2,12 +2,16 @@
 
 #include <stdexcept>
 
+#include "platform/core/ProcessWide.h"
+
 namespace kestrova::app {
 
 namespace {
 
 NativeBridge::Wrappers& slot() {
   static NativeBridge::Wrappers wrappers;
+  static const bool registered = platform::ProcessWide::registerReset("NativeBridge", [] { wrappers = {}; });
+  (void)registered;
   return wrappers;
 }
 

@@ -18,6 +18,7 @@
 #include "app/shell/VideoProbe.h"
 #include "engine/foundation/Ticker.h"
 #include "engine/widgets/Loading.h"
+#include "platform/core/ProcessWide.h"
 #include "platform/core/RunLoop.h"
 #include "platform/runtime/Sound.h"
 
@@ -79,7 +80,24 @@ const platform::ClassInfo& VideoHelper::staticClassInfo() {
 }
 
 const std::shared_ptr<VideoHelper>& VideoHelper::instance() {
-  static const std::shared_ptr<VideoHelper> helper = std::make_shared<VideoHelper>(Passkey{});
+  static std::shared_ptr<VideoHelper> helper;
+  // A recording stops (its jobs ended, its frame listener gone) and the next
+  // use makes a fresh helper.
+  static const bool registered = platform::ProcessWide::registerReset("VideoHelper", [] {
+    if (helper) {
+      if (helper->mIsRecording) {
+        helper->mIsRecording = false;
+        tarvine::Ticker::removeListener(platform::callable_mp(helper.get(), &VideoHelper::onRecordEnterFrame));
+        if (helper->mPlayer)
+          helper->mPlayer->removePlayStopListener(platform::callable_mp(helper.get(), &VideoHelper::onPlayStop));
+      }
+      helper->stopJobs();
+      helper.reset();
+    }
+    constructed() = false;
+  });
+  (void)registered;
+  if (!helper) helper = std::make_shared<VideoHelper>(Passkey{});
   return helper;
 }
 

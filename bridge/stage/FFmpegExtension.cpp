@@ -4,9 +4,21 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "platform/core/ProcessWide.h"
+
 namespace kestrova::ane {
 
 using platform::Value;
+
+namespace {
+
+// Commands run from several threads at once; the first ones may ask together.
+std::recursive_mutex& making() {
+  static std::recursive_mutex mutex;
+  return mutex;
+}
+
+}  // namespace
 
 const platform::ClassInfo& FFmpegExtension::staticClassInfo() {
   static const auto info =
@@ -21,15 +33,20 @@ const platform::ClassInfo& FFmpegExtension::staticClassInfo() {
   return info;
 }
 
+// Registered while the process starts, on the main thread, so it is reset
+// after whatever runs commands on other threads (made later) has ended them.
+const bool FFmpegExtension::kResetRegistered = platform::ProcessWide::registerReset("FFmpegExtension", [] {
+  std::lock_guard lock(making());
+  _serviceLocater().reset();
+});
+
 std::shared_ptr<FFmpegExtension>& FFmpegExtension::_serviceLocater() {
   static auto* slot = new std::shared_ptr<FFmpegExtension>();  // lives as long as the process
   return *slot;
 }
 
 const std::shared_ptr<FFmpegExtension>& FFmpegExtension::instance() {
-  // Commands run from several threads at once; the first ones may ask together.
-  static std::recursive_mutex making;
-  std::lock_guard lock(making);
+  std::lock_guard lock(making());
   if (!_serviceLocater()) _serviceLocater() = create();
   return _serviceLocater();
 }

@@ -33,6 +33,7 @@ class FFmpegExtension : public BaseExtension, public app::ITranscoder {
 
  private:
   static std::shared_ptr<FFmpegExtension>& _serviceLocater();
+  static const bool kResetRegistered;
 
   std::shared_ptr<platform::ExtensionContext> mExtensionContext;
 };

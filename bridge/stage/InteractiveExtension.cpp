@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "platform/core/ProcessWide.h"
+
 #include "bridge/stage/InteractiveEvent.h"
 #include "platform/core/RunLoop.h"
 #include "platform/extension/StatusEvent.h"
@@ -50,6 +52,9 @@ std::shared_ptr<InteractiveExtension>& InteractiveExtension::_serviceLocater() {
 }
 
 const std::shared_ptr<InteractiveExtension>& InteractiveExtension::instance() {
+  static const bool registered =
+      platform::ProcessWide::registerReset("InteractiveExtension", [] { _serviceLocater().reset(); });
+  (void)registered;
   if (!_serviceLocater()) _serviceLocater() = create();
   return _serviceLocater();
 }

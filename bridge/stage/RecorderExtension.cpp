@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "platform/core/ProcessWide.h"
+
 namespace kestrova::ane {
 
 using platform::Value;
@@ -18,6 +20,9 @@ std::shared_ptr<RecorderExtension>& RecorderExtension::_serviceLocater() {
 }
 
 const std::shared_ptr<RecorderExtension>& RecorderExtension::instance() {
+  static const bool registered =
+      platform::ProcessWide::registerReset("RecorderExtension", [] { _serviceLocater().reset(); });
+  (void)registered;
   if (!_serviceLocater()) _serviceLocater() = create();
   return _serviceLocater();
 }

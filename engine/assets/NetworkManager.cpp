@@ -8,6 +8,7 @@
 #include "engine/assets/StorageManager.h"
 #include "engine/foundation/Json.h"
 #include "engine/model/ConfigInfo.h"
+#include "platform/core/ProcessWide.h"
 #include "platform/runtime/ErrorEvent.h"
 #include "platform/runtime/HTTPStatusEvent.h"
 #include "platform/runtime/Loader.h"
@@ -81,6 +82,9 @@ const platform::ClassInfo& NetworkManager::staticClassInfo() {
 
 NetworkManager& NetworkManager::instance() {
   static const std::shared_ptr<NetworkManager> manager(new NetworkManager());
+  // The same manager goes on (callers keep references to it), fresh.
+  static const bool registered = platform::ProcessWide::registerReset("NetworkManager", [] { manager->reset(); });
+  (void)registered;
   return *manager;
 }
 
@@ -417,6 +421,24 @@ void NetworkManager::loading(Event&) {}
 std::optional<std::string> NetworkManager::getHttpHeader(
     const std::vector<platform::URLRequestHeader>& headers, const std::string& headerName) {
   return ContentRules::httpHeader(headers, headerName);
+}
+
+void NetworkManager::reset() {
+  if (_timer) RunLoop::main().clearTimer(_timer);
+  _timer = 0;
+  cancel();
+  // Posts still in flight close with their loaders, without calling back.
+  std::vector<RequestRef> gone = std::move(mActive);
+  mActive.clear();
+  for (const auto& req : gone) {
+    req->onComplete = nullptr;
+    req->onProgress = nullptr;
+    if (req->urlLoader) req->urlLoader->close();
+  }
+  _runingNums = 0;
+  canceled = false;
+  mCheckPolicyFile = false;
+  mTokenHosts.clear();
 }
 
 void NetworkManager::cancel() {

@@ -85,6 +85,9 @@ class NetworkManager : public platform::EventDispatcher {
   struct Request;
   using RequestRef = std::shared_ptr<Request>;
   NetworkManager();
+  // Back to a fresh manager: the timer stopped, every load closed without
+  // calling back, the settings at their defaults.
+  void reset();
   RequestRef makeRequest(const std::string& url, const platform::Value& headers, ProgressFn onProgress,
                          CompleteFn onComplete, bool useStorage);
   void loadUrlRequest(const RequestRef& req);

@@ -2,6 +2,7 @@
 
 #include "engine/foundation/Errors.h"
 #include "engine/foundation/ScriptEvalError.h"
+#include "platform/core/ProcessWide.h"
 #include "platform/script/ScriptHeap.h"
 
 namespace tarvine {
@@ -16,6 +17,8 @@ platform::Value ActionScriptEval::eval(const std::string& program, const platfor
   } catch (...) {
     text = "Error: unknown failure";
   }
+  static const bool registered = platform::ProcessWide::registerReset("ActionScriptEval", [] { msg.clear(); });
+  (void)registered;
   msg = "ActionScriptEval Errpr: 表达式[" + program + "]执行错误!" + text;
   throw ScriptEvalError(msg, Errors::ERROR_EVAL_ACTIONSCRIPT_ID);
 }

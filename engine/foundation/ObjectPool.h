@@ -2,13 +2,18 @@
 // Lends reusable instances of one class, first in first out: borrowObject
 // gives the instance returned longest ago, or a new one when none waits.
 // Returned instances are neither reset nor checked; resetting is the
-// borrower's business. getPool<T>() is the one pool of class T, made on first use.
+// borrower's business. getPool<T>() is the one pool of class T, made on first use
+// and emptied when the process-wide instances are reset.
 //
 // The waiting instances sit in a ring that only grows, so lending and taking
 // back allocate nothing once the pool has held as many as are in use.
 
 #include <memory>
+#include <string>
+#include <typeinfo>
 #include <vector>
+
+#include "platform/core/ProcessWide.h"
 
 namespace tarvine {
 
@@ -17,6 +22,9 @@ class ObjectPool {
  public:
   static ObjectPool& getPool() {
     static ObjectPool pool;
+    static const bool registered = platform::ProcessWide::registerReset(
+        std::string("ObjectPool<") + typeid(T).name() + ">", [] { pool = ObjectPool(); });
+    (void)registered;
     return pool;
   }
 

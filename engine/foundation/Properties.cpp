@@ -1,11 +1,16 @@
 #include "engine/foundation/Properties.h"
 
+#include "platform/core/ProcessWide.h"
+
 namespace tarvine {
 
 namespace {
 
 platform::ValueMap& store() {
   static platform::ValueMap properties;
+  static const bool registered =
+      platform::ProcessWide::registerReset("Properties", [] { properties = platform::ValueMap(); });
+  (void)registered;
   return properties;
 }
 

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <stdexcept>
 
+#include "platform/core/ProcessWide.h"
 #include "platform/runtime/Capabilities.h"
 
 namespace tarvine {
@@ -10,6 +11,8 @@ namespace tarvine {
 std::unique_ptr<SystemUtil> SystemUtil::_instance;
 
 SystemUtil& SystemUtil::instance() {
+  static const bool registered = platform::ProcessWide::registerReset("SystemUtil", [] { _instance.reset(); });
+  (void)registered;
   if (!_instance) _instance.reset(new SystemUtil());
   return *_instance;
 }

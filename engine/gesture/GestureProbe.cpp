@@ -1,5 +1,6 @@
 #include "engine/gesture/GestureProbe.h"
 
+#include "platform/core/ProcessWide.h"
 #include "platform/core/RunLoop.h"
 #include "platform/runtime/Capabilities.h"
 
@@ -8,6 +9,8 @@ namespace vornGesture {
 namespace {
 GestureProbe::Observer& observerSlot() {
   static GestureProbe::Observer observer;
+  static const bool registered = platform::ProcessWide::registerReset("GestureProbe", [] { observer = nullptr; });
+  (void)registered;
   return observer;
 }
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "engine/foundation/ActionScriptEval.h"
 #include "engine/foundation/ScriptEvalError.h"
+#include "platform/core/ProcessWide.h"
 #include "platform/core/RunLoop.h"
 #include "platform/runtime/Capabilities.h"
 #include "platform/runtime/Loader.h"
@@ -17,6 +18,13 @@ namespace tarvine {
 namespace {
 
 DimenManager* serviceLocater = nullptr;
+
+// Holds the manager by shared_ptr, so that its loads' completions can be
+// bound to it; emptied (loads in flight dropped) when the process is reset.
+std::shared_ptr<DimenManager>& holder() {
+  static auto* slot = new std::shared_ptr<DimenManager>();  // lives as long as the process
+  return *slot;
+}
 
 // The longest decimal number at the start of a text after white space (as
 // the script language's parseFloat reads it); NaN when there is none.
@@ -49,12 +57,14 @@ std::string numberText(double d) { return platform::Value::numberToString(d); }
 }  // namespace
 
 DimenManager& DimenManager::instance() {
+  static const bool registered = platform::ProcessWide::registerReset("DimenManager", [] {
+    serviceLocater = nullptr;
+    holder().reset();
+  });
+  (void)registered;
   if (!serviceLocater) {
-    // Lives as long as the process, held by a shared_ptr so that its loads'
-    // completions can be bound to it.
-    static const std::shared_ptr<DimenManager>* holder =
-        new std::shared_ptr<DimenManager>(new DimenManager());
-    serviceLocater = holder->get();
+    holder() = std::shared_ptr<DimenManager>(new DimenManager());
+    serviceLocater = holder().get();
   }
   return *serviceLocater;
 }

@@ -10,6 +10,7 @@
 #include "engine/layout/HGroup.h"
 #include "engine/layout/HGroupBox.h"
 #include "engine/layout/IAction.h"
+#include "platform/core/ProcessWide.h"
 #include "platform/scene/TextureAtlas.h"
 #include "engine/layout/VGroup.h"
 
@@ -125,6 +126,9 @@ void UITemplate::initLayout() {
   setRootView(std::static_pointer_cast<ViewControl>(self()));
   setAttributes(_layout->root(), *this);
   if (!alias().empty()) context().members()->set(alias(), Value(self()));
+  static const bool registered =
+      platform::ProcessWide::registerReset("Dimen::adaptiveScale", [] { Dimen::adaptiveScale = 1; });
+  (void)registered;
   Dimen::adaptiveScale = std::min(_dimen->rx, _dimen->ry) / std::min(_adaptiveWidth, _adaptiveHeight);
   buildChildren(_layout->root(), *this, true);
 }

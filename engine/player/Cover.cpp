@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/widgets/BoxHit.h"
+#include "platform/core/ProcessWide.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/classic/Shape.h"
 
@@ -12,6 +13,8 @@ namespace {
 
 std::shared_ptr<Cover>& mInstance() {
   static std::shared_ptr<Cover> shown;
+  static const bool registered = platform::ProcessWide::registerReset("Cover", [] { Cover::cancel(); });
+  (void)registered;
   return shown;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/player/MxSubtitle.h"
 
+#include "platform/core/ProcessWide.h"
 #include "platform/scene/GlowFilter.h"
 
 namespace tarvine {
@@ -28,6 +29,8 @@ MxSubtitle::~MxSubtitle() = default;
 
 std::shared_ptr<MxSubtitle> MxSubtitle::instance() {
   static std::shared_ptr<MxSubtitle> shared;
+  static const bool registered = platform::ProcessWide::registerReset("MxSubtitle", [] { shared.reset(); });
+  (void)registered;
   if (!shared) shared = MxBasic::create<MxSubtitle>("simhei", 30.0, 0xFFFFFFu, false);
   return shared;
 }

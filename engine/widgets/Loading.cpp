@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/widgets/BoxHit.h"
+#include "platform/core/ProcessWide.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/classic/Shape.h"
 
@@ -12,6 +13,8 @@ namespace {
 
 std::shared_ptr<Loading>& instance() {
   static std::shared_ptr<Loading> shown;
+  static const bool registered = platform::ProcessWide::registerReset("Loading", [] { Loading::cancel(); });
+  (void)registered;
   return shown;
 }
 

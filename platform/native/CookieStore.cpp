@@ -4,6 +4,7 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "platform/core/ProcessWide.h"
 #include "platform/core/Value.h"
 #include "platform/native/SqliteFile.h"
 #include "platform/runtime/AppDirs.h"
@@ -14,6 +15,8 @@ namespace {
 
 std::unique_ptr<CookieStore>& sharedSlot() {
   static std::unique_ptr<CookieStore> store;
+  static const bool registered = ProcessWide::registerReset("CookieStore", [] { store.reset(); });
+  (void)registered;
   return store;
 }
 

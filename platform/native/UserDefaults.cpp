@@ -1,5 +1,6 @@
 #include "platform/native/UserDefaults.h"
 
+#include "platform/core/ProcessWide.h"
 #include "platform/native/SqliteFile.h"
 #include "platform/runtime/AppDirs.h"
 #include "platform/core/RunLoop.h"
@@ -9,6 +10,8 @@ namespace platform {
 namespace {
 std::unique_ptr<UserDefaults>& standardSlot() {
   static std::unique_ptr<UserDefaults> defaults;
+  static const bool registered = ProcessWide::registerReset("UserDefaults", [] { defaults.reset(); });
+  (void)registered;
   return defaults;
 }
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/core/ProcessWide.h"
 #include "platform/core/RunLoop.h"
 
 namespace platform {
@@ -20,6 +21,13 @@ void SDLCALL pullMixer(void* userdata, Uint8* stream, int len) {
 
 AudioOutput& AudioOutput::main() {
   static AudioOutput output;
+  // The device closes (its thread ends) and a fresh mixer holds no voices.
+  static const bool registered = ProcessWide::registerReset("AudioOutput", [] {
+    output.close();
+    output.nullReason_.clear();
+    output.mixer_ = std::make_shared<AudioMixer>();
+  });
+  (void)registered;
   return output;
 }
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "platform/core/ProcessWide.h"
 #include "platform/core/RunLoop.h"
 #include "platform/runtime/UrlOrigin.h"
 
@@ -224,6 +225,8 @@ struct HttpClient::Transfer {
 
 HttpClient& HttpClient::instance() {
   static HttpClient client;
+  static const bool registered = ProcessWide::registerReset("HttpClient", [] { client.reset(); });
+  (void)registered;
   return client;
 }
 
@@ -239,6 +242,17 @@ HttpClient::~HttpClient() {
   }
   transfers_.clear();
   curl_multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+// Every transfer stops without calling back and the poller leaves the loop;
+// the multi handle stays for the next transfers.
+void HttpClient::reset() {
+  for (auto& [id, t] : transfers_) release(*t);
+  transfers_.clear();
+  if (pollerId_ != 0 && RunLoop::main().hasPoller(pollerId_)) RunLoop::main().removePoller(pollerId_);
+  pollerId_ = 0;
+  held_ = 0;
+  peakHeld_ = 0;
 }
 
 void HttpClient::noteHeld(size_t before, size_t after) {

@@ -1,7 +1,8 @@
 #pragma once
 // The HTTP transport under URLLoader: libcurl's multi interface driven by a
 // poller on the main run loop, so every callback arrives on the main thread
-// between run-loop turns.
+// between run-loop turns. A reset of the process-wide instances stops every
+// transfer without calling back; transfer ids are never given twice.
 //
 // Limits (URLRequest): the connect time-out is curl's; the idle time-out, the
 // overall time limit and the minimum transfer rate are checked here on the
@@ -68,6 +69,7 @@ class HttpClient {
  private:
   struct Transfer;
   HttpClient();
+  void reset();
   void configure(Transfer& t, Id id);
   void release(Transfer& t);
   void ensurePoller();

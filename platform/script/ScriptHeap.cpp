@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "platform/core/Object.h"
+#include "platform/core/ProcessWide.h"
 #include "platform/core/RunLoop.h"
 #include "platform/script/ScriptCycles.h"
 #include "platform/script/ScriptSource.h"
@@ -817,6 +818,13 @@ ScriptHeap::~ScriptHeap() = default;
 
 ScriptHeap& ScriptHeap::shared() {
   static ScriptHeap* heap = new ScriptHeap();  // lives as long as the process
+  // Evaluations leave no globals behind, so what a reset must undo is a
+  // changed time limit and the cycles nobody holds any more.
+  static const bool registered = ProcessWide::registerReset("ScriptHeap::shared", [] {
+    heap->setTimeLimit(kTimeLimit);
+    heap->collectGarbage();
+  });
+  (void)registered;
   return *heap;
 }
 

@@ -78,7 +78,9 @@ class ScriptHeap {
   ScriptHeap(const ScriptHeap&) = delete;
   ScriptHeap& operator=(const ScriptHeap&) = delete;
 
-  // The heap of the engine's own script text; made on first use, never destroyed.
+  // The heap of the engine's own script text; made on first use, never
+  // destroyed. A reset of the process-wide instances puts its time limit
+  // back and frees the cycles no longer held.
   static ScriptHeap& shared();
 
   // Evaluates program (statements and expressions) and returns the value of

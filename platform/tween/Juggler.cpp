@@ -2,10 +2,18 @@
 
 #include <algorithm>
 
+#include "platform/core/ProcessWide.h"
+
 namespace platform {
 
 Juggler& Juggler::main() {
   static const std::shared_ptr<Juggler> juggler = std::make_shared<Juggler>(&RunLoop::main());
+  // The same juggler goes on, emptied and off the loop.
+  static const bool registered = ProcessWide::registerReset("Juggler", [] {
+    juggler->purge();
+    juggler->lastTickMs_ = 0;
+  });
+  (void)registered;
   return *juggler;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/ui/Theme.h"
 
+#include "platform/core/ProcessWide.h"
 #include "platform/ui/Control.h"
 
 namespace platform::ui {
@@ -7,6 +8,8 @@ namespace platform::ui {
 namespace {
 std::shared_ptr<Theme>& installed() {
   static std::shared_ptr<Theme> theme;
+  static const bool registered = ProcessWide::registerReset("Theme", [] { theme.reset(); });
+  (void)registered;
   return theme;
 }
 }  // namespace

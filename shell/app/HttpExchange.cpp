@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/core/ProcessWide.h"
 #include "platform/core/RunLoop.h"
 #include "platform/native/CookieStore.h"
 #include "platform/runtime/HttpClient.h"
@@ -29,6 +30,8 @@ bool sameName(const std::string& a, const char* b) {
 
 HttpExchange::Limits& HttpExchange::limits() {
   static Limits limits;
+  static const bool registered = platform::ProcessWide::registerReset("HttpExchange limits", [] { limits = Limits(); });
+  (void)registered;
   return limits;
 }
 

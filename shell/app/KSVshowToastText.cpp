@@ -1,5 +1,6 @@
 #include "shell/app/KSVshowToastText.h"
 
+#include "platform/core/ProcessWide.h"
 #include "platform/core/RunLoop.h"
 #include "platform/native/Screen.h"
 #include "platform/native/ViewAnimation.h"
@@ -11,6 +12,9 @@ using namespace platform::native;
 namespace {
 std::shared_ptr<KSVshowToastText>& sharedSlot() {
   static std::shared_ptr<KSVshowToastText> toast;
+  static const bool registered =
+      platform::ProcessWide::registerReset("KSVshowToastText", [] { KSVshowToastText::resetShared(); });
+  (void)registered;
   return toast;
 }
 }  // namespace

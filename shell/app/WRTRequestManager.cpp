@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "platform/core/ByteArray.h"
+#include "platform/core/ProcessWide.h"
 #include "platform/core/RunLoop.h"
 #include "shell/app/HttpExchange.h"
 #include "shell/app/JsonReply.h"
@@ -51,6 +52,8 @@ void postForm(const std::string& url, const platform::Value& params, WRTRequestM
 
 std::shared_ptr<WRTRequestManager>& defaultSlot() {
   static std::shared_ptr<WRTRequestManager> manager;
+  static const bool registered = platform::ProcessWide::registerReset("WRTRequestManager", [] { manager.reset(); });
+  (void)registered;
   return manager;
 }
 

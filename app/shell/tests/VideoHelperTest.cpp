@@ -516,4 +516,23 @@ TEST_F(VideoHelperTest, ARecordingIsCutAtThreeHundredSeconds) {
   EXPECT_EQ(film->renders, 7200);  // not played further
 }
 
+TEST_F(VideoHelperTest, AResetStopsTheRecordingAndTheNextUseMakesAFreshHelper) {
+  film->total = film->stopAt = 10;
+  record(false);
+  for (int i = 0; i < 30; ++i) frame();
+  const std::shared_ptr<VideoHelper> before = VideoHelper::instance();
+  ASSERT_TRUE(before->isRecording());
+  const int shots = film->shots;
+
+  resetWorld();
+  EXPECT_FALSE(before->isRecording());
+  EXPECT_TRUE(film->stopListeners.empty());
+  const std::shared_ptr<VideoHelper> after = VideoHelper::instance();
+  EXPECT_NE(after, before);
+  EXPECT_FALSE(after->isRecording());
+  platform::RunLoop::main().advance(1000);
+  EXPECT_EQ(film->shots, shots) << "the film is no longer recorded";
+  EXPECT_FALSE(completed);
+}
+
 }  // namespace

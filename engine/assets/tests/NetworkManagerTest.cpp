@@ -425,3 +425,40 @@ TEST_F(NetworkManagerTest, UnboundHandlersAndHeaderLookup) {
   EXPECT_EQ(tarvine::NetworkManagerProbe::getHttpHeader(headers, "Content-Type"), "image/png");
   EXPECT_EQ(tarvine::NetworkManagerProbe::getHttpHeader({}, "Content-Type"), std::nullopt);
 }
+
+TEST_F(NetworkManagerTest, AResetStopsTheQueueClosesEveryLoadAndForgetsTheSettings) {
+  server.holdRequests("/list");
+  server.route("POST", "/list/save", [](const LoopbackServer::Request&) { return reply(R"({"errId":0})"); });
+  net.setCheckPolicyFile(true);
+  net.setTokenHosts({"https://films.example"});
+  std::vector<Calls> gets(5);
+  const char* paths[] = {"/list/a", "/list/b", "/list/c", "/list/d", "/list/e"};
+  for (int i = 0; i < 5; ++i) net.loadUrl(url(paths[i]), nullptr, gets[i].onComplete());
+  platform::RunLoop::main().advance(100);
+  Calls post;
+  net.postRequest(url("/list/save"), ByteArray::fromString("bytes"), Value(), nullptr, post.onComplete());
+  ASSERT_TRUE(waitFor([&] { return server.heldCount() == 4; }));
+  net.loadUrl(url("/fast"), nullptr, gets[0].onComplete());
+  ASSERT_TRUE(net.timerRunning());
+
+  resetWorld();
+  EXPECT_EQ(&NetworkManager::instance(), &net) << "references taken before a reset stay good";
+  EXPECT_EQ(net.waitingCount(), 0u);
+  EXPECT_EQ(net.runningCount(), 0);
+  EXPECT_FALSE(net.timerRunning());
+  EXPECT_FALSE(net.checkPolicyFile());
+  EXPECT_FALSE(net.mayReceiveToken("https://films.example/list"));
+  EXPECT_EQ(platform::HttpClient::instance().activeCount(), 0u);
+  EXPECT_EQ(platform::HttpClient::instance().heldBytes(), 0u);
+
+  server.releaseHeld();
+  platform::RunLoop::main().advance(300);
+  waitFor([] { return false; }, 50);
+  for (auto& c : gets) EXPECT_FALSE(c.done());
+  EXPECT_FALSE(post.done());
+
+  Calls fresh;
+  net.loadUrl(url("/fast"), nullptr, fresh.onComplete());
+  ASSERT_TRUE(advanceUntil([&] { return fresh.done(); }, 500));
+  EXPECT_EQ(fresh.results()[0].get("path").toString(), "/fast");
+}

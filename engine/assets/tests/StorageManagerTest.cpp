@@ -3,15 +3,17 @@
 #include "engine/assets/StorageManager.h"
 #include "engine/foundation/Properties.h"
 #include "platform/runtime/SharedObject.h"
+#include "platform/core/tests/TestWorld.h"
 
 using platform::ByteArray;
 using platform::Value;
 using tarvine::StorageManager;
 
 namespace {
-class StorageManagerTest : public ::testing::Test {
+class StorageManagerTest : public platform::test::TestWorld {
  protected:
   void SetUp() override {
+    TestWorld::SetUp();
     tarvine::Properties::setValue("logger.level", Value("Warn"));
     platform::SharedObject::setStorageDirectory(
         std::string(ANIMORA_TEST_OUTPUT_DIR) + "/storage-" +
@@ -20,7 +22,10 @@ class StorageManagerTest : public ::testing::Test {
     store->setEnabled(true);
     store->clear();
   }
-  void TearDown() override { store->setEnabled(true); }
+  void TearDown() override {
+    store->setEnabled(true);
+    TestWorld::TearDown();
+  }
   StorageManager* store = nullptr;
 };
 }  // namespace

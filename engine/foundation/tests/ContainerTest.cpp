@@ -2,6 +2,7 @@
 
 #include "engine/foundation/ObjectPool.h"
 #include "engine/foundation/TreeNode.h"
+#include "platform/core/tests/TestWorld.h"
 
 using platform::Value;
 using tarvine::ObjectPool;
@@ -35,6 +36,24 @@ TEST(ObjectPoolTest, OnePoolPerClass) {
   EXPECT_EQ(&ObjectPool<Pooled>::getPool(), &ObjectPool<Pooled>::getPool());
   EXPECT_NE(static_cast<void*>(&ObjectPool<Pooled>::getPool()),
             static_cast<void*>(&ObjectPool<OtherPooled>::getPool()));
+}
+
+class SharedPoolTest : public platform::test::TestWorld {};
+
+TEST_F(SharedPoolTest, AResetEmptiesEveryClassPool) {
+  auto& pool = ObjectPool<Pooled>::getPool();
+  auto& other = ObjectPool<OtherPooled>::getPool();
+  auto kept = pool.borrowObject();
+  kept->mark = 3;
+  pool.returnObject(kept);
+  other.returnObject(other.borrowObject());
+  ASSERT_EQ(pool.size(), 1u);
+
+  resetWorld();
+  EXPECT_EQ(&ObjectPool<Pooled>::getPool(), &pool);
+  EXPECT_EQ(pool.size(), 0u);
+  EXPECT_EQ(other.size(), 0u);
+  EXPECT_NE(pool.borrowObject(), kept) << "an instance lent before the reset is not lent again";
 }
 
 class TreeNodeTest : public ::testing::Test {

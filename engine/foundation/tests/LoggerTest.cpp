@@ -8,6 +8,7 @@
 #include "engine/foundation/Properties.h"
 #include "platform/core/RunLoop.h"
 #include "platform/runtime/Capabilities.h"
+#include "platform/core/tests/TestWorld.h"
 
 using platform::Value;
 using tarvine::Logger;
@@ -30,17 +31,15 @@ class TopLevelOwner {
 
 namespace {
 
-class LoggerTest : public ::testing::Test {
+class LoggerTest : public platform::test::TestWorld {
  protected:
   void SetUp() override {
-    Properties::loadProperties(Value());
-    platform::Capabilities::reset();
+    TestWorld::SetUp();
     previous_ = platform::setTraceSink([this](const std::string& line) { lines.push_back(line); });
   }
   void TearDown() override {
     platform::setTraceSink(previous_);
-    platform::Capabilities::reset();
-    Properties::loadProperties(Value());
+    TestWorld::TearDown();
   }
   // Writes one call of each level and returns which levels produced a line.
   std::string levelsWritten(const Logger& log) {
@@ -138,7 +137,9 @@ TEST_F(LoggerTest, TagNamesTheRuntimeClassOfTheOwner) {
   EXPECT_NE(lines[0].find(" Info [tarvine.LoggedDerived] "), std::string::npos);
 }
 
-TEST(PropertiesTest, LoadReplacesTheStoreAndGetFallsBackOnlyForMissingKeys) {
+class PropertiesTest : public platform::test::TestWorld {};
+
+TEST_F(PropertiesTest, LoadReplacesTheStoreAndGetFallsBackOnlyForMissingKeys) {
   Value config = Value::map({{"logger.level", "Warn"}, {"gone", nullptr}, {"list", Value::array({1, 2})}});
   Properties::setValue("old", 1);
   Properties::loadProperties(config);
@@ -157,6 +158,10 @@ TEST(PropertiesTest, LoadReplacesTheStoreAndGetFallsBackOnlyForMissingKeys) {
 
   Properties::loadProperties(nullptr);
   EXPECT_EQ(Properties::getValue("logger.level", "Debug").toString(), "Debug");
+
+  Properties::loadProperties(config);
+  resetWorld();
+  EXPECT_TRUE(Properties::getValue("logger.level").isUndefined()) << "a reset empties the store";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/foundation/Mp3ConcatParam.h"
 #include "engine/foundation/SystemUtil.h"
+#include "platform/core/tests/TestWorld.h"
 #include "platform/runtime/Capabilities.h"
 
 using tarvine::Mp3ConcatParam;
@@ -47,7 +48,9 @@ class SystemUtilFor : public SystemUtil {
   explicit SystemUtilFor(const std::string& os) : SystemUtil(os) {}
 };
 
-TEST(SystemUtilTest, ClassifiesTheOperatingSystemText) {
+class SystemUtilTest : public platform::test::TestWorld {};
+
+TEST_F(SystemUtilTest, ClassifiesTheOperatingSystemText) {
   struct Case {
     const char* os;
     bool ios, desktop, android;
@@ -71,7 +74,7 @@ TEST(SystemUtilTest, ClassifiesTheOperatingSystemText) {
   }
 }
 
-TEST(SystemUtilTest, IsASingletonThatReadsTheDeviceTextOnce) {
+TEST_F(SystemUtilTest, IsASingletonThatReadsTheDeviceTextOnce) {
   platform::Capabilities::reset();
   SystemUtil& util = SystemUtil::instance();
   EXPECT_EQ(&util, &SystemUtil::instance());
@@ -86,6 +89,13 @@ TEST(SystemUtilTest, IsASingletonThatReadsTheDeviceTextOnce) {
     EXPECT_STREQ(e.what(), "");
   }
   util.gc();
+}
+
+TEST_F(SystemUtilTest, AResetReadsTheDeviceTextAgainOnTheNextUse) {
+  EXPECT_EQ(SystemUtil::instance().osName(), SystemUtil::OS_NAME_IOS);
+  resetWorld();
+  platform::Capabilities::setOs("Windows 10");
+  EXPECT_EQ(SystemUtil::instance().osName(), SystemUtil::OS_NAME_DESKTOP);
 }
 
 }  // namespace

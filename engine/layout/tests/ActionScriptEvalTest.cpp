@@ -4,6 +4,7 @@
 
 #include "engine/foundation/ScriptEvalError.h"
 #include "engine/layout/ViewControl.h"
+#include "platform/core/tests/TestWorld.h"
 #include "platform/script/ScriptError.h"
 
 using platform::Value;
@@ -12,7 +13,9 @@ using tarvine::ScriptEvalError;
 
 namespace {
 
-TEST(ActionScriptEvalTest, EvaluatesAgainstContextAndReceiver) {
+class ActionScriptEvalTest : public platform::test::TestWorld {};
+
+TEST_F(ActionScriptEvalTest, EvaluatesAgainstContextAndReceiver) {
   EXPECT_EQ(ActionScriptEval::eval("1+2").toNumber(), 3);
   auto view = std::make_shared<tarvine::ViewControl>();
   view->setAlias("play");
@@ -23,7 +26,7 @@ TEST(ActionScriptEvalTest, EvaluatesAgainstContextAndReceiver) {
   EXPECT_EQ(ActionScriptEval::eval("arg0 + 1", context, Value::map({{"arg0", Value(41)}})).toNumber(), 42);
 }
 
-TEST(ActionScriptEvalTest, FailuresBecomeScriptEvalErrorsWithTheFixedMessage) {
+TEST_F(ActionScriptEvalTest, FailuresBecomeScriptEvalErrorsWithTheFixedMessage) {
   const std::string prefix = "ActionScriptEval Errpr: 表达式[1 +* 2]执行错误!";
   for (const char* program : {"1 +* 2"}) {
     try {
@@ -41,9 +44,11 @@ TEST(ActionScriptEvalTest, FailuresBecomeScriptEvalErrorsWithTheFixedMessage) {
   EXPECT_THROW(ActionScriptEval::eval("undefinedFunction()"), ScriptEvalError);
   EXPECT_EQ(ActionScriptEval::msg.rfind("ActionScriptEval Errpr: 表达式[undefinedFunction()]执行错误!TypeError", 0), 0u)
       << ActionScriptEval::msg;
+  resetWorld();
+  EXPECT_EQ(ActionScriptEval::msg, "") << "a reset forgets the last failure";
 }
 
-TEST(ActionScriptEvalTest, ParseFunctionsPlacesDefinitionsOnTheContext) {
+TEST_F(ActionScriptEvalTest, ParseFunctionsPlacesDefinitionsOnTheContext) {
   Value context = Value::map({{"twice", Value(0)}, {"base", Value(1)}});
   ActionScriptEval::parseFunctions(
       "function twice(n) { return n * 2 + base; }\n"

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "platform/core/RunLoop.h"
+#include "platform/core/tests/TestWorld.h"
 #include "platform/runtime/Capabilities.h"
 #include "platform/runtime/PNGCodec.h"
 
@@ -17,18 +18,31 @@ using tarvine::DimenRef;
 
 namespace {
 
-class DimenTest : public ::testing::Test {
+class DimenTest : public platform::test::TestWorld {
  protected:
   void SetUp() override {
-    manager().dimens.clear();
-    manager().setNativeDimen(nullptr);
+    TestWorld::SetUp();
     previousSink = platform::setTraceSink([this](const std::string& line) { traces.push_back(line); });
   }
   void TearDown() override {
     platform::setTraceSink(previousSink);
-    platform::Capabilities::reset();
-    manager().dimens.clear();
-    manager().setNativeDimen(nullptr);
+    TestWorld::TearDown();
+  }
+  // Writes the user-interface files of a profile "hd" under a folder and
+  // gives the manager that profile; answers the folder.
+  static std::string writeHdResources() {
+    const std::string root = std::string(ANIMORA_TEST_OUTPUT_DIR) + "/dimen-resources";
+    std::filesystem::create_directories(root + "/hd");
+    std::ofstream(root + "/hd/layout.xml") << "<screen/>";
+    std::ofstream(root + "/hd/ui.xml") << "<TextureAtlas imagePath='ui.png'/>";
+    platform::BitmapData picture(4, 2, true, 0xFF00FF00);
+    auto png = platform::PNGCodec::encode(picture);
+    std::ofstream(root + "/hd/ui.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->length()));
+    manager().parseDimensData(
+        "<dimens><dimen name='hd' condition='rx &gt;= 1080' uiTemplatePath='hd/layout.xml' uiTexturePath='hd/ui.png'"
+        " uiTextureAtlasPath='hd/ui.xml'/></dimens>");
+    return root;
   }
   static DimenManager& manager() { return DimenManager::instance(); }
   static DimenRef screen(double rx, double ry) {
@@ -132,19 +146,7 @@ TEST_F(DimenTest, ToObjectHoldsTheConditionNames) {
 }
 
 TEST_F(DimenTest, LoadsTheUserInterfaceFilesOfTheChosenProfile) {
-  platform::RunLoop::main().reset();
-  platform::RunLoop::main().useManualClock(0);
-  const std::string root = std::string(ANIMORA_TEST_OUTPUT_DIR) + "/dimen-resources";
-  std::filesystem::create_directories(root + "/hd");
-  std::ofstream(root + "/hd/layout.xml") << "<screen/>";
-  std::ofstream(root + "/hd/ui.xml") << "<TextureAtlas imagePath='ui.png'/>";
-  platform::BitmapData picture(4, 2, true, 0xFF00FF00);
-  auto png = platform::PNGCodec::encode(picture);
-  std::ofstream(root + "/hd/ui.png", std::ios::binary)
-      .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->length()));
-  manager().parseDimensData(
-      "<dimens><dimen name='hd' condition='rx &gt;= 1080' uiTemplatePath='hd/layout.xml' uiTexturePath='hd/ui.png'"
-      " uiTextureAtlasPath='hd/ui.xml'/></dimens>");
+  const std::string root = writeHdResources();
 
   DimenRef loaded;
   int calls = 0;
@@ -168,7 +170,23 @@ TEST_F(DimenTest, LoadsTheUserInterfaceFilesOfTheChosenProfile) {
   EXPECT_EQ(calls, 2);  // no profile: called back at once with null
   platform::RunLoop::main().pump();
   EXPECT_EQ(calls, 2);
-  platform::RunLoop::main().reset();
+}
+
+TEST_F(DimenTest, AResetForgetsTheProfilesTheChoiceAndTheLoadsInFlight) {
+  const std::string root = writeHdResources();
+  ASSERT_EQ(manager().queryNativeDimen(), nullptr);
+  manager().setNativeDimen(screen(1242, 2208));
+  int calls = 0;
+  manager().loadDimenResource(screen(1242, 2208), root, [&](DimenRef) { ++calls; });
+
+  resetWorld();
+  EXPECT_TRUE(manager().dimens.empty());
+  EXPECT_EQ(manager().nativeDimen(), nullptr);
+  platform::RunLoop::main().runUntil([] { return false; }, 50);
+  EXPECT_EQ(calls, 0) << "a load started before the reset never calls back";
+
+  manager().parseDimensData("<dimens><dimen name='default'/></dimens>");
+  EXPECT_EQ(manager().queryNativeDimen()->name, "default");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/foundation/Properties.h"
 #include "engine/player/LocalScriptServer.h"
 #include "platform/runtime/SharedObject.h"
+#include "platform/core/tests/TestWorld.h"
 
 namespace tarvine {
 namespace {
@@ -22,16 +23,20 @@ std::string textOf(const ByteArrayRef& b) {
   return b ? b->toString() : std::string("<null>");
 }
 
-class LocalScriptServerTest : public ::testing::Test {
+class LocalScriptServerTest : public platform::test::TestWorld {
  protected:
   void SetUp() override {
+    TestWorld::SetUp();
     Properties::setValue("logger.level", platform::Value("Warn"));
     platform::SharedObject::setStorageDirectory(std::string(ANIMORA_TEST_OUTPUT_DIR) + "/drafts-" +
                                                 std::to_string(::getpid()));
     storage().setEnabled(true);
     storage().clear();
   }
-  void TearDown() override { storage().setEnabled(true); }
+  void TearDown() override {
+    storage().setEnabled(true);
+    TestWorld::TearDown();
+  }
   static StorageManager& storage() { return StorageManager::instance(); }
   LocalScriptServer& drafts = LocalScriptServer::instance();
 

@@ -21,6 +21,7 @@
 #include "platform/scene/classic/Shape.h"
 #include "platform/scene/classic/Stage.h"
 #include "platform/tween/Juggler.h"
+#include "platform/core/tests/TestWorld.h"
 
 using platform::Value;
 using tarvine::UITemplate;
@@ -99,11 +100,10 @@ platform::TextureAtlasRef iconAtlas() {
   return atlas;
 }
 
-class GalleryTest : public ::testing::Test {
+class GalleryTest : public platform::test::TestWorld {
  protected:
   void SetUp() override {
-    platform::RunLoop::main().reset();
-    platform::RunLoop::main().useManualClock(0);
+    TestWorld::SetUp();
     platform::RunLoop::main().setFrameRate(60);
     previousSink = platform::setTraceSink([](const std::string&) {});
     tarvine::Widgets::registerViews();
@@ -112,14 +112,11 @@ class GalleryTest : public ::testing::Test {
     tarvine::Ticker::init(graph->stage());
   }
   void TearDown() override {
-    tarvine::Loading::cancel();
-    platform::Juggler::main().purge();
     if (screen) screen->dispose();
     screen.reset();
     graph.reset();
-    platform::RunLoop::main().reset();
     platform::setTraceSink(previousSink);
-    tarvine::Dimen::adaptiveScale = 1;
+    TestWorld::TearDown();
   }
 
   std::shared_ptr<platform::classic::Stage> nativeStage;

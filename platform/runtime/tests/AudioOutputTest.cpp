@@ -7,6 +7,9 @@
 #include <optional>
 #include <string>
 
+#include <SDL.h>
+
+#include "platform/core/ProcessWide.h"
 #include "platform/core/RunLoop.h"
 #include "platform/runtime/AudioOutput.h"
 #include "platform/runtime/Mp3Stream.h"
@@ -153,4 +156,21 @@ TEST_F(AudioOutputTest, PlayedChannelsMixAtTheirTransformFromTheirStart) {
   RunLoop::main().reset();
   EXPECT_TRUE(weak.expired());
   EXPECT_EQ(output().mixer()->voiceCount(), 0u);
+}
+
+TEST_F(AudioOutputTest, AResetClosesTheDeviceAndStartsAFreshMixer) {
+  ScopedEnv env(AudioOutput::ENV_NAME, nullptr);
+  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  ASSERT_EQ(output().select(AudioOutput::Mode::Auto), AudioOutput::Kind::Device) << output().nullReason();
+  auto sound = toneSound(48000, 2, 300);
+  auto ch = sound->play(0, 0, nullptr);
+  const std::shared_ptr<AudioMixer> before = output().mixer();
+  ASSERT_TRUE(before->hasVoice(ch->voiceId()));
+
+  ProcessWide::resetAll();
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "the device and SDL's audio are closed";
+  EXPECT_NE(output().mixer(), before);
+  EXPECT_EQ(output().mixer()->voiceCount(), 0u);
+  ScopedEnv silent(AudioOutput::ENV_NAME, "null");
+  EXPECT_EQ(output().kind(), AudioOutput::Kind::Null) << "chosen again on the next use";
 }

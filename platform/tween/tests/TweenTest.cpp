@@ -5,6 +5,7 @@
 
 #include "platform/core/Object.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/tests/TestWorld.h"
 #include "platform/tween/Juggler.h"
 #include "platform/tween/Transitions.h"
 #include "platform/tween/Tween.h"
@@ -73,14 +74,12 @@ TEST(Transitions, CurveShapes) {
   EXPECT_NEAR(peak, 1.1, 0.01);
 }
 
-class TweenTest : public ::testing::Test {
+class TweenTest : public platform::test::TestWorld {
  protected:
   void SetUp() override {
-    RunLoop::main().reset();
-    RunLoop::main().useManualClock();
+    TestWorld::SetUp();
     RunLoop::main().setFrameRate(60);
   }
-  void TearDown() override { Juggler::main().purge(); }
 };
 
 TEST_F(TweenTest, MovesPropertiesFromTheirStartAlongTheCurve) {
