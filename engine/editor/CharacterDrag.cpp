@@ -174,20 +174,7 @@ void CharacterDrag::onBundlePanEnd(const std::shared_ptr<MxBundle>& character) {
     character->setY(round1(r->y * H()));
     character->setZ(round1(r->z * D()));
     character->setScale(r->scale);
-    if (editor_._camera->target() == character) {
-      editor_.openStep_->putCameraBack();
-      double dx = round1((target.get("x").toNumber() - r->x) * W());
-      double dy = round1((target.get("y").toNumber() - r->y) * H());
-      double dz = round1((target.get("z").toNumber() - r->z) * D());
-      auto& snap = *editor_._execStepItemSnapshotInfoTem->snapshotCamera;
-      snap.alias = editor_._camera->alias();
-      snap.x = floor4((editor_._camera->x() + dx) / W());
-      snap.y = floor4((editor_._camera->y() + dy) / H());
-      snap.z = floor4((editor_._camera->z() - dz) / D());
-      snap.focal = editor_._camera->focal();
-      snap.speed = editor_._camera->speed();
-      editor_._execStepItemSnapshotInfoTem->status = StepItemInfo::STATUS_UPDATED;
-    }
+    if (editor_._camera->target() == character) cameraFollowsWalk(target, *r);
   } else {
     editor_.updateBundleSnapshot(character);
     if (!action->looped) {
@@ -232,6 +219,24 @@ static PlayScriptItemRef lastMovablePlay(const ScriptItems& items, const AssetMa
     return *it;
   }
   return nullptr;
+}
+
+// The camera follows the walking character: it goes back to where the step
+// starts it, and the step's camera snapshot is where it ends up once the walk
+// from the record's start (r) reaches its target.
+void CharacterDrag::cameraFollowsWalk(const Value& target, const StepBundleInfo& r) {
+  editor_.openStep_->putCameraBack();
+  double dx = round1((target.get("x").toNumber() - r.x) * W());
+  double dy = round1((target.get("y").toNumber() - r.y) * H());
+  double dz = round1((target.get("z").toNumber() - r.z) * D());
+  auto& snap = *editor_._execStepItemSnapshotInfoTem->snapshotCamera;
+  snap.alias = editor_._camera->alias();
+  snap.x = floor4((editor_._camera->x() + dx) / W());
+  snap.y = floor4((editor_._camera->y() + dy) / H());
+  snap.z = floor4((editor_._camera->z() - dz) / D());
+  snap.focal = editor_._camera->focal();
+  snap.speed = editor_._camera->speed();
+  editor_._execStepItemSnapshotInfoTem->status = StepItemInfo::STATUS_UPDATED;
 }
 
 void CharacterDrag::showCloneBundle(const std::shared_ptr<MxBundle>& character) {
@@ -311,20 +316,7 @@ void CharacterDrag::moveBundleA(const std::shared_ptr<MxBundle>& character, cons
   character->setCameraScale(1);
   Value args = play->arg();
   Value target = args.at(2);
-  if (editor_._camera->target() == character) {
-    editor_.openStep_->putCameraBack();
-    double dx = round1((target.get("x").toNumber() - r->x) * W());
-    double dy = round1((target.get("y").toNumber() - r->y) * H());
-    double dz = round1((target.get("z").toNumber() - r->z) * D());
-    auto& snap = *editor_._execStepItemSnapshotInfoTem->snapshotCamera;
-    snap.alias = editor_._camera->alias();
-    snap.x = floor4((editor_._camera->x() + dx) / W());
-    snap.y = floor4((editor_._camera->y() + dy) / H());
-    snap.z = floor4((editor_._camera->z() - dz) / D());
-    snap.focal = editor_._camera->focal();
-    snap.speed = editor_._camera->speed();
-    editor_._execStepItemSnapshotInfoTem->status = StepItemInfo::STATUS_UPDATED;
-  }
+  if (editor_._camera->target() == character) cameraFollowsWalk(target, *r);
   play->delay =
       character->play(args.at(0).toString(), args.at(1).toInt32(), target, std::nullopt, args.at(3), 0);
   if (action->next && !action->next->empty() && action->next != action->id) {

@@ -22,6 +22,7 @@
 
 #include <memory>
 
+#include "platform/core/Value.h"
 #include "platform/runtime/Point.h"
 #include "platform/scene/Touch.h"
 
@@ -30,6 +31,7 @@ namespace tarvine {
 class Editor;
 class MxBundle;
 class MxPoint;
+class StepBundleInfo;
 
 class CharacterDrag {
  public:
@@ -52,6 +54,8 @@ class CharacterDrag {
   void moveBundleA(const std::shared_ptr<MxBundle>& character, const MxPoint& point);
 
  private:
+  void cameraFollowsWalk(const platform::Value& target, const StepBundleInfo& r);
+
   Editor& editor_;
 };
 

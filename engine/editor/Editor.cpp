@@ -32,6 +32,7 @@
 #include "engine/rig/MxCamera.h"
 #include "engine/rig/MxGlobal.h"
 #include "engine/rig/MxScene.h"
+#include "engine/rig/StagePosition.h"
 #include "platform/core/ProcessWide.h"
 #include "platform/core/RunLoop.h"
 #include "platform/scene/Stage.h"
@@ -45,21 +46,6 @@ const platform::ClassInfo& Editor::staticClassInfo() {
   static const auto info = platform::ClassBuilder<Editor>("Editor", &Player::staticClassInfo()).build();
   return info;
 }
-
-namespace {
-
-double fraction(double value, double unit) {
-  return MathUtil::floor(value / unit, 10000);
-}
-
-PlayScriptItemRef pattern(const Text& object, const char* fun) {
-  auto p = std::make_shared<PlayScriptItem>();
-  p->object = object;
-  p->fun = fun;
-  return p;
-}
-
-}  // namespace
 
 Editor::Editor()
     : openStep_(std::make_unique<OpenStep>(*this)),
@@ -485,9 +471,9 @@ PlayScriptItemRef Editor::generateStepInfo() {
   record->status = StepItemInfo::STATUS_NONE;
   record->camera->alias = OBJECT_NAME_CAMERA;
   if (_camera) {
-    record->camera->x = fraction(_camera->x(), MxGlobal::sceneWidth);
-    record->camera->y = fraction(_camera->y(), MxGlobal::sceneHeight);
-    record->camera->z = fraction(_camera->z(), MxGlobal::sceneDepth);
+    record->camera->x = StagePosition::toFactor(_camera->x(), MxGlobal::sceneWidth);
+    record->camera->y = StagePosition::toFactor(_camera->y(), MxGlobal::sceneHeight);
+    record->camera->z = StagePosition::toFactor(_camera->z(), MxGlobal::sceneDepth);
     record->camera->focal = _camera->focal();
   }
   record->camera->speed = 0;
@@ -812,7 +798,7 @@ void Editor::changeSubtitle(const std::string& text, bool autoSave) {
   line->fun = "play";
   line->setArg(Value::array({Value(_subtitle ? _subtitle->text() : text)}));
   line->delay = 0;
-  auto search = pattern(OBJECT_NAME_SUBTITLE, "play");
+  auto search = statement(OBJECT_NAME_SUBTITLE, "play");
   if (!autoSave) {
     if (auto existing = _execStackTem.findItem(search.get()))
       existing->copyItem(*line);

@@ -18,23 +18,13 @@
 #include "engine/rig/MxCamera.h"
 #include "engine/rig/MxGlobal.h"
 #include "engine/rig/MxScene.h"
+#include "engine/rig/StagePosition.h"
 
 namespace tarvine {
 
 using platform::Value;
 
 namespace {
-
-double fraction(double value, double unit) {
-  return MathUtil::floor(value / unit, 10000);
-}
-
-PlayScriptItemRef pattern(const Text& object, const char* fun) {
-  auto p = std::make_shared<PlayScriptItem>();
-  p->object = object;
-  p->fun = fun;
-  return p;
-}
 
 // A step index written in base 26 (digits 0-9, then a-p).
 std::string base26(int n) {
@@ -153,14 +143,14 @@ double OpenStep::currentStepTemDealy() const {
 
 Value OpenStep::getCurStepActionsByAlias(const std::string& alias) const {
   Value out = Value::array();
-  auto found = editor_._execStackTem.queryItems(pattern(alias, "play").get());
+  auto found = editor_._execStackTem.queryItems(Editor::statement(alias, "play").get());
   for (auto it = found->rbegin(); it != found->rend(); ++it)
     if ((*it)->arg().length() > 0) out.push((*it)->arg().at(0));
   return out;
 }
 
 platform::ByteArrayRef OpenStep::getCurStepSoundByAlias(const std::string& alias) const {
-  auto item = editor_._execStackTem.getItem(pattern(alias, "playSound").get());
+  auto item = editor_._execStackTem.getItem(Editor::statement(alias, "playSound").get());
   if (!item || item->arg().length() < 1) return nullptr;
   return editor_.mAssetManager->getSoundByteArray(ResUtils::getDubFullName(item->arg().at(0).toString()));
 }
@@ -176,9 +166,9 @@ std::shared_ptr<StepBundleInfo> OpenStep::makeBundleRecord(const std::shared_ptr
   auto r = std::make_shared<StepBundleInfo>();
   r->alias = bundle->alias();
   r->id = bundle->id();
-  r->x = fraction(bundle->x(), MxGlobal::sceneWidth);
-  r->y = fraction(bundle->y(), MxGlobal::sceneHeight);
-  r->z = fraction(bundle->z(), MxGlobal::sceneDepth);
+  r->x = StagePosition::toFactor(bundle->x(), MxGlobal::sceneWidth);
+  r->y = StagePosition::toFactor(bundle->y(), MxGlobal::sceneHeight);
+  r->z = StagePosition::toFactor(bundle->z(), MxGlobal::sceneDepth);
   r->facing = static_cast<int>(bundle->f());
   r->scale = bundle->scale();
   const std::string kind = AliasType::getType(bundle->alias().value_or(""));
@@ -256,9 +246,9 @@ void OpenStep::updateCameraSnapshot(const std::shared_ptr<MxCamera>& camera) {
   if (!camera) return;
   auto& c = *editor_._execStepItemSnapshotInfoTem->snapshotCamera;
   c.alias = camera->alias();
-  c.x = fraction(camera->x(), MxGlobal::sceneWidth);
-  c.y = fraction(camera->y(), MxGlobal::sceneHeight);
-  c.z = fraction(camera->z(), MxGlobal::sceneDepth);
+  c.x = StagePosition::toFactor(camera->x(), MxGlobal::sceneWidth);
+  c.y = StagePosition::toFactor(camera->y(), MxGlobal::sceneHeight);
+  c.z = StagePosition::toFactor(camera->z(), MxGlobal::sceneDepth);
   c.focal = camera->focal();
   c.speed = camera->speed();
 }
@@ -275,9 +265,9 @@ void OpenStep::onBundleScale(const std::shared_ptr<MxBundle>& b) {
 void OpenStep::onBundleMoved(const std::shared_ptr<MxBundle>& b) {
   auto r = editor_._execStepItemInfoTem->getBundleInfoByAlias(editor_.currentSceneAlias(), b->alias());
   if (!r) return;
-  r->x = fraction(b->x(), MxGlobal::sceneWidth);
-  r->y = fraction(b->y(), MxGlobal::sceneHeight);
-  r->z = fraction(b->z(), MxGlobal::sceneDepth);
+  r->x = StagePosition::toFactor(b->x(), MxGlobal::sceneWidth);
+  r->y = StagePosition::toFactor(b->y(), MxGlobal::sceneHeight);
+  r->z = StagePosition::toFactor(b->z(), MxGlobal::sceneDepth);
   editor_._execStepItemInfoTem->status = StepItemInfo::STATUS_UPDATED;
   editor_.updateBundleSnapshot(b);
   editor_.edited();
@@ -297,7 +287,7 @@ void OpenStep::onCameraMoved() {
     existing->copyItem(*move);
   else
     editor_._execStackTem.appendItem(move->clone());
-  if (auto follow = editor_._execStackTem.getItem(pattern(Editor::OBJECT_NAME_CAMERA, "follow").get())) {
+  if (auto follow = editor_._execStackTem.getItem(Editor::statement(Editor::OBJECT_NAME_CAMERA, "follow").get())) {
     editor_._camera->follow(nullptr);
     editor_._execStackTem.deleteItem(follow);
   }
@@ -307,7 +297,7 @@ void OpenStep::onCameraMoved() {
 
 void OpenStep::putCameraBack() {
   if (!editor_._camera) return;
-  if (auto move = editor_._execStackTem.getItem(pattern(Editor::OBJECT_NAME_CAMERA, "moveTo").get());
+  if (auto move = editor_._execStackTem.getItem(Editor::statement(Editor::OBJECT_NAME_CAMERA, "moveTo").get());
       move && move->arg().length() >= 3) {
     editor_._camera->moveTo(move->arg().at(0).toNumber(), move->arg().at(1).toNumber(),
                             move->arg().at(2).toNumber(), 0);
@@ -320,7 +310,7 @@ void OpenStep::putCameraBack() {
 void OpenStep::removeFollowOf(const Text& alias) {
   const std::string named = "{" + alias.value_or("") + "}";
   for (const auto& item :
-       *editor_._execStackTem.queryItems(pattern(Editor::OBJECT_NAME_CAMERA, "follow").get())) {
+       *editor_._execStackTem.queryItems(Editor::statement(Editor::OBJECT_NAME_CAMERA, "follow").get())) {
     if (item->arg().length() > 0 && item->arg().at(0).isString() && item->arg().at(0).str() == named) {
       editor_._execStackTem.deleteItem(item);
       return;
@@ -337,7 +327,7 @@ void OpenStep::onBundleFacing(platform::Event& e) {
     r->facing = static_cast<int>(character->f());
     editor_.updateBundleSnapshot(character);
   }
-  editor_._execStackTem.deleteItems(pattern(character->alias(), "play").get());
+  editor_._execStackTem.deleteItems(Editor::statement(character->alias(), "play").get());
   if (editor_._camera && editor_._camera->target() == character) {
     putCameraBack();
     editor_._camera->follow(nullptr);
@@ -396,7 +386,7 @@ void OpenStep::resetBundle(const std::shared_ptr<MxBundle>& bundle) {
   bundle->setCameraScale(1);
   editor_.updateBundleSnapshot(bundle);
 
-  auto plays = editor_._execStackTem.queryItems(pattern(bundle->alias(), "play").get());
+  auto plays = editor_._execStackTem.queryItems(Editor::statement(bundle->alias(), "play").get());
   PlayScriptItemRef lastWalk;
   for (const auto& item : *plays) {
     const Value args = item->arg();
@@ -411,9 +401,9 @@ void OpenStep::resetBundle(const std::shared_ptr<MxBundle>& bundle) {
       } else if (!anim->looped) {
         MxPoint offset = bundle->calcAnimOffset(anim);
         editor_.updateBundleSnapshotPoint(bundle,
-                                          MxPoint(fraction(bundle->x() + offset.x, MxGlobal::sceneWidth),
-                                                  fraction(bundle->y() + offset.y, MxGlobal::sceneHeight),
-                                                  fraction(bundle->z() + offset.z, MxGlobal::sceneDepth)));
+                                          MxPoint(StagePosition::toFactor(bundle->x() + offset.x, MxGlobal::sceneWidth),
+                                                  StagePosition::toFactor(bundle->y() + offset.y, MxGlobal::sceneHeight),
+                                                  StagePosition::toFactor(bundle->z() + offset.z, MxGlobal::sceneDepth)));
       }
       if (anim->next && anim->next != anim->id)
         editor_.updateBundleSnapshotAnim(

@@ -3,6 +3,8 @@
 // (MxGlobal::sceneWidth, sceneHeight, sceneDepth). pixels() is the stage
 // position it stands for, each axis rounded to the nearest tenth of a pixel
 // (the scene's places, the camera's moves and the walks' targets).
+// toFactor() is the way back that records keep: a pixel position as a
+// fraction of its unit, cut (floored) to four decimals.
 
 #include "engine/foundation/MxPoint.h"
 
@@ -14,6 +16,8 @@ class StagePosition {
 
   // One factor of one unit in pixels, rounded to tenths.
   static double toPixels(double factor, double unit);
+  // Pixels as a factor of one unit, floored to four decimals.
+  static double toFactor(double pixels, double unit);
   MxPoint pixels() const;
 
  private:

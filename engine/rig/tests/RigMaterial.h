@@ -37,7 +37,7 @@ struct CellSpec {
 struct PartSpec {
   std::string alias;
   std::vector<CellSpec> cells;       // the first is the default
-  std::vector<int> degrees;          // empty: the material's facings
+  std::vector<int> degrees{};        // empty: the material's facings
 };
 
 class RigMaterial {
