@@ -123,7 +123,7 @@ void UIWebViewController::close() {
 void UIWebViewController::clearHistory() {
   // Every cookie, the shell's login cookies too. The page engine keeps no
   // cache of its own on disk (one ephemeral session).
-  platform::CookieStore::shared().clear();
+  platform::native::CookieStore::shared().clear();
 }
 
 bool UIWebViewController::canGoBack() const { return myWebView && myWebView->TocanGoBack(); }

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace platform {
+namespace platform::native {
 
 struct Cookie {
   std::string name, value, domain, path;
@@ -17,4 +17,4 @@ struct Cookie {
   bool operator==(const Cookie&) const = default;
 };
 
-}  // namespace platform
+}  // namespace platform::native

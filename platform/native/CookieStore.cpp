@@ -9,7 +9,7 @@
 #include "platform/native/SqliteFile.h"
 #include "platform/runtime/AppDirs.h"
 
-namespace platform {
+namespace platform::native {
 
 namespace {
 
@@ -193,4 +193,4 @@ void CookieStore::changed() {
   for (const auto& o : calls) o();
 }
 
-}  // namespace platform
+}  // namespace platform::native

@@ -20,7 +20,7 @@
 #include "platform/core/Callable.h"
 #include "platform/native/Cookie.h"
 
-namespace platform {
+namespace platform::native {
 
 class SqliteFile;
 
@@ -55,4 +55,4 @@ class CookieStore {
   std::vector<platform::Callable<void()>> observers_;
 };
 
-}  // namespace platform
+}  // namespace platform::native

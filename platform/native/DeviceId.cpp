@@ -11,7 +11,7 @@
 
 #include "platform/runtime/AppDirs.h"
 
-namespace platform {
+namespace platform::native {
 
 namespace {
 
@@ -81,4 +81,4 @@ std::string DeviceId::value() {
 
 void DeviceId::reset() { cached().reset(); }
 
-}  // namespace platform
+}  // namespace platform::native

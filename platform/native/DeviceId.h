@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace platform {
+namespace platform::native {
 
 class DeviceId {
  public:
@@ -17,4 +17,4 @@ class DeviceId {
   static bool isWellFormed(const std::string& text);
 };
 
-}  // namespace platform
+}  // namespace platform::native

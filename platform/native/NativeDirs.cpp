@@ -2,9 +2,9 @@
 
 #include "platform/runtime/AppDirs.h"
 
-namespace platform {
+namespace platform::native {
 
 std::filesystem::path NativeDirs::documentsDirectory() { return AppDirs::storageDirectory() / "Documents"; }
 std::filesystem::path NativeDirs::libraryDirectory() { return AppDirs::storageDirectory() / "Library"; }
 
-}  // namespace platform
+}  // namespace platform::native

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-namespace platform {
+namespace platform::native {
 
 class NativeDirs {
  public:
@@ -14,4 +14,4 @@ class NativeDirs {
   static std::filesystem::path libraryDirectory();
 };
 
-}  // namespace platform
+}  // namespace platform::native

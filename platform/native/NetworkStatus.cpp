@@ -3,7 +3,7 @@
 #include <fstream>
 #include <string>
 
-namespace platform {
+namespace platform::native {
 
 namespace {
 
@@ -55,4 +55,4 @@ void NetworkStatus::reset() {
   sysfsRoot() = kSystemRoot;
 }
 
-}  // namespace platform
+}  // namespace platform::native

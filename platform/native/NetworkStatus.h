@@ -13,7 +13,7 @@
 
 #include "platform/native/NetworkType.h"
 
-namespace platform {
+namespace platform::native {
 
 class NetworkStatus {
  public:
@@ -24,4 +24,4 @@ class NetworkStatus {
   static void reset();
 };
 
-}  // namespace platform
+}  // namespace platform::native

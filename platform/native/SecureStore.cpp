@@ -2,7 +2,7 @@
 
 #include "platform/runtime/CredentialStore.h"
 
-namespace platform {
+namespace platform::native {
 
 std::optional<std::string> SecureStore::item(const std::string& service, const std::string& account) {
   return CredentialStore::read(service, account);
@@ -20,4 +20,4 @@ std::filesystem::path SecureStore::itemPath(const std::string& service, const st
   return CredentialStore::folder() / service / account;
 }
 
-}  // namespace platform
+}  // namespace platform::native

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-namespace platform {
+namespace platform::native {
 
 class SecureStore {
  public:
@@ -28,4 +28,4 @@ class SecureStore {
   static std::filesystem::path itemPath(const std::string& service, const std::string& account);
 };
 
-}  // namespace platform
+}  // namespace platform::native

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace platform {
+namespace platform::native {
 
 namespace {
 
@@ -100,4 +100,4 @@ std::string SqliteFile::journalMode() {
   return mode;
 }
 
-}  // namespace platform
+}  // namespace platform::native

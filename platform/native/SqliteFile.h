@@ -15,7 +15,7 @@
 
 struct sqlite3;
 
-namespace platform {
+namespace platform::native {
 
 class SqliteError : public std::runtime_error {
  public:
@@ -48,4 +48,4 @@ class SqliteFile {
   sqlite3* db_ = nullptr;
 };
 
-}  // namespace platform
+}  // namespace platform::native

@@ -5,7 +5,7 @@
 #include "platform/runtime/AppDirs.h"
 #include "platform/core/RunLoop.h"
 
-namespace platform {
+namespace platform::native {
 
 namespace {
 std::unique_ptr<UserDefaults>& standardSlot() {
@@ -66,4 +66,4 @@ void UserDefaults::registerDefaults(const Value& defaults) {
   for (const auto& [k, v] : defaults.members()->entries()) registered_.set(k, v);
 }
 
-}  // namespace platform
+}  // namespace platform::native

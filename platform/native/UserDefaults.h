@@ -17,7 +17,7 @@
 
 #include "platform/core/Value.h"
 
-namespace platform {
+namespace platform::native {
 
 class SqliteFile;
 
@@ -48,4 +48,4 @@ class UserDefaults {
   Value registered_ = Value::map();
 };
 
-}  // namespace platform
+}  // namespace platform::native

@@ -10,8 +10,8 @@ namespace platform::native {
 
 namespace {
 
-platform::Cookie fromSoup(SoupCookie* c) {
-  platform::Cookie out;
+platform::native::Cookie fromSoup(SoupCookie* c) {
+  platform::native::Cookie out;
   out.name = soup_cookie_get_name(c) ? soup_cookie_get_name(c) : "";
   out.value = soup_cookie_get_value(c) ? soup_cookie_get_value(c) : "";
   out.domain = soup_cookie_get_domain(c) ? soup_cookie_get_domain(c) : "";
@@ -22,7 +22,7 @@ platform::Cookie fromSoup(SoupCookie* c) {
   return out;
 }
 
-SoupCookie* toSoup(const platform::Cookie& c) {
+SoupCookie* toSoup(const platform::native::Cookie& c) {
   SoupCookie* s = soup_cookie_new(c.name.c_str(), c.value.c_str(), c.domain.c_str(),
                                   c.path.empty() ? "/" : c.path.c_str(), -1);
   soup_cookie_set_secure(s, c.secure);
@@ -35,19 +35,19 @@ SoupCookie* toSoup(const platform::Cookie& c) {
   return s;
 }
 
-bool sameKey(const platform::Cookie& a, const platform::Cookie& b) {
+bool sameKey(const platform::native::Cookie& a, const platform::native::Cookie& b) {
   return a.name == b.name && a.domain == b.domain && a.path == b.path;
 }
 
 // The engine drops a cookie's fractional expiry; compare at whole seconds.
-bool sameCookie(const platform::Cookie& a, const platform::Cookie& b) {
+bool sameCookie(const platform::native::Cookie& a, const platform::native::Cookie& b) {
   auto whole = [](const std::optional<double>& e) { return e ? std::optional<long long>(static_cast<long long>(*e)) : std::nullopt; };
   return sameKey(a, b) && a.value == b.value && a.secure == b.secure && a.httpOnly == b.httpOnly &&
          whole(a.expires) == whole(b.expires);
 }
 
 struct Pending {
-  platform::Callable<void(std::vector<platform::Cookie>)> got;
+  platform::Callable<void(std::vector<platform::native::Cookie>)> got;
 };
 
 // A countdown shared by the adds and deletes of one push.
@@ -80,7 +80,7 @@ void gotAll(GObject* source, GAsyncResult* result, gpointer data) {
   GError* error = nullptr;
   GList* list = webkit_cookie_manager_get_all_cookies_finish(WEBKIT_COOKIE_MANAGER(source), result, &error);
   if (error) g_clear_error(&error);
-  std::vector<platform::Cookie> engine;
+  std::vector<platform::native::Cookie> engine;
   for (GList* l = list; l; l = l->next) engine.push_back(fromSoup(static_cast<SoupCookie*>(l->data)));
   g_list_free_full(list, reinterpret_cast<GDestroyNotify>(soup_cookie_free));
   if (pending->got) pending->got(std::move(engine));
@@ -95,8 +95,8 @@ WebCookieSync::~WebCookieSync() { g_object_unref(manager_); }
 void WebCookieSync::pushToEngine(platform::Callable<void()> done) {
   ++pushes_;
   webkit_cookie_manager_get_all_cookies(manager_, nullptr, gotAll, 
-                                        new Pending{platform::callable_fn<void(std::vector<platform::Cookie>)>(
-                                            this, [this, done](std::vector<platform::Cookie> engine) {
+                                        new Pending{platform::callable_fn<void(std::vector<platform::native::Cookie>)>(
+                                            this, [this, done](std::vector<platform::native::Cookie> engine) {
                                               gotEngineCookiesForPush(std::move(engine), done);
                                             })});
 }
@@ -106,8 +106,8 @@ void WebCookieSync::pullFromEngine() {
                                         new Pending{platform::callable_mp(this, &WebCookieSync::gotEngineCookiesForPull)});
 }
 
-void WebCookieSync::gotEngineCookiesForPush(std::vector<platform::Cookie> engine, platform::Callable<void()> done) {
-  const auto store = platform::CookieStore::shared().cookies();
+void WebCookieSync::gotEngineCookiesForPush(std::vector<platform::native::Cookie> engine, platform::Callable<void()> done) {
+  const auto store = platform::native::CookieStore::shared().cookies();
   auto countdown = std::make_shared<Countdown>();
   countdown->done = std::move(done);
   countdown->left = 1;  // held until every step is started
@@ -128,8 +128,8 @@ void WebCookieSync::gotEngineCookiesForPush(std::vector<platform::Cookie> engine
   if (--countdown->left == 0 && countdown->done) countdown->done();
 }
 
-void WebCookieSync::gotEngineCookiesForPull(std::vector<platform::Cookie> engine) {
-  auto& store = platform::CookieStore::shared();
+void WebCookieSync::gotEngineCookiesForPull(std::vector<platform::native::Cookie> engine) {
+  auto& store = platform::native::CookieStore::shared();
   const auto held = store.cookies();
   for (const auto& e : engine)
     if (std::none_of(held.begin(), held.end(), [&](const auto& s) { return sameCookie(s, e); })) store.setCookie(e);

@@ -26,8 +26,8 @@ class WebCookieSync : public std::enable_shared_from_this<WebCookieSync> {
   int pushes() const { return pushes_; }
 
   // Engine answers (async completions land here).
-  void gotEngineCookiesForPush(std::vector<platform::Cookie> engine, platform::Callable<void()> done);
-  void gotEngineCookiesForPull(std::vector<platform::Cookie> engine);
+  void gotEngineCookiesForPush(std::vector<platform::native::Cookie> engine, platform::Callable<void()> done);
+  void gotEngineCookiesForPull(std::vector<platform::native::Cookie> engine);
 
  private:
   WebKitCookieManager* manager_;

@@ -44,10 +44,10 @@ bool hasToken(const std::shared_ptr<KSVToken>& token) { return token && token->t
 }  // namespace
 
 std::filesystem::path KSVArchiverTool::legacyTokenFile() {
-  return platform::NativeDirs::documentsDirectory() / kLegacyFileName;
+  return platform::native::NativeDirs::documentsDirectory() / kLegacyFileName;
 }
 
-std::filesystem::path KSVArchiverTool::storedTokenFile() { return platform::SecureStore::itemPath(kService, kAccount); }
+std::filesystem::path KSVArchiverTool::storedTokenFile() { return platform::native::SecureStore::itemPath(kService, kAccount); }
 
 void KSVArchiverTool::saveToken(const std::optional<std::string>& tokenId, const std::optional<std::string>& userId,
                                 const std::optional<std::string>& nikeName) {
@@ -59,11 +59,11 @@ void KSVArchiverTool::saveToken(const std::optional<std::string>& tokenId, const
   token.tokenId = tokenId;
   token.userId = userId;
   token.nikename = nikeName;
-  if (platform::SecureStore::setItem(kService, kAccount, token.encodeWithCoder())) deleteLegacy();
+  if (platform::native::SecureStore::setItem(kService, kAccount, token.encodeWithCoder())) deleteLegacy();
 }
 
 std::shared_ptr<KSVToken> KSVArchiverTool::Token() {
-  if (auto stored = platform::SecureStore::item(kService, kAccount)) {
+  if (auto stored = platform::native::SecureStore::item(kService, kAccount)) {
     auto token = KSVToken::initWithCoder(*stored);
     return hasToken(token) ? token : nullptr;
   }
@@ -74,12 +74,12 @@ std::shared_ptr<KSVToken> KSVArchiverTool::Token() {
     deleteLegacy();
     return nullptr;
   }
-  if (platform::SecureStore::setItem(kService, kAccount, token->encodeWithCoder())) deleteLegacy();
+  if (platform::native::SecureStore::setItem(kService, kAccount, token->encodeWithCoder())) deleteLegacy();
   return token;
 }
 
 void KSVArchiverTool::removeToken() {
-  platform::SecureStore::deleteItem(kService, kAccount);
+  platform::native::SecureStore::deleteItem(kService, kAccount);
   deleteLegacy();
 }
 

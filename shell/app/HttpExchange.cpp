@@ -69,7 +69,7 @@ void HttpExchange::send(platform::URLRequest request, Done done) {
   request.maxReplySize = l.maxReplyBytes;
   std::string cookies;
   try {
-    cookies = platform::CookieStore::shared().cookieHeaderForUrl(request.url);
+    cookies = platform::native::CookieStore::shared().cookieHeaderForUrl(request.url);
   } catch (const std::exception& e) {
     // Without a readable cookie store the request still goes, without cookies.
     platform::trace(std::string("HTTP: cookies unavailable: ") + e.what());

@@ -11,7 +11,7 @@ namespace kestrova::shell {
 
 namespace fs = std::filesystem;
 
-std::string ObjectHelpers::getUuid() { return platform::DeviceId::value(); }
+std::string ObjectHelpers::getUuid() { return platform::native::DeviceId::value(); }
 
 std::string ObjectHelpers::removeHTML(const std::string& text) {
   std::string out;

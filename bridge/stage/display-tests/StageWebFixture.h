@@ -64,7 +64,7 @@ class StageWebFixture : public ::testing::Test {
     std::filesystem::remove_all(root);
     platform::AppDirs::setRoot(root);
     platform::AppDirs::createWritableFolders();
-    platform::CookieStore::resetShared();
+    platform::native::CookieStore::resetShared();
     SecurityManager::resetInstance();
     BackManager::resetInstance();
     tools::TestPages::install(server);
@@ -107,7 +107,7 @@ class StageWebFixture : public ::testing::Test {
     native::InteractiveContext::sharedManager().setHost(nullptr);
     native::testing::releaseScreens();
     server.stop();
-    platform::CookieStore::resetShared();
+    platform::native::CookieStore::resetShared();
     platform::RunLoop::main().reset();
   }
 

@@ -25,10 +25,10 @@ TEST_F(StageWebViewTest, PageCallsOfTheSharedWebScreenReachTheStage) {
   EXPECT_EQ(screen->webView()->serializeObject().get("method").toString(), "showToastText");
   EXPECT_EQ(screen->webView()->serializeObject().get("arguments").get("0").get("text").toString(), "你好");
 
-  platform::CookieStore::shared().setCookie({"qor_sso_t", "t-9", "127.0.0.1", "/", false, false, std::nullopt});
+  platform::native::CookieStore::shared().setCookie({"qor_sso_t", "t-9", "127.0.0.1", "/", false, false, std::nullopt});
   send(screen->webView(), "sendToStage('clearToken', [])");
   EXPECT_FALSE(SecurityManager::instance().getToken().has_value());
-  EXPECT_TRUE(platform::CookieStore::shared().cookies().empty());
+  EXPECT_TRUE(platform::native::CookieStore::shared().cookies().empty());
   // The page was never answered (the handlers return nothing).
   EXPECT_EQ(script("JSON.stringify(window.received)"), "[]");
 }

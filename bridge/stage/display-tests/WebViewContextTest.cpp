@@ -153,10 +153,10 @@ TEST_F(WebViewContextTest, ClearingHistoryDeletesEveryCookieAndDisposingRemovesT
   auto c = open();
   c->call("createWebView", {Value("QorMobile/1.1"), Value(0), Value(0), Value(750), Value(1334)});
   ASSERT_TRUE(pump([&] { return page()->superview() != nullptr; }, 5s));  // added on a later turn
-  platform::CookieStore::shared().setCookie({"qor_sso_d", "d", "example.test", "/", false, false, std::nullopt});
-  platform::CookieStore::shared().setCookie({"qor_sso_t", "t", "example.test", "/", false, false, std::nullopt});
+  platform::native::CookieStore::shared().setCookie({"qor_sso_d", "d", "example.test", "/", false, false, std::nullopt});
+  platform::native::CookieStore::shared().setCookie({"qor_sso_t", "t", "example.test", "/", false, false, std::nullopt});
   c->call("clearHistory");
-  EXPECT_TRUE(platform::CookieStore::shared().cookies().empty());
+  EXPECT_TRUE(platform::native::CookieStore::shared().cookies().empty());
   c->call("hide");
   EXPECT_TRUE(page()->isHidden());
   c->call("show");

@@ -31,7 +31,7 @@ class WebViewTest : public ::testing::Test {
     std::filesystem::remove_all(root);
     platform::AppDirs::setRoot(root);
     platform::AppDirs::createWritableFolders();
-    platform::CookieStore::resetShared();
+    platform::native::CookieStore::resetShared();
     tools::TestPages::install(server);
     server.start();
     Screen::setMain({375, 667}, 2);
@@ -56,7 +56,7 @@ class WebViewTest : public ::testing::Test {
     web.reset();
     window.reset();
     server.stop();
-    platform::CookieStore::resetShared();
+    platform::native::CookieStore::resetShared();
     platform::RunLoop::main().reset();
   }
 
@@ -87,7 +87,7 @@ class WebViewTest : public ::testing::Test {
   }
 
   static bool storeHas(const std::string& name, const std::string& value) {
-    for (const auto& c : platform::CookieStore::shared().cookies())
+    for (const auto& c : platform::native::CookieStore::shared().cookies())
       if (c.name == name && c.value == value) return true;
     return false;
   }
@@ -103,7 +103,7 @@ class WebViewTest : public ::testing::Test {
 };
 
 TEST_F(WebViewTest, APageLoadsWithTheStoresCookiesAndItsOwnComeBack) {
-  platform::CookieStore::shared().setCookie({"qor_sso_t", "t-42", "127.0.0.1", "/", false, false, std::nullopt});
+  platform::native::CookieStore::shared().setCookie({"qor_sso_t", "t-42", "127.0.0.1", "/", false, false, std::nullopt});
   web->setCustomUserAgent("Mozilla/5.0 QorMobileAddr/1.0");
   std::vector<double> progress;
   web->setDidChangeProgress(platform::callable_fn<void(WebView&, double)>(
@@ -132,7 +132,7 @@ TEST_F(WebViewTest, APageLoadsWithTheStoresCookiesAndItsOwnComeBack) {
   EXPECT_TRUE(driver->waitUntil([] { return storeHas("page_seen", "yes"); }, 10s));
 
   // A cookie the store dropped is gone from the next load.
-  platform::CookieStore::shared().deleteCookie("qor_sso_t", "127.0.0.1", "/");
+  platform::native::CookieStore::shared().deleteCookie("qor_sso_t", "127.0.0.1", "/");
   ASSERT_TRUE(load("/pages/first.html"));
   EXPECT_EQ(script("document.cookie.indexOf('qor_sso_t')"), "-1");
 }

@@ -6,8 +6,8 @@
 #include "platform/native/CookieStore.h"
 #include "platform/native/SqliteFile.h"
 
-using platform::Cookie;
-using platform::CookieStore;
+using platform::native::Cookie;
+using platform::native::CookieStore;
 
 namespace {
 
@@ -48,7 +48,7 @@ TEST_F(CookieStoreTest, CookiesAreKeptByNameDomainAndPathAndOutliveTheStore) {
   EXPECT_EQ(stored[1].value, "replaced");
   EXPECT_FALSE(stored[1].expires);
   EXPECT_EQ(mode(root / "storage" / "Cookies.sqlite"), 0600u);
-  platform::SqliteFile file(root / "storage" / "Cookies.sqlite");
+  platform::native::SqliteFile file(root / "storage" / "Cookies.sqlite");
   EXPECT_EQ(file.journalMode(), "wal");
 }
 

@@ -7,9 +7,9 @@
 #include "platform/native/NetworkStatus.h"
 #include "platform/native/SecureStore.h"
 
-using platform::DeviceId;
-using platform::NetworkStatus;
-using platform::NetworkType;
+using platform::native::DeviceId;
+using platform::native::NetworkStatus;
+using platform::native::NetworkType;
 namespace fs = std::filesystem;
 
 namespace {
@@ -69,7 +69,7 @@ TEST_F(DeviceTest, TheNetworkTypeIsReadFromTheSystemsInterfaces) {
 }
 
 TEST_F(DeviceTest, SecureItemsAreOwnerOnlyFilesInAPrivateFolder) {
-  using platform::SecureStore;
+  using platform::native::SecureStore;
   EXPECT_FALSE(SecureStore::item("com.kestrova.animora", "token"));
   ASSERT_TRUE(SecureStore::setItem("com.kestrova.animora", "token", std::string("a\0b", 3)));
   EXPECT_EQ(SecureStore::item("com.kestrova.animora", "token"), std::string("a\0b", 3));

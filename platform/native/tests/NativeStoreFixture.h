@@ -27,10 +27,10 @@ class NativeStoreFixture : public ::testing::Test {
   }
   void TearDown() override { resetAll(); }
   static void resetAll() {
-    platform::CookieStore::resetShared();
-    platform::UserDefaults::resetStandard();
-    platform::DeviceId::reset();
-    platform::NetworkStatus::reset();
+    platform::native::CookieStore::resetShared();
+    platform::native::UserDefaults::resetStandard();
+    platform::native::DeviceId::reset();
+    platform::native::NetworkStatus::reset();
   }
   static unsigned mode(const std::filesystem::path& p) {
     struct stat st {};

@@ -6,7 +6,7 @@
 #include "platform/native/SqliteFile.h"
 #include "platform/native/UserDefaults.h"
 
-using platform::UserDefaults;
+using platform::native::UserDefaults;
 using platform::Value;
 
 namespace {
@@ -37,7 +37,7 @@ TEST_F(UserDefaultsTest, StoredValuesWinOverRegisteredDefaultsAndOutliveTheProce
   EXPECT_EQ(again.stringForKey("CFBundleVersion"), "1.0") << "removing shows the default again";
   again.removeObjectForKey("tree");
   EXPECT_TRUE(again.objectForKey("tree").isUndefined());
-  platform::SqliteFile file(root / "storage" / "UserDefaults.sqlite");
+  platform::native::SqliteFile file(root / "storage" / "UserDefaults.sqlite");
   EXPECT_EQ(file.journalMode(), "wal");
 }
 

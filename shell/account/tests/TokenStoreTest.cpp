@@ -24,9 +24,9 @@ class TokenStoreTest : public ::testing::Test {
     root = fs::path(ANIMORA_TEST_OUTPUT_DIR) / (std::string(info->name()) + "-" + std::to_string(::getpid()));
     fs::remove_all(root);
     platform::AppDirs::setRoot(root);
-    platform::CookieStore::resetShared();
+    platform::native::CookieStore::resetShared();
   }
-  void TearDown() override { platform::CookieStore::resetShared(); }
+  void TearDown() override { platform::native::CookieStore::resetShared(); }
   static unsigned mode(const fs::path& p) {
     struct stat st {};
     ::stat(p.c_str(), &st);
@@ -115,12 +115,12 @@ TEST_F(TokenStoreTest, TheStoredItemWinsOverALegacyFileAndSavingRetiresTheFile) 
 }
 
 TEST_F(TokenStoreTest, RemovingDeletesTheItemAndTheLegacyFileButNoCookie) {
-  platform::Cookie c;
+  platform::native::Cookie c;
   c.name = "qor_sso_t";
   c.value = "tok";
   c.domain = ".example.com";
   c.path = "/";
-  platform::CookieStore::shared().setCookie(c);
+  platform::native::CookieStore::shared().setCookie(c);
   KSVArchiverTool::removeToken();  // nothing stored: nothing happens
   KSVArchiverTool::saveToken("tok", "1", "n");
   writeLegacy(archive("old", "2", "m"));
@@ -128,7 +128,7 @@ TEST_F(TokenStoreTest, RemovingDeletesTheItemAndTheLegacyFileButNoCookie) {
   EXPECT_EQ(KSVArchiverTool::Token(), nullptr);
   EXPECT_FALSE(fs::exists(KSVArchiverTool::legacyTokenFile()));
   EXPECT_FALSE(fs::exists(KSVArchiverTool::storedTokenFile()));
-  EXPECT_EQ(platform::CookieStore::shared().cookies().size(), 1u);
+  EXPECT_EQ(platform::native::CookieStore::shared().cookies().size(), 1u);
 }
 
 TEST_F(TokenStoreTest, NothingOfTheRecordIsLogged) {

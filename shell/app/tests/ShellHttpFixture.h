@@ -31,7 +31,7 @@ class ShellHttpFixture : public ::testing::Test {
            (std::string(info->test_suite_name()) + "." + info->name() + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(root);
     platform::AppDirs::setRoot(root);
-    platform::CookieStore::resetShared();
+    platform::native::CookieStore::resetShared();
     kestrova::shell::HttpExchange::resetLimits();
     kestrova::shell::WRTRequestManager::resetDefaultManager();
     platform::RunLoop::main().useManualClock();
@@ -40,7 +40,7 @@ class ShellHttpFixture : public ::testing::Test {
   void TearDown() override {
     server.stop();
     platform::RunLoop::main().reset();
-    platform::CookieStore::resetShared();
+    platform::native::CookieStore::resetShared();
     kestrova::shell::HttpExchange::resetLimits();
     kestrova::shell::WRTRequestManager::resetDefaultManager();
   }

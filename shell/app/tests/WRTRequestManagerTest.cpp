@@ -189,15 +189,15 @@ TEST_F(WRTRequestManagerTest, RequestsCarryTheCookiesOfTheirSiteOnly) {
   server.route("GET", "/mobile", [](const LoopbackServer::Request& req) {
     return json(R"({"cookie":")" + req.header("Cookie") + "\"}");
   });
-  platform::Cookie c;
+  platform::native::Cookie c;
   c.name = "qor_sso_t";
   c.value = "tok";
   c.domain = "127.0.0.1";
   c.path = "/";
-  platform::CookieStore::shared().setCookie(c);
+  platform::native::CookieStore::shared().setCookie(c);
   c.name = "elsewhere";
   c.domain = ".example.com";
-  platform::CookieStore::shared().setCookie(c);
+  platform::native::CookieStore::shared().setCookie(c);
   Outcome o;
   WRTRequestManager::getWithJson(url("/mobile"), Value(), successInto(o), failureInto(o));
   waitFor(o);

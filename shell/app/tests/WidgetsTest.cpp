@@ -18,7 +18,7 @@ namespace {
 class WidgetsTest : public ShellScreenFixture {
  protected:
   void TearDown() override {
-    platform::DeviceId::reset();
+    platform::native::DeviceId::reset();
     ShellScreenFixture::TearDown();
   }
 };
@@ -102,7 +102,7 @@ TEST_F(WidgetsTest, CachePruningKeepsTheFirstAndTheLastFourEntries) {
 TEST_F(WidgetsTest, TheDeviceIdIsOneStableUuidText) {
   std::string id = ObjectHelpers::getUuid();
   EXPECT_EQ(id.size(), 36u);
-  EXPECT_TRUE(platform::DeviceId::isWellFormed(id));
-  platform::DeviceId::reset();
+  EXPECT_TRUE(platform::native::DeviceId::isWellFormed(id));
+  platform::native::DeviceId::reset();
   EXPECT_EQ(ObjectHelpers::getUuid(), id);
 }
