@@ -6,13 +6,13 @@
 #include "engine/editor/Editor.h"
 #include "engine/editor/OpenStep.h"
 #include "engine/foundation/EventType.h"
-#include "engine/foundation/MathUtil.h"
 #include "engine/foundation/MxPoint.h"
 #include "engine/model/AnimInfo.h"
 #include "engine/rig/MxBundle.h"
 #include "engine/rig/MxCamera.h"
 #include "engine/rig/MxGlobal.h"
 #include "engine/rig/MxScene.h"
+#include "engine/rig/StagePosition.h"
 
 namespace tarvine {
 
@@ -32,12 +32,6 @@ double H() {
 }
 double D() {
   return MxGlobal::sceneDepth;
-}
-double floor4(double v) {
-  return MathUtil::floor(v, 10000);
-}
-double round1(double v) {
-  return MathUtil::round(v, 10);
 }
 
 // The on-screen scale of the shared matrix; a degenerate axis counts as 1 so
@@ -165,14 +159,14 @@ void CharacterDrag::onBundlePanEnd(const std::shared_ptr<MxBundle>& character) {
       while (args.length() < 3) args.push(Value(nullptr));
       args.setAt(2, target);
     }
-    target.set("x", Value(floor4(character->x() / W())));
-    target.set("y", Value(floor4(character->y() / H())));
-    target.set("z", Value(floor4(character->z() / D())));
+    target.set("x", Value(StagePosition::toFactor(character->x(), W())));
+    target.set("y", Value(StagePosition::toFactor(character->y(), H())));
+    target.set("z", Value(StagePosition::toFactor(character->z(), D())));
     play->delay = 0.1;
     editor_.updateBundleSnapshot(character);
-    character->setX(round1(r->x * W()));
-    character->setY(round1(r->y * H()));
-    character->setZ(round1(r->z * D()));
+    character->setX(StagePosition::toPixels(r->x, W()));
+    character->setY(StagePosition::toPixels(r->y, H()));
+    character->setZ(StagePosition::toPixels(r->z, D()));
     character->setScale(r->scale);
     if (editor_._camera->target() == character) cameraFollowsWalk(target, *r);
   } else {
@@ -182,9 +176,9 @@ void CharacterDrag::onBundlePanEnd(const std::shared_ptr<MxBundle>& character) {
       character->setX(character->x() - offset.x);
       character->setY(character->y() - offset.y);
     }
-    r->x = floor4(character->x() / W());
-    r->y = floor4(character->y() / H());
-    r->z = floor4(character->z() / D());
+    r->x = StagePosition::toFactor(character->x(), W());
+    r->y = StagePosition::toFactor(character->y(), H());
+    r->z = StagePosition::toFactor(character->z(), D());
   }
   Value target = args.at(2).isUndefined() ? Value(nullptr) : args.at(2);
   Value holds = args.at(3).isArray() ? args.at(3) : Value(nullptr);
@@ -226,14 +220,14 @@ static PlayScriptItemRef lastMovablePlay(const ScriptItems& items, const AssetMa
 // from the record's start (r) reaches its target.
 void CharacterDrag::cameraFollowsWalk(const Value& target, const StepBundleInfo& r) {
   editor_.openStep_->putCameraBack();
-  double dx = round1((target.get("x").toNumber() - r.x) * W());
-  double dy = round1((target.get("y").toNumber() - r.y) * H());
-  double dz = round1((target.get("z").toNumber() - r.z) * D());
+  double dx = StagePosition::toPixels(target.get("x").toNumber() - r.x, W());
+  double dy = StagePosition::toPixels(target.get("y").toNumber() - r.y, H());
+  double dz = StagePosition::toPixels(target.get("z").toNumber() - r.z, D());
   auto& snap = *editor_._execStepItemSnapshotInfoTem->snapshotCamera;
   snap.alias = editor_._camera->alias();
-  snap.x = floor4((editor_._camera->x() + dx) / W());
-  snap.y = floor4((editor_._camera->y() + dy) / H());
-  snap.z = floor4((editor_._camera->z() - dz) / D());
+  snap.x = StagePosition::toFactor(editor_._camera->x() + dx, W());
+  snap.y = StagePosition::toFactor(editor_._camera->y() + dy, H());
+  snap.z = StagePosition::toFactor(editor_._camera->z() - dz, D());
   snap.focal = editor_._camera->focal();
   snap.speed = editor_._camera->speed();
   editor_._execStepItemSnapshotInfoTem->status = StepItemInfo::STATUS_UPDATED;
@@ -256,7 +250,8 @@ void CharacterDrag::showCloneBundle(const std::shared_ptr<MxBundle>& character) 
   }
   if (auto r = editor_._execStepItemInfoTem->getBundleInfoByAlias(editor_.currentSceneAlias(),
                                                                   character->alias())) {
-    double x0 = round1(r->x * W()), y0 = round1(r->y * H()), z0 = round1(r->z * D());
+    double x0 = StagePosition::toPixels(r->x, W()), y0 = StagePosition::toPixels(r->y, H()),
+           z0 = StagePosition::toPixels(r->z, D());
     if (std::abs(z0 - character->z()) > 0.0001) z0 += 0.001;
     if (clone) {
       clone->setX(x0);
@@ -267,7 +262,8 @@ void CharacterDrag::showCloneBundle(const std::shared_ptr<MxBundle>& character) 
       clone->setCameraScale(1);
       clone->setConstraintValue(kCloneOwner, Value(character));
     } else {
-      clone = s->addBundle(Value(*character->id()), floor4(x0 / W()), floor4(y0 / H()), floor4(z0 / D()),
+      clone = s->addBundle(Value(*character->id()), StagePosition::toFactor(x0, W()),
+                           StagePosition::toFactor(y0, H()), StagePosition::toFactor(z0, D()),
                            character->scale());
       if (clone) {
         clone->setCameraScale(1);
@@ -307,9 +303,9 @@ void CharacterDrag::moveBundleA(const std::shared_ptr<MxBundle>& character, cons
   auto r =
       editor_._execStepItemInfoTem->getBundleInfoByAlias(editor_.currentSceneAlias(), character->alias());
   if (!r) return;
-  r->x = floor4(point.x / W());
-  r->y = floor4(point.y / H());
-  r->z = floor4(point.z / D());
+  r->x = StagePosition::toFactor(point.x, W());
+  r->y = StagePosition::toFactor(point.y, H());
+  r->z = StagePosition::toFactor(point.z, D());
   character->setX(point.x);
   character->setY(point.y);
   character->setZ(point.z);
