@@ -108,6 +108,8 @@ struct HttpClient::Transfer {
   double windowStart = -1;  // the rate window starts with the first byte moved
   double windowBytes = 0;
   curl_off_t uploaded = 0;
+  curl_off_t uploadTotal = 0;
+  bool uploadDirty = false;
   bool finished = false;
   CURLcode result = CURLE_OK;
 
@@ -213,11 +215,13 @@ struct HttpClient::Transfer {
     return len;
   }
 
-  static int onTransferInfo(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t ulnow) {
+  static int onTransferInfo(void* self, curl_off_t, curl_off_t, curl_off_t ultotal, curl_off_t ulnow) {
     auto* t = static_cast<Transfer*>(self);
+    if (ultotal > 0) t->uploadTotal = ultotal;
     if (ulnow > t->uploaded) {
       t->moved(static_cast<size_t>(ulnow - t->uploaded));
       t->uploaded = ulnow;
+      t->uploadDirty = true;
     }
     return 0;
   }
@@ -440,6 +444,14 @@ bool HttpClient::poll(int waitMs) {
       }
       auto cb = t->handlers.onStatus;
       if (cb) cb(t->status, t->headers, t->request.url);
+      it = transfers_.find(id);
+      if (it == transfers_.end()) continue;
+      t = it->second.get();
+    }
+    if (t->uploadDirty) {
+      t->uploadDirty = false;
+      auto cb = t->handlers.onUploadProgress;
+      if (cb) cb(static_cast<size_t>(t->uploaded), static_cast<size_t>(t->uploadTotal));
       it = transfers_.find(id);
       if (it == transfers_.end()) continue;
       t = it->second.get();

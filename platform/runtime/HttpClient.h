@@ -47,6 +47,8 @@ class HttpClient {
         onStatus;
     // Body bytes so far and the announced total (0 when unknown).
     std::function<void(size_t loaded, size_t total)> onProgress;
+    // Request body bytes sent so far and the body's size, as they move.
+    std::function<void(size_t sent, size_t total)> onUploadProgress;
     // The end, once: ok with the body, or a transport failure with its reason.
     std::function<void(bool ok, std::vector<uint8_t>&& body, const std::string& reason)> onDone;
   };

@@ -307,6 +307,7 @@ struct LoopbackServer::Impl {
     if (q != std::string::npos) req.query = hreq.target.substr(q + 1);
     for (const auto& [k, v] : hreq.headers) req.headers.emplace_back(k, v);
     req.body = hreq.body;
+    for (const auto& [name, file] : hreq.files) req.parts.push_back({name, file.filename, file.content});
 
     FaultEntry entry;
     {

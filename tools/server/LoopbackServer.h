@@ -66,6 +66,13 @@ class LoopbackServer {
     std::string query;  // raw text after '?'
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
+    // The parts of a multipart form body (the body itself is then empty).
+    struct FormPart {
+      std::string name;
+      std::string filename;
+      std::string content;
+    };
+    std::vector<FormPart> parts;
     std::string header(const std::string& name) const;  // case-insensitive; empty when absent
     bool hasHeader(const std::string& name) const;
   };
