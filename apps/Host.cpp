@@ -22,6 +22,8 @@
 #include "platform/native/GtkSupport.h"
 #include "platform/native/Snapshot.h"
 #include "platform/scene/classic/TextField.h"
+#include "shell/share/ANEUtil.h"
+#include "shell/share/SDKConfiguration.h"
 
 namespace host {
 
@@ -85,6 +87,7 @@ bool Host::setUp() {
   const int points = static_cast<int>(options_.screenWidth / pixelsPerPoint());
   shell_ = std::make_shared<HostShell>(points);
   HostShell::install(shell_);
+  setUpServices();
   kestrova::ane::ApplicationBridge::install();
   ExportProgress::attach();  // a progress bar on the command line while a film exports
   kestrova::app::ExportAction::setRecorder(
@@ -249,6 +252,19 @@ void Host::handleStopSignals() {
   }
 }
 
+void Host::setUpServices() {
+  // The outside services' accounts come from the settings file.
+  try {
+    kestrova::shell::SDKConfiguration::loadSettings();
+  } catch (const std::exception& e) {
+    log_.error(0, "service settings not loaded", e.what());
+  }
+  kestrova::shell::SDKConfiguration sdk;
+  sdk.shareSetUp();
+  sdk.analyticsSetUp();
+  sdk.videoPlayerAppKey();
+}
+
 void Host::startSteps() {
   stepsStarted_ = true;
   step_ = 0;
@@ -261,6 +277,7 @@ bool Host::stateReached(const std::string& state) const {
   if (state == "awake") return app_->isAwake();
   if (state == "closed") return !shell_->stageShown();
   if (state == "shown") return shell_->stageShown();
+  if (state == "shared") return !shell_->sharedVideos().empty() && kestrova::shell::ANEUtil::running() == 0;
   return false;
 }
 

@@ -103,6 +103,7 @@ class Host : public platform::native::StageView::Input, public std::enable_share
   void say(const Step& request);
   void failure(const std::string& line);
   void checkExport();
+  void setUpServices();
   void startSteps();
   void nextStep();
   bool stateReached(const std::string& state) const;

@@ -3,6 +3,8 @@
 #include "apps/ExportProgress.h"
 #include "bridge/native/InteractiveContext.h"
 #include "platform/core/RunLoop.h"
+#include "platform/native/Window.h"
+#include "shell/share/ANEUtil.h"
 
 namespace host {
 
@@ -75,12 +77,16 @@ bool HostShell::popViewController(const platform::ObjectRef& viewController) {
   return true;
 }
 
-void HostShell::share(const std::string& weiboId, const std::string&, const std::string& videoPath,
-                      const platform::ObjectRef&) {
+void HostShell::share(const std::string& weiboId, const std::string& token, const std::string& videoPath,
+                      const platform::ObjectRef& screen) {
   answer("share " + weiboId + " " + videoPath);
   if (videoPath.empty()) return;
   sharedVideos_.push_back(videoPath);
   ExportProgress::finished(videoPath);  // the exported video, on the command line
+  // The share flow runs on the requesting screen, or over the window's root.
+  auto forward = std::dynamic_pointer_cast<platform::native::ViewController>(screen);
+  if (auto window = platform::native::Window::keyWindow(); !forward && window) forward = window->rootViewController();
+  kestrova::shell::ANEUtil::share(weiboId, token, videoPath, forward);
 }
 
 void HostShell::showToastText(const std::string& text) { answer("toast " + text); }

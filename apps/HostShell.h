@@ -7,7 +7,7 @@
 // home screen first), and what the shell is asked is written as "shell:"
 // lines and kept in answers(): "home" (the window handed over), "stage
 // shown", "stage closed", "share <weiboId> <videoPath>" (the token is never
-// written), "toast <text>", "comment <x>,<y>,<w>,<h>", "comment removed".
+// written; the share flow then uploads and shares the video), "toast <text>", "comment <x>,<y>,<w>,<h>", "comment removed".
 
 #include <memory>
 #include <string>

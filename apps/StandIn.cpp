@@ -2,6 +2,7 @@
 
 #include "engine/model/ConfigInfo.h"
 #include "engine/rig/MxGlobal.h"
+#include "platform/sdk/ServiceSettings.h"
 #include "tools/samplegen/SampleMaterials.h"
 
 namespace host {
@@ -9,6 +10,8 @@ namespace host {
 StandIn::StandIn(const std::string& samplesDir) {
   server_.serveDirectory("/material", samplesDir + "/material");
   films_ = std::make_unique<tools::FilmService>(server_);
+  share_ = std::make_unique<tools::ShareService>(server_);
+  share_->acceptEveryFilm(true);
   server_.start();
 }
 
@@ -35,6 +38,7 @@ void StandIn::patchConfiguration() const {
   // The sample pictures are drawn at the generator's pixel size.
   config->imagePixel = samplegen::IMAGE_PIXEL;
   tarvine::MxGlobal::initialization();  // the scene size follows the picture size
+  platform::sdk::ServiceSettings::shared().rebase(origin, baseUrl());
 }
 
 std::string StandIn::expand(std::string text) const {

@@ -1,10 +1,12 @@
 #pragma once
 // The stand-in of the maker's servers inside the host (--stand-in): the
 // loopback server with the sample material tree under "/material" and the
-// film service, on a port chosen at start. Once the configuration is read,
+// film service, on a port chosen at start (and the share API with the
+// cloud storage upload, knowing every film). Once the configuration is read,
 // patchConfiguration points every configured address of the development
 // host (http://127.0.0.1:8080) at the stand-in and the film addresses at
-// its film service, and sets the picture size the samples are drawn at.
+// its film service, and sets the picture size the samples are drawn at;
+// the service settings' addresses move to the stand-in likewise.
 // Requests may name the stand-in as "{stand-in}" (its
 // base URL) and the sample film's address as "{sample-film}".
 
@@ -13,6 +15,7 @@
 
 #include "tools/server/FilmService.h"
 #include "tools/server/LoopbackServer.h"
+#include "tools/server/ShareService.h"
 
 namespace host {
 
@@ -37,6 +40,7 @@ class StandIn {
  private:
   tools::LoopbackServer server_;
   std::unique_ptr<tools::FilmService> films_;
+  std::unique_ptr<tools::ShareService> share_;
 };
 
 }  // namespace host

@@ -96,6 +96,7 @@ void ANEUtil::shareWithWeiboId(const std::string& weiboId, const std::string& to
   auto self = std::static_pointer_cast<ANEUtil>(shared_from_this());
   if (std::find(flows().begin(), flows().end(), self) == flows().end()) flows().push_back(self);
   state_ = State::Asking;
+  platform::trace("share: asking whether the video is on the site");
   WRTRequestManager::postWithJson(apiUrl("videoReady") + "&weibo_id=" + enc(weiboId) + "&token=" + enc(token),
                                   platform::Value(), platform::callable_mp(this, &ANEUtil::onVideoReady),
                                   platform::callable_mp(this, &ANEUtil::onRequestFailed));
@@ -117,6 +118,7 @@ void ANEUtil::unknownReply(const std::string& what) {
 void ANEUtil::onVideoReady(const platform::Value& reply) {
   std::string code = codeOf(reply);
   if (code == "0") {
+    platform::trace("share: sheet opened");
     ShareSheet::open(reply.get("result"), _forwardViewCortoller);
     end();
   } else if (code == "9") {
@@ -176,6 +178,7 @@ void ANEUtil::cannotStart() {
 
 void ANEUtil::upload() {
   state_ = State::Uploading;
+  platform::trace("share: uploading " + std::to_string(_data->size()) + " bytes");
   uploader_ = std::make_shared<platform::sdk::CloudUploadManager>(platform::sdk::ServiceSettings::shared().uploadUrl);
   platform::sdk::CloudUploadManager::Option option;
   option.progressHandler = platform::callable_mp(this, &ANEUtil::onProgress);
@@ -220,6 +223,7 @@ void ANEUtil::onUploadComplete(bool ok, const platform::Value& reply) {
     return;
   }
   state_ = State::Recording;
+  platform::trace("share: upload stored");
   WRTRequestManager::postWithJsonDict(apiUrl("updateVideoStatus") + "&token=" + enc(_MyToken),
                                       platform::Value::map({{"storage_key", platform::Value(*key)},
                                                             {"weibo_id", platform::Value(_MyWeiboId)}}),
@@ -263,6 +267,7 @@ void ANEUtil::onIsReady(const platform::Value& reply) {
   std::string code = codeOf(reply);
   takeBarOff();
   if (code == "0") {
+    platform::trace("share: sheet opened");
     ShareSheet::open(reply.get("result"), _forwardViewCortoller);
     removeVideo();
     end();
@@ -285,6 +290,8 @@ void ANEUtil::removeVideo() const {
   std::error_code ec;
   if (!fs::remove(_MyVideoPath, ec) || ec)
     platform::trace("share: the video could not be removed: " + (ec ? ec.message() : std::string("no such file")));
+  else
+    platform::trace("share: video removed");
 }
 
 void ANEUtil::showAlert(const std::string& message, const std::string& button, bool plain) {

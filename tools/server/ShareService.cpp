@@ -117,6 +117,7 @@ struct ShareService::State {
   std::mutex mutex;
   std::string token;
   bool uploadWithoutKey = false;
+  bool everyFilm = false;
   int nextNumber = 1;
   std::map<std::string, Film> films;
   std::map<std::string, std::string> uploadTokens;  // upload token -> film
@@ -155,6 +156,7 @@ struct ShareService::State {
     if (query["app"] != "api" || query["api_version"] != "Qor" || query["mod"] != "Share")
       return done("404");
     if (call.token.empty() || (!token.empty() && call.token != token)) return done("401");
+    if (everyFilm && !call.weiboId.empty() && !films.count(call.weiboId)) films[call.weiboId] = Film{};
     auto film = films.find(call.weiboId);
     if (film == films.end()) return done("404");
     const std::string& id = film->first;
@@ -246,6 +248,11 @@ void ShareService::addFilm(const std::string& weiboId, Film film) {
 std::string ShareService::uploadToken(const std::string& weiboId) {
   std::lock_guard<std::mutex> lock(state_->mutex);
   return state_->issue(weiboId);
+}
+
+void ShareService::acceptEveryFilm(bool every) {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  state_->everyFilm = every;
 }
 
 void ShareService::setUploadWithoutKey(bool without) {

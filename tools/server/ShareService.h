@@ -64,6 +64,8 @@ class ShareService {
 
   void setToken(const std::string& token);
   void addFilm(const std::string& weiboId, Film film);
+  // Films not added are known with the defaults of Film (the host's stand-in).
+  void acceptEveryFilm(bool every);
   // Hands out an upload token for a film, as "videoReady" does.
   std::string uploadToken(const std::string& weiboId);
   // The reply of the next uploads has no "key" (a broken storage service).
