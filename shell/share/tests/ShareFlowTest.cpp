@@ -36,6 +36,21 @@ TEST_F(ShareFlowTest, AVideoOnTheSiteOpensTheSheetAtOnceAndKeepsTheFile) {
   EXPECT_EQ(ANEUtil::running(), 0u);
 }
 
+TEST_F(ShareFlowTest, ASheetWithoutAFilmOrWithAnUnreachableThumbnailHasNoImage) {
+  share.addFilm("801", {.readyCode = "0", .withAnim = false});
+  share.addFilm("802", {.readyCode = "0"});
+  server.setFault(share.paths().thumbs + "802.png", tools::LoopbackServer::Fault::NotFound);
+  for (const char* film : {"801", "802"}) {
+    SCOPED_TRACE(film);
+    auto flow = start(film);
+    settle(flow);
+    ASSERT_FALSE(ShareSDK::shared().sheets().empty());
+    EXPECT_FALSE(ShareSDK::shared().sheets().back().hasImage);
+    EXPECT_TRUE(visible("取消"));
+  }
+  EXPECT_EQ(ShareSDK::shared().sheets().size(), 2u);
+}
+
 TEST_F(ShareFlowTest, UploadsReportsChecksSharesAndRemovesTheVideo) {
   share.addFilm(kFilm, {});
   auto flow = start();
