@@ -9,6 +9,7 @@ namespace host {
 StandIn::StandIn(const std::string& samplesDir) {
   server_.serveDirectory("/material", samplesDir + "/material");
   films_ = std::make_unique<tools::FilmService>(server_);
+  accounts_ = std::make_unique<tools::AccountService>(server_);
   server_.start();
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "tools/server/AccountService.h"
 #include "tools/server/FilmService.h"
 #include "tools/server/LoopbackServer.h"
 
@@ -33,10 +34,12 @@ class StandIn {
 
   tools::LoopbackServer& server() { return server_; }
   tools::FilmService& films() { return *films_; }
+  tools::AccountService& accounts() { return *accounts_; }
 
  private:
   tools::LoopbackServer server_;
   std::unique_ptr<tools::FilmService> films_;
+  std::unique_ptr<tools::AccountService> accounts_;
 };
 
 }  // namespace host
