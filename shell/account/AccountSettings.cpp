@@ -5,6 +5,7 @@
 
 #include "platform/core/ProcessWide.h"
 #include "platform/core/Value.h"
+#include "platform/sdk/WeChatLogin.h"
 
 namespace kestrova::shell {
 
@@ -58,6 +59,12 @@ std::string AccountSettings::routeUrl(const std::string& route) const {
 }
 
 std::string AccountSettings::tokenCheckUrl() const { return accountServiceUrl + "sso-api/check-token-id"; }
+
+std::string AccountSettings::install(const AccountSettings& settings) {
+  setCurrent(settings);
+  platform::sdk::WeChatLogin::shared().registerApp(settings.weChatAppId);
+  return settings.check();
+}
 
 const AccountSettings& AccountSettings::current() { return shared(); }
 

@@ -33,6 +33,11 @@ class AccountSettings {
   // The token check: base + "sso-api/check-token-id".
   std::string tokenCheckUrl() const;
 
+  // Start-up: makes the settings current, registers the WeChat app id with
+  // the WeChat login SDK and answers check() (empty when the account
+  // service may be used).
+  static std::string install(const AccountSettings& settings);
+
   static const AccountSettings& current();
   static void setCurrent(const AccountSettings& settings);
 };

@@ -57,6 +57,13 @@ const std::shared_ptr<KSVWeChatSignIn>& KSVWeChatSignIn::shared() {
   return instance;
 }
 
+platform::Callable<void(const std::string&)> KSVWeChatSignIn::answerHandler() {
+  const auto& instance = shared();
+  return platform::callable_fn<void(const std::string&)>(instance.get(), [self = instance.get()](const std::string& url) {
+    (void)self->openURL(url);
+  });
+}
+
 bool KSVWeChatSignIn::openURL(const std::string& url) {
   Answer answer = parseAnswer(url, AccountSettings::current().weChatAppId);
   if (!answer.ok) return false;

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/Callable.h"
 #include "platform/core/Value.h"
 #include "shell/app/RequestError.h"
 
@@ -28,6 +29,9 @@ class KSVWeChatSignIn : public std::enable_shared_from_this<KSVWeChatSignIn> {
 
   // True when the URL was a matching answer and the request went out.
   bool openURL(const std::string& url);
+  // openURL of the shared instance as a call the application's URL handler
+  // makes (bound to the instance).
+  static platform::Callable<void(const std::string&)> answerHandler();
 
   // An alert with no title, the message and the single button "关闭".
   static void showAlert(const std::string& message);
