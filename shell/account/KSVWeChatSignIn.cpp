@@ -9,45 +9,9 @@
 #include "shell/account/AccountSignIn.h"
 #include "shell/account/KSVLoginViewController.h"
 #include "shell/account/KSVWeChatRegistViewController.h"
+#include "shell/account/WeChatAnswer.h"
 
 namespace kestrova::shell {
-
-namespace {
-
-struct Answer {
-  std::string code;
-  std::string state;
-  bool ok = false;
-};
-
-// The answer's host part must be "oauth" with a query; "code" and "state"
-// are read by name.
-Answer parseAnswer(const std::string& url, const std::string& appId) {
-  Answer answer;
-  const std::string scheme = appId + "://";
-  if (appId.empty() || url.rfind(scheme, 0) != 0) return answer;
-  std::string rest = url.substr(scheme.size());
-  if (size_t end = rest.find("//"); end != std::string::npos) rest = rest.substr(0, end);
-  size_t q = rest.find('?');
-  if (q == std::string::npos || rest.substr(0, q) != "oauth") return answer;
-  std::string query = rest.substr(q + 1);
-  size_t start = 0;
-  while (start <= query.size()) {
-    size_t end = query.find('&', start);
-    if (end == std::string::npos) end = query.size();
-    std::string pair = query.substr(start, end - start);
-    if (size_t eq = pair.find('='); eq != std::string::npos) {
-      std::string name = pair.substr(0, eq), value = pair.substr(eq + 1);
-      if (name == "code" && answer.code.empty()) answer.code = value;
-      if (name == "state" && answer.state.empty()) answer.state = value;
-    }
-    start = end + 1;
-  }
-  answer.ok = !answer.code.empty() && !answer.state.empty();
-  return answer;
-}
-
-}  // namespace
 
 const std::shared_ptr<KSVWeChatSignIn>& KSVWeChatSignIn::shared() {
   static std::shared_ptr<KSVWeChatSignIn> instance;
@@ -65,10 +29,10 @@ platform::Callable<void(const std::string&)> KSVWeChatSignIn::answerHandler() {
 }
 
 bool KSVWeChatSignIn::openURL(const std::string& url) {
-  Answer answer = parseAnswer(url, AccountSettings::current().weChatAppId);
-  if (!answer.ok) return false;
-  if (!KSVLoginViewController::shardManager()->takeWeChatState(answer.state)) return false;
-  AccountRequest::post("connect/wechat", platform::Value::map({{"code", platform::Value(answer.code)}}),
+  std::optional<WeChatAnswer> answer = WeChatAnswer::parse(url, AccountSettings::current().weChatAppId);
+  if (!answer) return false;
+  if (!KSVLoginViewController::shardManager()->takeWeChatState(answer->state)) return false;
+  AccountRequest::post("connect/wechat", platform::Value::map({{"code", platform::Value(answer->code)}}),
                        platform::callable_mp(this, &KSVWeChatSignIn::onReply),
                        platform::callable_mp(this, &KSVWeChatSignIn::onFailed));
   return true;
