@@ -239,3 +239,30 @@ TEST_F(WeChatRegistScreenTest, MatchesItsPictures) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WeChatSignInTest, NoCodeTokenOrPasswordIsLogged) {
+  std::vector<std::string> lines;
+  auto previous = platform::setTraceSink([&lines](const std::string& l) { lines.push_back(l); });
+  std::string token = accounts.addUser("13912345678", "ann", "PASSWORDX1");
+  accounts.addWeChatCode("CODEX1", "13912345678", "");
+  startSignIn();
+  ASSERT_TRUE(KSVWeChatSignIn::shared()->openURL(answer("CODEX1", *login->weChatState())));
+  ASSERT_TRUE(until([&] { return navigation->topViewController() == home; }));
+  push(login);
+  driver->tap(*login->accountField());
+  driver->type("13912345678");
+  driver->tap(*login->passwordTextField());
+  driver->type("PASSWORDX1");
+  driver->tap(*login->loginButton());
+  ASSERT_TRUE(until([&] { return navigation->topViewController() == home; }));
+  platform::setTraceSink(previous);
+  for (const auto& l : lines) {
+    EXPECT_EQ(l.find("CODEX1"), std::string::npos) << l;
+    EXPECT_EQ(l.find("PASSWORDX1"), std::string::npos) << l;
+    EXPECT_EQ(l.find(token), std::string::npos) << l;
+  }
+}
+
+}  // namespace
