@@ -3,6 +3,7 @@
 #include "platform/core/ProcessWide.h"
 #include "platform/native/AlertView.h"
 #include "platform/native/NavigationController.h"
+#include "platform/native/Window.h"
 #include "shell/account/AccountReply.h"
 #include "shell/account/AccountRequest.h"
 #include "shell/account/AccountSettings.h"
@@ -43,7 +44,7 @@ void KSVWeChatSignIn::onReply(const platform::Value& reply) {
     showAlert(AccountReply::CodeToMsg(AccountReply::codeText(reply)));
     return;
   }
-  auto navigation = KSVLoginViewController::shardManager()->navigationController();
+  auto navigation = homeNavigation();
   platform::Value data = reply.get("data");
   if (data.isMap() && !data.get("needReg").isNullish() && data.get("needReg").toString() == "1") {
     auto screen = std::make_shared<KSVWeChatRegistViewController>();
@@ -61,6 +62,13 @@ void KSVWeChatSignIn::onReply(const platform::Value& reply) {
     return;
   }
   AccountSignIn::returnHome(navigation);
+}
+
+std::shared_ptr<platform::native::NavigationController> KSVWeChatSignIn::homeNavigation() {
+  if (auto navigation = KSVLoginViewController::shardManager()->navigationController()) return navigation;
+  auto window = platform::native::Window::keyWindow();
+  return window ? std::dynamic_pointer_cast<platform::native::NavigationController>(window->rootViewController())
+                : nullptr;
 }
 
 void KSVWeChatSignIn::onFailed(const RequestError& /*error*/) { showAlert("网络请求失败"); }

@@ -9,7 +9,8 @@
 // The reply: "needReg" "1" (text or number) opens the WeChat account
 // registration screen with the registration token and the proposed
 // nickname; otherwise the sign-in rule, returning to the home screen from
-// the login screen's stack with "登录成功", or the alert
+// the login screen's stack (or the key window's root stack once the login
+// screen has gone) with "登录成功", or the alert
 // "登录失败请重新登录" when the reply has no token. A refused sign-in shows
 // its message in an alert, a transport failure "网络请求失败". Neither the
 // code nor the reply is ever logged. One instance for the process.
@@ -19,6 +20,7 @@
 
 #include "platform/core/Callable.h"
 #include "platform/core/Value.h"
+#include "platform/native/NavigationController.h"
 #include "shell/app/RequestError.h"
 
 namespace kestrova::shell {
@@ -37,6 +39,8 @@ class KSVWeChatSignIn : public std::enable_shared_from_this<KSVWeChatSignIn> {
   static void showAlert(const std::string& message);
 
  private:
+  // The login screen's stack, or (the login screen gone) the key window's root stack.
+  static std::shared_ptr<platform::native::NavigationController> homeNavigation();
   void onReply(const platform::Value& reply);
   void onFailed(const RequestError& error);
 };

@@ -266,3 +266,18 @@ TEST_F(WeChatSignInTest, NoCodeTokenOrPasswordIsLogged) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WeChatSignInTest, AnAnswerAfterLeavingTheLoginScreenStillReachesTheHomeStack) {
+  accounts.replyNext("connect/wechat", R"({"code":0,"data":{"needReg":"1","needRegTokenId":"rt1"}})");
+  startSignIn();
+  const std::string state = *login->weChatState();
+  navigation->popToRootViewController(false);
+  settle();
+  ASSERT_TRUE(KSVWeChatSignIn::shared()->openURL(answer("wc", state)));
+  ASSERT_TRUE(until([&] { return top<KSVWeChatRegistViewController>() != nullptr; }));
+  EXPECT_EQ(navigation->viewControllers().size(), 2u);
+}
+
+}  // namespace
