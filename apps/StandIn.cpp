@@ -12,6 +12,7 @@ StandIn::StandIn(const std::string& samplesDir) {
   films_ = std::make_unique<tools::FilmService>(server_);
   share_ = std::make_unique<tools::ShareService>(server_);
   share_->acceptEveryFilm(true);
+  accounts_ = std::make_unique<tools::AccountService>(server_);
   server_.start();
 }
 

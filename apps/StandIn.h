@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "tools/server/AccountService.h"
 #include "tools/server/FilmService.h"
 #include "tools/server/LoopbackServer.h"
 #include "tools/server/ShareService.h"
@@ -36,11 +37,13 @@ class StandIn {
 
   tools::LoopbackServer& server() { return server_; }
   tools::FilmService& films() { return *films_; }
+  tools::AccountService& accounts() { return *accounts_; }
 
  private:
   tools::LoopbackServer server_;
   std::unique_ptr<tools::FilmService> films_;
   std::unique_ptr<tools::ShareService> share_;
+  std::unique_ptr<tools::AccountService> accounts_;
 };
 
 }  // namespace host

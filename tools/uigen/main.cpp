@@ -398,6 +398,51 @@ void writeBundle(const fs::path& dir) {
       cairo_pattern_destroy(fade);
     });
   }
+  // The login screen's buttons: rounded bars with their words, and the
+  // agreement check box, ticked and not.
+  auto wordButton = [](cairo_t* cr, double w, double h, uint32_t fill, uint32_t border, uint32_t ink,
+                       const char* words) {
+    const double r = 8;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, w - r - 1, r + 1, r, -kPi / 2, 0);
+    cairo_arc(cr, w - r - 1, h - r - 1, r, 0, kPi / 2);
+    cairo_arc(cr, r + 1, h - r - 1, r, kPi / 2, kPi);
+    cairo_arc(cr, r + 1, r + 1, r, kPi, 3 * kPi / 2);
+    cairo_close_path(cr);
+    rgb(cr, fill);
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, 2);
+    rgb(cr, border);
+    cairo_stroke(cr);
+    cairo_select_font_face(cr, "Noto Sans CJK SC", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, h * 0.36);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, words, &e);
+    cairo_move_to(cr, w / 2 - e.width / 2 - e.x_bearing, h / 2 - e.height / 2 - e.y_bearing);
+    rgb(cr, ink);
+    cairo_show_text(cr, words);
+  };
+  picture("登录按钮", 160, 60, [&](cairo_t* cr) { wordButton(cr, 160, 60, 0xF65C58, 0xF65C58, 0xFFFFFF, "登录"); });
+  picture("注册按钮", 160, 60, [&](cairo_t* cr) { wordButton(cr, 160, 60, 0xFFFFFF, 0xF65C58, 0xF65C58, "注册"); });
+  picture("微信登陆按钮", 320, 40,
+          [&](cairo_t* cr) { wordButton(cr, 320, 40, 0x3CB034, 0x3CB034, 0xFFFFFF, "微信登录"); });
+  for (bool ticked : {true, false}) {
+    picture(ticked ? "勾选" : "未勾选", 12, 12, [ticked](cairo_t* cr) {
+      cairo_rectangle(cr, 0.5, 0.5, 11, 11);
+      rgb(cr, ticked ? 0xF65C58 : 0xFFFFFF);
+      cairo_fill_preserve(cr);
+      cairo_set_line_width(cr, 1);
+      rgb(cr, ticked ? 0xF65C58 : 0x979797);
+      cairo_stroke(cr);
+      if (!ticked) return;
+      cairo_set_line_width(cr, 1.6);
+      rgb(cr, 0xFFFFFF);
+      cairo_move_to(cr, 2.5, 6);
+      cairo_line_to(cr, 5, 8.5);
+      cairo_line_to(cr, 9.5, 3.5);
+      cairo_stroke(cr);
+    });
+  }
   // The home screen's create button: a red disc with a white plus.
   picture("add", 50, 50, [](cairo_t* cr) {
     rgb(cr, 0xFF5E60);

@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "platform/native/GtkSupport.h"
+#include "platform/native/UserDefaults.h"
+#include "platform/native/WindowPresenter.h"
+#include "shell/account/KSVLoginViewController.h"
+#include "shell/account/KSVServiceAgreementViewController.h"
+#include "shell/account/tests/AccountFixture.h"
+
+using namespace kestrova::shell;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The account screens shown in the GTK window, on the real clock.
+class AccountWindowTest : public AccountFixture {
+ protected:
+  void SetUp() override {
+    AccountFixture::SetUp();
+    ASSERT_TRUE(platform::native::GtkSupport::available()) << "no display";
+    platform::RunLoop::main().useRealClock();
+    presenter = platform::native::WindowPresenter::open(window, "animora");
+  }
+  void TearDown() override {
+    presenter.reset();
+    AccountFixture::TearDown();
+  }
+  std::unique_ptr<platform::native::WindowPresenter> presenter;
+};
+
+TEST_F(AccountWindowTest, TheAgreementPageLoadsFromTheAccountService) {
+  auto screen = std::make_shared<KSVServiceAgreementViewController>();
+  navigation->pushViewController(screen, false);
+  ASSERT_TRUE(driver->waitUntil([&] { return screen->ksvWebView() && !screen->ksvWebView()->isHidden(); }, 30s));
+  EXPECT_TRUE(driver->waitUntil([&] { return screen->ksvWebView()->title() == "墨灵舍服务协议"; }, 30s))
+      << screen->ksvWebView()->title();
+  EXPECT_EQ(screen->ksvWebView()->url(), accounts.baseUrl() + "mobile.php?r=user/get-services");
+  EXPECT_TRUE(screen->noNetWorkView()->isHidden());
+  EXPECT_EQ(platform::native::UserDefaults::standardUserDefaults()
+                .objectForKey("WebKitCacheModelPreferenceKey")
+                .toString(),
+            "0");
+}
+
+TEST_F(AccountWindowTest, ALoginInTheWindowSignsIn) {
+  std::string token = accounts.addUser("13912345678", "ann", "secret1");
+  auto login = KSVLoginViewController::shardManager();
+  navigation->pushViewController(login, false);
+  ASSERT_TRUE(driver->waitUntil([&] { return login->appearance() == platform::native::Appearance::Appeared; }, 10s));
+  driver->tap(*login->accountField());
+  driver->type("13912345678");
+  driver->tap(*login->passwordTextField());
+  driver->type("secret1");
+  driver->tap(*login->loginButton());
+  ASSERT_TRUE(driver->waitUntil([&] { return navigation->topViewController() == home; }, 30s));
+  ASSERT_TRUE(this->token());
+  EXPECT_EQ(this->token()->tokenId, token);
+}
+
+}  // namespace
