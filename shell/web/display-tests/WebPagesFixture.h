@@ -33,6 +33,7 @@
 #include "platform/runtime/AppDirs.h"
 #include "shell/app/KSVshowToastText.h"
 #include "shell/web/CommunitySettings.h"
+#include "shell/web/KSVANEHelfCommentsViewController.h"
 #include "shell/web/KSVTool.h"
 #include "shell/web/KSVWebViewSuperView.h"
 #include "shell/web/PageActionHost.h"
@@ -78,6 +79,11 @@ class TestHome : public PageActionHost {
   std::vector<std::string> shareSheets;
   std::shared_ptr<pn::NavigationController> homeNavigationController() override { return navigation; }
   void logout() override { ++logouts; }
+  pn::ViewControllerRef makeLoginScreen() override {
+    auto login = std::make_shared<pn::ViewController>();
+    login->setTitle("login");
+    return login;
+  }
   void openShareSheet(const std::shared_ptr<shareModel>&, const platform::ObjectRef&) override {
     shareSheets.push_back("sheet");
   }
@@ -86,7 +92,8 @@ class TestHome : public PageActionHost {
 // The native shell behind the interactive context, on real navigation stacks.
 class TestShell : public native::InteractiveHost {
  public:
-  platform::ObjectRef rootViewController() override { return nullptr; }
+  std::weak_ptr<pn::ViewController> root;
+  platform::ObjectRef rootViewController() override { return root.lock(); }
   void featureORHomeToRoot() override {}
   bool pushViewController(const platform::ObjectRef& screen, const platform::ObjectRef& viewController) override {
     auto s = std::dynamic_pointer_cast<pn::ViewController>(screen);
@@ -105,9 +112,11 @@ class TestShell : public native::InteractiveHost {
   }
   void share(const std::string&, const std::string&, const std::string&, const platform::ObjectRef&) override {}
   void showToastText(const std::string&) override {}
-  void createCommentView(const std::string&, const platform::ObjectRef&, int32_t, int32_t, int32_t,
-                         int32_t) override {}
-  void removeCommentView() override {}
+  void createCommentView(const std::string& url, const platform::ObjectRef& parent, int32_t x, int32_t y,
+                         int32_t width, int32_t height) override {
+    KSVANEHelfCommentsViewController::sharedManager()->initCreateWebView(url, parent, x, y, width, height);
+  }
+  void removeCommentView() override { KSVANEHelfCommentsViewController::sharedManager()->removeCommentView(); }
   int32_t screenWidth() override { return 375; }
 };
 
@@ -120,7 +129,7 @@ class WebPagesFixture : public ::testing::Test {
     root = std::filesystem::path(ANIMORA_TEST_OUTPUT_DIR) /
            ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::remove_all(root);
-    platform::AppDirs::setRoot(root);
+    platform::AppDirs::setFolders(ANIMORA_APP_DIR, root / "storage", root / "cache");
     platform::AppDirs::createWritableFolders();
     pn::CookieStore::resetShared();
     pn::UserDefaults::resetStandard();
@@ -153,6 +162,7 @@ class WebPagesFixture : public ::testing::Test {
     navigation = pn::NavigationController::withRoot(home);
     navigation->setNavigationBarHidden(true);
     window->setRootViewController(navigation);
+    shell->root = navigation;
     window->makeKeyAndVisible();
     presenter = pn::WindowPresenter::open(window, "animora");
     driver = std::make_unique<pn::UIDriver>(window);
@@ -163,6 +173,7 @@ class WebPagesFixture : public ::testing::Test {
   }
 
   void TearDown() override {
+    KSVANEHelfCommentsViewController::sharedManager()->removeCommentView();
     qorWindow::sharedQorWindow()->setHost(nullptr);
     qorWindow::sharedQorWindow()->OpenScreen.reset();
     qorWindow::sharedQorWindow()->viewController.reset();
