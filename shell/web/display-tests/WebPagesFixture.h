@@ -117,7 +117,7 @@ class TestShell : public native::InteractiveHost {
     KSVANEHelfCommentsViewController::sharedManager()->initCreateWebView(url, parent, x, y, width, height);
   }
   void removeCommentView() override { KSVANEHelfCommentsViewController::sharedManager()->removeCommentView(); }
-  int32_t screenWidth() override { return 375; }
+  int32_t screenWidth() override { return int32_t(pn::Screen::mainBounds().width); }
 };
 
 class WebPagesFixture : public ::testing::Test {
@@ -156,7 +156,7 @@ class WebPagesFixture : public ::testing::Test {
     stage->setTitle("stage");
     native::InteractiveContext::sharedManager().airViewController = stage;
 
-    pn::Screen::setMain({375, 667}, 2);
+    pn::Screen::setMain(screenPoints(), 2);
     window = pn::Window::make(pn::Screen::mainBounds());
     home = std::make_shared<PageScreen>();
     navigation = pn::NavigationController::withRoot(home);
@@ -192,6 +192,9 @@ class WebPagesFixture : public ::testing::Test {
     pn::UserDefaults::resetStandard();
     platform::RunLoop::main().reset();
   }
+
+  // The phone the test runs on, in points.
+  virtual pn::Size screenPoints() const { return {375, 667}; }
 
   bool pump(const std::function<bool()>& done, std::chrono::milliseconds deadline = 20s) {
     return driver->waitUntil(
