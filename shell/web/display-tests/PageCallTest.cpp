@@ -1,6 +1,7 @@
 #include "shell/web/display-tests/WebPagesFixture.h"
 #include "shell/web/KSVOpenScreenViewController.h"
 #include "shell/account/KSVArchiverTool.h"
+#include "shell/web/VVViewNoControlPlayerViewController.h"
 
 namespace kestrova::shell::testing {
 namespace {
@@ -127,6 +128,28 @@ TEST_F(PageCallTest, AToastFromThePageShowsOverIt) {
     auto texts = driver->visibleTexts();
     return std::find(texts.begin(), texts.end(), "hi") != texts.end();
   }));
+}
+
+}  // namespace
+}  // namespace kestrova::shell::testing
+
+namespace kestrova::shell::testing {
+namespace {
+
+class VideoPageCallTest : public WebPagesFixture {};
+
+TEST_F(VideoPageCallTest, TheVideoButtonOpensTheNativePlayerForVideosOfTheServiceHostsOnly) {
+  ASSERT_TRUE(showPage(url("/mobile"), "动画广场"));
+  const int before = home->pageCalls;
+  script(homePage(), "page.call('openVideoPlayer', {url: 'https://evil.example/v.mp4', title: 'x'}); 'x'");
+  ASSERT_TRUE(pump([&] { return home->pageCalls > before; }));
+  EXPECT_TRUE(pump([&] { return answers(homePage()) == R"([{"result":0}])"; }, 5s));
+  EXPECT_EQ(navigation->topViewController(), home);
+
+  click("video");  // a video of the site itself
+  ASSERT_TRUE(pump([&] { return navigation->topViewController() != home; }));
+  auto player = std::dynamic_pointer_cast<VVViewNoControlPlayerViewController>(navigation->topViewController());
+  ASSERT_TRUE(player);
 }
 
 }  // namespace
