@@ -13,6 +13,7 @@ StandIn::StandIn(const std::string& samplesDir) {
   share_ = std::make_unique<tools::ShareService>(server_);
   share_->acceptEveryFilm(true);
   accounts_ = std::make_unique<tools::AccountService>(server_);
+  site_ = std::make_unique<tools::CommunitySite>(server_);
   server_.start();
 }
 

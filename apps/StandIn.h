@@ -1,8 +1,9 @@
 #pragma once
 // The stand-in of the maker's servers inside the host (--stand-in): the
-// loopback server with the sample material tree under "/material" and the
-// film service, on a port chosen at start (and the share API with the
-// cloud storage upload, knowing every film). Once the configuration is read,
+// loopback server with the sample material tree under "/material", the
+// film service, the share API with the cloud storage upload (knowing every
+// film), the account service and the community site's pages, on a port
+// chosen at start. Once the configuration is read,
 // patchConfiguration points every configured address of the development
 // host (http://127.0.0.1:8080) at the stand-in and the film addresses at
 // its film service, and sets the picture size the samples are drawn at;
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "tools/server/AccountService.h"
+#include "tools/server/CommunitySite.h"
 #include "tools/server/FilmService.h"
 #include "tools/server/LoopbackServer.h"
 #include "tools/server/ShareService.h"
@@ -44,6 +46,7 @@ class StandIn {
   std::unique_ptr<tools::FilmService> films_;
   std::unique_ptr<tools::ShareService> share_;
   std::unique_ptr<tools::AccountService> accounts_;
+  std::unique_ptr<tools::CommunitySite> site_;
 };
 
 }  // namespace host
