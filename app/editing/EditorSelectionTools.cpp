@@ -113,6 +113,7 @@ void EditorSelectionTools::bundleSeleted(const std::shared_ptr<tarvine::MxSprite
   auto& juggler = platform::Juggler::main();
   if (!group.exists()) {
     group.setExists(true);
+    group.invalidate();  // a column hidden since the layout was built is laid out now
     group.setX(p.width());
     group.setY((p.height() - group.height()) * 0.5);
     juggler.removeTweens(&group);

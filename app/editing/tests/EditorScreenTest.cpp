@@ -7,6 +7,10 @@
 #include "EditorScreens.h"
 #include "engine/widgets/Dialog.h"
 #include "engine/widgets/Label.h"
+#include "engine/widgets/ProgressEvent.h"
+#include "platform/scene/ImageCompare.h"
+#include "platform/scene/SceneGraph.h"
+#include "platform/scene/Stage.h"
 
 namespace {
 
@@ -163,5 +167,37 @@ TEST_F(EditorScreenTest, APickGetsThePropertiesOfTheRequestForItsKindOnly) {
   screen()->requestMaterialHandler(Value::map({{"type", Value(23)}, {"alias", Value("S1")}}));
   EXPECT_EQ(pick("230000000000000000009").get("alias").toString(), "S1");
 }
+
+}  // namespace
+
+namespace {
+
+using apptest::Profile;
+
+class EditorPictureTest : public edittest::EditorScreens, public ::testing::WithParamInterface<Profile> {};
+
+// The sample film open on its third step with a character selected (the
+// tool column and the depth slider in) and the step tool panel over the thumb.
+TEST_P(EditorPictureTest, MatchesItsReferencePicture) {
+  const Profile& p = GetParam();
+  launchEditor(p.w, p.h, p.dpi);
+  openEditor(true);
+  auto bar = at<kestrova::app::TimelineEditorBar>("timeline");
+  tarvine::ProgressEvent end(tarvine::ProgressEvent::PROGRESS_END, false, 2, bar->maximum());
+  bar->dispatchEvent(end);
+  layout()->dispatchEventWith("addMaterial", false,
+                              platform::Value::map({{"key", platform::Value(samplegen::CHARACTER_IDS[1])}}));
+  ASSERT_TRUE(advanceUntil([&] { return editor()->pendingMaterialLoads() == 0 && editor()->selected(); }, 20000));
+  advance(1600);  // the tools have slid in, the facing arrow has faded
+  auto picture = app->sceneGraph()->stage()->drawToBitmapData(nullptr, false);
+  std::string why;
+  EXPECT_TRUE(platform::matchesReference(
+      *picture, std::string(ANIMORA_SOURCE_DIR) + "/app/editing/tests/reference/editor-" + p.name + ".png",
+      std::string(ANIMORA_TEST_OUTPUT_DIR) + "/editor-" + p.name + ".png", 24, 0.01, &why))
+      << why;
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, EditorPictureTest, ::testing::ValuesIn(apptest::kProfiles),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
