@@ -109,11 +109,10 @@ void EditorPortraitAction::sendOnRoot(const char* type, const Value& data) {
 
 void EditorPortraitAction::initialize(const std::shared_ptr<tarvine::IViewControl>& view) {
   tarvine::Action::initialize(view);
-  using platform::callable_fn;
   using platform::callable_mp;
-  using platform::Event;
+  // A button's tap handler (its tap gesture starts with the first one).
   auto tap = [this](const std::shared_ptr<tarvine::Button>& button, void (A::*m)()) {
-    if (button) button->addEventListener("tap", callable_fn<void(Event&)>(this, [this, m](Event&) { (this->*m)(); }));
+    if (button) button->setOnTap(boundFunction(m));
   };
   if (player) {
     player->addEventListener(tarvine::Player::EVENT_TYPE_LOAD_BEGIN, callable_mp(this, &A::onPlayerLoadBegin));

@@ -42,6 +42,7 @@ void EditorSelectionTools::onLoadComplete() {
   a_.freshEditorState();
   tarvine::Loading::cancel();
   p.gotoStep(0);
+  a_.logger.info("film opened", textOf(p.scriptId()), "steps", p.stepTotal());
 }
 
 void EditorSelectionTools::onNotify(const Value& data) {
