@@ -133,6 +133,17 @@ TEST_F(EditorScreenTest, BackWithoutEditsOrDraftClosesAtOnceAndTellsTheShell) {
   EXPECT_EQ(BackManager::instance().length(), 0u);
 }
 
+TEST_F(EditorScreenTest, AFilmThatCannotBeLoadedTakesTheOverlayDownAndShowsTheToast) {
+  launchEditor();
+  Value data = editorRequest(true);
+  data.set("scriptUrl", Value(server.baseUrl() + "/material/no/such/film/c.z"));
+  shell().send(kEditor, data);
+  ASSERT_TRUE(advanceUntil([&] { return !shell().calls.empty() && shell().calls.back() == "toast 加载失败!"; }, 20000));
+  EXPECT_FALSE(tarvine::Loading::current());
+  EXPECT_TRUE(app->isAwake());
+  EXPECT_EQ(BackManager::instance().length(), 2u);
+}
+
 TEST_F(EditorScreenTest, APickGetsThePropertiesOfTheRequestForItsKindOnly) {
   launchEditor();
   openEditor(false);
