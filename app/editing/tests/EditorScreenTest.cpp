@@ -107,6 +107,25 @@ TEST_F(EditorScreenTest, ADraftOfTheUserIsOfferedTwoFramesLaterWithTheRightSecon
   EXPECT_NE(editor()->playScript(), nullptr);
 }
 
+TEST_F(EditorScreenTest, LeavingBeforeTheResumeDialogShowsLeavesNoDialogBehind) {
+  launchEditor();
+  makeDraft();
+  struct Row {
+    const char* name;
+    int msBefore;
+  };
+  for (const Row& row : {Row{"before it shows", 0}, Row{"while it shows", 100}}) {
+    SCOPED_TRACE(row.name);
+    shell().send(kEditor, editorRequest(false));
+    advance(row.msBefore);
+    shell().send(kFinish, Value::map());
+    advance(100);
+    EXPECT_FALSE(dialog("addDialog")->isShowing());
+    EXPECT_FALSE(app->isAwake());
+    EXPECT_TRUE(editor()->checkLocal());
+  }
+}
+
 TEST_F(EditorScreenTest, TheShellsFinishClosesWithoutDialogsKeepsTheEditsAsDraftAndPassesItsData) {
   launchEditor();
   openEditor(false);
