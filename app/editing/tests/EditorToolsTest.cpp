@@ -177,7 +177,8 @@ TEST_F(EditorToolsTest, ANewCloneShowsItsFacingArrowSlidingAndFading) {
     const double x0 = arrow->x();
     const double w = character->display()->width();
     advance(1600);
-    EXPECT_NEAR(arrow->x(), x0 + row.direction * w, 1);
+    // One character width (the pose, and so the width, moves while it plays).
+    EXPECT_NEAR(arrow->x(), x0 + row.direction * w, 0.1 * w);
     EXPECT_EQ(arrow->alpha(), 0);
   }
 }
