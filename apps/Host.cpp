@@ -10,11 +10,15 @@
 #include "app/shell/Common.h"
 #include "app/shell/ExportAction.h"
 #include "app/shell/VideoHelper.h"
+#include "app/editing/EditingScreens.h"
+#include "app/editing/EditorMainScreen.h"
+#include "bridge/stage/PublishScreen.h"
 #include "apps/Console.h"
 #include "apps/ExportProgress.h"
 #include "bridge/native/ExtensionEntry.h"
 #include "bridge/stage/ApplicationBridge.h"
 #include "engine/assets/StorageFlusher.h"
+#include "engine/widgets/Loading.h"
 #include "platform/runtime/AppDirs.h"
 #include "platform/runtime/Capabilities.h"
 #include "platform/runtime/NativeApplication.h"
@@ -92,6 +96,13 @@ bool Host::setUp() {
   ExportProgress::attach();  // a progress bar on the command line while a film exports
   kestrova::app::ExportAction::setRecorder(
       []() -> std::shared_ptr<tarvine::IVideoHelper> { return kestrova::app::VideoHelper::instance(); });
+  kestrova::app::EditingScreens::install();  // the editor's screen, its layout tags and its publish page
+  kestrova::app::EditorMainScreen::providePublishScreen(
+      [](const platform::Value& context) {
+        auto page = std::make_shared<kestrova::app::PublishScreen>();
+        page->setContext(context);
+        return page;
+      });
 
   platform::RunLoop& loop = platform::RunLoop::main();
   loop.useRealClock();
@@ -278,6 +289,9 @@ bool Host::stateReached(const std::string& state) const {
   if (state == "closed") return !shell_->stageShown();
   if (state == "shown") return shell_->stageShown();
   if (state == "shared") return !shell_->sharedVideos().empty() && kestrova::shell::ANEUtil::running() == 0;
+  if (state == "loaded") return app_->isAwake() && !tarvine::Loading::current();
+  if (state == "exporting") return kestrova::app::VideoHelper::instance()->isRecording();
+  if (state == "exported") return !kestrova::app::VideoHelper::instance()->isRecording();
   return false;
 }
 

@@ -14,6 +14,7 @@ StandIn::StandIn(const std::string& samplesDir) {
   share_->acceptEveryFilm(true);
   accounts_ = std::make_unique<tools::AccountService>(server_);
   site_ = std::make_unique<tools::CommunitySite>(server_);
+  films_->addFilm(samplegen::FILM_ID);  // the sample film may be saved back
   server_.start();
 }
 

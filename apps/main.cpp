@@ -6,7 +6,7 @@
 //   animora [--app-dir DIR] [--data-dir DIR] [--debugger] [--run-ms MS]
 //           [--screen WxH[@DPI]] [--window] [--verbose] [--stand-in [--samples DIR]]
 //           [--send player|editor|export JSON | --send finish | --back |
-//            --wait MS | --wait-for asleep|awake|closed|shown|shared [MS] |
+//            --wait MS | --wait-for asleep|awake|closed|shown|loaded|exporting|exported|shared [MS] |
 //            --snapshot PNG | --tap X Y | --screen-snapshot PNG |
 //            --window-snapshot PNG | --quit] ...
 //
@@ -53,7 +53,8 @@ void usage(std::ostream& out) {
   out << "usage: animora [--app-dir DIR] [--data-dir DIR] [--debugger] [--run-ms MS] [--screen WxH[@DPI]]\n"
          "               [--window] [--verbose] [--stand-in [--samples DIR]]\n"
          "               [--send player|editor|export JSON | --send finish | --back | --wait MS |\n"
-         "                --wait-for asleep|awake|closed|shown|shared [MS] | --snapshot PNG | --tap X Y |\n"
+         "                --wait-for asleep|awake|closed|shown|loaded|exporting|exported|shared [MS] |\n"
+         "                --snapshot PNG | --tap X Y |\n"
          "                --screen-snapshot PNG | --window-snapshot PNG | --quit] ...\n";
 }
 
@@ -122,8 +123,8 @@ host::HostOptions parse(int argc, char** argv) {
     } else if (arg == "--wait-for") {
       host::Step step{"wait-for", value(), "", 0};
       if (step.what != "asleep" && step.what != "awake" && step.what != "closed" && step.what != "shown" &&
-          step.what != "shared")
-        throw std::invalid_argument("--wait-for takes asleep, awake, closed, shown or shared");
+          step.what != "loaded" && step.what != "exporting" && step.what != "exported" && step.what != "shared")
+        throw std::invalid_argument("--wait-for takes asleep, awake, closed, shown, loaded, exporting, exported or shared");
       step.ms = optionalNumber(0);
       o.steps.push_back(step);
     } else if (arg == "--snapshot") {
