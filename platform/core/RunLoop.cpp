@@ -289,8 +289,14 @@ void RunLoop::run() {
 }
 
 void RunLoop::reset() {
+  // Tasks may own objects that cancel their timers or posts as they go:
+  // the tables are emptied first and the tasks dropped after.
+  auto timers = std::move(timers_);
+  auto posts = std::move(posts_);
   timers_.clear();
   posts_.clear();
+  timers.clear();
+  posts.clear();
   {
     std::lock_guard<std::mutex> lock(threadMutex_);
     threadPosts_.clear();

@@ -1,0 +1,195 @@
+#include "shell/web/KSVTool.h"
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "platform/core/RunLoop.h"
+#include "platform/native/CookieStore.h"
+#include "platform/native/NativeDirs.h"
+#include "platform/native/NetworkStatus.h"
+#include "platform/native/UserDefaults.h"
+#include "shell/app/KSVViewTool.h"
+#include "shell/web/CommunitySettings.h"
+#include "shell/web/KSVWebView.h"
+#include "shell/web/KSVWebViewSuperView.h"
+#include "shell/web/QorCall.h"
+#include "shell/web/UserAgentWebview.h"
+#include "shell/web/qorWindow.h"
+
+namespace kestrova::shell {
+
+namespace fs = std::filesystem;
+using namespace platform::native;
+
+const std::shared_ptr<KSVTool>& KSVTool::sharedManager() {
+  static const auto shared = std::make_shared<KSVTool>();
+  return shared;
+}
+
+bool KSVTool::JsToUseiOSMethod(const NavigationRequest& request, const std::shared_ptr<WebView>& webView,
+                               const ViewControllerRef& viewController) {
+  return dispatch(Dispatcher::Main, request, webView, viewController);
+}
+
+bool KSVTool::SubwebJsToUseiOSMethod(const NavigationRequest& request, const std::shared_ptr<WebView>& webView,
+                                     const ViewControllerRef& viewController) {
+  return dispatch(Dispatcher::Subweb, request, webView, viewController);
+}
+
+bool KSVTool::dispatch(Dispatcher which, const NavigationRequest& request, const std::shared_ptr<WebView>& webView,
+                       const ViewControllerRef& viewController) {
+  auto call = QorCall::parse(request.url);
+  if (!call) return true;
+  if (!webView || !CommunitySettings::shared().isSitePage(webView->url())) {
+    platform::trace("page call refused: the calling page is not one of the community site");
+    return false;
+  }
+  if (!call->wellFormed) {
+    platform::trace("page call dropped: fewer than three parts");
+    return false;
+  }
+  auto& actions = *qorWindow::sharedQorWindow();
+  const std::string method = call->method.value_or("");
+  const bool sub = which == Dispatcher::Subweb;
+  if (call->method) {
+    if (method == "openVideoPlayer") {
+      actions.openVideoPlayer(call->argument);
+    } else if (method == "showToastText") {
+      actions.showToastText(call->argument, webView);
+    } else if (method == "feedback") {
+      actions.feedback();
+    } else if (method == "setToken") {
+      actions.setToken(call->argument);
+    } else if (method == "clearToken") {
+      actions.clearToken();
+    } else if (method == "openSubWebScreen" && !sub) {
+      actions.openSubWebScreen(call->argument);
+    } else if (method == "openAnimoraEditor") {
+      actions.openAnimoraEditor(call->argument, viewController);
+    } else if (method == "closeScreen" && sub) {
+      actions.closeScreen();
+    } else if (method == "openAnimoraPlayer") {
+      actions.openAnimoraPlayer(call->argument, viewController);
+    } else if (method == "share") {
+      actions.share(call->argument, viewController);
+    }
+  }
+  actions.hasFun(webView, call->argument, call->callback);
+  return false;
+}
+
+std::string KSVTool::currentAgent() { return std::make_shared<UserAgentWebview>()->currentAgent(); }
+
+void KSVTool::registerAgent(const std::string& agent) {
+  UserDefaults::standardUserDefaults().registerDefaults(platform::Value::map({{"UserAgent", agent}}));
+}
+
+void KSVTool::registerUserAgent(const std::string& tag) { registerAgent(currentAgent() + " " + tag); }
+
+void KSVTool::removeUserAgent(const std::string& tag) {
+  std::string agent = currentAgent();
+  if (!tag.empty())
+    for (size_t at = agent.find(tag); at != std::string::npos; at = agent.find(tag, at)) agent.erase(at, tag.size());
+  registerAgent(agent);
+}
+
+void KSVTool::cookiesQorssod(const std::string& userId, const std::string& nickname, const std::string& token) {
+  // Compact JSON: a cookie value must not hold line breaks.
+  const std::string data = platform::Value::map({{"id", userId}, {"nickname", nickname}}).toJson();
+  const std::string domain = "." + CommunitySettings::shared().parentDomain;
+  const double expires = CookieStore::nowSeconds() + kCookieSeconds;
+  for (const auto& [name, value] : {std::pair<const char*, std::string>{kCookieData, data}, {kCookieToken, token}}) {
+    Cookie cookie;
+    cookie.name = name;
+    cookie.value = value;
+    cookie.domain = domain;
+    cookie.path = "/";
+    cookie.secure = true;
+    cookie.expires = expires;
+    CookieStore::shared().setCookie(cookie);
+  }
+}
+
+void KSVTool::clearLoginCookies() {
+  const std::string domain = "." + CommunitySettings::shared().parentDomain;
+  CookieStore::shared().deleteCookie(kCookieData, domain, "/");
+  CookieStore::shared().deleteCookie(kCookieToken, domain, "/");
+}
+
+void KSVTool::loadUrl(const std::string& url, int tag, const std::shared_ptr<KSVWebView>& webView) {
+  if (!webView) return;
+  webView->setTag(tag + kWebViewTagBase);
+  webView->loadUrl(url);
+}
+
+void KSVTool::showAndHide(const std::map<std::string, std::shared_ptr<KSVWebViewSuperView>>& containers, int tab) {
+  for (int i = 0; i < 4; ++i) {
+    auto found = containers.find(std::to_string(kContainerTagBase + i));
+    if (found == containers.end() || !found->second) continue;
+    const auto& container = found->second;
+    const auto& page = container->ksvWebView;
+    if (i == tab) {
+      container->setHidden(false);
+      if (page && page->isHidden()) page->reload();
+    } else {
+      container->setHidden(true);
+      if (page && page->isHidden()) page->stopLoading();
+    }
+  }
+}
+
+void KSVTool::showAndHideMyNavtigation(View& view, int tab) { view.setHidden(tab != 0); }
+
+std::string KSVTool::networkName(int code) {
+  switch (code) {
+    case 0:
+      return "notReachable";
+    case 1:
+      return "2G";
+    case 2:
+      return "3G";
+    case 3:
+      return "4G";
+    case 4:
+      return "LTE";
+    default:
+      return "wifi";
+  }
+}
+
+std::string KSVTool::networkingStatesFromStatebar() { return networkName(static_cast<int>(NetworkStatus::current())); }
+
+bool KSVTool::ForbiddenError(const LoadError& error) {
+  return error.code != -999 && error.code != 101 && error.code != 102;
+}
+
+void KSVTool::showToastText(const std::string& text) { KSVViewTool::sharedManager()->showToastText(text); }
+
+void KSVTool::deleteCaches() {
+  const fs::path caches = NativeDirs::libraryDirectory() / "Caches";
+  std::error_code ec;
+  std::vector<fs::path> entries;
+  for (auto it = fs::recursive_directory_iterator(caches, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec))
+    entries.push_back(it->path());
+  if (entries.size() <= 6) return;
+  // The first entry and the last four stay.
+  for (size_t i = entries.size() - 5; i >= 1; --i) fs::remove_all(entries[i], ec);
+}
+
+void KSVTool::deleteCookies() {
+  const fs::path folder = NativeDirs::libraryDirectory() / "Cookies";
+  std::error_code ec;
+  std::vector<fs::path> entries;
+  for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec))
+    entries.push_back(it->path());
+  for (auto i = entries.rbegin(); i != entries.rend(); ++i) fs::remove_all(*i, ec);
+}
+
+void KSVTool::forceLandscape(int) {
+  // This platform offers no request for an interface orientation.
+}
+
+}  // namespace kestrova::shell

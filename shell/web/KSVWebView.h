@@ -1,0 +1,34 @@
+#pragma once
+// The page view of the shell's pages: a platform web view that sends the
+// process-wide user agent (the registered "UserAgent" of the user defaults,
+// with the tags the shown screens added) from when it is made and again at
+// every loadUrl. `isLoadingDontLoad` is the home screen's mark of a tab page
+// that is loading. loadUrl loads the address as a plain request;
+// webViewToNOBounces turns off the page's bounce; removeWebViewAllView takes
+// the view out of its parent.
+
+#include <string>
+
+#include "platform/native/WebView.h"
+
+namespace kestrova::shell {
+
+class KSVWebView : public platform::native::WebView {
+ public:
+  explicit KSVWebView(platform::native::Rect frame);
+
+  bool isLoadingDontLoad = false;
+
+  void loadUrl(const std::string& url);
+  void webViewToNOBounces() { bounces_ = false; }
+  bool bounces() const { return bounces_; }
+  void removeWebViewAllView() { removeFromSuperview(); }
+
+  // Puts the process-wide agent on the view, when one is registered.
+  void applyProcessUserAgent();
+
+ private:
+  bool bounces_ = true;
+};
+
+}  // namespace kestrova::shell

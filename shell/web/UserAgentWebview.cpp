@@ -1,0 +1,17 @@
+#include "shell/web/UserAgentWebview.h"
+
+#include "platform/native/UserDefaults.h"
+
+namespace kestrova::shell {
+
+UserAgentWebview::UserAgentWebview() : WebView(platform::native::Rect{}) {
+  auto agent = platform::native::UserDefaults::standardUserDefaults().stringForKey("UserAgent");
+  if (agent) setCustomUserAgent(*agent);
+}
+
+const std::shared_ptr<UserAgentWebview>& UserAgentWebview::sharedManager() {
+  static const auto shared = std::make_shared<UserAgentWebview>();
+  return shared;
+}
+
+}  // namespace kestrova::shell
