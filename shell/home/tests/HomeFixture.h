@@ -12,6 +12,7 @@
 
 #include "platform/core/ProcessWide.h"
 #include "platform/core/RunLoop.h"
+#include "platform/native/NetworkStatus.h"
 #include "platform/native/Screen.h"
 #include "platform/native/Snapshot.h"
 #include "platform/native/UIDriver.h"
@@ -42,6 +43,7 @@ class HomeWorld : public ::testing::Test {
 
   static void resetWorld() {
     platform::ProcessWide::resetAll();
+    platform::native::NetworkStatus::reset();
     platform::RunLoop::main().reset();
     platform::RunLoop::main().useManualClock(1000);
   }
@@ -60,6 +62,7 @@ class HomeWorld : public ::testing::Test {
     std::filesystem::copy(std::filesystem::path(ANIMORA_APP_DIR) / "KestrovaBundle.bundle",
                           root / "app" / "KestrovaBundle.bundle", std::filesystem::copy_options::recursive);
     platform::AppDirs::setFolders(root / "app", root / "storage", root / "cache");
+    platform::native::NetworkStatus::setForced(platform::native::NetworkType::Wifi);
     window = platform::native::Window::make(platform::native::Screen::mainBounds());
     window->makeKeyAndVisible();
     driver = std::make_unique<platform::native::UIDriver>(window);
