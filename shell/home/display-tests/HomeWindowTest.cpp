@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/core/ProcessWide.h"
+#include "platform/core/RunLoop.h"
+#include "platform/native/CookieStore.h"
+#include "platform/native/GtkSupport.h"
+#include "platform/native/NavigationController.h"
+#include "platform/native/NetworkStatus.h"
+#include "platform/native/Screen.h"
+#include "platform/native/UIDriver.h"
+#include "platform/native/UserDefaults.h"
+#include "platform/native/WindowPresenter.h"
+#include "platform/runtime/AppDirs.h"
+#include "shell/account/KSVArchiverTool.h"
+#include "shell/home/HomeSettings.h"
+#include "shell/home/KSVChooseRoot.h"
+#include "shell/home/KSVHomeViewController.h"
+#include "shell/home/KSVNewFeatureVC.h"
+#include "shell/home/MainBundle.h"
+#include "shell/web/KSVWebView.h"
+#include "shell/web/KSVWebViewSuperView.h"
+#include "tools/server/LoopbackServer.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using kestrova::shell::KSVHomeViewController;
+using platform::native::NavigationController;
+using platform::native::Point;
+
+// A fresh start in the window: the new-feature pages, then the home screen
+// with the four tabs' pages from the stand-in, in real page views.
+class HomeWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(platform::native::GtkSupport::available()) << "no display";
+    platform::ProcessWide::resetAll();
+    platform::RunLoop::main().reset();
+    platform::RunLoop::main().useRealClock();
+    root = std::filesystem::path(ANIMORA_TEST_OUTPUT_DIR) /
+           ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "app");
+    std::filesystem::copy(std::filesystem::path(ANIMORA_APP_DIR) / "KestrovaBundle.bundle",
+                          root / "app" / "KestrovaBundle.bundle", std::filesystem::copy_options::recursive);
+    platform::AppDirs::setFolders(root / "app", root / "storage", root / "cache");
+    platform::AppDirs::createWritableFolders();
+    platform::native::NetworkStatus::setForced(platform::native::NetworkType::Wifi);
+    const char* titles[] = {"首页", "朋友", "发现", "我的"};
+    for (int i = 0; i < KSVHomeViewController::kTabCount; ++i) {
+      const std::string title = titles[i];
+      server.route("GET", KSVHomeViewController::kTabPaths[i], [title](const tools::LoopbackServer::Request&) {
+        return tools::LoopbackServer::Reply{
+            200, "text/html; charset=utf-8",
+            "<!doctype html><html><head><meta charset=\"utf-8\"><title>" + title + "</title></head><body><h1>" +
+                title + "</h1></body></html>",
+            {}};
+      });
+    }
+    server.start();
+    kestrova::shell::HomeSettings::shared().siteBaseAddress = server.baseUrl();
+    kestrova::shell::HomeSettings::shared().accountServiceBaseAddress = server.baseUrl();
+    platform::native::Screen::setMain({375, 667}, 2);
+    window = platform::native::Window::make(platform::native::Screen::mainBounds());
+    window->makeKeyAndVisible();
+    driver = std::make_unique<platform::native::UIDriver>(window);
+    presenter = platform::native::WindowPresenter::open(window, "animora");
+    KSVHomeViewController::setLoginScreenMaker(
+        platform::Callable<platform::native::ViewControllerRef()>::function([] {
+          auto login = std::make_shared<platform::native::ViewController>();
+          login->setTitle("login");
+          return login;
+        }));
+  }
+  void TearDown() override {
+    presenter.reset();
+    driver.reset();
+    window.reset();
+    server.stop();
+    platform::ProcessWide::resetAll();
+    platform::RunLoop::main().reset();
+  }
+
+  bool waitUntil(const std::function<bool()>& condition) {
+    return driver->waitUntil(
+        [&] {
+          presenter->update();
+          return condition();
+        },
+        20s);
+  }
+  std::shared_ptr<KSVHomeViewController> home() const { return KSVHomeViewController::sharedHomeViewController(); }
+  // The tab's page is on screen: loaded, shown and no longer marked as loading.
+  bool pageShown(int index) const {
+    auto c = home()->container(index);
+    return c && !c->isHidden() && c->ksvWebView && !c->ksvWebView->isHidden() &&
+           !c->ksvWebView->isLoadingDontLoad && c->ksvWebView->loadsFinished() > 0;
+  }
+  Point itemCentre(int tag) const { return home()->tabbar()->viewWithTag(tag)->frameInWindow().center(); }
+  size_t requests(int index) const { return server.countRequests(KSVHomeViewController::kTabPaths[index]); }
+
+  std::filesystem::path root;
+  tools::LoopbackServer server;
+  std::shared_ptr<platform::native::Window> window;
+  std::unique_ptr<platform::native::UIDriver> driver;
+  std::unique_ptr<platform::native::WindowPresenter> presenter;
+};
+
+TEST_F(HomeWindowTest, FreshStartPagesThenHomeWithItsTabs) {
+  kestrova::shell::KSVChooseRoot::featureORHomeToRoot();
+  auto pages = std::dynamic_pointer_cast<kestrova::shell::KSVNewFeatureVC>(window->rootViewController());
+  ASSERT_TRUE(pages) << "a fresh start shows the new-feature pages";
+  EXPECT_EQ(platform::native::UserDefaults::standardUserDefaults().stringForKey("CFBundleVersion"),
+            kestrova::shell::MainBundle::kBuiltVersion);
+  for (int page = 1; page <= 2; ++page) {
+    driver->pan({300, 300}, {60, 300});
+    ASSERT_TRUE(waitUntil([&] { return pages->pageControl()->currentPage() == page; })) << page;
+  }
+  driver->tap(Point{187, 500});
+  auto navigation = std::dynamic_pointer_cast<NavigationController>(window->rootViewController());
+  ASSERT_TRUE(navigation);
+  ASSERT_EQ(navigation->topViewController(), home());
+
+  ASSERT_TRUE(waitUntil([&] { return pageShown(0) && home()->container(0)->ksvWebView->title() == "首页"; }))
+      << "the first tab's page comes from the stand-in";
+  EXPECT_EQ(requests(0), 1u);
+
+  // With a login, every tab opens; switching keeps the pages alive.
+  kestrova::shell::KSVArchiverTool::saveToken(std::string("tok-1"), std::string("42"), std::string("小明"));
+  const char* titles[] = {"首页", "朋友", "发现", "我的"};
+  for (int index : {1, 2, 3}) {
+    driver->tap(itemCentre(index + 1));
+    ASSERT_TRUE(
+        waitUntil([&] { return pageShown(index) && home()->container(index)->ksvWebView->title() == titles[index]; }))
+        << index;
+    EXPECT_EQ(requests(index), 1u) << index;
+  }
+  auto firstPage = home()->container(0)->ksvWebView;
+  driver->tap(itemCentre(1));
+  ASSERT_TRUE(waitUntil([&] { return pageShown(0); }));
+  EXPECT_EQ(home()->container(0)->ksvWebView, firstPage) << "the same page view, kept";
+  for (int index = 1; index < 4; ++index) EXPECT_EQ(requests(index), 1u) << "no tab loaded twice";
+
+  // A double tap reloads the tab.
+  const size_t before = requests(0);
+  driver->doubleTap(itemCentre(1));
+  ASSERT_TRUE(waitUntil([&] { return requests(0) > before && pageShown(0); }));
+
+  // Logout empties the tabs; the first loads anew.
+  home()->logout();
+  EXPECT_EQ(home()->webViewDict().size(), 1u);
+  const size_t afterLogout = requests(0);
+  ASSERT_TRUE(waitUntil([&] { return pageShown(0); }));
+  EXPECT_GE(requests(0), afterLogout);
+  EXPECT_NE(home()->container(0)->ksvWebView, firstPage);
+}
+
+}  // namespace
