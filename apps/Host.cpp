@@ -15,6 +15,7 @@
 #include "bridge/native/ExtensionEntry.h"
 #include "bridge/stage/ApplicationBridge.h"
 #include "engine/assets/StorageFlusher.h"
+#include "engine/model/ConfigInfo.h"
 #include "platform/runtime/AppDirs.h"
 #include "platform/runtime/Capabilities.h"
 #include "platform/runtime/NativeApplication.h"
@@ -22,6 +23,7 @@
 #include "platform/native/GtkSupport.h"
 #include "platform/native/Snapshot.h"
 #include "platform/scene/classic/TextField.h"
+#include "shell/home/HomeSettings.h"
 
 namespace host {
 
@@ -114,6 +116,8 @@ bool Host::setUp() {
 
   screens_ = std::make_unique<HostScreens>(options_.screenWidth, options_.screenHeight, pixelsPerPoint());
   screens_->setStageInput(std::static_pointer_cast<platform::native::StageView::Input>(shared_from_this()));
+  shell_->attachStageScreen(screens_->stageScreen());
+  configureShellPages();
   driver_ = std::make_unique<platform::native::UIDriver>(screens_->window());
   if (options_.window) {
     try {
@@ -315,6 +319,10 @@ void Host::nextStep() {
       log_.info("tap", std::to_string(s.x) + "," + std::to_string(s.y));
       followShell();
       driver_->tap({s.x, s.y});
+    } else if (s.kind == "pan") {
+      log_.info("pan", std::to_string(s.x) + "," + std::to_string(s.y) + " to " + std::to_string(s.toX) + "," +
+                           std::to_string(s.toY));
+      driver_->pan({s.x, s.y}, {s.toX, s.toY});
     } else if (s.kind == "screen-snapshot" || s.kind == "window-snapshot") {
       if (!writePicture(s)) return finishSteps(1);
     } else if (s.kind == "snapshot") {
@@ -332,6 +340,19 @@ void Host::nextStep() {
     ++step_;
   }
   finishSteps(0);
+}
+
+// The community site is where the configured home page is; the account
+// service is where the configured login route is.
+void Host::configureShellPages() {
+  auto config = tarvine::ConfigInfo::instance();
+  auto before = [](const std::string& url, const std::string& tail) {
+    const size_t at = url.rfind(tail);
+    return at == std::string::npos ? url : url.substr(0, at);
+  };
+  auto& settings = kestrova::shell::HomeSettings::shared();
+  settings.siteBaseAddress = before(config->getProperty("communityHomeUrl").toString(), "/mobile");
+  settings.accountServiceBaseAddress = before(config->getProperty("loginUrl").toString(), "/mobile.php");
 }
 
 void Host::followShell() {

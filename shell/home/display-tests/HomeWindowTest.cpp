@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -16,6 +18,7 @@
 #include "platform/native/UserDefaults.h"
 #include "platform/native/WindowPresenter.h"
 #include "platform/runtime/AppDirs.h"
+#include "platform/runtime/PNGCodec.h"
 #include "shell/account/KSVArchiverTool.h"
 #include "shell/home/HomeSettings.h"
 #include "shell/home/KSVChooseRoot.h"
@@ -129,6 +132,19 @@ TEST_F(HomeWindowTest, FreshStartPagesThenHomeWithItsTabs) {
   ASSERT_TRUE(waitUntil([&] { return pageShown(0) && home()->container(0)->ksvWebView->title() == "首页"; }))
       << "the first tab's page comes from the stand-in";
   EXPECT_EQ(requests(0), 1u);
+  {
+    // In the window the page's widget keeps to its view's frame: the tab bar
+    // under it shows and takes the mouse.
+    const int before = presenter->framesDrawn();
+    ASSERT_TRUE(waitUntil([&] { return presenter->framesDrawn() > before; }));
+    auto page = home()->container(0)->ksvWebView;
+    const double s = presenter->scale().value;
+    ASSERT_TRUE(waitUntil([&] { return gtk_widget_get_height(page->widget()) > 0; }));
+    EXPECT_EQ(gtk_widget_get_height(page->widget()), static_cast<int>(std::lround(page->frame().height * s)));
+    auto shown = presenter->capture();
+    platform::PNGCodec::writeFile(*shown, (root / "home-window.png").string());
+    EXPECT_EQ(shown->getPixel(static_cast<int>(60 * s), static_cast<int>(660 * s)), 0xF7F7F7u) << "the tab bar";
+  }
 
   // With a login, every tab opens; switching keeps the pages alive.
   kestrova::shell::KSVArchiverTool::saveToken(std::string("tok-1"), std::string("42"), std::string("小明"));
