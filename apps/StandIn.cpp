@@ -9,6 +9,7 @@ namespace host {
 StandIn::StandIn(const std::string& samplesDir) {
   server_.serveDirectory("/material", samplesDir + "/material");
   films_ = std::make_unique<tools::FilmService>(server_);
+  site_ = std::make_unique<tools::CommunitySite>(server_);
   server_.start();
 }
 

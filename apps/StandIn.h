@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "tools/server/CommunitySite.h"
 #include "tools/server/FilmService.h"
 #include "tools/server/LoopbackServer.h"
 
@@ -37,6 +38,7 @@ class StandIn {
  private:
   tools::LoopbackServer server_;
   std::unique_ptr<tools::FilmService> films_;
+  std::unique_ptr<tools::CommunitySite> site_;
 };
 
 }  // namespace host

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "bridge/native/BaseContext.h"
+#include "bridge/native/CommentContext.h"
 #include "bridge/native/FFmpegContext.h"
 #include "bridge/native/InteractiveContext.h"
 #include "bridge/native/WebViewContext.h"
@@ -26,7 +27,7 @@ const ContextClass kContextClasses[] = {
     {"ffmpeg", []() -> BaseContext& { return FFmpegContext::sharedManager(); }},
     {"recorder", nullptr},
     {"webview", []() -> BaseContext& { return WebViewContext::sharedManager(); }},
-    {"comment", nullptr},
+    {"comment", []() -> BaseContext& { return CommentContext::sharedManager(); }},
 };
 
 bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {

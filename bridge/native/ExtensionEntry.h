@@ -8,7 +8,7 @@
 // Context types, matched in this order ignoring ASCII letter case:
 // "interactive", "ffmpeg", "recorder", "webview", "comment". A type that
 // matches none, or whose context class is not part of this library yet
-// ("recorder", "comment"), gets a context without functions.
+// ("recorder"), gets a context without functions.
 // The finalizer disposes the context object only when the stage context being
 // finalized is the object's newest binding, so an older context going never
 // tears down what a newer one of the same type owns.

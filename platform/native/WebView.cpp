@@ -76,6 +76,29 @@ void scriptDone(GObject* source, GAsyncResult* result, gpointer data) {
   if (call->done) call->done(text, message);
 }
 
+struct SnapshotCall {
+  WebView::SnapshotResult done;
+};
+
+void snapshotDone(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<SnapshotCall> call(static_cast<SnapshotCall*>(data));
+  GError* error = nullptr;
+  GdkTexture* texture = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
+  g_clear_error(&error);
+  platform::BitmapDataRef pixels;
+  if (texture) {
+    const int w = gdk_texture_get_width(texture), h = gdk_texture_get_height(texture);
+    if (w > 0 && h > 0) {
+      pixels = platform::BitmapData::create(w, h, true, 0);
+      // The default memory layout is premultiplied BGRA in native order, as the bitmap's.
+      gdk_texture_download(texture, pixels->data(), static_cast<gsize>(pixels->stride()));
+      pixels->markDirty();
+    }
+    g_object_unref(texture);
+  }
+  if (call->done) call->done(pixels);
+}
+
 }  // namespace
 
 WebView::WebView(Rect frame) : View(frame) {
@@ -148,6 +171,15 @@ void WebView::evaluateScript(const std::string& script, ScriptResult done) {
   webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(widget_), script.c_str(), static_cast<gssize>(script.size()),
                                       nullptr, nullptr, nullptr, scriptDone,
                                       new ScriptCall{std::move(done)});
+}
+
+void WebView::snapshot(SnapshotResult done) {
+  if (!widget_) {
+    if (done) done(nullptr);
+    return;
+  }
+  webkit_web_view_get_snapshot(WEBKIT_WEB_VIEW(widget_), WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE,
+                               nullptr, snapshotDone, new SnapshotCall{std::move(done)});
 }
 
 void WebView::setCustomUserAgent(const std::string& userAgent) {

@@ -20,6 +20,7 @@
 
 #include "platform/core/Callable.h"
 #include "platform/native/View.h"
+#include "platform/runtime/BitmapData.h"
 
 typedef struct _GtkWidget GtkWidget;
 
@@ -70,6 +71,11 @@ class WebView : public View {
   void goForward();
 
   void evaluateScript(const std::string& script, ScriptResult done);
+  // The page's own pixels where the view lies, as the page engine draws them
+  // (the visible part, in the widget's device pixels); none when the engine
+  // cannot give them (no display, not shown).
+  using SnapshotResult = platform::Callable<void(platform::BitmapDataRef pixels)>;
+  void snapshot(SnapshotResult done);
   void setCustomUserAgent(const std::string& userAgent);
   std::string userAgent() const;
 

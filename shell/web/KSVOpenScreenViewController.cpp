@@ -26,8 +26,9 @@ void KSVOpenScreenViewController::viewDidLoad() {
 void KSVOpenScreenViewController::viewWillAppear(bool animated) {
   RootViewController::viewWillAppear(animated);
   if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true);
-  OpLogViewShouldShow();
+  // The tag goes in first, so that the page's first load already sends it.
   KSVTool::sharedManager()->registerUserAgent(KSVTool::kSubwebTag);
+  OpLogViewShouldShow();
 }
 
 void KSVOpenScreenViewController::viewDidDisappear(bool animated) {

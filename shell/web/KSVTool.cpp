@@ -28,17 +28,17 @@ const std::shared_ptr<KSVTool>& KSVTool::sharedManager() {
 }
 
 bool KSVTool::JsToUseiOSMethod(const NavigationRequest& request, const std::shared_ptr<WebView>& webView,
-                               const ViewControllerRef& viewController) {
+                               const platform::ObjectRef& viewController) {
   return dispatch(Dispatcher::Main, request, webView, viewController);
 }
 
 bool KSVTool::SubwebJsToUseiOSMethod(const NavigationRequest& request, const std::shared_ptr<WebView>& webView,
-                                     const ViewControllerRef& viewController) {
+                                     const platform::ObjectRef& viewController) {
   return dispatch(Dispatcher::Subweb, request, webView, viewController);
 }
 
 bool KSVTool::dispatch(Dispatcher which, const NavigationRequest& request, const std::shared_ptr<WebView>& webView,
-                       const ViewControllerRef& viewController) {
+                       const platform::ObjectRef& viewController) {
   auto call = QorCall::parse(request.url);
   if (!call) return true;
   if (!webView || !CommunitySettings::shared().isSitePage(webView->url())) {

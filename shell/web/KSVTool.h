@@ -53,10 +53,10 @@ class KSVTool {
 
   bool JsToUseiOSMethod(const platform::native::NavigationRequest& request,
                         const std::shared_ptr<platform::native::WebView>& webView,
-                        const platform::native::ViewControllerRef& viewController);
+                        const platform::ObjectRef& viewController);
   bool SubwebJsToUseiOSMethod(const platform::native::NavigationRequest& request,
                               const std::shared_ptr<platform::native::WebView>& webView,
-                              const platform::native::ViewControllerRef& viewController);
+                              const platform::ObjectRef& viewController);
 
   void registerUserAgent(const std::string& tag);
   void removeUserAgent(const std::string& tag);
@@ -80,7 +80,7 @@ class KSVTool {
  private:
   bool dispatch(Dispatcher which, const platform::native::NavigationRequest& request,
                 const std::shared_ptr<platform::native::WebView>& webView,
-                const platform::native::ViewControllerRef& viewController);
+                const platform::ObjectRef& viewController);
   static std::string currentAgent();
   static void registerAgent(const std::string& agent);
 };

@@ -6,6 +6,11 @@
 // that is loading. loadUrl loads the address as a plain request;
 // webViewToNOBounces turns off the page's bounce; removeWebViewAllView takes
 // the view out of its parent.
+//
+// The page engine takes only agents of the HTTP grammar, where a product
+// has at most one "/" ("QorMobileAddr/subweb/1.0" has two): such a product
+// is sent inside a comment, "(QorMobileAddr/subweb/1.0)", so that its text
+// still stands in the agent where pages and the site look for it.
 
 #include <string>
 
@@ -26,6 +31,8 @@ class KSVWebView : public platform::native::WebView {
 
   // Puts the process-wide agent on the view, when one is registered.
   void applyProcessUserAgent();
+  // The agent as the page engine takes it (see above).
+  static std::string engineForm(const std::string& agent);
 
  private:
   bool bounces_ = true;

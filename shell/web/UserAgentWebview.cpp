@@ -4,9 +4,11 @@
 
 namespace kestrova::shell {
 
-UserAgentWebview::UserAgentWebview() : WebView(platform::native::Rect{}) {
+UserAgentWebview::UserAgentWebview() : WebView(platform::native::Rect{}) {}
+
+std::string UserAgentWebview::currentAgent() const {
   auto agent = platform::native::UserDefaults::standardUserDefaults().stringForKey("UserAgent");
-  if (agent) setCustomUserAgent(*agent);
+  return agent ? *agent : userAgent();
 }
 
 const std::shared_ptr<UserAgentWebview>& UserAgentWebview::sharedManager() {

@@ -17,8 +17,8 @@ class UserAgentWebview : public platform::native::WebView {
   UserAgentWebview();
   static const std::shared_ptr<UserAgentWebview>& sharedManager();
 
-  // What the page's "navigator.userAgent" gives.
-  std::string currentAgent() const { return userAgent(); }
+  // The agent a new page view sends (with the tags as registered).
+  std::string currentAgent() const;
 };
 
 }  // namespace kestrova::shell

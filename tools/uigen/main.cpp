@@ -496,6 +496,55 @@ void writeBundle(const fs::path& dir) {
   }
 }
 
+// The pictures of the shell's page containers: the loading view's mark and
+// ring, the no-network view's picture (normal and pressed) and the comment
+// page's login prompt.
+void writePagePictures(const fs::path& dir) {
+  fs::create_directories(dir);
+  auto picture = [&](const char* name, int w, int h, const std::function<void(cairo_t*)>& draw) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(s);
+    draw(cr);
+    cairo_destroy(cr);
+    writePng(s, dir / (std::string(name) + ".png"));
+    cairo_surface_destroy(s);
+  };
+  picture("loading_logo", 50, 60, [](cairo_t* cr) { drawMark(cr, 25, 30, 26); });
+  picture("loading_ring", 90, 90, [](cairo_t* cr) {
+    cairo_set_line_width(cr, 4);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    rgb(cr, 0xFF5F67);
+    cairo_arc(cr, 45, 45, 40, -kPi / 2, kPi);
+    cairo_stroke(cr);
+  });
+  for (bool pressed : {false, true}) {
+    picture(pressed ? "404" : "404_hover", 160, 120, [pressed](cairo_t* cr) {
+      // A cloud with a cut through it.
+      rgb(cr, pressed ? 0x9E9E9E : 0xC8C8C8);
+      cairo_arc(cr, 60, 66, 24, 0, 2 * kPi);
+      cairo_arc(cr, 92, 56, 30, 0, 2 * kPi);
+      cairo_fill(cr);
+      roundedRect(cr, 36, 66, 88, 28, 14);
+      cairo_fill(cr);
+      cairo_set_line_width(cr, 5);
+      rgb(cr, 0xFFFFFF);
+      cairo_move_to(cr, 62, 40);
+      cairo_line_to(cr, 98, 100);
+      cairo_stroke(cr);
+    });
+  }
+  picture("logop_copy", 160, 60, [](cairo_t* cr) {
+    rgb(cr, 0xFF5F67);
+    roundedRect(cr, 0, 0, 160, 60, 30);
+    cairo_fill(cr);
+    rgb(cr, 0xFFFFFF);
+    cairo_arc(cr, 80, 22, 9, 0, 2 * kPi);
+    cairo_fill(cr);
+    cairo_arc(cr, 80, 50, 16, kPi, 2 * kPi);
+    cairo_fill(cr);
+  });
+}
+
 void writeTitleCard(const fs::path& path, uint32_t background, bool ending) {
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 640, 360);
   cairo_t* cr = cairo_create(s);
@@ -546,6 +595,7 @@ int main(int argc, char** argv) {
     writeSplash(out / "splash/Default-414w-736h@3x.png", 1242, 2208);
     writeLoading(out / "assets/loading");
     writeBundle(out / "KestrovaBundle.bundle");
+    writePagePictures(out / "KestrovaBundle.bundle");
     writeTitleCard(cards / "runin.png", 0x484646, false);
     writeTitleCard(cards / "runout.png", 0xFF5F67, true);
   } catch (const std::exception& e) {

@@ -24,6 +24,9 @@ class InteractiveContextTest : public ::testing::Test {
     declareExtension();
     host = std::make_shared<FakeHost>();
     interactive().setHost(host);
+    // The context is process-wide: no screen of an earlier test stays in it.
+    interactive().airViewController.reset();
+    interactive().forwardViewCortoller.reset();
     stage = ExtensionContext::createExtensionContext(EXTENSION_ID, "interactive");
     events = std::make_unique<StatusLog>(stage);
   }

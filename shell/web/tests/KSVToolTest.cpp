@@ -61,7 +61,7 @@ TEST_F(KSVToolTest, ShellPageViewsSendTheProcessWideAgent) {
   EXPECT_EQ(page->userAgent(), "Base/1 QorMobileAddr/1.0");
   tool.registerUserAgent(KSVTool::kSubwebTag);
   page->loadUrl("https://www.animora.example/mobile");
-  EXPECT_EQ(page->userAgent(), "Base/1 QorMobileAddr/1.0 QorMobileAddr/subweb/1.0");
+  EXPECT_EQ(page->userAgent(), "Base/1 QorMobileAddr/1.0 (QorMobileAddr/subweb/1.0)");
 }
 
 TEST_F(KSVToolTest, LoginCookiesAreCompactSecureAndForTheWholeSiteForAYear) {
@@ -152,6 +152,23 @@ TEST_F(KSVToolTest, DeleteCachesKeepsTheFirstAndTheLastFourEntries) {
   std::sort(after.begin(), after.end());
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(after, expected);
+}
+
+}  // namespace
+}  // namespace kestrova::shell
+
+namespace kestrova::shell {
+namespace {
+
+TEST(KSVWebViewTest, ProductsTheEngineRefusesAreSentInsideAComment) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Mozilla/5.0 (X11; Linux x86_64) Safari/605.1.15", "Mozilla/5.0 (X11; Linux x86_64) Safari/605.1.15"},
+      {"Base/1 QorMobileAddr/1.0", "Base/1 QorMobileAddr/1.0"},
+      {"Base/1 QorMobileAddr/subweb/1.0", "Base/1 (QorMobileAddr/subweb/1.0)"},
+      {"Base/1  QorMobileAddr/subweb/1.0 ", "Base/1  (QorMobileAddr/subweb/1.0) "},
+      {"", ""},
+  };
+  for (const auto& [agent, engine] : cases) EXPECT_EQ(KSVWebView::engineForm(agent), engine) << agent;
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ class WebTest : public ::testing::Test {
     root = std::filesystem::path(ANIMORA_TEST_OUTPUT_DIR) / "web" /
            ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::remove_all(root);
-    platform::AppDirs::setRoot(root);
+    platform::AppDirs::setFolders(ANIMORA_APP_DIR, root / "storage", root / "cache");
     platform::AppDirs::createWritableFolders();
     platform::native::CookieStore::resetShared();
     platform::native::UserDefaults::resetStandard();
