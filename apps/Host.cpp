@@ -23,7 +23,9 @@
 #include "platform/native/GtkSupport.h"
 #include "platform/native/Snapshot.h"
 #include "platform/scene/classic/TextField.h"
+#include "shell/home/HomePageActions.h"
 #include "shell/home/HomeSettings.h"
+#include "shell/web/qorWindow.h"
 
 namespace host {
 
@@ -118,6 +120,7 @@ bool Host::setUp() {
   screens_->setStageInput(std::static_pointer_cast<platform::native::StageView::Input>(shared_from_this()));
   shell_->attachStageScreen(screens_->stageScreen());
   configureShellPages();
+  kestrova::shell::qorWindow::sharedQorWindow()->setHost(std::make_shared<kestrova::shell::HomePageActions>());
   driver_ = std::make_unique<platform::native::UIDriver>(screens_->window());
   if (options_.window) {
     try {

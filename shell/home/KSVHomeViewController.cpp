@@ -113,9 +113,13 @@ void KSVHomeViewController::createTabbar() {
   tabbar_->buttonClickDelegate(0);
 }
 
-void KSVHomeViewController::showLoginScreen() {
+platform::native::ViewControllerRef KSVHomeViewController::makeLoginScreen() {
   auto& maker = loginMaker();
-  auto screen = maker ? maker() : nullptr;
+  return maker ? maker() : nullptr;
+}
+
+void KSVHomeViewController::showLoginScreen() {
+  auto screen = makeLoginScreen();
   auto navigation = navigationController();
   if (!screen || !navigation) {
     platform::trace("KSVHomeViewController: no login screen to show");

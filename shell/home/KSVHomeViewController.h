@@ -58,6 +58,8 @@ class KSVHomeViewController : public RootViewController, public MyTabbarDelegate
   // The maker of the login screen pushed for tabs that need a login and for
   // the create button without one.
   static void setLoginScreenMaker(ScreenMaker maker);
+  // A new login screen from the maker; null when none is set.
+  static platform::native::ViewControllerRef makeLoginScreen();
 
   KSVHomeViewController();
   ~KSVHomeViewController() override;

@@ -27,6 +27,7 @@
 #include "shell/home/MainBundle.h"
 #include "shell/web/KSVWebView.h"
 #include "shell/web/KSVWebViewSuperView.h"
+#include "tools/server/CommunitySite.h"
 #include "tools/server/LoopbackServer.h"
 
 namespace {
@@ -35,6 +36,9 @@ using namespace std::chrono_literals;
 using kestrova::shell::KSVHomeViewController;
 using platform::native::NavigationController;
 using platform::native::Point;
+
+// The titles of the stand-in's four tab pages.
+const char* const kTitles[] = {"动画广场", "关注", "发现", "我的"};
 
 // A fresh start in the window: the new-feature pages, then the home screen
 // with the four tabs' pages from the stand-in, in real page views.
@@ -54,17 +58,7 @@ class HomeWindowTest : public ::testing::Test {
     platform::AppDirs::setFolders(root / "app", root / "storage", root / "cache");
     platform::AppDirs::createWritableFolders();
     platform::native::NetworkStatus::setForced(platform::native::NetworkType::Wifi);
-    const char* titles[] = {"首页", "朋友", "发现", "我的"};
-    for (int i = 0; i < KSVHomeViewController::kTabCount; ++i) {
-      const std::string title = titles[i];
-      server.route("GET", KSVHomeViewController::kTabPaths[i], [title](const tools::LoopbackServer::Request&) {
-        return tools::LoopbackServer::Reply{
-            200, "text/html; charset=utf-8",
-            "<!doctype html><html><head><meta charset=\"utf-8\"><title>" + title + "</title></head><body><h1>" +
-                title + "</h1></body></html>",
-            {}};
-      });
-    }
+    site = std::make_unique<tools::CommunitySite>(server);
     server.start();
     kestrova::shell::HomeSettings::shared().siteBaseAddress = server.baseUrl();
     kestrova::shell::HomeSettings::shared().accountServiceBaseAddress = server.baseUrl();
@@ -109,6 +103,7 @@ class HomeWindowTest : public ::testing::Test {
 
   std::filesystem::path root;
   tools::LoopbackServer server;
+  std::unique_ptr<tools::CommunitySite> site;
   std::shared_ptr<platform::native::Window> window;
   std::unique_ptr<platform::native::UIDriver> driver;
   std::unique_ptr<platform::native::WindowPresenter> presenter;
@@ -129,7 +124,7 @@ TEST_F(HomeWindowTest, FreshStartPagesThenHomeWithItsTabs) {
   ASSERT_TRUE(navigation);
   ASSERT_EQ(navigation->topViewController(), home());
 
-  ASSERT_TRUE(waitUntil([&] { return pageShown(0) && home()->container(0)->ksvWebView->title() == "首页"; }))
+  ASSERT_TRUE(waitUntil([&] { return pageShown(0) && home()->container(0)->ksvWebView->title() == kTitles[0]; }))
       << "the first tab's page comes from the stand-in";
   EXPECT_EQ(requests(0), 1u);
   {
@@ -141,18 +136,28 @@ TEST_F(HomeWindowTest, FreshStartPagesThenHomeWithItsTabs) {
     const double s = presenter->scale().value;
     ASSERT_TRUE(waitUntil([&] { return gtk_widget_get_height(page->widget()) > 0; }));
     EXPECT_EQ(gtk_widget_get_height(page->widget()), static_cast<int>(std::lround(page->frame().height * s)));
-    auto shown = presenter->capture();
+    // The page engine paints on its own schedule: the page's own pixels
+    // (anything but the white ground between the bars) show in time.
+    platform::BitmapDataRef shown;
+    auto pagePainted = [&] {
+      shown = presenter->capture();
+      if (shown->getPixel(static_cast<int>(60 * s), static_cast<int>(660 * s)) != 0xF7F7F7u) return false;
+      for (int y = static_cast<int>(70 * s); y < static_cast<int>(600 * s); y += 4)
+        for (int x = 0; x < shown->width(); x += 4)
+          if (const uint32_t p = shown->getPixel(x, y); p != 0xFFFFFFu && p != 0) return true;
+      return false;
+    };
+    EXPECT_TRUE(waitUntil(pagePainted)) << "the first tab's page shows in the window";
     platform::PNGCodec::writeFile(*shown, (root / "home-window.png").string());
     EXPECT_EQ(shown->getPixel(static_cast<int>(60 * s), static_cast<int>(660 * s)), 0xF7F7F7u) << "the tab bar";
   }
 
   // With a login, every tab opens; switching keeps the pages alive.
   kestrova::shell::KSVArchiverTool::saveToken(std::string("tok-1"), std::string("42"), std::string("小明"));
-  const char* titles[] = {"首页", "朋友", "发现", "我的"};
   for (int index : {1, 2, 3}) {
     driver->tap(itemCentre(index + 1));
     ASSERT_TRUE(
-        waitUntil([&] { return pageShown(index) && home()->container(index)->ksvWebView->title() == titles[index]; }))
+        waitUntil([&] { return pageShown(index) && home()->container(index)->ksvWebView->title() == kTitles[index]; }))
         << index;
     EXPECT_EQ(requests(index), 1u) << index;
   }

@@ -3,7 +3,9 @@
 #include "platform/native/NetworkStatus.h"
 #include "platform/native/UserDefaults.h"
 #include "shell/account/KSVArchiverTool.h"
+#include "shell/home/HomePageActions.h"
 #include "shell/home/tests/HomeScreenFixture.h"
+#include "shell/web/qorWindow.h"
 
 namespace {
 
@@ -281,14 +283,19 @@ namespace {
 class HomePictureTest : public home_test::HomeScreenTest,
                         public ::testing::WithParamInterface<home_test::Profile> {};
 
-// Headless, a page view draws as the painter draws web areas; its page is
-// reported loaded, so the first tab shows its page under the logo bar.
+// Headless, a page view draws as the painter draws web areas and its load
+// fails at once: the first tab shows its no-network view. Then the page is
+// reported loaded as a load that succeeds goes (no-network view hidden when
+// it starts, the page shown when it finished): the first tab shows its page.
 TEST_P(HomePictureTest, FirstTabWithTheTabBar) {
   const auto profile = GetParam();
   startWorld(profile);
   kestrova::shell::HomeSettings::shared().siteBaseAddress = server.baseUrl();
   showHome();
+  advance(1000);
+  expectPicture(std::string("home-failed-") + profile.name + ".png");
   auto& web = *container(0)->ksvWebView;
+  container(0)->noNetWorkView->setHidden(true);
   home->webViewDidStartLoad(web);
   home->webViewDidFinishLoad(web);
   advance(1000);
@@ -297,5 +304,30 @@ TEST_P(HomePictureTest, FirstTabWithTheTabBar) {
 
 INSTANTIATE_TEST_SUITE_P(Profiles, HomePictureTest, ::testing::Values(home_test::kPhone, home_test::kPlus),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The community pages reach the home screen through its page actions.
+using home_test::HomeScreenTest;
+
+TEST_F(HomeScreenTest, PageActionsReachTheHomeScreen) {
+  auto actions = std::make_shared<kestrova::shell::HomePageActions>();
+  kestrova::shell::qorWindow::sharedQorWindow()->setHost(actions);
+  login();
+  showHome();
+  waitForTokenCheck();
+  EXPECT_EQ(actions->homeNavigationController(), navigation);
+  ASSERT_TRUE(actions->makeLoginScreen());
+  EXPECT_EQ(actions->makeLoginScreen()->title(), "login");
+  driver->tap(itemCentre(3));
+  ASSERT_EQ(home->webViewDict().size(), 2u);
+  kestrova::shell::qorWindow::sharedQorWindow()->clearToken();  // the profile page's logout
+  EXPECT_FALSE(kestrova::shell::KSVArchiverTool::Token());
+  EXPECT_EQ(home->webViewDict().size(), 1u) << "the tabs were emptied";
+  EXPECT_EQ(home->Mytag(), 0);
+  kestrova::shell::qorWindow::sharedQorWindow()->setHost(nullptr);
+}
 
 }  // namespace
