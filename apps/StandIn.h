@@ -1,7 +1,7 @@
 #pragma once
 // The stand-in of the maker's servers inside the host (--stand-in): the
-// loopback server with the sample material tree under "/material" and the
-// film service, on a port chosen at start. Once the configuration is read,
+// loopback server with the sample material tree under "/material", the
+// film service and the community site's pages, on a port chosen at start. Once the configuration is read,
 // patchConfiguration points every configured address of the development
 // host (http://127.0.0.1:8080) at the stand-in and the film addresses at
 // its film service, and sets the picture size the samples are drawn at.

@@ -322,8 +322,10 @@ TEST(ExtensionWrappersErrorsTest, CallErrorsReachTheWrappersCallers) {
     EXPECT_EQ(e.errorID(), 3500);
     EXPECT_STREQ(e.what(), "Error #3500: The extension context does not have a method with the name startRecorder.");
   }
+  // The real entry's comment context takes the call; with no native shell
+  // installed nothing shows.
   auto comment = CommentExtension::create;
-  EXPECT_THROW(comment("u", 0, 0, 1, 1), ExtensionError);
+  EXPECT_NO_THROW(comment("u", 0, 0, 1, 1));
 }
 
 }  // namespace
