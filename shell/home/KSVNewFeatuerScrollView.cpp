@@ -34,7 +34,7 @@ std::shared_ptr<KSVNewFeatuerScrollView> KSVNewFeatuerScrollView::initWithImageC
     auto start = std::make_shared<platform::native::Button>(platform::native::ButtonType::System,
                                                             Rect{(count - 1) * w, top, w, h - cut});
     start->setBackgroundColor(Color::clear());
-    start->addTarget(std::move(action), platform::native::ControlEvent::TouchUpInside);
+    start->addTarget(action, platform::native::ControlEvent::TouchUpInside);
     pager->addSubview(start);
     pager->startButton_ = start;
   }
