@@ -268,6 +268,7 @@ bool Host::stateReached(const std::string& state) const {
   if (state == "awake") return app_->isAwake();
   if (state == "closed") return !shell_->stageShown();
   if (state == "shown") return shell_->stageShown();
+  if (state == "page") return shell_->homePageShown();
   return false;
 }
 
@@ -389,8 +390,11 @@ bool Host::writePicture(const Step& s) {
     if (app_->sceneGraph()) screens_->stageView()->present(*app_->sceneGraph()->snapshot());
     if (s.kind == "window-snapshot") {
       if (!window_) throw std::runtime_error("no window");
+      // What the window shows once it has drawn the views as they are now.
+      const int before = window_->framesDrawn();
       window_->update();
-      platform::native::GtkSupport::runFor(0);
+      for (int turn = 0; turn < 200 && window_->framesDrawn() == before; ++turn)
+        platform::native::GtkSupport::runFor(10);
       platform::PNGCodec::writeFile(*window_->capture(), s.what);
     } else {
       platform::native::Snapshot::writePNG(*screens_->window(), {pixelsPerPoint()}, s.what);

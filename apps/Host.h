@@ -10,8 +10,10 @@
 //   back                               the open screen's back button
 //   wait <ms>                          lets the loop run
 //   wait-for <state> [<ms>]            until "asleep", "awake", "closed"
-//                                      (the stage screen was closed) or
-//                                      "shown"; fails after ms (60000)
+//                                      (the stage screen was closed),
+//                                      "shown" or "page" (the home screen's
+//                                      tab shows its page); fails after ms
+//                                      (60000)
 //   snapshot <png>                     writes the stage's picture
 //   tap <x> <y>                        a finger taps the native window at
 //                                      (x, y) points

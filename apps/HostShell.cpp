@@ -8,6 +8,8 @@
 #include "shell/home/KSVHomeViewController.h"
 #include "shell/home/KSVNewFeatureVC.h"
 #include "shell/home/ShellNavigation.h"
+#include "shell/web/KSVWebView.h"
+#include "shell/web/KSVWebViewSuperView.h"
 
 namespace host {
 
@@ -38,6 +40,13 @@ platform::ObjectRef HostShell::homeScreen() {
     answer("new-feature pages left");
   }
   return kestrova::shell::KSVHomeViewController::sharedHomeViewController();
+}
+
+bool HostShell::homePageShown() const {
+  auto home = kestrova::shell::KSVHomeViewController::sharedHomeViewController();
+  auto tab = home->container(home->Mytag());
+  return tab && tab->ksvWebView && !tab->ksvWebView->isHidden() && !tab->ksvWebView->isLoadingDontLoad &&
+         tab->ksvWebView->loadsFinished() > 0;
 }
 
 void HostShell::startPlayer(const std::string& json) {

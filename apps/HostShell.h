@@ -46,6 +46,8 @@ class HostShell : public kestrova::native::InteractiveHost {
   // The window was handed to the shell.
   bool homeIsRoot() const { return handedOver_; }
   bool stageShown() const { return stage_ && stage_->navigationController() != nullptr; }
+  // The home screen's current tab shows its page (loaded, not loading).
+  bool homePageShown() const;
   const std::vector<std::string>& answers() const { return answers_; }
   // The paths of the videos the shell was asked to share, in order.
   const std::vector<std::string>& sharedVideos() const { return sharedVideos_; }

@@ -6,7 +6,7 @@
 //   animora [--app-dir DIR] [--data-dir DIR] [--debugger] [--run-ms MS]
 //           [--screen WxH[@DPI]] [--window] [--verbose] [--stand-in [--samples DIR]]
 //           [--send player|editor|export JSON | --send finish | --back |
-//            --wait MS | --wait-for asleep|awake|closed|shown [MS] |
+//            --wait MS | --wait-for asleep|awake|closed|shown|page [MS] |
 //            --snapshot PNG | --tap X Y | --pan X Y X2 Y2 | --screen-snapshot PNG |
 //            --window-snapshot PNG | --quit] ...
 //
@@ -53,7 +53,7 @@ void usage(std::ostream& out) {
   out << "usage: animora [--app-dir DIR] [--data-dir DIR] [--debugger] [--run-ms MS] [--screen WxH[@DPI]]\n"
          "               [--window] [--verbose] [--stand-in [--samples DIR]]\n"
          "               [--send player|editor|export JSON | --send finish | --back | --wait MS |\n"
-         "                --wait-for asleep|awake|closed|shown [MS] | --snapshot PNG | --tap X Y | --pan X Y X2 Y2 |\n"
+         "                --wait-for asleep|awake|closed|shown|page [MS] | --snapshot PNG | --tap X Y | --pan X Y X2 Y2 |\n"
          "                --screen-snapshot PNG | --window-snapshot PNG | --quit] ...\n";
 }
 
@@ -121,8 +121,9 @@ host::HostOptions parse(int argc, char** argv) {
       o.steps.push_back({"wait", "", "", number(arg, value())});
     } else if (arg == "--wait-for") {
       host::Step step{"wait-for", value(), "", 0};
-      if (step.what != "asleep" && step.what != "awake" && step.what != "closed" && step.what != "shown")
-        throw std::invalid_argument("--wait-for takes asleep, awake, closed or shown");
+      if (step.what != "asleep" && step.what != "awake" && step.what != "closed" && step.what != "shown" &&
+          step.what != "page")
+        throw std::invalid_argument("--wait-for takes asleep, awake, closed, shown or page");
       step.ms = optionalNumber(0);
       o.steps.push_back(step);
     } else if (arg == "--snapshot") {
