@@ -19,6 +19,7 @@
 #include "bridge/stage/ApplicationBridge.h"
 #include "engine/assets/StorageFlusher.h"
 #include "engine/widgets/Loading.h"
+#include "engine/model/ConfigInfo.h"
 #include "platform/runtime/AppDirs.h"
 #include "platform/runtime/Capabilities.h"
 #include "platform/runtime/NativeApplication.h"
@@ -28,6 +29,9 @@
 #include "platform/scene/classic/TextField.h"
 #include "shell/share/ANEUtil.h"
 #include "shell/share/SDKConfiguration.h"
+#include "shell/home/HomePageActions.h"
+#include "shell/home/HomeSettings.h"
+#include "shell/web/qorWindow.h"
 
 namespace host {
 
@@ -128,6 +132,9 @@ bool Host::setUp() {
 
   screens_ = std::make_unique<HostScreens>(options_.screenWidth, options_.screenHeight, pixelsPerPoint());
   screens_->setStageInput(std::static_pointer_cast<platform::native::StageView::Input>(shared_from_this()));
+  shell_->attachStageScreen(screens_->stageScreen());
+  configureShellPages();
+  kestrova::shell::qorWindow::sharedQorWindow()->setHost(std::make_shared<kestrova::shell::HomePageActions>());
   driver_ = std::make_unique<platform::native::UIDriver>(screens_->window());
   if (options_.window) {
     try {
@@ -292,6 +299,7 @@ bool Host::stateReached(const std::string& state) const {
   if (state == "loaded") return app_->isAwake() && !tarvine::Loading::current();
   if (state == "exporting") return kestrova::app::VideoHelper::instance()->isRecording();
   if (state == "exported") return !kestrova::app::VideoHelper::instance()->isRecording();
+  if (state == "page") return shell_->homePageShown();
   return false;
 }
 
@@ -346,6 +354,10 @@ void Host::nextStep() {
       log_.info("tap", std::to_string(s.x) + "," + std::to_string(s.y));
       followShell();
       driver_->tap({s.x, s.y});
+    } else if (s.kind == "pan") {
+      log_.info("pan", std::to_string(s.x) + "," + std::to_string(s.y) + " to " + std::to_string(s.toX) + "," +
+                           std::to_string(s.toY));
+      driver_->pan({s.x, s.y}, {s.toX, s.toY});
     } else if (s.kind == "screen-snapshot" || s.kind == "window-snapshot") {
       if (!writePicture(s)) return finishSteps(1);
     } else if (s.kind == "snapshot") {
@@ -363,6 +375,19 @@ void Host::nextStep() {
     ++step_;
   }
   finishSteps(0);
+}
+
+// The community site is where the configured home page is; the account
+// service is where the configured login route is.
+void Host::configureShellPages() {
+  auto config = tarvine::ConfigInfo::instance();
+  auto before = [](const std::string& url, const std::string& tail) {
+    const size_t at = url.rfind(tail);
+    return at == std::string::npos ? url : url.substr(0, at);
+  };
+  auto& settings = kestrova::shell::HomeSettings::shared();
+  settings.siteBaseAddress = before(config->getProperty("communityHomeUrl").toString(), "/mobile");
+  settings.accountServiceBaseAddress = before(config->getProperty("loginUrl").toString(), "/mobile.php");
 }
 
 void Host::followShell() {
@@ -396,8 +421,11 @@ bool Host::writePicture(const Step& s) {
     if (app_->sceneGraph()) screens_->stageView()->present(*app_->sceneGraph()->snapshot());
     if (s.kind == "window-snapshot") {
       if (!window_) throw std::runtime_error("no window");
+      // What the window shows once it has drawn the views as they are now.
+      const int before = window_->framesDrawn();
       window_->update();
-      platform::native::GtkSupport::runFor(0);
+      for (int turn = 0; turn < 200 && window_->framesDrawn() == before; ++turn)
+        platform::native::GtkSupport::runFor(10);
       platform::PNGCodec::writeFile(*window_->capture(), s.what);
     } else {
       platform::native::Snapshot::writePNG(*screens_->window(), {pixelsPerPoint()}, s.what);

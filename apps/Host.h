@@ -10,23 +10,28 @@
 //   back                               the open screen's back button
 //   wait <ms>                          lets the loop run
 //   wait-for <state> [<ms>]            until "asleep", "awake", "closed"
-//                                      (the stage screen was closed) or
+//                                      (the stage screen was closed),
 //                                      "shown", "loaded" (awake with no
-//                                      loading overlay), or "exporting" /
-//                                      "exported"
-//                                      (the exporter records a film / does
-//                                      not); fails after ms (60000)
+//                                      loading overlay), "exporting" /
+//                                      "exported" (the exporter records a
+//                                      film / does not), "shared" (a shared
+//                                      video's flow ended) or "page" (the
+//                                      home screen's tab shows its page);
+//                                      fails after ms (60000)
 //   snapshot <png>                     writes the stage's picture
 //   tap <x> <y>                        a finger taps the native window at
 //                                      (x, y) points
+//   pan <x> <y> <x2> <y2>              a finger drags across the native
+//                                      window from (x, y) to (x2, y2) points
 //   screen-snapshot <png>              writes the native window's picture
 //                                      (the views, the stage among them)
 //   window-snapshot <png>              writes what the desktop window shows
 //                                      (with a window only)
 //   quit                               ends the program (a window too)
 // The native side's screens are views (HostScreens): the stage's screen,
-// or the home screen with the stage's screen pushed over it while the
-// stage is shown. Headless by default; with a window (one GTK window of
+// then the shell's: the new-feature pages on a version's first start, the
+// home screen with the stage's screen pushed over it while the stage is
+// shown. Headless by default; with a window (one GTK window of
 // the phone's size in points) it shows them and keeps running until the
 // window closes. Returns the process's exit code: 1 when the host could not
 // start, 3 when a state was not reached, 4 when an export ended without a
@@ -70,7 +75,8 @@ struct Step {
   std::string what;  // request, state or file
   std::string text;  // a request's JSON
   double ms = 0;
-  double x = 0, y = 0;  // a tap's point
+  double x = 0, y = 0;  // a tap's point, a pan's start
+  double toX = 0, toY = 0;  // a pan's end
 };
 
 struct HostOptions {
@@ -116,6 +122,8 @@ class Host : public platform::native::StageView::Input, public std::enable_share
   bool pollWindow(int waitMs);
   bool fastForward(int waitMs);
   void followShell();
+  // The shell's pages and token check follow the application's configuration.
+  void configureShellPages();
   bool writePicture(const Step& s);
   void handleStopSignals();
 

@@ -1,11 +1,12 @@
 #pragma once
 // The host's native screens as views: a window of the phone's size in
-// points holding, as the shell stand-in says, either the stage's screen as
-// its root (before the shell takes the window) or the home screen in a
-// navigation stack with the stage's screen pushed over it while the stage
-// is shown. The stage's screen is one StageView filling it, which shows the
-// stage's latest frame and hands fingers and typing to the stage's input.
-// Built headless as well; a WindowPresenter shows it on a display.
+// points (the key window) holding the stage's screen as its root until the
+// shell takes the window; from then on the shell's screens (new-feature
+// pages, the home screen in its navigation stack with the stage's screen
+// pushed over it while the stage is shown) are its content. The stage's
+// screen is one StageView filling it, which shows the stage's latest frame
+// and hands fingers and typing to the stage's input. Built headless as
+// well; a WindowPresenter shows it on a display.
 
 #include <memory>
 
@@ -24,17 +25,19 @@ class HostScreens {
   const std::shared_ptr<platform::native::StageView>& stageView() const { return stageView_; }
   void setStageInput(std::weak_ptr<platform::native::StageView::Input> input) { stageView_->setInput(std::move(input)); }
 
-  // Follows the shell: who has the window, and whether the stage is pushed.
+  const std::shared_ptr<platform::native::ViewController>& stageScreen() const { return stageScreen_; }
+
+  // Follows the shell: until it has the window, the stage's screen is the
+  // root; afterwards the shell's own navigation places the screens.
   void follow(bool homeIsRoot, bool stageShown);
   bool stageOnScreen() const;
-  // "stage" or "home": the screen on top.
+  // The screen on top: "stage", "new-feature pages", "home", or another
+  // screen's title.
   std::string topScreen() const;
 
  private:
   std::shared_ptr<platform::native::Window> window_;
-  std::shared_ptr<platform::native::ViewController> home_;
   std::shared_ptr<platform::native::ViewController> stageScreen_;
-  std::shared_ptr<platform::native::NavigationController> navigation_;
   std::shared_ptr<platform::native::StageView> stageView_;
 };
 

@@ -5,25 +5,20 @@
 #include "platform/core/RunLoop.h"
 #include "platform/native/Window.h"
 #include "shell/share/ANEUtil.h"
+#include "shell/home/KSVChooseRoot.h"
+#include "shell/home/KSVHomeViewController.h"
+#include "shell/home/KSVNewFeatureVC.h"
+#include "shell/home/ShellNavigation.h"
+#include "shell/web/KSVWebView.h"
+#include "shell/web/KSVWebViewSuperView.h"
 
 namespace host {
 
 using kestrova::native::InteractiveContext;
 
-HostShell::HostShell(int screenWidthPoints)
-    : screenWidth_(screenWidthPoints),
-      stage_(std::make_shared<Screen>("stage")),
-      home_(std::make_shared<Screen>("home")),
-      root_(stage_) {
-  home_->navigation = std::make_shared<std::vector<platform::ObjectRef>>();
-  home_->navigation->push_back(home_);
-  home_->stack = home_->navigation;
-}
+HostShell::HostShell(int screenWidthPoints) : screenWidth_(screenWidthPoints) {}
 
-HostShell::~HostShell() {
-  // The home screen's stack holds the home screen itself.
-  if (home_->navigation) home_->navigation->clear();
-}
+HostShell::~HostShell() = default;
 
 void HostShell::install(const std::shared_ptr<HostShell>& shell) { InteractiveContext::sharedManager().setHost(shell); }
 
@@ -32,16 +27,39 @@ void HostShell::answer(const std::string& line) {
   platform::trace("shell: " + line);
 }
 
+platform::ObjectRef HostShell::rootViewController() {
+  auto window = platform::native::Window::keyWindow();
+  if (window && window->rootViewController()) return window->rootViewController();
+  return stage_;
+}
+
+platform::ObjectRef HostShell::homeScreen() {
+  auto window = platform::native::Window::keyWindow();
+  if (auto pages = std::dynamic_pointer_cast<kestrova::shell::KSVNewFeatureVC>(window ? window->rootViewController()
+                                                                                      : nullptr)) {
+    pages->buttonClick();
+    answer("new-feature pages left");
+  }
+  return kestrova::shell::KSVHomeViewController::sharedHomeViewController();
+}
+
+bool HostShell::homePageShown() const {
+  auto home = kestrova::shell::KSVHomeViewController::sharedHomeViewController();
+  auto tab = home->container(home->Mytag());
+  return tab && tab->ksvWebView && !tab->ksvWebView->isHidden() && !tab->ksvWebView->isLoadingDontLoad &&
+         tab->ksvWebView->loadsFinished() > 0;
+}
+
 void HostShell::startPlayer(const std::string& json) {
-  InteractiveContext::sharedManager().callStartAnimoraPlayerViewController(home_, json);
+  InteractiveContext::sharedManager().callStartAnimoraPlayerViewController(homeScreen(), json);
 }
 
 void HostShell::startEditor(const std::string& json) {
-  InteractiveContext::sharedManager().callStartAnimoraEditorViewController(home_, json);
+  InteractiveContext::sharedManager().callStartAnimoraEditorViewController(homeScreen(), json);
 }
 
 void HostShell::startExport(const std::string& json) {
-  InteractiveContext::sharedManager().callStartAnimoraExportViewController(home_, json);
+  InteractiveContext::sharedManager().callStartAnimoraExportViewController(homeScreen(), json);
 }
 
 void HostShell::finish() {
@@ -51,29 +69,23 @@ void HostShell::finish() {
 }
 
 void HostShell::featureORHomeToRoot() {
-  root_ = home_;
+  kestrova::shell::KSVChooseRoot::featureORHomeToRoot();
+  handedOver_ = true;
   answer("home");
+  auto window = platform::native::Window::keyWindow();
+  if (window && std::dynamic_pointer_cast<kestrova::shell::KSVNewFeatureVC>(window->rootViewController()))
+    answer("new-feature pages");
 }
 
 bool HostShell::pushViewController(const platform::ObjectRef& screen, const platform::ObjectRef& viewController) {
-  auto s = std::dynamic_pointer_cast<Screen>(screen);
-  auto v = std::dynamic_pointer_cast<Screen>(viewController);
-  if (!s || !v) return false;
-  auto nav = s->stack.lock();
-  if (!nav || !v->stack.expired()) return false;
-  nav->push_back(v);
-  v->stack = nav;
-  if (v == stage_) answer("stage shown");
+  if (!kestrova::shell::ShellNavigation::pushViewController(screen, viewController)) return false;
+  if (viewController == stage_) answer("stage shown");
   return true;
 }
 
 bool HostShell::popViewController(const platform::ObjectRef& viewController) {
-  auto v = std::dynamic_pointer_cast<Screen>(viewController);
-  auto nav = v ? v->stack.lock() : nullptr;
-  if (!nav) return false;
-  std::erase(*nav, viewController);
-  v->stack.reset();
-  if (v == stage_) answer("stage closed");
+  if (!kestrova::shell::ShellNavigation::popViewController(viewController)) return false;
+  if (viewController == stage_) answer("stage closed");
   return true;
 }
 

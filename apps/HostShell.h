@@ -1,13 +1,19 @@
 #pragma once
-// The host's stand-in of the native shell: a headless model of the phone's
-// screens. The window starts with the stage's view controller as its root;
-// "startMainActivity" makes the home screen (with its navigation stack) the
-// root. Requests are sent from the home screen the way the shell's buttons
-// do (through the "interactive" context, which shows the stage over the
-// home screen first), and what the shell is asked is written as "shell:"
-// lines and kept in answers(): "home" (the window handed over), "stage
-// shown", "stage closed", "share <weiboId> <videoPath>" (the token is never
-// written; the share flow then uploads and shares the video), "toast <text>", "comment <x>,<y>,<w>,<h>", "comment removed".
+// The host's native shell behind the "interactive" context. The window
+// starts with the stage's screen (attachStageScreen) as its root;
+// "startMainActivity" hands the window to the shell's root choice: the
+// new-feature pages on the first start of a version, else the home screen
+// in its navigation controller. The stage's screen is pushed on and popped
+// off the shell's real navigation stacks. Requests are sent from the home
+// screen the way its buttons do (through the "interactive" context, which
+// shows the stage over the home screen first); while the new-feature pages
+// are up they are first left through their start area, as a person would.
+// What the shell is asked is written as "shell:" lines and kept in
+// answers(): "home" (the window handed over), "new-feature pages" (they
+// were shown), "new-feature pages left", "stage shown", "stage closed",
+// "share <weiboId> <videoPath>" (the token is never written; the share
+// flow then uploads and shares the video), "toast
+// <text>", "comment <x>,<y>,<w>,<h>", "comment removed".
 
 #include <memory>
 #include <string>
@@ -15,25 +21,20 @@
 
 #include "bridge/native/InteractiveHost.h"
 #include "platform/core/Object.h"
+#include "platform/native/ViewController.h"
 
 namespace host {
 
 class HostShell : public kestrova::native::InteractiveHost {
  public:
-  // A view controller; `stack` is the navigation stack it is on.
-  struct Screen : platform::Object {
-    explicit Screen(std::string n) : name(std::move(n)) {}
-    std::string name;
-    std::shared_ptr<std::vector<platform::ObjectRef>> navigation;  // its own, or null
-    std::weak_ptr<std::vector<platform::ObjectRef>> stack;
-  };
-
   // screenWidthPoints: the main screen's width in points (375 on a 750-pixel phone).
   explicit HostShell(int screenWidthPoints);
   ~HostShell() override;
 
   // Installs this shell behind the "interactive" context.
   static void install(const std::shared_ptr<HostShell>& shell);
+  // The stage's own screen, the window's root until the hand-over.
+  void attachStageScreen(const platform::native::ViewControllerRef& stage) { stage_ = stage; }
 
   // The shell's requests, as its screens send them.
   void startPlayer(const std::string& json);
@@ -43,14 +44,17 @@ class HostShell : public kestrova::native::InteractiveHost {
   // the stage is asked to finish.
   void finish();
 
-  bool homeIsRoot() const { return root_ == home_; }
-  bool stageShown() const { return !stage_->stack.expired(); }
+  // The window was handed to the shell.
+  bool homeIsRoot() const { return handedOver_; }
+  bool stageShown() const { return stage_ && stage_->navigationController() != nullptr; }
+  // The home screen's current tab shows its page (loaded, not loading).
+  bool homePageShown() const;
   const std::vector<std::string>& answers() const { return answers_; }
   // The paths of the videos the shell was asked to share, in order.
   const std::vector<std::string>& sharedVideos() const { return sharedVideos_; }
 
   // InteractiveHost
-  platform::ObjectRef rootViewController() override { return root_; }
+  platform::ObjectRef rootViewController() override;
   void featureORHomeToRoot() override;
   bool pushViewController(const platform::ObjectRef& screen, const platform::ObjectRef& viewController) override;
   bool popViewController(const platform::ObjectRef& viewController) override;
@@ -64,11 +68,12 @@ class HostShell : public kestrova::native::InteractiveHost {
 
  private:
   void answer(const std::string& line);
+  // The home screen, once the new-feature pages (when up) were left.
+  platform::ObjectRef homeScreen();
 
   int screenWidth_;
-  std::shared_ptr<Screen> stage_;
-  std::shared_ptr<Screen> home_;
-  platform::ObjectRef root_;
+  platform::native::ViewControllerRef stage_;
+  bool handedOver_ = false;
   std::vector<std::string> answers_;
   std::vector<std::string> sharedVideos_;
 };

@@ -6,8 +6,8 @@
 //   animora [--app-dir DIR] [--data-dir DIR] [--debugger] [--run-ms MS]
 //           [--screen WxH[@DPI]] [--window] [--verbose] [--stand-in [--samples DIR]]
 //           [--send player|editor|export JSON | --send finish | --back |
-//            --wait MS | --wait-for asleep|awake|closed|shown|loaded|exporting|exported|shared [MS] |
-//            --snapshot PNG | --tap X Y | --screen-snapshot PNG |
+//            --wait MS | --wait-for asleep|awake|closed|shown|loaded|exporting|exported|shared|page [MS] |
+//            --snapshot PNG | --tap X Y | --pan X Y X2 Y2 | --screen-snapshot PNG |
 //            --window-snapshot PNG | --quit] ...
 //
 // --app-dir    the application folder; default: the package the build assembled
@@ -26,7 +26,7 @@
 //              and point the configuration at them; in requests
 //              "{stand-in}" is its address and "{sample-film}" the sample
 //              film's; --samples names another material tree
-// --send, --back, --wait, --wait-for, --snapshot, --tap, --screen-snapshot,
+// --send, --back, --wait, --wait-for, --snapshot, --tap, --pan, --screen-snapshot,
 // --window-snapshot, --quit: the steps (see Host.h)
 
 #include <cstdlib>
@@ -53,8 +53,8 @@ void usage(std::ostream& out) {
   out << "usage: animora [--app-dir DIR] [--data-dir DIR] [--debugger] [--run-ms MS] [--screen WxH[@DPI]]\n"
          "               [--window] [--verbose] [--stand-in [--samples DIR]]\n"
          "               [--send player|editor|export JSON | --send finish | --back | --wait MS |\n"
-         "                --wait-for asleep|awake|closed|shown|loaded|exporting|exported|shared [MS] |\n"
-         "                --snapshot PNG | --tap X Y |\n"
+         "                --wait-for asleep|awake|closed|shown|loaded|exporting|exported|shared|page [MS] |\n"
+         "                --snapshot PNG | --tap X Y | --pan X Y X2 Y2 |\n"
          "                --screen-snapshot PNG | --window-snapshot PNG | --quit] ...\n";
 }
 
@@ -123,8 +123,10 @@ host::HostOptions parse(int argc, char** argv) {
     } else if (arg == "--wait-for") {
       host::Step step{"wait-for", value(), "", 0};
       if (step.what != "asleep" && step.what != "awake" && step.what != "closed" && step.what != "shown" &&
-          step.what != "loaded" && step.what != "exporting" && step.what != "exported" && step.what != "shared")
-        throw std::invalid_argument("--wait-for takes asleep, awake, closed, shown, loaded, exporting, exported or shared");
+          step.what != "loaded" && step.what != "exporting" && step.what != "exported" && step.what != "shared" &&
+          step.what != "page")
+        throw std::invalid_argument(
+            "--wait-for takes asleep, awake, closed, shown, loaded, exporting, exported, shared or page");
       step.ms = optionalNumber(0);
       o.steps.push_back(step);
     } else if (arg == "--snapshot") {
@@ -133,6 +135,13 @@ host::HostOptions parse(int argc, char** argv) {
       host::Step step{"tap", "", "", 0};
       step.x = number(arg, value());
       step.y = number(arg, value());
+      o.steps.push_back(step);
+    } else if (arg == "--pan") {
+      host::Step step{"pan", "", "", 0};
+      step.x = number(arg, value());
+      step.y = number(arg, value());
+      step.toX = number(arg, value());
+      step.toY = number(arg, value());
       o.steps.push_back(step);
     } else if (arg == "--screen-snapshot") {
       o.steps.push_back({"screen-snapshot", value(), "", 0});

@@ -16,12 +16,15 @@
 #include "platform/native/GtkSupport.h"
 #include "platform/native/Snapshot.h"
 #include "platform/native/UIDriver.h"
+#include "platform/native/UserDefaults.h"
 #include "platform/native/WindowPresenter.h"
 #include "platform/runtime/AppDirs.h"
 #include "platform/runtime/Capabilities.h"
 #include "platform/runtime/PNGCodec.h"
 #include "platform/scene/ImageCompare.h"
 #include "platform/scene/classic/Stage.h"
+#include "shell/home/KSVHomeViewController.h"
+#include "shell/home/MainBundle.h"
 
 namespace {
 
@@ -84,6 +87,7 @@ TEST_F(HostWindowTest, TheWindowShowsTheHomeScreenAndTheStagePushedOverIt) {
   nativeStage->addChild(app);  // the launch picture is up while the UI loads
 
   host::HostScreens screens(750, 1334, 2);
+  shell->attachStageScreen(screens.stageScreen());
   pn::UIDriver driver(screens.window());
   presenter = pn::WindowPresenter::open(screens.window(), "animora");
   ASSERT_LE(presenter->scale().value, 1.0);
@@ -106,8 +110,12 @@ TEST_F(HostWindowTest, TheWindowShowsTheHomeScreenAndTheStagePushedOverIt) {
                                     &why))
       << why;
 
-  // The shell's home screen as root, then the stage pushed over it.
-  screens.follow(true, false);
+  // The shell takes the window: this version's pages were seen before, so
+  // the home screen is the root; then the stage is pushed over it.
+  pn::UserDefaults::standardUserDefaults().setObject(
+      platform::Value(*kestrova::shell::MainBundle::objectForInfoDictionaryKey("CFBundleVersion")), "CFBundleVersion");
+  shell->featureORHomeToRoot();
+  screens.follow(shell->homeIsRoot(), shell->stageShown());
   EXPECT_EQ(screens.topScreen(), "home");
   ASSERT_TRUE(drawn(driver));
   auto home = presenter->capture();
@@ -118,7 +126,9 @@ TEST_F(HostWindowTest, TheWindowShowsTheHomeScreenAndTheStagePushedOverIt) {
 
   for (int i = 0; i < 20; ++i) platform::RunLoop::main().advance(1000.0 / 60);
   ASSERT_TRUE(app->isUILoaded());
-  screens.follow(true, true);
+  ASSERT_TRUE(shell->pushViewController(kestrova::shell::KSVHomeViewController::sharedHomeViewController(),
+                                        screens.stageScreen()));
+  EXPECT_TRUE(shell->stageShown());
   EXPECT_EQ(screens.topScreen(), "stage");
   screens.stageView()->present(*app->sceneGraph()->snapshot());
   ASSERT_TRUE(drawn(driver));

@@ -44,6 +44,21 @@ gboolean keyPressed(GtkEventControllerKey*, guint keyval, guint, GdkModifierType
   return presenterOf(data)->key(keyval);
 }
 
+// A web widget gets exactly the size its view asks for (its frame) at its
+// margins: left to itself the overlay would give it the page engine's
+// natural size, which can reach past the view's frame over its neighbours.
+gboolean placeOverlayChild(GtkOverlay*, GtkWidget* child, GdkRectangle* allocation, gpointer data) {
+  if (child == static_cast<GtkWidget*>(data)) return FALSE;  // the layer above the web views fills the window
+  int width = 0, height = 0;
+  gtk_widget_get_size_request(child, &width, &height);
+  if (width <= 0 || height <= 0) return FALSE;
+  allocation->x = 0;
+  allocation->y = 0;
+  allocation->width = gtk_widget_get_margin_start(child) + width;
+  allocation->height = gtk_widget_get_margin_top(child) + height;
+  return TRUE;
+}
+
 gboolean closeRequest(GtkWindow*, gpointer data) {
   presenterOf(data)->closed();
   return FALSE;
@@ -99,6 +114,7 @@ void WindowPresenter::build(const std::string& title) {
   gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(above_), drawAbove, this, nullptr);
   gtk_widget_set_can_target(above_, FALSE);
   gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), above_);
+  g_signal_connect(overlay_, "get-child-position", G_CALLBACK(placeOverlayChild), above_);
 
   GtkGesture* drag = gtk_gesture_drag_new();
   gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(drag), GDK_BUTTON_PRIMARY);

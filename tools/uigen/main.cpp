@@ -476,6 +476,96 @@ void writeBundle(const fs::path& dir) {
     cairo_rectangle(cr, 13, 23, 24, 4);
     cairo_fill(cr);
   });
+  // The home tab bar's icons, grey, and red while their tab is selected.
+  for (bool selected : {false, true}) {
+    const uint32_t ink = selected ? 0xFF5E60 : 0x9E9E9E;
+    const std::string hover = selected ? "_hover" : "";
+    auto line = [ink](cairo_t* cr) {
+      cairo_set_line_width(cr, 2.2);
+      cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+      cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+      rgb(cr, ink);
+    };
+    picture(("myhome" + hover).c_str(), 26, 26, [line](cairo_t* cr) {
+      line(cr);
+      cairo_move_to(cr, 3, 12);
+      cairo_line_to(cr, 13, 3);
+      cairo_line_to(cr, 23, 12);
+      cairo_move_to(cr, 6, 10);
+      cairo_line_to(cr, 6, 23);
+      cairo_line_to(cr, 20, 23);
+      cairo_line_to(cr, 20, 10);
+      cairo_move_to(cr, 11, 23);
+      cairo_line_to(cr, 11, 16);
+      cairo_line_to(cr, 15, 16);
+      cairo_line_to(cr, 15, 23);
+      cairo_stroke(cr);
+    });
+    picture(("moments" + hover).c_str(), 26, 26, [line](cairo_t* cr) {
+      line(cr);
+      cairo_arc(cr, 10, 9, 4, 0, 2 * kPi);
+      cairo_stroke(cr);
+      cairo_arc(cr, 10, 24, 8, kPi, 2 * kPi);
+      cairo_stroke(cr);
+      cairo_arc(cr, 18, 8, 3, -kPi / 2, kPi / 2);
+      cairo_stroke(cr);
+      cairo_arc(cr, 19, 21, 6, -kPi / 2, 0);
+      cairo_stroke(cr);
+    });
+    picture(("discover" + hover).c_str(), 26, 26, [line](cairo_t* cr) {
+      line(cr);
+      cairo_arc(cr, 13, 13, 10, 0, 2 * kPi);
+      cairo_stroke(cr);
+      cairo_move_to(cr, 17.5, 8.5);
+      cairo_line_to(cr, 14.5, 14.5);
+      cairo_line_to(cr, 8.5, 17.5);
+      cairo_line_to(cr, 11.5, 11.5);
+      cairo_close_path(cr);
+      cairo_fill(cr);
+    });
+    picture(("me" + hover).c_str(), 26, 26, [line](cairo_t* cr) {
+      line(cr);
+      cairo_arc(cr, 13, 9, 5, 0, 2 * kPi);
+      cairo_stroke(cr);
+      cairo_arc(cr, 13, 25, 9, kPi, 2 * kPi);
+      cairo_stroke(cr);
+    });
+  }
+  // The new-feature pages "1" to "3": a full screen each, a coloured ground
+  // with the mark, a few words and, on the last, the start sign low down.
+  const uint32_t grounds[3] = {0xFF5E60, 0xFFA04A, 0x4AA8FF};
+  const char* words[3] = {"\u521b\u4f5c\u4f60\u7684\u52a8\u753b", "\u8ba9\u89d2\u8272\u52a8\u8d77\u6765",
+                          "\u5206\u4eab\u7ed9\u670b\u53cb"};
+  for (int page = 0; page < 3; ++page) {
+    picture(std::to_string(page + 1).c_str(), 375, 667, [&](cairo_t* cr) {
+      rgb(cr, grounds[page]);
+      cairo_paint(cr);
+      drawMark(cr, 187.5, 220, 110, 0xFFFFFF, grounds[page]);
+      cairo_select_font_face(cr, "Noto Sans CJK SC", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+      cairo_set_font_size(cr, 28);
+      cairo_text_extents_t e;
+      cairo_text_extents(cr, words[page], &e);
+      cairo_move_to(cr, 187.5 - e.width / 2 - e.x_bearing, 360);
+      rgb(cr, 0xFFFFFF);
+      cairo_show_text(cr, words[page]);
+      for (int dot = 0; dot < 3; ++dot) {
+        cairo_arc(cr, 167.5 + dot * 20, 400, 4, 0, 2 * kPi);
+        rgb(cr, 0xFFFFFF, dot == page ? 1 : 0.45);
+        cairo_fill(cr);
+      }
+      if (page == 2) {
+        roundedRect(cr, 112.5, 500, 150, 44, 22);
+        cairo_set_line_width(cr, 2);
+        rgb(cr, 0xFFFFFF);
+        cairo_stroke(cr);
+        cairo_set_font_size(cr, 18);
+        const char* start = "\u5f00\u59cb\u8fdb\u5165";
+        cairo_text_extents(cr, start, &e);
+        cairo_move_to(cr, 187.5 - e.width / 2 - e.x_bearing, 528);
+        cairo_show_text(cr, start);
+      }
+    });
+  }
 }
 
 // The pictures of the shell's page containers: the loading view's mark and
