@@ -16,6 +16,7 @@
 #include "engine/foundation/StringUtil.h"
 #include "engine/foundation/SystemUtil.h"
 #include "platform/core/ProcessWide.h"
+#include "platform/core/RunLoop.h"
 #include "platform/runtime/AppDirs.h"
 #include "platform/runtime/Mp3Stream.h"
 
@@ -98,10 +99,19 @@ void RecordAudio::onPlayComplete(const platform::ValueList&) {
   if (mState == RecordAudioState::PREVIEW) {
     stopPreview();
   } else if (mState == RecordAudioState::RECORDING) {
-    // An editor that was cleared (its screen closing) gets no splice; the
-    // recording still ends with its file completed.
-    doStopRecord(!mCurrentPlayer || !mCurrentPlayer->screenplay());
+    // A pause (the editor being cleared pauses it first) is judged on the
+    // next turn, once it is known whether the film is still there.
+    if (mCurrentPlayer && mCurrentPlayer->stepState().isFrozen())
+      platform::RunLoop::main().post(platform::callable_mp(this, &RecordAudio::onPausedWhileRecording));
+    else
+      doStopRecord(!mCurrentPlayer || !mCurrentPlayer->screenplay());
   }
+}
+
+void RecordAudio::onPausedWhileRecording() {
+  // A cleared editor (its screen closing) gets no splice; the recording
+  // still ends with its file completed.
+  if (mState == RecordAudioState::RECORDING) doStopRecord(!mCurrentPlayer->screenplay());
 }
 
 void RecordAudio::doStopRecord(bool quitting) {
@@ -117,7 +127,14 @@ void RecordAudio::doStopRecord(bool quitting) {
   mEndStep = editor->currentStep();
   editor->silent(false);
   editor->removePlayStopListener(tarvine::Callback(platform::callable_mp(this, &RecordAudio::onPlayComplete)));
-  if (!quitting && recorded) makeSound();
+  if (!quitting && recorded) {
+    // Called from the editor's play stop: nothing of the splice may escape into it.
+    try {
+      makeSound();
+    } catch (const std::exception& e) {
+      error(std::string("the voice-over could not be spliced: ") + e.what());
+    }
+  }
   if (editor->screenplay()) editor->playSection(mStartStep, mStartStep);
   mState = RecordAudioState::PREPARE;
   if (mOnRecordComplete) mOnRecordComplete();

@@ -172,6 +172,7 @@ TEST_F(RecordAudioTest, ARecordingWhenTheEditorIsClearedEndsWithItsFileCompleted
   ASSERT_TRUE(bytes);
   EXPECT_NEAR(platform::Mp3Stream::lengthMs(bytes->data(), bytes->length()) / 1000, 2.0, 0.1);
   EXPECT_FALSE(editor->isDubChanging());
+  EXPECT_TRUE(tool().writing(std::string(RecordAudio::NEW_FORMAT_NAME) + ".mp3").empty()) << "nothing spliced";
 }
 
 TEST_F(RecordAudioTest, PreviewReplaysTheRecordedRangeAndEndsAtItsStartStep) {
