@@ -99,16 +99,13 @@ void RecordAudio::onPlayComplete(const platform::ValueList&) {
   if (mState == RecordAudioState::PREVIEW) {
     stopPreview();
   } else if (mState == RecordAudioState::RECORDING) {
-    // A pause (the editor being cleared pauses it first) is judged on the
-    // next turn, once it is known whether the film is still there.
-    if (mCurrentPlayer && mCurrentPlayer->stepState().isFrozen())
-      platform::RunLoop::main().post(platform::callable_mp(this, &RecordAudio::onPausedWhileRecording));
-    else
-      doStopRecord(!mCurrentPlayer || !mCurrentPlayer->screenplay());
+    // Judged on the next turn, once it is known whether the stop came from
+    // the editor being cleared (which stops play first).
+    platform::RunLoop::main().post(platform::callable_mp(this, &RecordAudio::onStoppedWhileRecording));
   }
 }
 
-void RecordAudio::onPausedWhileRecording() {
+void RecordAudio::onStoppedWhileRecording() {
   // A cleared editor (its screen closing) gets no splice; the recording
   // still ends with its file completed.
   if (mState == RecordAudioState::RECORDING) doStopRecord(!mCurrentPlayer->screenplay());
