@@ -75,7 +75,7 @@ bool RecordAudio::start(const std::shared_ptr<Editor>& editor, const std::string
   mIsByStep = byStep;
   try {
     recorder->start();
-  } catch (const RecorderError& e) {
+  } catch (const std::exception& e) {  // the native failure, or a call error of the context
     error(std::string("the microphone could not start: ") + e.what());
     return false;
   }
@@ -116,7 +116,7 @@ void RecordAudio::doStopRecord(bool quitting) {
   bool recorded = true;
   try {
     NativeBridge::recorder()->stop();
-  } catch (const RecorderError& e) {
+  } catch (const std::exception& e) {  // the native failure, or a call error of the context
     error(std::string("the recording failed: ") + e.what());
     recorded = false;
   }

@@ -189,6 +189,22 @@ TEST_F(RecordAudioTest, PreviewReplaysTheRecordedRangeAndEndsAtItsStartStep) {
   EXPECT_FALSE(editor->isPlaying());
 }
 
+TEST_F(RecordAudioTest, ARecordingWhoseFileCannotBeCompletedIsAnErrorAndLeavesTheDub) {
+  auto recorder = RecordAudio::instance();
+  // The native recorder writes where every write fails.
+  kestrova::ane::RecorderExtension::instance()->createMP3Recorder("/dev/full");
+  ASSERT_TRUE(recorder->start(editor, "scene", 1, false, counter()));
+  advance(1500);
+  recorder->stopRecord();
+  EXPECT_EQ(recorder->state(), RecordAudioState::PREPARE);
+  EXPECT_EQ(*completions, 1);
+  EXPECT_NE(recorder->lastError().find("the recording failed: cannot write /dev/full"), std::string::npos)
+      << recorder->lastError();
+  EXPECT_FALSE(editor->isDubChanging());
+  EXPECT_TRUE(tool().writing(std::string(RecordAudio::NEW_FORMAT_NAME) + ".mp3").empty()) << "nothing spliced";
+  kestrova::ane::RecorderExtension::instance()->createMP3Recorder(recorder->tempFile());
+}
+
 TEST_F(RecordAudioTest, ASecondRecorderCannotBeMade) {
   RecordAudio::instance();
   try {
