@@ -19,6 +19,7 @@
 #include "bridge/native/ExtensionEntry.h"
 #include "bridge/stage/ApplicationBridge.h"
 #include "engine/assets/StorageFlusher.h"
+#include "engine/widgets/Loading.h"
 #include "platform/runtime/AppDirs.h"
 #include "platform/runtime/Capabilities.h"
 #include "platform/runtime/NativeApplication.h"
@@ -95,7 +96,11 @@ bool Host::setUp() {
       []() -> std::shared_ptr<tarvine::IVideoHelper> { return kestrova::app::VideoHelper::instance(); });
   kestrova::app::EditingScreens::install();  // the editor's screen, its layout tags and its publish page
   kestrova::app::EditorMainScreen::providePublishScreen(
-      [] { return std::make_shared<kestrova::app::PublishScreen>(); });
+      [](const platform::Value& context) {
+        auto page = std::make_shared<kestrova::app::PublishScreen>();
+        page->setContext(context);
+        return page;
+      });
 
   platform::RunLoop& loop = platform::RunLoop::main();
   loop.useRealClock();
@@ -269,6 +274,9 @@ bool Host::stateReached(const std::string& state) const {
   if (state == "awake") return app_->isAwake();
   if (state == "closed") return !shell_->stageShown();
   if (state == "shown") return shell_->stageShown();
+  if (state == "loaded") return app_->isAwake() && !tarvine::Loading::current();
+  if (state == "exporting") return kestrova::app::VideoHelper::instance()->isRecording();
+  if (state == "exported") return !kestrova::app::VideoHelper::instance()->isRecording();
   return false;
 }
 

@@ -11,7 +11,11 @@
 //   wait <ms>                          lets the loop run
 //   wait-for <state> [<ms>]            until "asleep", "awake", "closed"
 //                                      (the stage screen was closed) or
-//                                      "shown"; fails after ms (60000)
+//                                      "shown", "loaded" (awake with no
+//                                      loading overlay), or "exporting" /
+//                                      "exported"
+//                                      (the exporter records a film / does
+//                                      not); fails after ms (60000)
 //   snapshot <png>                     writes the stage's picture
 //   tap <x> <y>                        a finger taps the native window at
 //                                      (x, y) points

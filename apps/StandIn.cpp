@@ -9,6 +9,7 @@ namespace host {
 StandIn::StandIn(const std::string& samplesDir) {
   server_.serveDirectory("/material", samplesDir + "/material");
   films_ = std::make_unique<tools::FilmService>(server_);
+  films_->addFilm(samplegen::FILM_ID);  // the sample film may be saved back
   server_.start();
 }
 

@@ -7,7 +7,7 @@
 //           [--screen WxH[@DPI]] [--window] [--verbose] [--stand-in [--samples DIR]]
 //           [--microphone device|tone:HZ|WAV] [--microphone-permission ANSWER]
 //           [--send player|editor|export JSON | --send finish | --back |
-//            --wait MS | --wait-for asleep|awake|closed|shown [MS] |
+//            --wait MS | --wait-for asleep|awake|closed|shown|loaded|exporting|exported [MS] |
 //            --snapshot PNG | --tap X Y | --screen-snapshot PNG |
 //            --window-snapshot PNG | --quit] ...
 //
@@ -61,7 +61,8 @@ void usage(std::ostream& out) {
          "               [--window] [--verbose] [--stand-in [--samples DIR]]\n"
          "               [--microphone device|tone:HZ|WAV] [--microphone-permission granted|denied|undetermined]\n"
          "               [--send player|editor|export JSON | --send finish | --back | --wait MS |\n"
-         "                --wait-for asleep|awake|closed|shown [MS] | --snapshot PNG | --tap X Y |\n"
+         "                --wait-for asleep|awake|closed|shown|loaded|exporting|exported [MS] |\n"
+         "                --snapshot PNG | --tap X Y |\n"
          "                --screen-snapshot PNG | --window-snapshot PNG | --quit] ...\n";
 }
 
@@ -133,8 +134,9 @@ host::HostOptions parse(int argc, char** argv) {
       o.steps.push_back({"wait", "", "", number(arg, value())});
     } else if (arg == "--wait-for") {
       host::Step step{"wait-for", value(), "", 0};
-      if (step.what != "asleep" && step.what != "awake" && step.what != "closed" && step.what != "shown")
-        throw std::invalid_argument("--wait-for takes asleep, awake, closed or shown");
+      if (step.what != "asleep" && step.what != "awake" && step.what != "closed" && step.what != "shown" &&
+          step.what != "loaded" && step.what != "exporting" && step.what != "exported")
+        throw std::invalid_argument("--wait-for takes asleep, awake, closed, shown, loaded, exporting or exported");
       step.ms = optionalNumber(0);
       o.steps.push_back(step);
     } else if (arg == "--snapshot") {

@@ -37,10 +37,11 @@ void EditorMainScreen::initialize() {
   _navigator->setHeight(height());
 
   // The publish page: made anew for every push, gone at its "complete".
-  auto publish = std::make_shared<platform::ui::StackScreenNavigatorItem>([]() -> platform::DisplayObjectRef {
+  auto make = platform::callable_fn<platform::DisplayObjectRef()>(this, [this]() -> platform::DisplayObjectRef {
     const PublishMaker& maker = publishMaker();
-    return maker ? maker() : nullptr;
+    return maker ? maker(publishContext_) : nullptr;
   });
+  auto publish = std::make_shared<platform::ui::StackScreenNavigatorItem>([make] { return make(); });
   publish->addPopEvent(COMPLETE);
   _navigator->addScreen(SCREEN_PUBLISH, publish);
 
@@ -64,7 +65,7 @@ bool EditorMainScreen::openPublish(const platform::Value& context) {
     tarvine::Logger::getLogger("kestrova.app.EditorMainScreen").warn("no publish page to open");
     return false;
   }
-  _navigator->getScreen(SCREEN_PUBLISH)->properties().set("context", context);
+  publishContext_ = context;
   _navigator->pushScreen(SCREEN_PUBLISH);
   return true;
 }

@@ -7,8 +7,10 @@
 // starts the editor with it.
 //
 // The publish page lives above this library; whoever builds the program
-// provides its maker (providePublishScreen). Without one the editor stays
-// open when a film is published and a warning is logged.
+// provides its maker (providePublishScreen), which gets the page's context
+// ({"scriptId", "videoPath", "token", "clear"}) for each page it makes.
+// Without one the editor stays open when a film is published and a warning
+// is logged.
 
 #include <functional>
 #include <memory>
@@ -25,7 +27,7 @@ class EditorMainScreen : public TopScreen {
  public:
   static constexpr const char* SCREEN_PUBLISH = "screen.animora.publish";
   static constexpr const char* SCREEN_EDITOR = "screen.animora.editor";
-  using PublishMaker = std::function<platform::DisplayObjectRef()>;
+  using PublishMaker = std::function<platform::DisplayObjectRef(const platform::Value& context)>;
 
   EditorMainScreen();
   ~EditorMainScreen() override;
@@ -48,6 +50,8 @@ class EditorMainScreen : public TopScreen {
  private:
   platform::ui::StackScreenNavigatorRef _navigator;
   std::shared_ptr<EditorScreen> _editorScreen;
+  // The context of the publish page the navigator makes next.
+  platform::Value publishContext_ = platform::Value(nullptr);
 };
 
 }  // namespace kestrova::app

@@ -86,6 +86,7 @@ void EditorPublishing::showRetry(const char* title, void (EditorPortraitAction::
 
 void EditorPublishing::uploaded(int code) {
   cancelLoading();
+  a_.logger.info("film saved to the service, result", code);
   if (code != 0) {
     showRetry(TEXT_SAVE_FAILED, &EditorPortraitAction::onUploadBtnTap);
     return;
@@ -110,6 +111,7 @@ void EditorPublishing::publish() {
 
 void EditorPublishing::published(int code) {
   cancelLoading();
+  a_.logger.info("film uploaded for publishing, result", code);
   if (code != 0) {
     showRetry(TEXT_PUBLISH_FAILED, &EditorPortraitAction::onPublishBtnTap);
     return;
@@ -140,6 +142,7 @@ void EditorPublishing::recordProgress(double percent) {
 void EditorPublishing::recordComplete(const std::string& path) {
   tarvine::Ticker::doOnce(kIdleNormalMs, tarvine::Callback(platform::callable_mp(&a_, &EditorPortraitAction::idleNormal)));
   cancelLoading();
+  a_.logger.info("video recorded", path.empty() ? std::string("none") : path);
   if (path.empty()) {
     if (a_.publishBtn) a_.publishBtn->setEnabled(a_.player->totalTime() > 0);
     return;

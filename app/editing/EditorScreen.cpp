@@ -5,6 +5,7 @@
 #include "app/shell/BackManager.h"
 #include "app/shell/Common.h"
 #include "engine/editor/Editor.h"
+#include "engine/foundation/Logger.h"
 #include "engine/foundation/SystemUtil.h"
 #include "engine/foundation/Ticker.h"
 #include "engine/layout/DimenManager.h"
@@ -192,7 +193,11 @@ void EditorScreen::onBack(platform::Event* event) {
 }
 
 void EditorScreen::clear() {
+  // A resume dialog not shown yet, or still up, goes with the screen.
+  tarvine::Ticker::removeListener(tarvine::Callback(platform::callable_mp(this, &EditorScreen::showResumeDialogNow)));
   if (_uiTemplate) {
+    auto dialog = std::dynamic_pointer_cast<tarvine::Dialog>(_uiTemplate->findViewByAlias("addDialog"));
+    if (dialog && dialog->isShowing()) dialog->hide();
     _uiTemplate->dispatchEventWith(EVENT_CLEAR);
     if (auto film = editor()) film->clear();
   }
@@ -212,7 +217,9 @@ void EditorScreen::onPublish(const std::string& videoPath) {
   Value headers = _context.get("requestHeaders");
   context.set("token", headers.isMap() ? headers.get("X-TOKEN-ID") : Value(nullptr));
   context.set("clear", boundFunction(&EditorScreen::clear));
-  main->openPublish(context);
+  if (main->openPublish(context))
+    tarvine::Logger::getLogger("kestrova.app.EditorScreen").info("publish page", context.get("scriptId").toString(),
+                                                                  videoPath);
 }
 
 void EditorScreen::requestMaterialHandler(const Value& data) {

@@ -124,6 +124,7 @@ void EditorStepControl::insert() {
   }
   a_.goStep(r, true);
   p.save();
+  a_.logger.info("step inserted", r, "steps", p.stepTotal());
 }
 
 void EditorStepControl::deleteStep() {
@@ -135,6 +136,7 @@ void EditorStepControl::deleteStep() {
   if (a_.publishBtn) a_.publishBtn->setEnabled(p.totalTime() > 0);
   if (a_.timeline) a_.timeline->setMaximum(p.stepTotal() - 1);
   a_.goStep(v, true);
+  a_.logger.info("step deleted", v, "steps", p.stepTotal());
 }
 
 void EditorStepControl::copy() {
@@ -142,7 +144,9 @@ void EditorStepControl::copy() {
   const int v = p.currentStep();
   if (v == -1 || v >= p.stepTotal() - 1) return;
   const int r = p.copyStep(v);
-  if (r != -1) a_.timelineControlVisible(r, true);
+  if (r == -1) return;
+  a_.timelineControlVisible(r, true);
+  a_.logger.info("step copied", v);
 }
 
 void EditorStepControl::paste() {
@@ -158,12 +162,14 @@ void EditorStepControl::paste() {
   p.gotoStep(r);
   a_.timelineControlVisible(r, true);
   p.save();
+  a_.logger.info("step pasted", r, "steps", p.stepTotal());
 }
 
 void EditorStepControl::confirm() {
   auto& p = *a_.player;
   hidePanel();
   a_.save();
+  a_.logger.info("step confirmed", p.currentStep(), "steps", p.stepTotal());
   if (p.currentStep() == 0) a_.createPreview();
   if (p.currentStep() != p.stepMax() - 1)
     a_.goStep(p.currentStep(), true);
@@ -174,6 +180,7 @@ void EditorStepControl::confirm() {
 
 void EditorStepControl::play() {
   auto& p = *a_.player;
+  a_.logger.info("play from step", p.currentStep());
   if (p.currentStepStatus() == kStatusUpdated) {
     p.playSection(p.currentStep(), p.currentStep());
   } else {

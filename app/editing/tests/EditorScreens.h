@@ -51,8 +51,9 @@ class EditorScreens : public apptest::FilmScreens {
     kestrova::app::EditingScreens::install();
     publishes = std::make_shared<std::vector<std::shared_ptr<FakePublish>>>();
     std::weak_ptr<std::vector<std::shared_ptr<FakePublish>>> shown = publishes;
-    kestrova::app::EditorMainScreen::providePublishScreen([shown]() -> platform::DisplayObjectRef {
+    kestrova::app::EditorMainScreen::providePublishScreen([shown](const platform::Value& context) -> platform::DisplayObjectRef {
       auto page = std::make_shared<FakePublish>();
+      page->context = context;
       if (auto list = shown.lock()) list->push_back(page);
       return page;
     });
