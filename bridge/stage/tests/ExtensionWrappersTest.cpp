@@ -35,9 +35,9 @@ using platform::Event;
 using platform::ExtensionError;
 using platform::Value;
 
-// The native recorder and comment contexts are not part of the bridge's
-// native library yet; the tests stand in for them and leave every other type
-// to the real entry.
+// The native comment context is not part of the bridge's native library yet;
+// the tests stand in for it and for the recorder (whose answers they choose)
+// and leave every other type to the real entry.
 struct FakeNative {
   std::vector<std::string> calls;
   int microphone = 0;  // 0: no value, 1: true, 2: false, 3: the text "true"
