@@ -1,0 +1,16 @@
+#pragma once
+// Puts voice recording into the editor screen: the layout tag "RecordPanel"
+// (the hold-to-record panel) and the editing controller's recorder set-up,
+// which hands the voice recorder (RecordAudio) the application's voice-file
+// tools. Run once at start-up, before the stage registers its view tags.
+
+namespace kestrova::app {
+
+class VoiceRecording {
+ public:
+  VoiceRecording() = delete;
+
+  static void install();
+};
+
+}  // namespace kestrova::app
