@@ -156,8 +156,22 @@ void VBox::drawRow(int row) {
   for (int c = 0; c < columns; ++c) {
     const int n = row * columns + c;
     if (n < 0 || static_cast<unsigned>(n) >= itemBox->numChildren()) continue;
-    itemBox->getChildAt(static_cast<unsigned>(n))->load(itemBitmapData);
+    paintQueue_.push_back(itemBox->getChildAt(static_cast<unsigned>(n)));
   }
+  if (!paintQueue_.empty()) addOwnListener(platform::SceneEvent::ENTER_FRAME, &VBox::onPaintFrame);
+}
+
+void VBox::onPaintFrame(platform::Event&) { paintQueued(); }
+
+void VBox::paintQueued() {
+  for (int painted = 0; painted < CELLS_PER_FRAME && !paintQueue_.empty();) {
+    ItemRef item = paintQueue_.front().lock();
+    paintQueue_.pop_front();
+    if (!item || !itemBox || item->parent.lock() != itemBox) continue;
+    item->load(itemBitmapData);
+    ++painted;
+  }
+  if (paintQueue_.empty()) removeOwnListener(platform::SceneEvent::ENTER_FRAME, &VBox::onPaintFrame);
 }
 
 void VBox::updataTip() {
@@ -295,6 +309,8 @@ void VBox::hide() {
 }
 
 void VBox::disposeScreen() {
+  paintQueue_.clear();
+  removeOwnListener(platform::SceneEvent::ENTER_FRAME, &VBox::onPaintFrame);
   if (itemBox) itemBox->dispose();
   itemBox = nullptr;
   dataArray = Value();

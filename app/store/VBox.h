@@ -9,13 +9,17 @@
 // entered the window are drawn. The next page is asked for when the created
 // rows come within lineCache_down rows of the loaded data's end, while the
 // last page was full (its count equals requestNum); a shorter page marks the
-// list complete. A page being asked for is not asked for again; a page
+// list complete. Rows are painted a few cells per frame after they enter
+// the window (the stop itself only moves the band), so no frame carries the
+// painting of whole rows. A page being asked for is not asked for again; a page
 // reply that no longer fits the loaded data, or reaches a hidden or disposed
 // list, is dropped; a failed page shows "加载失败，点击重新加载" and is asked
 // for again at the next touch or scroll stop. A tap on a loaded cell sends
 // "addMaterial" {"key": its id} (bubbling); every scroll stop ends with
 // "resumePlayer".
 
+#include <deque>
+#include <memory>
 #include <string>
 
 #include "app/store/Box.h"
@@ -28,6 +32,8 @@ class VBox : public Box {
  public:
   static constexpr const char* LOADING_MORE_TEXT = "努力加载中";
   static constexpr const char* NO_MORE_TEXT = "没有更多了…";
+  // Cells that start painting in one frame.
+  static constexpr int CELLS_PER_FRAME = 2;
 
   VBox();
   ~VBox() override;
@@ -56,6 +62,8 @@ class VBox : public Box {
   // The row pitch: ItemHeight + gapHeight.
   double rowPitch() const { return ItemHeight + gapHeight; }
   bool pagePending() const { return pagePending_; }
+  // Cells waiting for their turn to paint.
+  size_t cellsToPaint() const { return paintQueue_.size(); }
 
   platform::Value dataArray;
   platform::Value lastJsonOBJ;
@@ -68,8 +76,10 @@ class VBox : public Box {
   int lineCache_up = 4, lineCache_down = 8;
 
  protected:
-  // Asks every existing cell of a row to load into the scratch cell.
+  // Queues every existing cell of a row to load into the scratch cell.
   void drawRow(int row);
+  // Loads the next queued cells (CELLS_PER_FRAME of them).
+  void paintQueued();
   // The band, or (without one handed over) a band of the panel's own.
   const platform::BitmapDataRef& band();
   // Moves the band's pixels down by d rows (up for d < 0).
@@ -77,8 +87,10 @@ class VBox : public Box {
 
  private:
   void onPage(uint64_t serial, size_t start, const platform::Value& reply);
+  void onPaintFrame(platform::Event& event);
 
   platform::BitmapDataRef ownBand_;
+  std::deque<std::weak_ptr<Item>> paintQueue_;
   uint64_t pageSerial_ = 0;
   bool pagePending_ = false;
   bool pageFailed_ = false;
