@@ -10,6 +10,7 @@
 #include "app/shell/Common.h"
 #include "app/shell/ExportAction.h"
 #include "app/shell/VideoHelper.h"
+#include "app/store/StoreViews.h"
 #include "apps/Console.h"
 #include "apps/ExportProgress.h"
 #include "bridge/native/ExtensionEntry.h"
@@ -96,6 +97,7 @@ bool Host::setUp() {
   storageFlusher_ = tarvine::StorageFlusher::create();
   handleStopSignals();
   nativeStage_ = std::make_shared<platform::classic::Stage>(options_.screenWidth, options_.screenHeight);
+  kestrova::app::StoreViews::provide();
   app_ = kestrova::app::animoraMobile::create();
   try {
     nativeStage_->addChild(app_);

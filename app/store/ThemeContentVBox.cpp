@@ -8,7 +8,21 @@ namespace kestrova::app {
 using platform::Value;
 
 namespace {
+
 Value arrayOf(const Value& v) { return v.isArray() ? v : Value::array(); }
+
+// The first records of a block that fit, as whole rows, between y and the
+// tallest bitmap there can be.
+Value fitting(const Value& records, int columns, double y, double pitch) {
+  const double room = platform::BitmapData::kMaxSide - y;
+  const size_t rows = pitch > 0 && room > 0 ? static_cast<size_t>(room / pitch) : 0;
+  const size_t keep = std::min(records.length(), rows * static_cast<size_t>(columns));
+  if (keep == records.length()) return records;
+  Value out = Value::array();
+  for (size_t i = 0; i < keep; ++i) out.push(records.at(i));
+  return out;
+}
+
 }  // namespace
 
 const platform::ClassInfo& ThemeContentVBox::staticClassInfo() {
@@ -65,6 +79,7 @@ void ThemeContentVBox::createItemBoxes() {
     sceneItemWidth = ItemWidth = std::floor(inner / sceneHNum - gapWidth);
     sceneItemHeight = ItemHeight = std::floor(ItemWidth * sceneAspectRatio + 2 * textfieldHeight);
     makeCellSet(sceneSet());
+    sceneDataArray = fitting(sceneDataArray, sceneHNum, paddingTop + separationHeight, ItemHeight + gapHeight);
     sceneSeparation = bar(SCENES, paddingTop);
     sceneItemBox = makeBlock(sceneHNum, sceneAspectRatio, "changjingBox", sceneDataArray, itemSceneBitmapData,
                              paddingTop + separationHeight);
@@ -74,11 +89,13 @@ void ThemeContentVBox::createItemBoxes() {
     materialsItemHeight = ItemHeight = std::floor(ItemWidth * materialsAspectRatio + 2 * textfieldHeight);
     makeCellSet(materialsSet());
     const double barY = sceneItemBox ? sceneItemBox->y + sceneItemBox->height + gapHeight : paddingTop;
+    materialsDataArray =
+        fitting(materialsDataArray, materialsHNum, barY + separationHeight, ItemHeight + gapHeight);
     materialsSeparation = bar(CHARACTERS, barY);
     materialsItemBox = makeBlock(materialsHNum, materialsAspectRatio, "xingxiangBox", materialsDataArray,
                                  itemMaterialsBitmapData, barY + separationHeight);
   }
-  const double H = contentBottom();
+  const double H = std::min<double>(contentBottom(), platform::BitmapData::kMaxSide);
   if (H < 1 || width() < 1) return;  // an empty theme: nothing to paint
   content_ = platform::BitmapData::create(static_cast<int>(width()), static_cast<int>(H), true, color);
   setBitmapData(content_);

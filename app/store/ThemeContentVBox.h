@@ -7,7 +7,8 @@
 // panel's bottom. A tap on a cell sends "addMaterial" {"key": its id}
 // (bubbling); a scroll stop sends "resumePlayer". A theme with neither
 // scenes nor characters shows an empty panel; a reply without
-// theme.scenes or theme.materials shows that block absent.
+// theme.scenes or theme.materials shows that block absent. A theme longer
+// than the tallest bitmap shows the whole rows that fit.
 
 #include "app/store/Box.h"
 #include "app/store/ItemBox.h"

@@ -233,6 +233,26 @@ TEST_F(ThemeTest, ALateReplyOfAClosedThemeIsNotShownForTheNextOne) {
   EXPECT_EQ(panel->jsonOBJ.get("theme").get("id").toString(), themeId(4));
 }
 
+TEST_F(ThemeTest, AThemeTallerThanTheTallestBitmapShowsTheRowsThatFit) {
+  auto panel = contents();
+  server.holdRequests("/storelist/getThemeContent");
+  panel->url = StoreRequests::themeContent(themeId(1));
+  panel->show();
+  panel->init();
+  platform::Value characters = platform::Value::array();
+  for (int i = 0; i < 400; ++i)
+    characters.push(platform::Value::map({{"id", samplegen::storeId(samplegen::CHARACTER_PREFIX, 1)},
+                                          {"title", "t"}, {"thumb", ""}, {"price", 0}}));
+  panel->jsonOBJ = platform::Value::map(
+      {{"theme", platform::Value::map({{"materials", platform::Value::map({{"contents", characters}})}})}});
+  panel->useJson();
+  ASSERT_TRUE(panel->bitmapData());
+  EXPECT_LE(panel->bitmapData()->height(), platform::BitmapData::kMaxSide);
+  const int rows = static_cast<int>((platform::BitmapData::kMaxSide - 70) / (panel->materialsItemHeight + 16));
+  EXPECT_EQ(panel->materialsItemBox->numChildren(), static_cast<unsigned>(rows * 4));
+  server.releaseHeld();
+}
+
 class ThemePictureTest : public ThemeTest, public ::testing::WithParamInterface<storetest::Screen> {
  protected:
   storetest::Screen screen() const override { return GetParam(); }
