@@ -14,6 +14,7 @@
 #include "app/editing/EditingScreens.h"
 #include "app/editing/EditorMainScreen.h"
 #include "bridge/stage/PublishScreen.h"
+#include "app/store/StoreViews.h"
 #include "apps/Console.h"
 #include "apps/ExportProgress.h"
 #include "bridge/native/ExtensionEntry.h"
@@ -116,6 +117,7 @@ bool Host::setUp() {
   handleStopSignals();
   nativeStage_ = std::make_shared<platform::classic::Stage>(options_.screenWidth, options_.screenHeight);
   kestrova::app::VoiceRecording::install();  // the record panel and the recorder set-up
+  kestrova::app::StoreViews::provide();
   app_ = kestrova::app::animoraMobile::create();
   try {
     nativeStage_->addChild(app_);

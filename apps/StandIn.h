@@ -6,8 +6,9 @@
 // chosen at start. Once the configuration is read,
 // patchConfiguration points every configured address of the development
 // host (http://127.0.0.1:8080) at the stand-in and the film addresses at
-// its film service, and sets the picture size the samples are drawn at;
-// the service settings' addresses move to the stand-in likewise.
+// its film service, points the material store's two hosts at its store
+// service, and sets the picture size the samples are drawn at; the service
+// settings' addresses move to the stand-in likewise.
 // Requests may name the stand-in as "{stand-in}" (its
 // base URL) and the sample film's address as "{sample-film}".
 
@@ -19,6 +20,7 @@
 #include "tools/server/FilmService.h"
 #include "tools/server/LoopbackServer.h"
 #include "tools/server/ShareService.h"
+#include "tools/server/StoreService.h"
 
 namespace host {
 
@@ -40,6 +42,7 @@ class StandIn {
   tools::LoopbackServer& server() { return server_; }
   tools::FilmService& films() { return *films_; }
   tools::AccountService& accounts() { return *accounts_; }
+  tools::StoreService& store() { return *store_; }
 
  private:
   tools::LoopbackServer server_;
@@ -47,6 +50,7 @@ class StandIn {
   std::unique_ptr<tools::ShareService> share_;
   std::unique_ptr<tools::AccountService> accounts_;
   std::unique_ptr<tools::CommunitySite> site_;
+  std::unique_ptr<tools::StoreService> store_;
 };
 
 }  // namespace host
