@@ -10,6 +10,9 @@
 #include "app/shell/Common.h"
 #include "app/shell/ExportAction.h"
 #include "app/shell/VideoHelper.h"
+#include "app/editing/EditingScreens.h"
+#include "app/editing/EditorMainScreen.h"
+#include "bridge/stage/PublishScreen.h"
 #include "apps/Console.h"
 #include "apps/ExportProgress.h"
 #include "bridge/native/ExtensionEntry.h"
@@ -89,6 +92,9 @@ bool Host::setUp() {
   ExportProgress::attach();  // a progress bar on the command line while a film exports
   kestrova::app::ExportAction::setRecorder(
       []() -> std::shared_ptr<tarvine::IVideoHelper> { return kestrova::app::VideoHelper::instance(); });
+  kestrova::app::EditingScreens::install();  // the editor's screen, its layout tags and its publish page
+  kestrova::app::EditorMainScreen::providePublishScreen(
+      [] { return std::make_shared<kestrova::app::PublishScreen>(); });
 
   platform::RunLoop& loop = platform::RunLoop::main();
   loop.useRealClock();

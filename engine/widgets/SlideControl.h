@@ -118,6 +118,9 @@ class SlideControl : public PanelControl {
   // The tap gesture's callback, and the end event 500 ms after a tap.
   void onTap(vornGesture::VornGestureEvent& e);
   void dispatchEnd();
+  // For controls that size the usable track themselves (updateAvailable
+  // overridden): the length touches and the used part are measured against.
+  void setAvailableLength(double length) { available_ = length; }
 
   bool vertical_;
   double paddingStart_, paddingEnd_;

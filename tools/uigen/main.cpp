@@ -220,6 +220,29 @@ const std::vector<std::pair<std::string, Icon>>& icons() {
          roundedRect(cr, 0.16, 0.16, 0.68, 0.68, 0.12);
          cairo_fill(cr);
        }},
+      // The arrows under a new character pointing the way it faces.
+      {"direction_left", [](cairo_t* cr) {
+         cairo_move_to(cr, 0.12, 0.5);
+         cairo_line_to(cr, 0.48, 0.2);
+         cairo_line_to(cr, 0.48, 0.38);
+         cairo_line_to(cr, 0.88, 0.38);
+         cairo_line_to(cr, 0.88, 0.62);
+         cairo_line_to(cr, 0.48, 0.62);
+         cairo_line_to(cr, 0.48, 0.8);
+         cairo_close_path(cr);
+         cairo_fill(cr);
+       }},
+      {"direction_right", [](cairo_t* cr) {
+         cairo_move_to(cr, 0.88, 0.5);
+         cairo_line_to(cr, 0.52, 0.2);
+         cairo_line_to(cr, 0.52, 0.38);
+         cairo_line_to(cr, 0.12, 0.38);
+         cairo_line_to(cr, 0.12, 0.62);
+         cairo_line_to(cr, 0.52, 0.62);
+         cairo_line_to(cr, 0.52, 0.8);
+         cairo_close_path(cr);
+         cairo_fill(cr);
+       }},
       // The selected-music strip's play, pause and remove buttons.
       {"music_play", [](cairo_t* cr) {
          cairo_arc(cr, 0.5, 0.5, 0.4, 0, 2 * kPi);

@@ -1,0 +1,291 @@
+#include "app/editing/EditorPortraitAction.h"
+
+#include "app/editing/EditorPublishing.h"
+#include "app/editing/EditorScreen.h"
+#include "app/editing/EditorSelectionTools.h"
+#include "app/editing/EditorStepControl.h"
+#include "app/shell/Common.h"
+#include "app/shell/NativeBridge.h"
+#include "engine/player/Cover.h"
+#include "engine/rig/MxSprite.h"
+#include "engine/widgets/ProgressEvent.h"
+#include "platform/core/RunLoop.h"
+#include "platform/scene/GlowFilter.h"
+
+namespace kestrova::app {
+
+namespace {
+using A = EditorPortraitAction;
+using platform::Value;
+
+std::function<void()>& recorderSetUp() {
+  static std::function<void()> setUp;
+  return setUp;
+}
+
+tarvine::ProgressEvent* progressOf(platform::Event& e) { return dynamic_cast<tarvine::ProgressEvent*>(&e); }
+}  // namespace
+
+platform::Point EditorPortraitAction::HELPER_POINT{0, 0};
+
+const platform::ClassInfo& EditorPortraitAction::staticClassInfo() {
+  auto noArgs = [](void (A::*m)()) {
+    return [m](A& a, const platform::ValueList&) {
+      (a.*m)();
+      return Value();
+    };
+  };
+  static const auto info =
+      platform::ClassBuilder<A>("EditorPortraitAction", &tarvine::Action::staticClassInfo())
+          .field("player", &A::player)
+          .field("root", &A::root)
+          .custom(
+              "external",
+              [](const A& a) {
+                auto screen = a.external();
+                return screen ? Value(screen) : Value(nullptr);
+              },
+              [](A& a, const Value& v) { a.setExternal(v); })
+          .field("backBtn", &A::backBtn)
+          .field("publishBtn", &A::publishBtn)
+          .field("confirmBtn", &A::confirmBtn)
+          .field("playBtn", &A::playBtn)
+          .field("facingBtn", &A::facingBtn)
+          .field("resnapshotBtn", &A::resnapshotBtn)
+          .field("deleteBtn", &A::deleteBtn)
+          .field("transformGroup", &A::transformGroup)
+          .field("bundleZChangeSlide", &A::bundleZChangeSlide)
+          .field("direction", &A::direction)
+          .field("inputText", &A::inputText)
+          .field("timeline", &A::timeline)
+          .field("durationText", &A::durationText)
+          .field("progressTimeLabel", &A::progressTimeLabel)
+          .field("progressStepLabel", &A::progressStepLabel)
+          .field("timelineControlPan", &A::timelineControlPan)
+          .field("insertStepBtn", &A::insertStepBtn)
+          .field("deleteStepBtn", &A::deleteStepBtn)
+          .field("copyStepBtn", &A::copyStepBtn)
+          .field("pasteStepBtn", &A::pasteStepBtn)
+          .field("materialGroup", &A::materialGroup)
+          .field("topPanel", &A::topPanel)
+          .field("backDialog", &A::backDialog)
+          .field("failDialog", &A::failDialog)
+          // Handlers a layout may bind its own buttons to.
+          .method("onBundleZoomInBtnTap", noArgs(&A::onBundleZoomInBtnTap))
+          .method("onBundleZoomOutBtnTap", noArgs(&A::onBundleZoomOutBtnTap))
+          .method("onCameraZInBtnTap", noArgs(&A::onCameraZInBtnTap))
+          .method("onCameraZOutBtnTap", noArgs(&A::onCameraZOutBtnTap))
+          .method("onActionBtnTap", noArgs(&A::onActionBtnTap))
+          .method("onBackBtnTap", noArgs(&A::onBackBtnTap))
+          .method("onPublishBtnTap", noArgs(&A::onPublishBtnTap))
+          .method("freshEditorState", noArgs(&A::freshEditorState))
+          .build();
+  return info;
+}
+
+EditorPortraitAction::EditorPortraitAction()
+    : logger(tarvine::Logger::getLogger("EditorPortraitAction")),
+      selection_(std::make_unique<EditorSelectionTools>(*this)),
+      steps_(std::make_unique<EditorStepControl>(*this)),
+      publishing_(std::make_unique<EditorPublishing>(*this)) {}
+
+EditorPortraitAction::~EditorPortraitAction() = default;
+
+void EditorPortraitAction::provideRecorderSetUp(std::function<void()> setUp) { recorderSetUp() = std::move(setUp); }
+
+void EditorPortraitAction::setExternal(const Value& screen) { external_ = screen.as<EditorScreen>(); }
+
+Value EditorPortraitAction::boundFunction(void (A::*method)()) {
+  auto call = platform::callable_mp(this, method);
+  return Value::function([call](const platform::ValueList&) {
+    call();
+    return Value();
+  });
+}
+
+void EditorPortraitAction::sendOnRoot(const char* type, const Value& data) {
+  if (root) root->dispatchEventWith(type, false, data);
+}
+
+void EditorPortraitAction::initialize(const std::shared_ptr<tarvine::IViewControl>& view) {
+  tarvine::Action::initialize(view);
+  using platform::callable_fn;
+  using platform::callable_mp;
+  using platform::Event;
+  auto tap = [this](const std::shared_ptr<tarvine::Button>& button, void (A::*m)()) {
+    if (button) button->addEventListener("tap", callable_fn<void(Event&)>(this, [this, m](Event&) { (this->*m)(); }));
+  };
+  if (player) {
+    player->addEventListener(tarvine::Player::EVENT_TYPE_LOAD_BEGIN, callable_mp(this, &A::onPlayerLoadBegin));
+    player->addEventListener(tarvine::Player::EVENT_TYPE_LOAD_ERROR, callable_mp(this, &A::onPlayerLoadError));
+    player->addEventListener(tarvine::Player::EVENT_TYPE_LOAD_COMPLETE, callable_mp(this, &A::onPlayerLoadComplete));
+    player->addEditListener(tarvine::Callback(callable_mp(this, &A::onEdit)));
+    player->addStepStartListener(tarvine::Callback(callable_mp(this, &A::onStepStart)));
+    player->addPlayStopListener(tarvine::Callback(callable_mp(this, &A::onPlayStopComplete)));
+    player->addPlayStartListener(tarvine::Callback(callable_mp(this, &A::onPlayStartComplete)));
+    player->addEventListener("notify", callable_mp(this, &A::onPlayerNotify));
+  }
+  tap(playBtn, &A::onPlayBtnTap);
+  tap(confirmBtn, &A::onConfirmBtnTap);
+  tap(facingBtn, &A::onBundleFacingBtnTap);
+  tap(resnapshotBtn, &A::onBundleResnapshotBtnTap);
+  tap(deleteBtn, &A::onBundleDeleteBtnTap);
+  tap(backBtn, &A::onBackBtnTap);
+  tap(publishBtn, &A::onPublishBtnTap);
+  if (confirmBtn) confirmBtn->setEnabled(false);
+  if (publishBtn) publishBtn->setEnabled(false);
+  if (inputText) {
+    inputText->setOnChange(Value::function([call = callable_mp(this, &A::onInputTextChange)](const platform::ValueList& a) {
+      call(a.empty() ? Value() : a[0]);
+      return Value();
+    }));
+    inputText->addEventListener("event.requestSoftKeyboard", callable_mp(this, &A::onRequestSoftKeyboard));
+    inputText->addEventListener("event.hideSoftKeyboard", callable_mp(this, &A::onHideSoftKeyboard));
+  }
+  if (timeline) {
+    timeline->addEventListener(tarvine::ProgressEvent::PROGRESS, callable_mp(this, &A::onTimelineProgress));
+    timeline->addEventListener(tarvine::ProgressEvent::PROGRESS_BEGIN, callable_mp(this, &A::onTimelineProgressBegin));
+    timeline->addEventListener(tarvine::ProgressEvent::PROGRESS_END, callable_mp(this, &A::onTimelineProgressEnd));
+  }
+  if (bundleZChangeSlide) {
+    bundleZChangeSlide->addEventListener(tarvine::ProgressEvent::PROGRESS, callable_mp(this, &A::onBundleZChangeProgress));
+    bundleZChangeSlide->addEventListener(tarvine::ProgressEvent::PROGRESS_END,
+                                         callable_mp(this, &A::onBundleZChangeProgressEnd));
+  }
+  for (const auto& label : {progressTimeLabel, progressStepLabel})
+    if (label) label->setFilter(std::make_shared<platform::GlowFilter>(0x000000, 1, 1));
+  tap(insertStepBtn, &A::onInsertStepBtnTap);
+  tap(deleteStepBtn, &A::onDeleteStepBtnTap);
+  tap(copyStepBtn, &A::onCopyStepBtnTap);
+  tap(pasteStepBtn, &A::onPasteStepBtnTap);
+  if (recorderSetUp()) recorderSetUp()();
+  if (root) {
+    root->addEventListener(EVENT_ON_BACK, callable_mp(this, &A::onRootBack));
+    root->addEventListener(EVENT_CLEAR, callable_mp(this, &A::onRootClear));
+  }
+}
+
+void EditorPortraitAction::onRootClear(platform::Event&) {
+  // The screen closes: panels, dialogs, overlays and timers of this controller go.
+  publishing_->cancelLoading();
+  if (timelineControlTimer != 0) {
+    platform::RunLoop::main().clearTimer(timelineControlTimer);
+    timelineControlTimer = 0;
+  }
+  steps_->hidePanel();
+  bundleUnseleted(false);
+  if (direction) direction->setExists(false);
+  for (const auto& label : {progressTimeLabel, progressStepLabel})
+    if (label) label->setExists(false);
+  for (const auto& dialog : {backDialog, failDialog})
+    if (dialog && dialog->exists()) dialog->hide();
+  tarvine::Cover::cancel();
+}
+
+// ---------------------------------------------------------------- loading and notifies
+
+void EditorPortraitAction::onPlayerLoadBegin(platform::Event&) {
+  auto owner = player ? std::dynamic_pointer_cast<tarvine::ViewControl>(
+                            player->parent() ? player->parent()->shared_from_this() : nullptr)
+                      : nullptr;
+  tarvine::Loading::show(owner ? owner : std::static_pointer_cast<tarvine::ViewControl>(player),
+                         tarvine::Editor::LOADING_TEXT, nullptr, nullptr);
+}
+
+void EditorPortraitAction::onPlayerLoadError(platform::Event&) {
+  tarvine::Loading::cancel();
+  mLoading = nullptr;
+  NativeBridge::interactive()->showToastText("加载失败!", 0);
+}
+
+void EditorPortraitAction::onPlayerLoadComplete(platform::Event&) {
+  if (player) selection_->onLoadComplete();
+}
+
+void EditorPortraitAction::onPlayerNotify(platform::Event& e) {
+  if (player) selection_->onNotify(e.data());
+}
+
+void EditorPortraitAction::onEdit(const platform::ValueList&) { freshEditorState(); }
+
+// ---------------------------------------------------------------- selection and tools
+
+void EditorPortraitAction::bundleSeleted(const std::shared_ptr<tarvine::MxSprite>& object, bool) {
+  selection_->bundleSeleted(object);
+}
+void EditorPortraitAction::bundleUnseleted(bool) { selection_->bundleUnseleted(); }
+void EditorPortraitAction::freshEditorState() {
+  if (player) selection_->freshEditorState();
+}
+void EditorPortraitAction::onBundleFacingBtnTap() { selection_->facing(); }
+void EditorPortraitAction::onBundleResnapshotBtnTap() { selection_->resnapshot(); }
+void EditorPortraitAction::onBundleDeleteBtnTap() { selection_->drop(); }
+void EditorPortraitAction::onBundleZoomInBtnTap() { selection_->zoom(true); }
+void EditorPortraitAction::onBundleZoomOutBtnTap() { selection_->zoom(false); }
+void EditorPortraitAction::onCameraZInBtnTap() { selection_->cameraDepth(true); }
+void EditorPortraitAction::onCameraZOutBtnTap() { selection_->cameraDepth(false); }
+void EditorPortraitAction::onActionBtnTap() { selection_->action(); }
+void EditorPortraitAction::onBundleZChangeProgress(platform::Event& e) {
+  if (auto* p = progressOf(e)) selection_->depthProgress(p->bytesLoaded);
+}
+void EditorPortraitAction::onBundleZChangeProgressEnd(platform::Event&) { selection_->depthEnd(); }
+void EditorPortraitAction::openContentStore() { selection_->openContentStore(); }
+void EditorPortraitAction::openActionStore() { selection_->openActionStore(); }
+void EditorPortraitAction::onInputTextChange(const Value&) { selection_->subtitleChanged(); }
+
+// ---------------------------------------------------------------- steps, timeline and playback
+
+void EditorPortraitAction::onTimelineProgressBegin(platform::Event&) { steps_->progressBegin(); }
+void EditorPortraitAction::onTimelineProgress(platform::Event& e) {
+  if (auto* p = progressOf(e); p && player) steps_->progress(p->bytesLoaded, p->bytesTotal);
+}
+void EditorPortraitAction::onTimelineProgressEnd(platform::Event& e) {
+  if (auto* p = progressOf(e); p && player) steps_->progressEnd(p->bytesLoaded);
+}
+void EditorPortraitAction::goStep(int step, bool unselect) {
+  if (player) steps_->goStep(step, unselect);
+}
+void EditorPortraitAction::timelineControlVisible(int step, bool visible) { steps_->timelineControlVisible(step, visible); }
+void EditorPortraitAction::onInsertStepBtnTap() { steps_->insert(); }
+void EditorPortraitAction::onDeleteStepBtnTap() { deleteStep(); }
+void EditorPortraitAction::onCopyStepBtnTap() { steps_->copy(); }
+void EditorPortraitAction::onPasteStepBtnTap() { steps_->paste(); }
+void EditorPortraitAction::deleteStep() { steps_->deleteStep(); }
+void EditorPortraitAction::deleteStepAlertCloseHandler(platform::Event*, const Value& data) {
+  if (data.get("label").toString() == "OK") deleteStep();
+}
+void EditorPortraitAction::onConfirmBtnTap() { steps_->confirm(); }
+void EditorPortraitAction::save() {
+  if (player) player->save();
+}
+void EditorPortraitAction::onPlayBtnTap() { steps_->play(); }
+void EditorPortraitAction::onPlayStartComplete(const platform::ValueList&) { steps_->playStarted(); }
+void EditorPortraitAction::onPlayStopComplete(const platform::ValueList&) { steps_->playStopped(); }
+void EditorPortraitAction::onStepStart(const platform::ValueList&) {}
+void EditorPortraitAction::idleNormal(const platform::ValueList&) { Common::IdleNormal(); }
+
+// ---------------------------------------------------------------- leaving, saving, publishing
+
+void EditorPortraitAction::onBackBtnTap() {
+  if (player) publishing_->back();
+}
+void EditorPortraitAction::showBackDialog() { publishing_->showBackDialog(); }
+void EditorPortraitAction::onPublishBtnTap() {
+  if (player) publishing_->publish();
+}
+void EditorPortraitAction::onUploadBtnTap() {
+  if (player) publishing_->upload();
+}
+void EditorPortraitAction::onUnSaveBtnTap() {
+  if (player) publishing_->unsave();
+}
+void EditorPortraitAction::onUploadResult_upload(int code) { publishing_->uploaded(code); }
+void EditorPortraitAction::onUploadResult_publish(int code) { publishing_->published(code); }
+void EditorPortraitAction::onRecordVideoBegin() { publishing_->recordBegin(); }
+void EditorPortraitAction::onRecordVideoProgress(double percent) { publishing_->recordProgress(percent); }
+void EditorPortraitAction::onRecordVideoComplete(const std::string& path) { publishing_->recordComplete(path); }
+void EditorPortraitAction::createPreview() {
+  if (player) publishing_->createPreview();
+}
+
+}  // namespace kestrova::app

@@ -1,0 +1,203 @@
+// The editor screen on the stand-in: opening a new film or a film of the
+// service, the resume dialog for a draft, material requests and picks, the
+// native finish request, and leaving.
+
+#include <gtest/gtest.h>
+
+#include "EditorScreens.h"
+#include "engine/widgets/Dialog.h"
+#include "engine/widgets/Label.h"
+#include "engine/widgets/ProgressEvent.h"
+#include "platform/scene/ImageCompare.h"
+#include "platform/scene/SceneGraph.h"
+#include "platform/scene/Stage.h"
+
+namespace {
+
+using kestrova::app::BackManager;
+using kestrova::app::EditorScreen;
+using platform::Value;
+
+class EditorScreenTest : public edittest::EditorScreens {
+ protected:
+  std::shared_ptr<tarvine::Dialog> dialog(const char* alias) const { return at<tarvine::Dialog>(alias); }
+  std::vector<std::string> buttons(const char* alias) const {
+    std::vector<std::string> texts;
+    Value list = dialog(alias)->buttonTexts();
+    for (size_t i = 0; i < list.length(); ++i) texts.push_back(list.get(std::to_string(i)).toString());
+    return texts;
+  }
+  // Runs the dialog's n-th action as its button would.
+  void choose(const char* alias, size_t n) {
+    Value fn = dialog(alias)->callBacks().get(std::to_string(n));
+    dialog(alias)->hide();
+    fn.call({});
+  }
+  // A draft of the user: a film edited and saved locally, the editor left by the shell.
+  void makeDraft() {
+    openEditor(false);
+    editSubtitle("草稿");
+    shell().send(kFinish, Value::map());
+    advance(20);
+    ASSERT_FALSE(app->isAwake());
+  }
+};
+
+TEST_F(EditorScreenTest, ANewFilmOpensOnItsFirstStepWithTheScreenAndItsLayoutOnTheBackStack) {
+  launchEditor();
+  openEditor(false);
+  auto film = editor();
+  EXPECT_EQ(tarvine::ConfigInfo::instance()->currentUser, tarvine::Text(user));
+  EXPECT_EQ(film->stepTotal(), 1);
+  EXPECT_EQ(film->currentEditStep(), 0);
+  auto bar = at<kestrova::app::TimelineEditorBar>("timeline");
+  EXPECT_EQ(bar->minimum(), 0);
+  EXPECT_EQ(bar->maximum(), 0);
+  EXPECT_EQ(bar->value(), 0);
+  EXPECT_EQ(at<tarvine::Label>("durationText")->text(), "00:00/00:00");
+  EXPECT_FALSE(at<tarvine::Button>("confirmBtn")->enabled());
+  EXPECT_FALSE(at<tarvine::Button>("publishBtn")->enabled());
+  EXPECT_FALSE(shown("transformGroup"));
+  ASSERT_EQ(BackManager::instance().length(), 2u);
+  EXPECT_EQ(BackManager::instance().top(), layout());
+  EXPECT_TRUE(app->isAwake());
+}
+
+TEST_F(EditorScreenTest, AFilmOfTheServiceOpensWithItsStepsAndTheLoginHeader) {
+  launchEditor();
+  openEditor(true);
+  auto film = editor();
+  EXPECT_EQ(film->stepTotal(), samplegen::FILM_STEPS);
+  EXPECT_EQ(at<kestrova::app::TimelineEditorBar>("timeline")->maximum(), samplegen::FILM_STEPS - 1);
+  bool withToken = false;
+  for (const auto& r : server.requests())
+    if (r.path == "/material/" + samplegen::filmPath(samplegen::FILM_ID)) withToken = r.header("X-TOKEN-ID") == kToken;
+  EXPECT_TRUE(withToken);
+}
+
+TEST_F(EditorScreenTest, ADraftOfTheUserIsOfferedTwoFramesLaterWithTheRightSecondChoice) {
+  launchEditor();
+  makeDraft();
+  struct Row {
+    bool withFilm;
+    const char* second;
+    int steps;  // after the second choice
+  };
+  for (const Row& row : {Row{false, "创建新动画", 1}, Row{true, "打开已选动画", samplegen::FILM_STEPS}}) {
+    SCOPED_TRACE(row.second);
+    shell().send(kEditor, editorRequest(row.withFilm));
+    EXPECT_FALSE(dialog("addDialog")->isShowing());
+    advance(100);
+    ASSERT_TRUE(dialog("addDialog")->isShowing());
+    EXPECT_EQ(dialog("addDialog")->titleText(), "发现有未保存的动画\n是否继续编辑？    ");
+    EXPECT_EQ(buttons("addDialog"), (std::vector<std::string>{"继续", row.second}));
+    choose("addDialog", 1);
+    ASSERT_TRUE(loaded());
+    EXPECT_EQ(editor()->stepTotal(), row.steps);
+    shell().send(kFinish, Value::map());
+    advance(20);
+  }
+  // "继续" loads the draft, with its subtitle.
+  shell().send(kEditor, editorRequest(false));
+  advance(100);
+  ASSERT_TRUE(dialog("addDialog")->isShowing());
+  choose("addDialog", 0);
+  ASSERT_TRUE(loaded());
+  EXPECT_TRUE(editor()->checkLocal());
+  EXPECT_NE(editor()->playScript(), nullptr);
+}
+
+TEST_F(EditorScreenTest, TheShellsFinishClosesWithoutDialogsKeepsTheEditsAsDraftAndPassesItsData) {
+  launchEditor();
+  openEditor(false);
+  editSubtitle("一句台词");
+  ASSERT_TRUE(editor()->isChanged());
+  ASSERT_FALSE(editor()->checkLocal());
+  const size_t calls = shell().calls.size();
+  shell().send(kFinish, Value::map());
+  advance(20);
+  EXPECT_FALSE(dialog("backDialog")->isShowing());
+  EXPECT_FALSE(app->isAwake());
+  EXPECT_EQ(shell().calls.size(), calls);  // "isFinish": the shell gets no answer
+  EXPECT_EQ(BackManager::instance().length(), 0u);
+  EXPECT_TRUE(editor()->checkLocal());
+  EXPECT_FALSE(editor()->movie());
+}
+
+TEST_F(EditorScreenTest, BackWithoutEditsOrDraftClosesAtOnceAndTellsTheShell) {
+  launchEditor();
+  openEditor(false);
+  tap("backBtn");
+  EXPECT_FALSE(dialog("backDialog")->isShowing());
+  EXPECT_EQ(shell().calls.back(), "finishAirActivity");
+  EXPECT_EQ(BackManager::instance().length(), 0u);
+}
+
+TEST_F(EditorScreenTest, APickGetsThePropertiesOfTheRequestForItsKindOnly) {
+  launchEditor();
+  openEditor(false);
+  std::vector<Value> requests;
+  auto owner = std::make_shared<platform::EventDispatcher>();
+  layout()->addEventListener(EditorScreen::EVENT_REQUEST_MATERIAL,
+                             platform::callable_fn<void(platform::Event&)>(owner.get(), [&](platform::Event& e) {
+                               requests.push_back(e.data());
+                             }));
+  auto pick = [&](const char* key) {
+    Value data = Value::map({{"key", Value(key)}});
+    layout()->dispatchEventWith(EditorScreen::EVENT_ADD_MATERIAL, false, data);
+    return data;
+  };
+  screen()->requestMaterialHandler(
+      Value::map({{"type", Value("93")}, {"objectId", Value("200000000000000000001")}, {"alias", Value("B1")}}));
+  screen()->requestMaterialHandler(
+      Value::map({{"type", Value("93")}, {"objectId", Value("200000000000000000002")}, {"alias", Value("B2")}}));
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[1].get("alias").toString(), "B2");
+  // The second request's properties go with every action picked for it.
+  for (int i = 0; i < 2; ++i) {
+    Value action = pick(samplegen::LOOPED_ACTION_ID);
+    EXPECT_EQ(action.get("alias").toString(), "B2");
+    EXPECT_EQ(action.get("objectId").toString(), "200000000000000000002");
+  }
+  // A character picked later is added as itself, not as B2's action or replacement.
+  Value character = pick(samplegen::CHARACTER_IDS[0]);
+  EXPECT_TRUE(character.get("alias").isUndefined());
+  EXPECT_TRUE(character.get("objectId").isUndefined());
+  // The editor's own request (the integer 23) counts as its text.
+  screen()->requestMaterialHandler(Value::map({{"type", Value(23)}, {"alias", Value("S1")}}));
+  EXPECT_EQ(pick("230000000000000000009").get("alias").toString(), "S1");
+}
+
+}  // namespace
+
+namespace {
+
+using apptest::Profile;
+
+class EditorPictureTest : public edittest::EditorScreens, public ::testing::WithParamInterface<Profile> {};
+
+// The sample film open on its third step with a character selected (the
+// tool column and the depth slider in) and the step tool panel over the thumb.
+TEST_P(EditorPictureTest, MatchesItsReferencePicture) {
+  const Profile& p = GetParam();
+  launchEditor(p.w, p.h, p.dpi);
+  openEditor(true);
+  auto bar = at<kestrova::app::TimelineEditorBar>("timeline");
+  tarvine::ProgressEvent end(tarvine::ProgressEvent::PROGRESS_END, false, 2, bar->maximum());
+  bar->dispatchEvent(end);
+  layout()->dispatchEventWith("addMaterial", false,
+                              platform::Value::map({{"key", platform::Value(samplegen::CHARACTER_IDS[1])}}));
+  ASSERT_TRUE(advanceUntil([&] { return editor()->pendingMaterialLoads() == 0 && editor()->selected(); }, 20000));
+  advance(1600);  // the tools have slid in, the facing arrow has faded
+  auto picture = app->sceneGraph()->stage()->drawToBitmapData(nullptr, false);
+  std::string why;
+  EXPECT_TRUE(platform::matchesReference(
+      *picture, std::string(ANIMORA_SOURCE_DIR) + "/app/editing/tests/reference/editor-" + p.name + ".png",
+      std::string(ANIMORA_TEST_OUTPUT_DIR) + "/editor-" + p.name + ".png", 24, 0.01, &why))
+      << why;
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, EditorPictureTest, ::testing::ValuesIn(apptest::kProfiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
