@@ -1,5 +1,6 @@
 #include "apps/StandIn.h"
 
+#include "app/store/StoreHosts.h"
 #include "engine/model/ConfigInfo.h"
 #include "engine/rig/MxGlobal.h"
 #include "tools/samplegen/SampleMaterials.h"
@@ -9,6 +10,7 @@ namespace host {
 StandIn::StandIn(const std::string& samplesDir) {
   server_.serveDirectory("/material", samplesDir + "/material");
   films_ = std::make_unique<tools::FilmService>(server_);
+  store_ = std::make_unique<tools::StoreService>(server_, samplesDir + "/store");
   server_.start();
 }
 
@@ -32,6 +34,8 @@ void StandIn::patchConfiguration() const {
   config->setProperty("scriptSaveUrl", platform::Value(films_->scriptSaveUrl()));
   config->setProperty("previewSaveUrl", platform::Value(films_->previewSaveUrl()));
   config->setProperty("loadMaterialUrl", platform::Value(baseUrl() + "/material"));
+  kestrova::app::StoreHosts::instance().setStoreHost(store_->storeHost());
+  kestrova::app::StoreHosts::instance().setFeaturedHost(store_->featuredHost());
   // The sample pictures are drawn at the generator's pixel size.
   config->imagePixel = samplegen::IMAGE_PIXEL;
   tarvine::MxGlobal::initialization();  // the scene size follows the picture size

@@ -4,7 +4,8 @@
 // film service, on a port chosen at start. Once the configuration is read,
 // patchConfiguration points every configured address of the development
 // host (http://127.0.0.1:8080) at the stand-in and the film addresses at
-// its film service, and sets the picture size the samples are drawn at.
+// its film service, points the material store's two hosts at its store
+// service, and sets the picture size the samples are drawn at.
 // Requests may name the stand-in as "{stand-in}" (its
 // base URL) and the sample film's address as "{sample-film}".
 
@@ -13,6 +14,7 @@
 
 #include "tools/server/FilmService.h"
 #include "tools/server/LoopbackServer.h"
+#include "tools/server/StoreService.h"
 
 namespace host {
 
@@ -33,10 +35,12 @@ class StandIn {
 
   tools::LoopbackServer& server() { return server_; }
   tools::FilmService& films() { return *films_; }
+  tools::StoreService& store() { return *store_; }
 
  private:
   tools::LoopbackServer server_;
   std::unique_ptr<tools::FilmService> films_;
+  std::unique_ptr<tools::StoreService> store_;
 };
 
 }  // namespace host

@@ -7,6 +7,11 @@
 //   samples/
 //     manifest.json                      ids and every file written, sorted
 //     conf/config.development.json       configuration with imagePixel 600
+//     store/list.<type>.json             the store's catalogs ("theme", "material", "prop",
+//                                        "scene", "bgm"): arrays of records {"id", "title",
+//                                        "thumb", "price", "copyright"}, in list order
+//     store/theme-contents.json          theme id -> {"title", "scenes", "materials"}
+//     store/featured.action.json         the action list: {"data": [{"title", "coms"}]}
 //     store/featured.camera.json         the camera-move list
 //     material/<folder of id>/...        one folder per material id:
 //       c.z                              record block: the whole merged-file container zlib-compressed;
@@ -14,7 +19,7 @@
 //       00/FFF0600_0.png                 a character's facing atlas (".xmlpng" container)
 //       20/0600.mp3                      background music
 //       10/0600/<voice-over id>.mp3      a film's voice-over
-//       thumb.png                        a camera move's thumbnail
+//       thumb.png                        the store's thumbnail of a material, theme or camera move
 //
 // The folder of an id is its 21 characters cut 2/4/4/4/4/3, each piece
 // followed by "/": 200000000000000000001 lies in material/20/0000/0000/0000/0000/001/.
@@ -87,6 +92,47 @@ inline std::string thumbnailPath(std::string_view id) { return materialFolder(""
 // The asset name under which the loaders keep a facing atlas.
 inline std::string facingAtlasName(std::string_view id, int facing) {
   return std::string(id) + "_" + paddedNumber(facing, 3) + PIXEL_CODE + ".xmlpng";
+}
+
+// The store's sample set: numbered materials n = 1..count of each kind, the
+// first ones being the single materials above. Every character, prop, scene,
+// action and music piece is a real material (record block, atlases, MP3);
+// themes and camera moves exist only in the store's lists.
+inline constexpr int STORE_CHARACTERS = 70;
+inline constexpr int STORE_PROPS = 70;
+inline constexpr int STORE_SCENES = 65;
+inline constexpr int STORE_MUSIC = 210;
+inline constexpr int STORE_THEMES = 40;
+inline constexpr int STORE_ACTION_GROUPS = 4;
+inline constexpr int STORE_ACTIONS_PER_GROUP = 10;
+inline constexpr int STORE_CAMERA_MOVES = 12;
+inline constexpr const char* CHARACTER_PREFIX = "20";
+inline constexpr const char* PROP_PREFIX = "22";
+inline constexpr const char* SCENE_PREFIX = "92";
+inline constexpr const char* MUSIC_PREFIX = "30";
+inline constexpr const char* THEME_PREFIX = "96";
+inline constexpr const char* ACTION_PREFIX = "93";
+inline constexpr const char* CAMERA_MOVE_PREFIX = "94";
+
+// The id of the n-th material of a kind: the prefix and n in 19 digits.
+inline std::string storeId(std::string_view prefix, int n) { return std::string(prefix) + paddedNumber(n, 19); }
+
+// Store titles: names of several lengths (1 to 9 characters), so that lists
+// show whole and shortened titles. The first character and prop keep the
+// names of the single materials.
+inline std::string storeTitle(std::string_view prefix, int n) {
+  static constexpr std::array<const char*, 8> kWords = {"阿明", "小红", "大熊猫", "机器人小白", "魔法师",
+                                                       "森林里的小鹿", "星", "勇敢的小骑士之歌"};
+  static constexpr std::array<const char*, 7> kKinds = {"主题", "场景", "音乐", "动作", "镜头", "道具", "木棍"};
+  const std::string p(prefix);
+  std::string word = kWords[static_cast<size_t>(n - 1) % kWords.size()];
+  if (p == CHARACTER_PREFIX) return n <= 2 ? word : word + std::to_string(n);
+  if (p == PROP_PREFIX) return n == 1 ? kKinds[6] : std::string(kKinds[5]) + std::to_string(n);
+  if (p == THEME_PREFIX) return word + kKinds[0] + std::to_string(n);
+  if (p == SCENE_PREFIX) return word + kKinds[1];
+  if (p == MUSIC_PREFIX) return word + kKinds[2] + std::to_string(n);
+  if (p == ACTION_PREFIX) return n == 1 ? "走路" : n == 2 ? "举起" : std::string(kKinds[3]) + std::to_string(n);
+  return n == 1 ? "推近" : std::string(kKinds[4]) + std::to_string(n);
 }
 
 #ifdef ANIMORA_SAMPLES_DIR

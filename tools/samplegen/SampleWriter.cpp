@@ -17,6 +17,7 @@
 #include "tools/samplegen/AtlasPainter.h"
 #include "tools/samplegen/SampleFilm.h"
 #include "tools/samplegen/SampleMaterials.h"
+#include "tools/samplegen/StoreSampleWriter.h"
 #include "tools/samplegen/ToneEncoder.h"
 
 namespace samplegen {
@@ -79,12 +80,12 @@ void SampleWriter::writeAll() {
   files_.clear();
   writeBundle(character(CHARACTER_IDS[0], "阿明", 0x3366CC, 1.0));
   writeBundle(character(CHARACTER_IDS[1], "小红", 0xCC3344, 0.9));
-  writeBundle(prop());
+  writeBundle(prop(PROP_ID, "木棍", 0x8B5A2B));
   writeActions();
   writeSceneTemplate();
-  writeCameraMove();
   writeSounds();
   writeFilm();
+  StoreSampleWriter(*this).write();
   writeConfig();
   writeManifest();
 }
@@ -124,20 +125,24 @@ SampleWriter::BundleSpec SampleWriter::character(const std::string& id, const st
   return s;
 }
 
-SampleWriter::BundleSpec SampleWriter::prop() const {
+SampleWriter::BundleSpec SampleWriter::prop(const std::string& id, const std::string& name, uint32_t color) const {
   BundleSpec s;
-  s.id = PROP_ID;
-  s.name = "木棍";
+  s.id = id;
+  s.name = name;
   s.scale = 1.0;
   s.facings.assign(PROP_FACINGS.begin(), PROP_FACINGS.end());
-  s.parts = {{"stick", 24, 140, 0, false, false, 0x8B5A2B, {"1"}, {{"hand", Slot::TYPE_KEYWAY, 0.5, 0.1}}}};
+  s.parts = {{"stick", 24, 140, 0, false, false, color, {"1"}, {{"hand", Slot::TYPE_KEYWAY, 0.5, 0.1}}}};
   s.layer = layerOf(s.facings, {{"stick"}});
   s.partRatios = Value::array();
   return s;
 }
 
-platform::ByteArrayRef SampleWriter::facingAtlas(const BundleSpec& spec, int facing) const {
-  AtlasPainter painter(kAtlasWidth, kAtlasHeight);
+platform::ByteArrayRef SampleWriter::facingAtlas(const BundleSpec& spec, int facing) {
+  // Materials drawn alike share their atlas image; only the description differs.
+  std::string look = std::to_string(spec.parts.front().color) + "/" + std::to_string(spec.parts.size()) + "/" +
+                     std::to_string(spec.scale) + "/" + std::to_string(facing);
+  auto cached = atlasImages_.find(look);
+  AtlasPainter painter(cached == atlasImages_.end() ? kAtlasWidth : 1, cached == atlasImages_.end() ? kAtlasHeight : 1);
   auto facingInfo = std::make_shared<tarvine::FacingAtlasInfo>();
   facingInfo->index = static_cast<uint32_t>(facing);
   double cursorX = 0, cursorY = 0, rowHeight = 0;
@@ -184,7 +189,7 @@ platform::ByteArrayRef SampleWriter::facingAtlas(const BundleSpec& spec, int fac
       picture.facing = facing;
       picture.isHead = std::string(part.alias) == "head";
       picture.eyesClosed = picture.isHead && i == 1;
-      painter.draw(picture);
+      if (cached == atlasImages_.end()) painter.draw(picture);
 
       cursorX += storedWidth + kPadding;
       rowHeight = std::max(rowHeight, storedHeight);
@@ -198,7 +203,8 @@ platform::ByteArrayRef SampleWriter::facingAtlas(const BundleSpec& spec, int fac
   description.id = spec.id;
   description.atlases.push_back(atlas);
 
-  std::vector<uint8_t> png = painter.png();
+  if (cached == atlasImages_.end()) cached = atlasImages_.emplace(look, painter.png()).first;
+  const std::vector<uint8_t>& png = cached->second;
   ByteArray image(png.data(), png.size());
   return tarvine::AtlasContainer::pack(image, description.toJSON());
 }
@@ -211,7 +217,7 @@ void SampleWriter::writeBundle(const BundleSpec& spec) {
   info.gravity = 5;
   info.initZoom = 1;
   info.initFacing = spec.facings.front();
-  if (spec.id != PROP_ID) info.initAnim = LOOPED_ACTION_ID;
+  if (spec.facings.size() > 1) info.initAnim = LOOPED_ACTION_ID;
   info.layer = spec.layer;
   info.pixels = Value::array({static_cast<int>(IMAGE_PIXEL)});
   for (size_t i = 0; i < spec.partRatios.length(); ++i) {
@@ -227,7 +233,7 @@ void SampleWriter::writeBundle(const BundleSpec& spec) {
 namespace {
 
 // An action of the first character, shown the same way in every sample facing.
-tarvine::AnimInfo action(const char* id, const char* label, bool looped,
+tarvine::AnimInfo action(const std::string& id, const std::string& label, bool looped,
                          std::vector<tarvine::AnimFrameInfoRef> (*frames)(),
                          std::vector<tarvine::AnimPartInfoRef> (*parts)()) {
   tarvine::AnimInfo a;
@@ -251,11 +257,17 @@ tarvine::AnimInfo action(const char* id, const char* label, bool looped,
 
 }  // namespace
 
-// A looped, movable walk with swinging arms and legs and a blink; and a final
-// lift of the right arm that holds the prop.
 void SampleWriter::writeActions() {
-  tarvine::AnimInfo walk = action(
-      LOOPED_ACTION_ID, "走路", true,
+  writeAction(LOOPED_ACTION_ID, "走路", true);
+  writeAction(FINAL_ACTION_ID, "举起", false);
+}
+
+// A looped, movable walk with swinging arms and legs and a blink; or a final
+// lift of the right arm that holds the prop.
+void SampleWriter::writeAction(const std::string& id, const std::string& label, bool walks) {
+  if (walks) {
+    tarvine::AnimInfo walk = action(
+      id, label, true,
       [] { return std::vector{frame(R"({"duration":15})"), frame(R"({"duration":15,"oy":-0.01})")}; },
       [] {
         return std::vector{track("armL", {R"({"rotate":20,"duration":15})", R"({"rotate":-20,"duration":15})"}),
@@ -265,12 +277,14 @@ void SampleWriter::writeActions() {
                            track("head", {R"({"cell":"2","duration":25,"tweenType":"none"})",
                                           R"({"cell":"3","duration":5,"tweenType":"none"})"})};
       });
-  walk.movable = true;
-  walk.range = 0.2;
-  walk.duration = 1;
-
+    walk.movable = true;
+    walk.range = 0.2;
+    walk.duration = 1;
+    writeFile("material/" + recordBlockPath(id), recordBlock({{id, walk.toJSON()}})->vector());
+    return;
+  }
   tarvine::AnimInfo lift = action(
-      FINAL_ACTION_ID, "举起", false,
+      id, label, false,
       [] { return std::vector{frame(R"({"duration":10})"), frame(R"({"duration":20,"tweenType":"none"})")}; },
       [] {
         // The arm takes the prop ("effects" names the hold) and the prop's own
@@ -289,45 +303,29 @@ void SampleWriter::writeActions() {
   hold->centery = 0.1;
   lift.holds.push_back(hold);
 
-  writeFile("material/" + recordBlockPath(LOOPED_ACTION_ID), recordBlock({{LOOPED_ACTION_ID, walk.toJSON()}})->vector());
-  writeFile("material/" + recordBlockPath(FINAL_ACTION_ID), recordBlock({{FINAL_ACTION_ID, lift.toJSON()}})->vector());
+  writeFile("material/" + recordBlockPath(id), recordBlock({{id, lift.toJSON()}})->vector());
 }
 
-void SampleWriter::writeSceneTemplate() {
+void SampleWriter::writeSceneTemplate() { writeScene(SCENE_TEMPLATE_ID, 0x87CEEB, CHARACTER_IDS[0], CHARACTER_IDS[1]); }
+
+void SampleWriter::writeScene(const std::string& id, uint32_t color, const std::string& first,
+                              const std::string& second) {
   tarvine::SceneInfo scene;
-  scene.id = SCENE_TEMPLATE_ID;
-  scene.color = 0x87CEEB;
+  scene.id = id;
+  scene.color = color;
   scene.camera = Value::map({{"x", 0}, {"y", 0}, {"z", SAMPLE_CAMERA_Z}, {"focal", SAMPLE_CAMERA_FOCAL}});
-  scene.bundles.push(Value::map({{"id", CHARACTER_IDS[0]},
+  scene.bundles.push(Value::map({{"id", first},
                                  {"facing", 90},
                                  {"scale", 0.8},
                                  {"point", Value::array({0.45, 0.2, 0})},
                                  {"a", Value::array({LOOPED_ACTION_ID, 5})}}));
-  scene.bundles.push(Value::map({{"id", CHARACTER_IDS[1]},
+  scene.bundles.push(Value::map({{"id", second},
                                  {"facing", 270},
                                  {"scale", 0.72},
                                  {"point", Value::array({0.95, 0.2, 0})},
                                  {"a", Value::array()}}));
   scene.bundles.push(Value::map({{"id", PROP_ID}, {"facing", 0}, {"scale", 1}, {"point", Value::array({0.7, 0.4, 0.1})}}));
-  writeFile("material/" + recordBlockPath(SCENE_TEMPLATE_ID), recordBlock({{SCENE_TEMPLATE_ID, scene.toJSON()}})->vector());
-}
-
-// A camera move has no record of its own: the store lists it with its
-// duration and a thumbnail.
-void SampleWriter::writeCameraMove() {
-  AtlasPainter thumb(64, 36);
-  CellPicture frame;
-  frame.width = 64;
-  frame.height = 36;
-  frame.color = 0x87CEEB;
-  thumb.draw(frame);
-  writeFile("material/" + thumbnailPath(CAMERA_MOVE_ID), thumb.png());
-  Value move = Value::map({{"id", CAMERA_MOVE_ID},
-                           {"title", "推近"},
-                           {"thumb", "/material/" + thumbnailPath(CAMERA_MOVE_ID)},
-                           {"extdata", Value::map({{"duration", CAMERA_MOVE_DURATION}})}});
-  Value list = Value::map({{"data", Value::array({Value::map({{"coms", Value::array({move})}})})}});
-  writeText("store/featured.camera.json", list.toJson(true));
+  writeFile("material/" + recordBlockPath(id), recordBlock({{id, scene.toJSON()}})->vector());
 }
 
 void SampleWriter::writeSounds() {

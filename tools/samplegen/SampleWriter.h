@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -52,12 +53,13 @@ class SampleWriter {
   };
 
   BundleSpec character(const std::string& id, const std::string& name, uint32_t tint, double scale) const;
-  BundleSpec prop() const;
+  BundleSpec prop(const std::string& id, const std::string& name, uint32_t color) const;
   void writeBundle(const BundleSpec& spec);
-  platform::ByteArrayRef facingAtlas(const BundleSpec& spec, int facing) const;
+  platform::ByteArrayRef facingAtlas(const BundleSpec& spec, int facing);
   void writeActions();
+  void writeAction(const std::string& id, const std::string& label, bool walks);
   void writeSceneTemplate();
-  void writeCameraMove();
+  void writeScene(const std::string& id, uint32_t color, const std::string& first, const std::string& second);
   void writeSounds();
   void writeFilm();
   void writeConfig();
@@ -65,8 +67,11 @@ class SampleWriter {
   void writeFile(const std::string& relative, const std::vector<uint8_t>& bytes);
   void writeText(const std::string& relative, const std::string& text);
 
+  friend class StoreSampleWriter;  // writes the store's many materials through the writers above
+
   std::filesystem::path root_;
   std::vector<std::string> files_;
+  std::map<std::string, std::vector<uint8_t>> atlasImages_;  // atlas PNG by look
 };
 
 }  // namespace samplegen

@@ -37,7 +37,9 @@ const ClassInfo& InteractiveObject::staticClassInfo() {
 }
 
 DisplayObject::DisplayObject() = default;
-DisplayObject::~DisplayObject() = default;
+DisplayObject::~DisplayObject() {
+  if (mask_) --mask_->maskedCount_;
+}
 
 void DisplayObject::setRotation(double degrees) {
   if (!std::isfinite(degrees)) return;
@@ -155,9 +157,24 @@ EventDispatcher* DisplayObject::bubbleParent() const {
 
 void DisplayObject::renderContent(cairo_t*, double) const {}
 
+void DisplayObject::setMask(std::shared_ptr<DisplayObject> mask) {
+  if (mask_) --mask_->maskedCount_;
+  mask_ = std::move(mask);
+  if (mask_) ++mask_->maskedCount_;
+}
+
+bool DisplayObject::insideMask(const Point& parentPoint) const {
+  return !mask_ || mask_->getBounds(parent_).containsPoint(parentPoint);
+}
+
 void DisplayObject::renderTree(cairo_t* cr, double parentAlpha) const {
-  if (!visible_ || alpha_ <= 0 || scaleX_ == 0 || scaleY_ == 0) return;
+  if (!visible_ || alpha_ <= 0 || scaleX_ == 0 || scaleY_ == 0 || isMask()) return;
   cairo_save(cr);
+  if (mask_) {
+    Rectangle clip = mask_->getBounds(parent_);
+    cairo_rectangle(cr, clip.x, clip.y, clip.width, clip.height);
+    cairo_clip(cr);
+  }
   Matrix m = transformationMatrix();
   cairo_matrix_t cm;
   cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.tx, m.ty);

@@ -1,7 +1,9 @@
 #pragma once
 // The runtime's own display list, drawn above the scene graph (the native
 // overlay lives on it). Rotation is in degrees here. Pointer events arrive
-// through Stage::dispatchPointer and bubble along parents.
+// through Stage::dispatchPointer and bubble along parents. An object with a
+// mask is drawn and hit only inside the mask's bounds (masks here are
+// rectangles); an object serving as a mask is not drawn itself.
 
 #include <memory>
 #include <string>
@@ -68,6 +70,13 @@ class DisplayObject : public EventDispatcher, public IBitmapDrawable {
   // Whether a local point lies on the object's own content (shapes, bitmap, text box).
   virtual bool hitContent(const Point& local) const;
 
+  const std::shared_ptr<DisplayObject>& mask() const { return mask_; }
+  // Null removes the mask.
+  void setMask(std::shared_ptr<DisplayObject> mask);
+  bool isMask() const { return maskedCount_ > 0; }
+  // Whether a point in the parent's space lies inside the mask (true without one).
+  bool insideMask(const Point& parentPoint) const;
+
   DisplayObjectContainer* parent() const { return parent_; }
   Stage* stage() const;
   DisplayObject* root() const;
@@ -88,6 +97,8 @@ class DisplayObject : public EventDispatcher, public IBitmapDrawable {
   bool visible_ = true;
   std::string name_;
   DisplayObjectContainer* parent_ = nullptr;
+  std::shared_ptr<DisplayObject> mask_;
+  int maskedCount_ = 0;  // objects this one masks
 };
 
 // An object that can be the target of pointer events.

@@ -118,7 +118,7 @@ InteractiveObject* DisplayObjectContainer::findTarget(const Point& local) {
   if (mouseChildren_) {
     for (int i = numChildren() - 1; i >= 0; --i) {
       DisplayObject* child = children_[i].get();
-      if (!child->visible()) continue;
+      if (!child->visible() || child->isMask() || !child->insideMask(local)) continue;
       Point p = child->transformationMatrix().inverted().transformPoint(local);
       if (auto* container = dynamic_cast<DisplayObjectContainer*>(child)) {
         if (InteractiveObject* t = container->findTarget(p)) return t;

@@ -229,3 +229,38 @@ TEST_F(ClassicTest, StageEventsAndSettings) {
 }
 
 }  // namespace
+
+namespace {
+
+// A sprite masked by a rectangle shows and takes pointers only inside it;
+// the mask itself is not drawn; dropping the mask shows the whole sprite.
+TEST(ClassicMaskTest, AMaskClipsDrawingAndHitsToItsBounds) {
+  auto stage = std::make_shared<classic::Stage>(100, 100, 0x000000);
+  auto content = std::make_shared<classic::Sprite>();
+  content->graphics().beginFill(0xFF0000, 1);
+  content->graphics().drawRect(0, 0, 100, 100);
+  content->graphics().endFill();
+  auto mask = std::make_shared<classic::Sprite>();
+  mask->graphics().beginFill(0x00FF00, 1);
+  mask->graphics().drawRect(0, 0, 50, 40);
+  mask->graphics().endFill();
+  mask->setPosition(10, 20);
+  stage->addChild(content);
+  stage->addChild(mask);
+  content->setMask(mask);
+  EXPECT_TRUE(mask->isMask());
+
+  BitmapData target(100, 100, false, 0xFF000000);
+  target.draw(*stage);
+  EXPECT_EQ(target.getPixel(30, 40), 0xFF0000u);  // inside: the content
+  EXPECT_EQ(target.getPixel(5, 5), 0x000000u);    // outside: clipped
+  EXPECT_EQ(target.getPixel(70, 70), 0x000000u);  // the mask is not drawn
+  EXPECT_EQ(stage->pointerTarget(30, 40), content.get());
+  EXPECT_NE(stage->pointerTarget(80, 80), content.get());
+
+  content->setMask(nullptr);
+  EXPECT_FALSE(mask->isMask());
+  EXPECT_EQ(stage->pointerTarget(80, 80), content.get());
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+#pragma once
+// The store's two built-in pictures, drawn in code: the loading placeholder
+// a cell shows while its thumbnail is being fetched, and the music icon of a
+// record without a thumbnail. Each call makes a new bitmap the caller owns
+// (and frees).
+
+#include "platform/runtime/BitmapData.h"
+
+namespace kestrova::app {
+
+class StorePictures {
+ public:
+  StorePictures() = delete;
+
+  static constexpr int LOADING_SIZE = 48;
+  static constexpr int MUSIC_SIZE = 120;
+
+  // Three grey dots on a transparent square.
+  static platform::BitmapDataRef loadingPicture();
+  // A white quaver on a dark rounded square.
+  static platform::BitmapDataRef musicPicture();
+};
+
+}  // namespace kestrova::app
