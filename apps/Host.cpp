@@ -12,6 +12,7 @@
 #include "app/shell/VideoHelper.h"
 #include "app/editing/EditingScreens.h"
 #include "app/editing/EditorMainScreen.h"
+#include "app/store/MarketScreens.h"
 #include "bridge/stage/PublishScreen.h"
 #include "apps/Console.h"
 #include "apps/ExportProgress.h"
@@ -95,6 +96,7 @@ bool Host::setUp() {
   kestrova::app::EditingScreens::install();  // the editor's screen, its layout tags and its publish page
   kestrova::app::EditorMainScreen::providePublishScreen(
       [] { return std::make_shared<kestrova::app::PublishScreen>(); });
+  kestrova::app::MarketScreens::install();  // the store controller of the editor screen and its pickers
 
   platform::RunLoop& loop = platform::RunLoop::main();
   loop.useRealClock();
