@@ -1,5 +1,7 @@
 #include "app/store/Box.h"
 
+#include <cairo.h>
+
 #include <cmath>
 
 #include "app/store/ItemContainer.h"
@@ -313,16 +315,15 @@ void Box::hitSelectedItem() {
   selectedBMD->copyPixels(*_bitmapData, Rectangle(at.x, at.y, selectedItem->width, selectedItem->height),
                           Point(0, 0));
   _bitmapData->copyPixels(*mBitmapData, mBitmapData->rect(), at);
-  // The pressed cell at the mask's opacity over the panel colour.
-  auto pressed = platform::BitmapData::create(mBitmapData->width(), mBitmapData->height(), true, 0);
-  pressed->copyPixels(*selectedBMD, mBitmapData->rect(), Point(0, 0));
-  for (int y = 0; y < pressed->height(); ++y)
-    for (int x = 0; x < pressed->width(); ++x) {
-      uint32_t c = pressed->getPixel32(x, y);
-      uint32_t a = ((c >> 24) * (alphaBitmapData->getPixel32(x, y) >> 24)) / 255;
-      pressed->setPixel32(x, y, (a << 24) | (c & 0xFFFFFF));
-    }
-  _bitmapData->copyPixels(*pressed, pressed->rect(), at, true);
+  // The pressed cell at the mask's opacity over the panel colour: the
+  // saved pixels composited through the alpha bitmap in one go.
+  cairo_t* cr = cairo_create(_bitmapData->surface());
+  cairo_rectangle(cr, at.x, at.y, mBitmapData->width(), mBitmapData->height());
+  cairo_clip(cr);
+  cairo_set_source_surface(cr, selectedBMD->surface(), at.x, at.y);
+  cairo_mask_surface(cr, alphaBitmapData->surface(), at.x, at.y);
+  cairo_destroy(cr);
+  _bitmapData->markDirty();
 }
 
 void Box::releaseSelectedItem() {

@@ -56,9 +56,7 @@ void Item::load(const platform::BitmapDataRef& bitmapData) {
   loadState = LOADING;
   const uint64_t serial = ++loadSerial_;
   if (url.empty()) {
-    auto icon = StorePictures::musicPicture();
-    drawToBigBitmapData(*icon);
-    icon->dispose();
+    drawToBigBitmapData(StorePictures::musicPicture());
     return;
   }
   if (!StoreRequests::isWebAddress(url)) {  // no local files or other schemes
@@ -86,12 +84,11 @@ void Item::onThumbnail(uint64_t serial, const Value& result) {
 
 void Item::addLoading(double progress) {
   if (progress > 0 || !_bitmapData) return;
-  auto picture = StorePictures::loadingPicture();
-  double px = (width - picture->width()) * 0.5, py = (height - picture->height()) * 0.5;
+  const platform::BitmapData& picture = StorePictures::loadingPicture();
+  double px = (width - picture.width()) * 0.5, py = (height - picture.height()) * 0.5;
   _bitmapData->fillRect(_bitmapData->rect(), color);
-  _bitmapData->copyPixels(*picture, picture->rect(), platform::Point(px, py));
+  _bitmapData->copyPixels(picture, picture.rect(), platform::Point(px, py));
   if (panelShowing()) rootBox.lock()->drawBitMapData(*this);
-  picture->dispose();
 }
 
 void Item::onComplete(const Value& content) {
@@ -108,7 +105,7 @@ void Item::drawToBigBitmapData(const platform::BitmapData& picture) {
   if (!_bitmapData || !box || !box->isShowing()) return;
   _bitmapData->fillRect(_bitmapData->rect(), color);
   platform::Matrix m(width / picture.width(), 0, 0, width * aspectRatio / picture.height(), 0, 0);
-  _bitmapData->draw(picture, &m, true);
+  _bitmapData->draw(picture, &m);
   const double t = width * aspectRatio + textfieldHeight * 0.2;
   auto drawText = [&](platform::classic::TextField& field, const std::string& text, double y) {
     field.setText(text);

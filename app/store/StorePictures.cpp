@@ -4,7 +4,17 @@
 
 namespace kestrova::app {
 
-platform::BitmapDataRef StorePictures::loadingPicture() {
+const platform::BitmapData& StorePictures::loadingPicture() {
+  static const platform::BitmapDataRef picture = drawLoading();
+  return *picture;
+}
+
+const platform::BitmapData& StorePictures::musicPicture() {
+  static const platform::BitmapDataRef picture = drawMusic();
+  return *picture;
+}
+
+platform::BitmapDataRef StorePictures::drawLoading() {
   auto picture = platform::BitmapData::create(LOADING_SIZE, LOADING_SIZE, true, 0);
   platform::classic::Shape dots;
   auto& g = dots.graphics();
@@ -17,7 +27,7 @@ platform::BitmapDataRef StorePictures::loadingPicture() {
   return picture;
 }
 
-platform::BitmapDataRef StorePictures::musicPicture() {
+platform::BitmapDataRef StorePictures::drawMusic() {
   const double s = MUSIC_SIZE;
   auto picture = platform::BitmapData::create(MUSIC_SIZE, MUSIC_SIZE, true, 0);
   platform::classic::Shape icon;

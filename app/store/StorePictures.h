@@ -1,8 +1,8 @@
 #pragma once
 // The store's two built-in pictures, drawn in code: the loading placeholder
 // a cell shows while its thumbnail is being fetched, and the music icon of a
-// record without a thumbnail. Each call makes a new bitmap the caller owns
-// (and frees).
+// record without a thumbnail. Each is drawn once per process and shared:
+// callers copy from it and never change or free it.
 
 #include "platform/runtime/BitmapData.h"
 
@@ -16,9 +16,13 @@ class StorePictures {
   static constexpr int MUSIC_SIZE = 120;
 
   // Three grey dots on a transparent square.
-  static platform::BitmapDataRef loadingPicture();
+  static const platform::BitmapData& loadingPicture();
   // A white quaver on a dark rounded square.
-  static platform::BitmapDataRef musicPicture();
+  static const platform::BitmapData& musicPicture();
+
+ private:
+  static platform::BitmapDataRef drawLoading();
+  static platform::BitmapDataRef drawMusic();
 };
 
 }  // namespace kestrova::app

@@ -1,0 +1,329 @@
+#include "app/store/VBox.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "app/store/StoreRequests.h"
+#include "engine/assets/NetworkManager.h"
+#include "platform/scene/TouchEvent.h"
+
+namespace kestrova::app {
+
+using platform::Point;
+using platform::Value;
+
+namespace {
+
+int truncated(double v) { return static_cast<int>(std::trunc(v)); }
+
+double roundHalfUp(double v) { return std::floor(v + 0.5); }
+
+}  // namespace
+
+const platform::ClassInfo& VBox::staticClassInfo() {
+  static const auto info = platform::ClassBuilder<VBox>("VBox", &Box::staticClassInfo()).build();
+  return info;
+}
+
+VBox::VBox() = default;
+VBox::~VBox() = default;
+
+std::string VBox::listType() const {
+  const std::string& a = alias();
+  if (a == "daojuBox") return "prop";
+  if (a == "changjingBox") return "scene";
+  if (a == "zhutiBox") return "theme";
+  if (a == "musicBox") return "bgm";
+  return "material";
+}
+
+void VBox::init() {
+  showingLine = topLine = targetTopLine = 0;
+  buttomLine = createdLine = -1;
+  Box::init();
+}
+
+const platform::BitmapDataRef& VBox::band() {
+  if (!bitmapData()) {
+    ownBand_ = platform::BitmapData::create(std::max(1, static_cast<int>(width())),
+                                            std::max(1, static_cast<int>(height() * 4)), true, 0xFFFFFFFF);
+    setBitmapData(ownBand_);
+  }
+  return bitmapData();
+}
+
+void VBox::updataScreen() {
+  if (!itemBox) return;
+  band()->fillRect(band()->rect(), color);
+  for (int row = topLine; row <= buttomLine; ++row) drawRow(row);
+}
+
+void VBox::useJson() {
+  lastJsonOBJ = jsonOBJ;
+  if (!isShowing()) return;
+  Value list = jsonOBJ.get("list");
+  dataArray = list.isArray() ? list : Value::array();
+  if (static_cast<int>(dataArray.length()) < requestNum) onLoadFinish();
+  if (!itemBox) createItemBoxes();
+}
+
+void VBox::createItemBoxes() {
+  const int columns = std::max(1, HNum);
+  const double exactWidth = (width() - paddingLeft - paddingRight) / columns - gapWidth;
+  double exactHeight = exactWidth * aspectRatio + 2 * textfieldHeight;
+  if (alias() == "zhutiBox") exactHeight -= textfieldHeight / 2;
+  ItemWidth = roundHalfUp(exactWidth);
+  ItemHeight = roundHalfUp(exactHeight);
+  itemBox = std::make_shared<ItemContainer>();
+  itemBox->x = paddingLeft;
+  itemBox->y = paddingTop;
+
+  const double P = rowPitch();
+  const int R = P > 0 ? truncated(band()->height() / P) : 1;
+  lineCache_up = truncated(R / 3.0);
+  lineCache_down = truncated(R - lineCache_up - 1);
+
+  band()->fillRect(band()->rect(), color);
+  if (!bitmap) {
+    bitmap = std::make_shared<platform::classic::Bitmap>(band(), false);
+  }
+  bitmap->setBitmapData(band());
+  bitmap->setPosition(0, itemBox->y + targetTopLine * P);
+  nativePanel->addChildAt(bitmap, 0);
+
+  mBitmapData = cellBitmap(color);
+  alphaBitmapData = cellBitmap(0x99999999);
+  selectedBMD = cellBitmap(0xFFFFFFFF);
+  itemBitmapData = cellBitmap(color);
+
+  lineMax = truncated((static_cast<double>(dataArray.length()) - 1) / columns);
+  createLine();
+  loadLine();
+}
+
+void VBox::createLine() {
+  if (!itemBox) return;
+  const int columns = std::max(1, HNum);
+  const double P = rowPitch();
+  const size_t records = dataArray.length();
+  auto self = std::static_pointer_cast<Box>(shared_from_this());
+  while (createdLine < showingLine + lineCache_down && createdLine < lineMax) {
+    ++createdLine;
+    logger.debug("创建行", createdLine);
+    for (int c = 0; c < columns; ++c) {
+      const size_t n = static_cast<size_t>(c + columns * createdLine);
+      if (n >= records) continue;
+      auto item = std::make_shared<Item>(alias(), aspectRatio, dataArray.at(n), self);
+      item->textfieldHeight = textfieldHeight;
+      item->width = ItemWidth;
+      item->height = ItemHeight;
+      item->color = color;
+      item->x = gapWidth / 2 + c * (ItemWidth + gapWidth);
+      item->y = gapHeight / 2 + createdLine * P;
+      itemBox->addChild(item);
+    }
+  }
+  if (lineMax < createdLine + lineCache_down && !lastJsonOBJ.isNullish()) {
+    if (lastJsonOBJ.get("count").toNumber() == requestNum)
+      getMoreJson();
+    else if (!loadFinished)
+      onLoadFinish();
+  }
+}
+
+void VBox::disposeLine() {
+  topLine = std::max(topLine, showingLine - lineCache_up);
+  buttomLine = std::min(buttomLine, showingLine + lineCache_down);
+}
+
+void VBox::loadLine() {
+  if (!itemBox) return;
+  while (topLine > showingLine - lineCache_up && topLine > 0) {
+    --topLine;
+    logger.debug("绘制行", topLine);
+    drawRow(topLine);
+  }
+  while (buttomLine < showingLine + lineCache_down && buttomLine < createdLine) {
+    ++buttomLine;
+    drawRow(buttomLine);
+  }
+  updataTip();
+}
+
+void VBox::drawRow(int row) {
+  const int columns = std::max(1, HNum);
+  for (int c = 0; c < columns; ++c) {
+    const int n = row * columns + c;
+    if (n < 0 || static_cast<unsigned>(n) >= itemBox->numChildren()) continue;
+    paintQueue_.push_back(itemBox->getChildAt(static_cast<unsigned>(n)));
+  }
+  if (!paintQueue_.empty()) addOwnListener(platform::SceneEvent::ENTER_FRAME, &VBox::onPaintFrame);
+}
+
+void VBox::onPaintFrame(platform::Event&) { paintQueued(); }
+
+void VBox::paintQueued() {
+  for (int painted = 0; painted < CELLS_PER_FRAME && !paintQueue_.empty();) {
+    ItemRef item = paintQueue_.front().lock();
+    paintQueue_.pop_front();
+    if (!item || !itemBox || item->parent.lock() != itemBox) continue;
+    item->load(itemBitmapData);
+    ++painted;
+  }
+  if (paintQueue_.empty()) removeOwnListener(platform::SceneEvent::ENTER_FRAME, &VBox::onPaintFrame);
+}
+
+void VBox::updataTip() {
+  if (!topTip || !buttomTip || !itemBox) return;
+  const double P = rowPitch();
+  buttomTip->setY(itemBox->y + (buttomLine + 1.3) * P);
+  topTip->setY(topLine == 0 ? -topTip->height() : itemBox->y + topLine * P - topTip->height());
+  topTip->setVisible(true);
+  buttomTip->setVisible(true);
+  topTip->setText(topLine > 0 ? LOADING_MORE_TEXT : "");
+  buttomTip->setText(pageFailed_ ? FAILED_TEXT : buttomLine == lineMax ? NO_MORE_TEXT : LOADING_MORE_TEXT);
+}
+
+void VBox::setYrange() {
+  if (!itemBox || !nativePanelMask) return;
+  const double P = rowPitch();
+  const double top = nativePanelMask->y();
+  const double tip = topTip ? topTip->height() : 0;
+  Ymax = topLine == 0 ? top : top - itemBox->y - topLine * P + tip;
+  Ymin = top - itemBox->y - (buttomLine + 1) * P + nativePanelMask->height() - (buttomLine != lineMax ? tip : 0);
+  if (Ymin > Ymax) Ymin = Ymax;
+}
+
+void VBox::onTouch(platform::Event& event) {
+  Box::onTouch(event);
+  // A failed page is asked for again when the list is touched.
+  if (pageFailed_ && !pagePending_) {
+    auto& touchEvent = static_cast<platform::TouchEvent&>(event);
+    auto t = touchEvent.getTouch(this, platform::TouchPhase::Began);
+    if (t) getMoreJson();
+  }
+}
+
+void VBox::selectItem() {
+  selectedItem = nullptr;
+  if (!itemBox || !nativePanel) return;
+  const Point at = touchPoint();
+  const double inGrid = at.y - nativePanel->y() - paddingTop;
+  const int c = truncated((at.x - paddingLeft) / (ItemWidth + gapWidth));
+  const int r = truncated(inGrid / rowPitch());
+  // Touches in the paddings beside and above the grid select nothing.
+  if (inGrid < 0 || at.x < paddingLeft || c >= HNum) return;
+  const int n = c + r * HNum;
+  logger.debug("选中", n);
+  if (n < 0 || static_cast<unsigned>(n) >= itemBox->numChildren()) return;
+  selectedItem = itemBox->getChildAt(static_cast<unsigned>(n));
+  hitSelectedItem();
+}
+
+void VBox::dispatchOrder() {
+  if (!selectedItem) return;
+  dispatchEventWith(EVENT_ADD_MATERIAL, true, Value::map({{"key", selectedItem->id}}));
+}
+
+void VBox::shiftPixels(platform::BitmapData& band, int d) {
+  const int h = band.height();
+  if (d == 0 || std::abs(d) >= h) return;
+  uint8_t* data = band.data();
+  const size_t stride = static_cast<size_t>(band.stride());
+  if (d > 0)
+    std::memmove(data + stride * d, data, stride * (h - d));
+  else
+    std::memmove(data, data + stride * (-d), stride * (h + d));
+  band.markDirty();
+}
+
+void VBox::updata() {
+  if (!itemBox || !nativePanel || !nativePanelMask) return;
+  const double P = rowPitch();
+  showingLine = truncated(-(nativePanel->y() + itemBox->y - nativePanelMask->y()) / P);
+  targetTopLine = std::max(0, showingLine - lineCache_up);
+  const double K = itemBox->y + targetTopLine * P;
+  if (bitmap && bitmapData() && isShowing()) {
+    const int d = static_cast<int>(std::lround(bitmap->y() - K));
+    shiftPixels(*bitmapData(), d);
+    if (std::abs(d) > 1) {
+      const int h = bitmapData()->height(), w = bitmapData()->width();
+      if (d > 0)
+        bitmapData()->fillRect(platform::Rectangle(0, 0, w, std::min(d, h)), color);
+      else
+        bitmapData()->fillRect(platform::Rectangle(0, std::max(0, h + d), w, std::min(-d, h)), color);
+    }
+  }
+  if (bitmap) bitmap->setY(K);
+  createLine();
+  disposeLine();
+  loadLine();
+  dispatchEventWith(EVENT_RESUME_PLAYER, true);
+}
+
+void VBox::getMoreJson() {
+  const size_t start = dataArray.length();
+  if (pagePending_) return;  // this page is on its way already
+  pagePending_ = true;
+  pageFailed_ = false;
+  const uint64_t serial = ++pageSerial_;
+  tarvine::NetworkManager::instance().loadUrl(
+      StoreRequests::list(listType(), static_cast<long>(start), requestNum), nullptr,
+      platform::callable_fn<void(const Value&)>(this, [this, serial, start](const Value& r) { onPage(serial, start, r); }),
+      false);
+}
+
+void VBox::onPage(uint64_t serial, size_t start, const Value& reply) {
+  if (serial != pageSerial_) return;  // asked for before the list was disposed
+  pagePending_ = false;
+  if (reply.isNullish() || (reply.isMap() && reply.has("errId"))) {
+    logger.debug("加载json失败");
+    pageFailed_ = true;
+    if (buttomTip && isShowing()) buttomTip->setText(FAILED_TEXT);
+    return;
+  }
+  if (start != dataArray.length()) return;  // the data moved on meanwhile
+  decodeMoreJSONHandler(reply);
+}
+
+void VBox::decodeMoreJSONHandler(const Value& reply) {
+  logger.debug("分页数据", reply.get("count").toNumber());
+  if (!isShowing() || reply.sameReference(lastJsonOBJ)) return;
+  lastJsonOBJ = reply;
+  Value list = reply.get("list");
+  if (list.isArray() && list.length() > 0) {
+    for (size_t i = 0; i < list.length(); ++i) dataArray.push(list.at(i));
+    lineMax = truncated((static_cast<double>(dataArray.length()) - 1) / std::max(1, HNum));
+    createLine();
+  }
+  if (list.isArray() && static_cast<int>(list.length()) < requestNum) onLoadFinish();
+  updataTip();
+}
+
+void VBox::hide() {
+  Box::hide();
+  // The queue's cancel silenced a page on its way: it is asked for again.
+  if (pagePending_) ++pageSerial_;
+  pagePending_ = false;
+}
+
+void VBox::disposeScreen() {
+  paintQueue_.clear();
+  removeOwnListener(platform::SceneEvent::ENTER_FRAME, &VBox::onPaintFrame);
+  if (itemBox) itemBox->dispose();
+  itemBox = nullptr;
+  dataArray = Value();
+  lastJsonOBJ = Value();
+  ++pageSerial_;
+  pagePending_ = false;
+  pageFailed_ = false;
+  if (ownBand_) {
+    ownBand_->dispose();
+    ownBand_ = nullptr;
+    setBitmapData(nullptr);
+  }
+  Box::disposeScreen();
+}
+
+}  // namespace kestrova::app
