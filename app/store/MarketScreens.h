@@ -1,6 +1,6 @@
 #pragma once
 // What the store's controller and pickers give the application at start-up:
-// the layout tags "ActionContentVBox" and "CameraContentVBox",
+// the layout tags "MusicVBox", "ActionContentVBox" and "CameraContentVBox",
 // and MaterialMarketAction as the editor screen's store controller.
 // install() runs before the main class registers its layout tags.
 

@@ -6,6 +6,8 @@
 #include "PanelStage.h"
 #include "app/store/MaterialMarketAction.h"
 #include "app/store/Box.h"
+#include "app/store/MusicVBox.h"
+#include "app/store/VBox.h"
 #include "engine/rig/MxBundle.h"
 #include "engine/rig/MxScene.h"
 #include "engine/widgets/TextInput.h"
@@ -124,9 +126,10 @@ class StoreControllerTest : public PanelStage {
  protected:
   void SetUp() override {
     PanelStage::SetUp();
-    // The lists this controller drives through the panel base alone.
-    for (const char* tag : {"VBox", "ThemeVBox", "ThemeContentVBox", "MusicVBox"})
-      tarvine::UITemplate::registerView<kestrova::app::Box>(tag);
+    tarvine::UITemplate::registerView<kestrova::app::VBox>("VBox");
+    tarvine::UITemplate::registerView<kestrova::app::MusicVBox>("MusicVBox");
+    // The theme panels, driven through the panel base alone.
+    for (const char* tag : {"ThemeVBox", "ThemeContentVBox"}) tarvine::UITemplate::registerView<kestrova::app::Box>(tag);
   }
 
   void start(const Profile& p = kProfiles[0], bool loadFilm = true) {
@@ -303,6 +306,35 @@ TEST_F(StoreControllerTest, BackClosesTheTopmostThingFirst) {
   // Nothing open: the layout hears "onBack".
   back();
   EXPECT_EQ(heard, (std::vector<std::string>{"onBack"}));
+}
+
+TEST_F(StoreControllerTest, MusicListPicksTheFilmsMusicAndStopsWhenClosed) {
+  start();
+  tapButton("musicBtn");
+  auto music = std::dynamic_pointer_cast<kestrova::app::MusicVBox>(controller->musicBox);
+  ASSERT_TRUE(music);
+  EXPECT_EQ(controller->selectedScreen(), controller->musicBox);
+  EXPECT_EQ(controller->toolBar.selectedButton(), controller->musicBtn);
+  EXPECT_EQ(music->url, controller->musicURL);
+  EXPECT_EQ(music->HNum, 3);
+  EXPECT_EQ(music->requestNum, 100);
+  ASSERT_TRUE(advanceUntil([&] {
+    return music->itemBox && music->itemBox->numChildren() > 0 &&
+           music->itemBox->getChildAt(0)->loadState == kestrova::app::Item::LOADED;
+  }));
+  frames(2);
+  std::string id = music->dataArray.at(0).get("id").toString();
+  double pitchX = music->paddingLeft + music->gapWidth / 2 + music->ItemWidth / 2;
+  double pitchY = music->nativePanel->y() + music->paddingTop + music->gapHeight / 2 + music->ItemHeight / 2;
+  tap(pitchX, pitchY);
+  EXPECT_EQ(editor->getBGMusic().value_or(""), id);
+  EXPECT_TRUE(music->isPlayerShowing());
+  // Back closes the music list at once: the strip goes, nothing is left playing.
+  back();
+  EXPECT_FALSE(controller->openMusicFlag);
+  EXPECT_FALSE(music->isPlayerShowing());
+  EXPECT_FALSE(music->visible());
+  EXPECT_EQ(editor->getBGMusic().value_or(""), id);  // the film keeps its music
 }
 
 TEST_F(StoreControllerTest, TextInputGivesBackTheToolButton) {

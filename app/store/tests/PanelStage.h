@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -38,6 +40,8 @@
 #include "platform/runtime/Capabilities.h"
 #include "platform/runtime/HttpClient.h"
 #include "platform/runtime/NativeApplication.h"
+#include "platform/runtime/PNGCodec.h"
+#include "platform/scene/TextureAtlas.h"
 #include "platform/runtime/SharedObject.h"
 #include "platform/scene/ImageCompare.h"
 #include "platform/scene/SceneGraph.h"
@@ -155,6 +159,7 @@ class PanelStage : public platform::test::TestWorld {
     dimen->ry = p.h;
     layout = std::make_shared<tarvine::UITemplate>(dimen, controller, context);
     layout->setLayout(platform::XML::parse(xml));
+    layout->setTextureAtlas(uiAtlas(p.name));
     graph->stage()->addChild(layout);
     layout->setWidth(p.w);  // sized once built, as a screen sizes its layout
     layout->setHeight(p.h);
@@ -181,6 +186,16 @@ class PanelStage : public platform::test::TestWorld {
     panel.setVisible(true);
     panel.setExists(true);
     if (auto* group = dynamic_cast<tarvine::ViewControl*>(panel.parent())) group->updateDisplayList();
+  }
+
+  // The packaged UI atlas of a profile ("phone", "plus").
+  static std::shared_ptr<platform::TextureAtlas> uiAtlas(const std::string& profileName) {
+    const std::string dir = std::string(ANIMORA_APP_DIR) + "/ui/" + profileName + "/";
+    std::ifstream png(dir + "mainUI.png", std::ios::binary), xml(dir + "mainUI.xml");
+    std::string bytes((std::istreambuf_iterator<char>(png)), {}), text((std::istreambuf_iterator<char>(xml)), {});
+    auto bitmap = platform::PNGCodec::decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    if (!bitmap) return nullptr;
+    return std::make_shared<platform::TextureAtlas>(platform::Texture::fromBitmapData(*bitmap), text);
   }
 
   template <class T = tarvine::ViewControl>
