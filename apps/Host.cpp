@@ -13,6 +13,7 @@
 #include "app/editing/EditingScreens.h"
 #include "app/editing/EditorMainScreen.h"
 #include "app/store/MarketScreens.h"
+#include "app/store/StoreViews.h"
 #include "bridge/stage/PublishScreen.h"
 #include "apps/Console.h"
 #include "apps/ExportProgress.h"
@@ -104,6 +105,7 @@ bool Host::setUp() {
   storageFlusher_ = tarvine::StorageFlusher::create();
   handleStopSignals();
   nativeStage_ = std::make_shared<platform::classic::Stage>(options_.screenWidth, options_.screenHeight);
+  kestrova::app::StoreViews::provide();
   app_ = kestrova::app::animoraMobile::create();
   try {
     nativeStage_->addChild(app_);

@@ -243,7 +243,14 @@ void VBox::updata() {
   const double P = rowPitch();
   showingLine = truncated(-(nativePanel->y() + itemBox->y - nativePanelMask->y()) / P);
   targetTopLine = std::max(0, showingLine - lineCache_up);
-  const double K = itemBox->y + targetTopLine * P;
+  moveBand(itemBox->y + targetTopLine * P);
+  createLine();
+  disposeLine();
+  loadLine();
+  dispatchEventWith(EVENT_RESUME_PLAYER, true);
+}
+
+void VBox::moveBand(double K) {
   if (bitmap && bitmapData() && isShowing()) {
     const int d = static_cast<int>(std::lround(bitmap->y() - K));
     shiftPixels(*bitmapData(), d);
@@ -256,10 +263,6 @@ void VBox::updata() {
     }
   }
   if (bitmap) bitmap->setY(K);
-  createLine();
-  disposeLine();
-  loadLine();
-  dispatchEventWith(EVENT_RESUME_PLAYER, true);
 }
 
 void VBox::getMoreJson() {

@@ -84,6 +84,10 @@ class VBox : public Box {
   const platform::BitmapDataRef& band();
   // Moves the band's pixels down by d rows (up for d < 0).
   static void shiftPixels(platform::BitmapData& band, int d);
+  // Puts the band at y = K in the native panel, its pixels shifted so that
+  // what is drawn stays where it is on the screen, the uncovered strip
+  // filled with the panel colour (when it is more than a pixel).
+  void moveBand(double K);
 
  private:
   void onPage(uint64_t serial, size_t start, const platform::Value& reply);
