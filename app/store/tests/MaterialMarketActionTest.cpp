@@ -7,6 +7,8 @@
 #include "app/store/MaterialMarketAction.h"
 #include "app/store/Box.h"
 #include "app/store/MusicVBox.h"
+#include "app/store/ThemeContentVBox.h"
+#include "app/store/ThemeVBox.h"
 #include "app/store/VBox.h"
 #include "engine/rig/MxBundle.h"
 #include "engine/rig/MxScene.h"
@@ -128,8 +130,8 @@ class StoreControllerTest : public PanelStage {
     PanelStage::SetUp();
     tarvine::UITemplate::registerView<kestrova::app::VBox>("VBox");
     tarvine::UITemplate::registerView<kestrova::app::MusicVBox>("MusicVBox");
-    // The theme panels, driven through the panel base alone.
-    for (const char* tag : {"ThemeVBox", "ThemeContentVBox"}) tarvine::UITemplate::registerView<kestrova::app::Box>(tag);
+    tarvine::UITemplate::registerView<kestrova::app::ThemeVBox>("ThemeVBox");
+    tarvine::UITemplate::registerView<kestrova::app::ThemeContentVBox>("ThemeContentVBox");
   }
 
   void start(const Profile& p = kProfiles[0], bool loadFilm = true) {
