@@ -57,16 +57,17 @@ Point Box::touchPoint() const {
 
 void Box::init() {
   auto layout = std::dynamic_pointer_cast<tarvine::UITemplate>(rootView());
-  materialArea = layout ? std::dynamic_pointer_cast<tarvine::PanelControl>(layout->findViewByAlias(MATERIAL_AREA))
-                        : nullptr;
-  for (auto* p = parent(); !materialArea && p; p = p->parent()) {
+  tarvine::PanelControlRef area =
+      layout ? std::dynamic_pointer_cast<tarvine::PanelControl>(layout->findViewByAlias(MATERIAL_AREA)) : nullptr;
+  for (auto* p = parent(); !area && p; p = p->parent()) {
     auto* panel = dynamic_cast<tarvine::PanelControl*>(p);
     if (panel && panel->backgroundColor() != NO_COLOR)
-      materialArea = std::static_pointer_cast<tarvine::PanelControl>(panel->shared_from_this());
+      area = std::static_pointer_cast<tarvine::PanelControl>(panel->shared_from_this());
   }
+  materialArea = area;
   createPanel();
   createTips();
-  color = (materialArea ? materialArea->backgroundColor() : 0) | 0xFF000000;
+  color = materialAreaColor() | 0xFF000000;
 
   titleFormat = platform::classic::TextFormat(FONT, textfieldHeight * 0.8, 0xFFFFFF);
   titleFormat.align = "left";
@@ -99,8 +100,7 @@ void Box::createPanel() {
     nativePanel->setMask(nativePanelMask);
   }
   if (!touchPlate) {
-    uint32_t plateColor = materialArea ? materialArea->backgroundColor() : 0;
-    touchPlate = std::make_shared<platform::Quad>(width(), height(), plateColor & 0xFFFFFF);
+    touchPlate = std::make_shared<platform::Quad>(width(), height(), materialAreaColor() & 0xFFFFFF);
     addChild(touchPlate);
   }
 }
@@ -115,6 +115,11 @@ void Box::createTips() {
     (*tip)->setDefaultTextFormat(textformat);
     nativePanel->addChild(*tip);
   }
+}
+
+uint32_t Box::materialAreaColor() const {
+  auto area = materialArea.lock();
+  return area ? area->backgroundColor() : 0;
 }
 
 void Box::loadJson() {

@@ -124,8 +124,11 @@ class Box : public tarvine::PanelControl {
   platform::classic::TextFieldRef titleTextField, priceTextField, copyrightTextField;
   platform::classic::TextFormat titleFormat, priceFormat, copyrightFormat;
   // The layout view "materialArea" (else the nearest enclosing view with a
-  // background): the panel colour is its background colour.
-  tarvine::PanelControlRef materialArea;
+  // background): the panel colour is its background colour. The layout owns
+  // it, as it owns the panel.
+  std::weak_ptr<tarvine::PanelControl> materialArea;
+  // Its background colour (0 without one).
+  uint32_t materialAreaColor() const;
 
   // Cell-sized bitmaps made by subclasses.
   platform::BitmapDataRef mBitmapData, itemBitmapData, selectedBMD, alphaBitmapData;

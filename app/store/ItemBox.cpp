@@ -30,7 +30,8 @@ void ItemBox::createScreen() {
     item->width = ItemWidth;
     item->height = ItemHeight;
     item->x = gapWidth * 0.5 + (i % HNum) * (ItemWidth + gapWidth);
-    item->y = gapHeight * 0.5 + (i / HNum) * (ItemHeight + gapHeight);
+    const int row = i / HNum;
+    item->y = gapHeight * 0.5 + row * (ItemHeight + gapHeight);
     addChild(item);
   }
   height = (std::trunc(static_cast<double>(recordCount - 1) / HNum) + 1) * (ItemHeight + gapHeight);

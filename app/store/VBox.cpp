@@ -112,9 +112,9 @@ void VBox::createLine() {
     ++createdLine;
     logger.debug("创建行", createdLine);
     for (int c = 0; c < columns; ++c) {
-      const size_t n = static_cast<size_t>(c + columns * createdLine);
-      if (n >= records) continue;
-      auto item = std::make_shared<Item>(alias(), aspectRatio, dataArray.at(n), self);
+      const int n = c + columns * createdLine;
+      if (n < 0 || static_cast<size_t>(n) >= records) continue;
+      auto item = std::make_shared<Item>(alias(), aspectRatio, dataArray.at(static_cast<size_t>(n)), self);
       item->textfieldHeight = textfieldHeight;
       item->width = ItemWidth;
       item->height = ItemHeight;
