@@ -51,7 +51,7 @@ void CameraContentVBox::createItemBoxes() {
   addOwnListener("touch", &Box::onTouch);
 }
 
-void CameraContentVBox::setXrange() {
+void CameraContentVBox::setXrange() {  // NOLINT(bugprone-virtual-near-miss)
   Xmax_ = paddingLeft;
   Xmin_ = width() - ((hBox0_ ? hBox0_->occupyWidth() : 0) + paddingRight);
   if (Xmin_ > Xmax_) Xmin_ = Xmax_;

@@ -36,7 +36,8 @@ class CameraContentVBox : public Box {
   void animation() override;
   void selectItem() override;
   void disposeScreen() override;
-  void setXrange();
+  // The grid's horizontal bounds, beside the base's vertical ones (setYrange).
+  void setXrange();  // NOLINT(bugprone-virtual-near-miss)
 
   double separationHeight = 0;
   int VNum = 1;

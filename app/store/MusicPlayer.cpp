@@ -1,5 +1,7 @@
 #include "app/store/MusicPlayer.h"
 
+#include <cmath>
+
 #include "app/store/MusicVBox.h"
 #include "engine/editor/Editor.h"
 #include "engine/layout/Dimen.h"
@@ -23,7 +25,7 @@ uint32_t mix(uint32_t a, uint32_t b, double t) {
   uint32_t out = 0xFF000000;
   for (int shift : {16, 8, 0}) {
     double ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
-    out |= static_cast<uint32_t>(ca + (cb - ca) * t + 0.5) << shift;
+    out |= static_cast<uint32_t>(std::lround(ca + (cb - ca) * t)) << shift;
   }
   return out;
 }
