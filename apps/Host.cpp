@@ -13,8 +13,9 @@
 #include "app/shell/VideoHelper.h"
 #include "app/editing/EditingScreens.h"
 #include "app/editing/EditorMainScreen.h"
-#include "bridge/stage/PublishScreen.h"
+#include "app/store/MarketScreens.h"
 #include "app/store/StoreViews.h"
+#include "bridge/stage/PublishScreen.h"
 #include "apps/Console.h"
 #include "apps/ExportProgress.h"
 #include "bridge/native/ExtensionEntry.h"
@@ -109,6 +110,7 @@ bool Host::setUp() {
         page->setContext(context);
         return page;
       });
+  kestrova::app::MarketScreens::install();  // the store controller of the editor screen and its pickers
 
   platform::RunLoop& loop = platform::RunLoop::main();
   loop.useRealClock();

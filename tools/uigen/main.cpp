@@ -247,6 +247,30 @@ const std::vector<std::pair<std::string, Icon>>& icons() {
          cairo_close_path(cr);
          cairo_fill(cr);
        }},
+      // The selected-music strip's play, pause and remove buttons.
+      {"music_play", [](cairo_t* cr) {
+         cairo_arc(cr, 0.5, 0.5, 0.4, 0, 2 * kPi);
+         stroke(cr, 0.06);
+         cairo_move_to(cr, 0.4, 0.3);
+         cairo_line_to(cr, 0.7, 0.5);
+         cairo_line_to(cr, 0.4, 0.7);
+         cairo_close_path(cr);
+         cairo_fill(cr);
+       }},
+      {"music_pause", [](cairo_t* cr) {
+         cairo_arc(cr, 0.5, 0.5, 0.4, 0, 2 * kPi);
+         stroke(cr, 0.06);
+         roundedRect(cr, 0.36, 0.32, 0.1, 0.36, 0.02);
+         roundedRect(cr, 0.54, 0.32, 0.1, 0.36, 0.02);
+         cairo_fill(cr);
+       }},
+      {"music_delete", [](cairo_t* cr) {
+         cairo_move_to(cr, 0.32, 0.32);
+         cairo_line_to(cr, 0.68, 0.68);
+         cairo_move_to(cr, 0.68, 0.32);
+         cairo_line_to(cr, 0.32, 0.68);
+         stroke(cr, 0.08);
+       }},
   };
   return all;
 }

@@ -1,0 +1,100 @@
+// The store in the real editor screen: the main class on a phone opens the
+// editor with the store controller installed; picking an action for the
+// selected character and a camera move goes through the editor screen into
+// the film, and back closes the picker.
+
+#include <memory>
+
+#include "app/editing/tests/EditorScreens.h"
+#include "app/store/ActionContentVBox.h"
+#include "app/store/CameraContentVBox.h"
+#include "app/store/MarketScreens.h"
+#include "app/store/MaterialMarketAction.h"
+#include "app/store/StoreHosts.h"
+#include "app/store/StoreViews.h"
+#include "engine/rig/MxBundle.h"
+#include "tools/server/StoreService.h"
+
+namespace {
+
+using platform::Value;
+
+class EditorStoreTest : public edittest::EditorScreens {
+ protected:
+  void SetUp() override {
+    EditorScreens::SetUp();
+    kestrova::app::StoreViews::provide();
+    kestrova::app::MarketScreens::install();
+    store = std::make_unique<tools::StoreService>(server, samplegen::samplesDir() + "/store");
+    kestrova::app::StoreHosts::instance().setStoreHost(store->storeHost());
+    kestrova::app::StoreHosts::instance().setFeaturedHost(store->featuredHost());
+  }
+  void TearDown() override {
+    kestrova::app::EditorScreen::provideStoreController({});
+    EditorScreens::TearDown();
+  }
+  // A finger on the native stage (stage pixels), down and up at one point.
+  void tapAt(double x, double y) {
+    auto graph = app->sceneGraph();
+    graph->injectTouches({{0, platform::TouchPhase::Began, x, y}});
+    advance(17);
+    graph->injectTouches({{0, platform::TouchPhase::Ended, x, y}});
+    advance(17);
+  }
+  std::unique_ptr<tools::StoreService> store;
+};
+
+TEST_F(EditorStoreTest, PickedActionAndCameraMoveGoIntoTheFilm) {
+  launchEditor();
+  openEditor(false);
+  auto film = editor();
+  // The store opened on the theme tab once the film had loaded.
+  auto themes = at<kestrova::app::Box>("zhutiBox");
+  ASSERT_TRUE(themes);
+  EXPECT_TRUE(themes->isShowing());
+
+  // A character in the film, selected: the action button asks the screen for the action picker.
+  film->addMaterial(samplegen::CHARACTER_IDS[0], Value::map());
+  ASSERT_TRUE(advanceUntil([&] { return film->pendingMaterialLoads() == 0 && film->selected() != nullptr; }));
+  auto character = std::dynamic_pointer_cast<tarvine::MxBundle>(film->selected());
+  ASSERT_TRUE(character);
+  layout()->dispatchEventWith("freshToolBar");
+  tap("actionBtn");
+  auto actions = at<kestrova::app::ActionContentVBox>("actionContentBox");
+  ASSERT_TRUE(actions);
+  ASSERT_TRUE(advanceUntil([&] { return actions->drawFinish(); }));
+  advance(50);
+  EXPECT_FALSE(themes->isShowing());
+  const auto& grid = actions->hBoxVector()[0];
+  platform::Point o = grid->textCellOrigin(0);
+  std::string actionId = actions->jsonOBJ.get("data").at(0).get("coms").at(0).get("id").toString();
+  tapAt(grid->x() + o.x + actions->ItemWidth / 2, actions->nativePanel->y() + grid->y() + o.y + actions->ItemHeight / 2);
+  ASSERT_TRUE(advanceUntil([&] { return film->pendingMaterialLoads() == 0; }));
+  advance(50);
+  Value used = film->getCurStepActionsByAlias(character->alias().value_or(""));
+  bool played = false;
+  for (size_t i = 0; i < used.length(); ++i) played = played || used.at(i).toString() == actionId;
+  EXPECT_TRUE(played) << used.toJson();
+
+  // The camera picker: the move goes into the film with its duration.
+  tap("cameraBtn");
+  auto cameras = at<kestrova::app::CameraContentVBox>("cameraContentBox");
+  ASSERT_TRUE(advanceUntil([&] { return cameras->hBox0() != nullptr; }));
+  EXPECT_FALSE(actions->isShowing());
+  platform::Point c = cameras->hBox0()->imageCellOrigin(0);
+  tapAt(cameras->hBox0()->x() + c.x + cameras->ItemWidth / 2,
+        cameras->nativePanel->y() + cameras->hBox0()->y() + c.y + cameras->ItemHeight / 2);
+  ASSERT_TRUE(advanceUntil([&] { return film->pendingMaterialLoads() == 0; }));
+  bool moved = false;
+  for (auto& item : *film->execStackTem().items)
+    moved = moved || (item->object == std::optional<std::string>("Camera") && item->fun == std::optional<std::string>("moveTo"));
+  EXPECT_TRUE(moved);
+
+  // Back closes the picker and shows the theme tab again.
+  kestrova::app::BackManager::instance().call(Value(nullptr));
+  advance(50);
+  EXPECT_FALSE(cameras->isShowing());
+  EXPECT_TRUE(themes->isShowing());
+}
+
+}  // namespace
