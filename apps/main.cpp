@@ -5,6 +5,7 @@
 //
 //   animora [--app-dir DIR] [--data-dir DIR] [--debugger] [--run-ms MS]
 //           [--screen WxH[@DPI]] [--window] [--verbose] [--stand-in [--samples DIR]]
+//           [--microphone device|tone:HZ|WAV] [--microphone-permission ANSWER]
 //           [--send player|editor|export JSON | --send finish | --back |
 //            --wait MS | --wait-for asleep|awake|closed|shown|loaded|exporting|exported [MS] |
 //            --snapshot PNG | --tap X Y | --screen-snapshot PNG |
@@ -26,6 +27,11 @@
 //              and point the configuration at them; in requests
 //              "{stand-in}" is its address and "{sample-film}" the sample
 //              film's; --samples names another material tree
+// --microphone where recorded voice-overs come from: the system's microphone
+//              ("device", the default), a sine tone ("tone:440") or a WAV
+//              file ("file:PATH" or a path ending in .wav), read in real time
+// --microphone-permission  the user's answer when asked for the microphone:
+//              granted (the default), denied or undetermined
 // --send, --back, --wait, --wait-for, --snapshot, --tap, --screen-snapshot,
 // --window-snapshot, --quit: the steps (see Host.h)
 
@@ -38,6 +44,7 @@
 #include <string>
 
 #include "apps/Host.h"
+#include "platform/native/MicrophoneSettings.h"
 
 namespace fs = std::filesystem;
 
@@ -52,6 +59,7 @@ std::string defaultDataDir() {
 void usage(std::ostream& out) {
   out << "usage: animora [--app-dir DIR] [--data-dir DIR] [--debugger] [--run-ms MS] [--screen WxH[@DPI]]\n"
          "               [--window] [--verbose] [--stand-in [--samples DIR]]\n"
+         "               [--microphone device|tone:HZ|WAV] [--microphone-permission granted|denied|undetermined]\n"
          "               [--send player|editor|export JSON | --send finish | --back | --wait MS |\n"
          "                --wait-for asleep|awake|closed|shown|loaded|exporting|exported [MS] |\n"
          "                --snapshot PNG | --tap X Y |\n"
@@ -108,6 +116,10 @@ host::HostOptions parse(int argc, char** argv) {
       standIn = true;
     } else if (arg == "--samples") {
       samples = value();
+    } else if (arg == "--microphone") {
+      platform::native::MicrophoneSettings::setSource(value());
+    } else if (arg == "--microphone-permission") {
+      platform::native::MicrophoneSettings::setPermission(value());
     } else if (arg == "--send") {
       host::Step step{"send", value(), "", 0};
       if (step.what != "finish") {

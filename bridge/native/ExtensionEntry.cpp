@@ -6,6 +6,7 @@
 #include "bridge/native/BaseContext.h"
 #include "bridge/native/FFmpegContext.h"
 #include "bridge/native/InteractiveContext.h"
+#include "bridge/native/RecorderContext.h"
 #include "bridge/native/WebViewContext.h"
 #include "platform/core/RunLoop.h"
 #include "platform/extension/ExtensionRegistry.h"
@@ -24,7 +25,7 @@ struct ContextClass {
 const ContextClass kContextClasses[] = {
     {"interactive", []() -> BaseContext& { return InteractiveContext::sharedManager(); }},
     {"ffmpeg", []() -> BaseContext& { return FFmpegContext::sharedManager(); }},
-    {"recorder", nullptr},
+    {"recorder", []() -> BaseContext& { return RecorderContext::sharedManager(); }},
     {"webview", []() -> BaseContext& { return WebViewContext::sharedManager(); }},
     {"comment", nullptr},
 };

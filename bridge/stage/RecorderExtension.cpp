@@ -7,6 +7,7 @@
 namespace kestrova::ane {
 
 using platform::Value;
+using app::RecorderError;
 
 const platform::ClassInfo& RecorderExtension::staticClassInfo() {
   static const auto info =
@@ -40,9 +41,16 @@ void RecorderExtension::createMP3Recorder(const std::string& filePath) {
   contextOf(mExtension).call("createMP3Recorder", {Value(filePath)});
 }
 
-void RecorderExtension::start() { contextOf(mExtension).call("startRecorder"); }
+namespace {
+// The native side answers a failure with its text; anything else is success.
+void throwFailure(const Value& result) {
+  if (result.kind() == Value::Kind::String) throw RecorderError(result.toString());
+}
+}  // namespace
 
-void RecorderExtension::stop() { contextOf(mExtension).call("stopRecorder"); }
+void RecorderExtension::start() { throwFailure(contextOf(mExtension).call("startRecorder")); }
+
+void RecorderExtension::stop() { throwFailure(contextOf(mExtension).call("stopRecorder")); }
 
 bool RecorderExtension::checkMicrophone() {
   const Value result = contextOf(mExtension).call("checkMicrophone");

@@ -2,7 +2,9 @@
 // The stage's wrapper of the "recorder" context, one per process (instance(),
 // made on first use): the microphone recorder that writes an MP3 file.
 // checkMicrophone reads a result that is not true (no value included) as
-// false.
+// false. start and stop throw app::RecorderError with the native side's text
+// when it answers a failure (the recording could not start, or its file
+// could not be completed).
 
 #include <memory>
 #include <string>

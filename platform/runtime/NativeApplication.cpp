@@ -63,6 +63,7 @@ void NativeApplication::setSystemIdleMode(const std::string& mode) {
 void NativeApplication::reset() {
   active_ = true;
   idleMode_ = IDLE_MODE_NORMAL;
+  version_ = DEFAULT_VERSION;
   held_.clear();
   removeEventListeners();
 }

@@ -1,6 +1,8 @@
 // The application's pictures, drawn with Cairo at build time:
 //   <out>/ui/<profile>/mainUI.png + mainUI.xml   the UI atlas of each screen
 //                                                profile (icons at its scale)
+//   <out>/ui/<profile>/introduce_*.jpg, start.png the introduction pages at the
+//                                                profile's screen size
 //   <out>/splash/*.png                           the four launch pictures
 //   <out>/assets/loading/logo.png, ring.png      the loading overlay's pictures
 //   <out>/KestrovaBundle.bundle/*.png            the native shell's own pictures
@@ -11,6 +13,8 @@
 //   animora_uigen <out> <cards> <profile>=<scale> [<profile>=<scale> ...]
 
 #include <cairo.h>
+
+#include "IntroPictures.h"
 
 #include <cmath>
 #include <cstdio>
@@ -472,6 +476,11 @@ int main(int argc, char** argv) {
       fs::path dir = out / "ui" / arg.substr(0, eq);
       fs::create_directories(dir);
       writeAtlas(dir, scale);
+      // The profile's screen: 1080 design pixels wide at its scale (750 x 1334
+      // for the phone, 1242 x 2208 for the large phone).
+      const int screenWidth = static_cast<int>(std::lround(1080 * scale));
+      const int screenHeight = screenWidth == 750 ? 1334 : static_cast<int>(std::lround(screenWidth * 16 / 9.0));
+      uigen::writeIntroPictures(dir, screenWidth, screenHeight);
     }
     writeSplash(out / "splash/Default@2x.png", 640, 960);
     writeSplash(out / "splash/Default-568h@2x.png", 640, 1136);

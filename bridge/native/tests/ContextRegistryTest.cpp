@@ -61,7 +61,7 @@ TEST_F(ContextRegistryTest, BindsContextsByTypeIgnoringCase) {
 
 TEST_F(ContextRegistryTest, UnknownTypesGiveContextsWithoutFunctions) {
   LogCapture log;
-  for (const char* type : {"foo", "interactive2", "", "recorder", "comment"}) {
+  for (const char* type : {"foo", "interactive2", "", "comment"}) {
     SCOPED_TRACE(type);
     auto c = open(type);
     ASSERT_NE(c, nullptr);  // the stage still gets a context

@@ -314,16 +314,15 @@ TEST_F(ExtensionWrappersTest, ApplicationReachesTheWrappersThroughItsInterfaces)
 }
 
 TEST(ExtensionWrappersErrorsTest, CallErrorsReachTheWrappersCallers) {
-  native::declareExtension();  // the real entry: it has no recorder context yet
+  native::declareExtension();  // the real entry: it has no comment context yet
   try {
-    RecorderExtension::instance()->start();
+    CommentExtension::create("u", 0, 0, 1, 1);
     ADD_FAILURE() << "no error";
   } catch (const ExtensionError& e) {
     EXPECT_EQ(e.errorID(), 3500);
-    EXPECT_STREQ(e.what(), "Error #3500: The extension context does not have a method with the name startRecorder.");
+    EXPECT_STREQ(e.what(),
+                 "Error #3500: The extension context does not have a method with the name createCommentView.");
   }
-  auto comment = CommentExtension::create;
-  EXPECT_THROW(comment("u", 0, 0, 1, 1), ExtensionError);
 }
 
 }  // namespace
