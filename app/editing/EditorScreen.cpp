@@ -80,19 +80,24 @@ void EditorScreen::initialize() {
   setLayoutData(std::make_shared<platform::ui::AnchorLayoutData>(platform::ui::AnchorLayoutData::pinned()));
   if (_context.isNullish() || !_context.isMap()) _context = Value::map();
   _context.set("external", Value(std::static_pointer_cast<EditorScreen>(shared_from_this())));
-  auto ui = std::make_shared<tarvine::UITemplate>(tarvine::DimenManager::deviceDimen(),
-                                                  tarvine::UITemplate::InteractionClass::of<EditorPortraitAction>(),
-                                                  _context, storeController());
-  ui->setLayout(Common::instance().getUIXml("editorPortrait"));
-  ui->setTextureAtlas(Common::instance().getUITextureAtlas());
-  // Before the controllers start (they start when the layout reaches the
-  // stage): the native finish request is served here first.
-  ui->addEventListener(BackManager::EVENT_BACK, platform::callable_mp(this, &EditorScreen::onLayoutBack));
+  auto ui = makeLayout(_context);
   _uiTemplate = ui;
   addChild(ui);
   ui->setWidth(width());
   ui->setHeight(height());
   ui->addEventListener(EVENT_ADD_MATERIAL, platform::callable_mp(this, &EditorScreen::addMaterial));
+}
+
+tarvine::UITemplateRef EditorScreen::makeLayout(const Value& context) {
+  auto ui = std::make_shared<tarvine::UITemplate>(tarvine::DimenManager::deviceDimen(),
+                                                  tarvine::UITemplate::InteractionClass::of<EditorPortraitAction>(),
+                                                  context, storeController());
+  ui->setLayout(Common::instance().getUIXml("editorPortrait"));
+  ui->setTextureAtlas(Common::instance().getUITextureAtlas());
+  // Before the controllers start (they start when the layout reaches the
+  // stage): the native finish request is served here first.
+  ui->addEventListener(BackManager::EVENT_BACK, platform::callable_mp(this, &EditorScreen::onLayoutBack));
+  return ui;
 }
 
 std::shared_ptr<tarvine::Editor> EditorScreen::editor() const {
@@ -112,12 +117,20 @@ void EditorScreen::start(const Value& data) {
     else
       loadRemote();
   }
+  pushOnBackStack();
+}
+
+void EditorScreen::pushOnBackStack() {
   BackManager::instance().push(std::static_pointer_cast<platform::EventDispatcher>(shared_from_this()));
   ++pushes_;
   if (_uiTemplate) {
     BackManager::instance().push(_uiTemplate);
     ++pushes_;
   }
+}
+
+void EditorScreen::popFromBackStack() {
+  for (; pushes_ > 0; --pushes_) BackManager::instance().pop();
 }
 
 Value EditorScreen::boundFunction(void (EditorScreen::*method)()) {
@@ -198,7 +211,7 @@ void EditorScreen::clear() {
     if (auto film = editor()) film->clear();
   }
   _saveProperty = Value(nullptr);
-  for (; pushes_ > 0; --pushes_) BackManager::instance().pop();
+  popFromBackStack();
   tarvine::SystemUtil::instance().gc();
 }
 

@@ -59,12 +59,12 @@ class EditorScreen : public TopScreen {
   static void provideStoreController(tarvine::UITemplate::InteractionClass controller);
 
   void start(const platform::Value& data) override;
-  void clear();
+  virtual void clear();
   // Leaves the editor; event may be null (a controller's own back).
   void onBack(platform::Event* event);
   void onPublish(const std::string& videoPath);
   void requestMaterialHandler(const platform::Value& data);
-  void addMaterial(platform::Event& event);
+  virtual void addMaterial(platform::Event& event);
   void resize(double width, double height);
 
   std::shared_ptr<tarvine::Editor> editor() const;
@@ -72,6 +72,14 @@ class EditorScreen : public TopScreen {
 
  protected:
   void initialize() override;
+  // The layout this screen hosts, with its controllers (the screen's
+  // context given); a screen of another layout replaces it.
+  virtual tarvine::UITemplateRef makeLayout(const platform::Value& context);
+  // Pushes this screen and then its layout on the back stack.
+  void pushOnBackStack();
+  // Takes this screen's entries off the back stack.
+  void popFromBackStack();
+  platform::Value boundFunction(void (EditorScreen::*method)());
 
  private:
   void onResizeEvent(platform::Event&) { resize(width(), height()); }
@@ -83,7 +91,6 @@ class EditorScreen : public TopScreen {
   void loadNew();
   void loadRemote();
   std::shared_ptr<EditorMainScreen> mainScreen() const;
-  platform::Value boundFunction(void (EditorScreen::*method)());
 
   platform::Value _saveProperty = platform::Value(nullptr);
   int pushes_ = 0;
