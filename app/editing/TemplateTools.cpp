@@ -53,13 +53,14 @@ void TemplateTools::openCharacterStore() {
   slideTextPanelDown();
   stopDubbing();
   auto& box = a_.xingxiangBox;
-  if (!box || a_.selectedScreen() == box) return;
-  a_.setSelectedScreen(box);
+  if (box && a_.selectedScreen() == box) return;
+  if (box) a_.setSelectedScreen(box);
   if (a_.controlPanel) a_.controlPanel->setExists(false);
   if (a_.controlPanelLow) a_.controlPanelLow->setExists(true);
   if (a_.backFromActionBar) a_.backFromActionBar->setExists(true);
   if (auto* graph = platform::SceneGraph::current(); graph && graph->nativeStage())
     graph->nativeStage()->setFocus(graph->nativeStage().get());
+  if (!box) return;  // a layout without a store panel: the lower panel alone
   const int w = static_cast<int>(box->width());
   const int h = kBandPages * static_cast<int>(box->height());
   if (w > 0 && h > 0) bigBitmapData = std::make_shared<platform::BitmapData>(w, h, true, 0xFFFFFFFF);
