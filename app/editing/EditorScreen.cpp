@@ -4,6 +4,7 @@
 #include "app/editing/EditorPortraitAction.h"
 #include "app/shell/BackManager.h"
 #include "app/shell/Common.h"
+#include "app/shell/IntroduceScreen.h"
 #include "engine/editor/Editor.h"
 #include "engine/foundation/Logger.h"
 #include "engine/foundation/SystemUtil.h"
@@ -13,6 +14,8 @@
 #include "engine/model/JsonField.h"
 #include "engine/widgets/Dialog.h"
 #include "platform/ui/AnchorLayout.h"
+#include "platform/scene/SceneGraph.h"
+#include "platform/scene/classic/Stage.h"
 #include "platform/ui/AnchorLayoutData.h"
 
 namespace kestrova::app {
@@ -118,6 +121,29 @@ void EditorScreen::start(const Value& data) {
       loadRemote();
   }
   pushOnBackStack();
+  showIntroduction();
+}
+
+void EditorScreen::showIntroduction() {
+  if (introduceScreen_ || !IntroduceScreen::isDisplay()) return;
+  auto* graph = platform::SceneGraph::current();
+  if (!graph || !graph->nativeStage()) return;
+  introduceScreen_ = std::make_shared<IntroduceScreen>();
+  introduceScreen_->addEventListener(COMPLETE, platform::callable_mp(this, &EditorScreen::onIntroduceComplete));
+  graph->nativeStage()->addChild(introduceScreen_);
+}
+
+void EditorScreen::onIntroduceComplete(platform::Event&) {
+  if (!introduceScreen_) return;
+  introduceScreen_->removeEventListener(COMPLETE, platform::callable_mp(this, &EditorScreen::onIntroduceComplete));
+  introduceScreen_->dispose();
+  dropIntroduction();
+}
+
+void EditorScreen::dropIntroduction() {
+  if (!introduceScreen_) return;
+  if (auto* parent = introduceScreen_->parent()) parent->removeChild(introduceScreen_.get());
+  introduceScreen_ = nullptr;
 }
 
 void EditorScreen::pushOnBackStack() {
@@ -201,6 +227,7 @@ std::shared_ptr<EditorMainScreen> EditorScreen::mainScreen() const {
 
 void EditorScreen::onBack(platform::Event* event) {
   auto self = shared_from_this();  // kept through the handlers of "complete"
+  dropIntroduction();
   if (auto main = mainScreen()) main->dispatchEventWith(COMPLETE, false, event ? event->data() : Value(nullptr));
   clear();
 }

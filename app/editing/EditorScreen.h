@@ -12,7 +12,9 @@
 // request names), otherwise a new film is started ("scriptId" absent or
 // empty) or the named film loaded, always with the request's
 // "requestHeaders". The screen and then its layout are pushed on the back
-// stack.
+// stack. When the introduction pages are due (IntroduceScreen::isDisplay)
+// they are put on top of the runtime's own display list, and dropped at
+// their "complete" or when the editor is left.
 //
 // Leaving: onBack reports "complete" on the top screen with the back
 // event's data and clears (the layout gets "clear", the editor is emptied,
@@ -40,6 +42,7 @@ class Editor;
 namespace kestrova::app {
 
 class EditorMainScreen;
+class IntroduceScreen;
 
 class EditorScreen : public TopScreen {
   PLATFORM_OBJECT(EditorScreen)
@@ -68,6 +71,8 @@ class EditorScreen : public TopScreen {
   void resize(double width, double height);
 
   std::shared_ptr<tarvine::Editor> editor() const;
+  // The introduction pages while they are shown, else null.
+  const std::shared_ptr<IntroduceScreen>& introduceScreen() const { return introduceScreen_; }
   const platform::Value& saveProperty() const { return _saveProperty; }
 
  protected:
@@ -91,9 +96,13 @@ class EditorScreen : public TopScreen {
   void loadNew();
   void loadRemote();
   std::shared_ptr<EditorMainScreen> mainScreen() const;
+  void showIntroduction();
+  void onIntroduceComplete(platform::Event&);
+  void dropIntroduction();
 
   platform::Value _saveProperty = platform::Value(nullptr);
   int pushes_ = 0;
+  std::shared_ptr<IntroduceScreen> introduceScreen_;
 };
 
 }  // namespace kestrova::app
