@@ -210,7 +210,7 @@ void EditorPortraitAction::onEdit(const platform::ValueList&) { freshEditorState
 // ---------------------------------------------------------------- selection and tools
 
 void EditorPortraitAction::bundleSeleted(const std::shared_ptr<tarvine::MxSprite>& object, bool) {
-  selection_->bundleSeleted(object);
+  if (player) selection_->bundleSeleted(object);
 }
 void EditorPortraitAction::bundleUnseleted(bool) { selection_->bundleUnseleted(); }
 void EditorPortraitAction::freshEditorState() {
@@ -245,21 +245,37 @@ void EditorPortraitAction::goStep(int step, bool unselect) {
   if (player) steps_->goStep(step, unselect);
 }
 void EditorPortraitAction::timelineControlVisible(int step, bool visible) { steps_->timelineControlVisible(step, visible); }
-void EditorPortraitAction::onInsertStepBtnTap() { steps_->insert(); }
+void EditorPortraitAction::onInsertStepBtnTap() {
+  if (player) steps_->insert();
+}
 void EditorPortraitAction::onDeleteStepBtnTap() { deleteStep(); }
-void EditorPortraitAction::onCopyStepBtnTap() { steps_->copy(); }
-void EditorPortraitAction::onPasteStepBtnTap() { steps_->paste(); }
-void EditorPortraitAction::deleteStep() { steps_->deleteStep(); }
+void EditorPortraitAction::onCopyStepBtnTap() {
+  if (player) steps_->copy();
+}
+void EditorPortraitAction::onPasteStepBtnTap() {
+  if (player) steps_->paste();
+}
+void EditorPortraitAction::deleteStep() {
+  if (player) steps_->deleteStep();
+}
 void EditorPortraitAction::deleteStepAlertCloseHandler(platform::Event*, const Value& data) {
   if (data.get("label").toString() == "OK") deleteStep();
 }
-void EditorPortraitAction::onConfirmBtnTap() { steps_->confirm(); }
+void EditorPortraitAction::onConfirmBtnTap() {
+  if (player) steps_->confirm();
+}
 void EditorPortraitAction::save() {
   if (player) player->save();
 }
-void EditorPortraitAction::onPlayBtnTap() { steps_->play(); }
-void EditorPortraitAction::onPlayStartComplete(const platform::ValueList&) { steps_->playStarted(); }
-void EditorPortraitAction::onPlayStopComplete(const platform::ValueList&) { steps_->playStopped(); }
+void EditorPortraitAction::onPlayBtnTap() {
+  if (player) steps_->play();
+}
+void EditorPortraitAction::onPlayStartComplete(const platform::ValueList&) {
+  if (player) steps_->playStarted();
+}
+void EditorPortraitAction::onPlayStopComplete(const platform::ValueList&) {
+  if (player) steps_->playStopped();
+}
 void EditorPortraitAction::onStepStart(const platform::ValueList&) {}
 void EditorPortraitAction::idleNormal(const platform::ValueList&) { Common::IdleNormal(); }
 

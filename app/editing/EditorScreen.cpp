@@ -233,7 +233,11 @@ void EditorScreen::onBack(platform::Event* event) {
 }
 
 void EditorScreen::clear() {
+  // A resume dialog not shown yet, or still up, goes with the screen.
+  tarvine::Ticker::removeListener(tarvine::Callback(platform::callable_mp(this, &EditorScreen::showResumeDialogNow)));
   if (_uiTemplate) {
+    auto dialog = std::dynamic_pointer_cast<tarvine::Dialog>(_uiTemplate->findViewByAlias("addDialog"));
+    if (dialog && dialog->isShowing()) dialog->hide();
     _uiTemplate->dispatchEventWith(EVENT_CLEAR);
     if (auto film = editor()) film->clear();
   }

@@ -1,5 +1,7 @@
 #include "app/editing/EditorSelectionTools.h"
 
+#include <stdexcept>
+
 #include "app/editing/EditorPortraitAction.h"
 #include "app/editing/EditorScreen.h"
 #include "engine/rig/MxBundle.h"
@@ -19,6 +21,13 @@ using tarvine::Editor;
 constexpr const char* kEaseInOut = "easeInOut";
 
 std::string textOf(const tarvine::Text& t) { return t ? *t : std::string("null"); }
+
+// An injected view the handler needs; a layout without it is an error of the handler.
+template <class T>
+T& need(const std::shared_ptr<T>& view, const char* alias) {
+  if (!view) throw std::logic_error(std::string("TypeError: the layout has no view \"") + alias + "\"");
+  return *view;
+}
 }  // namespace
 
 void EditorSelectionTools::showDuration() {
@@ -92,8 +101,9 @@ void EditorSelectionTools::onUnselectedTouch(const Value& data) {
   auto touch = data.get("touch").as<platform::Touch>();
   if (touch) EditorPortraitAction::HELPER_POINT = platform::Point(touch->globalX(), touch->globalY());
   if (a_.inputText && a_.inputText->exists() && a_.inputText->stage()) {
-    platform::Point local = a_.inputText->globalToLocal(EditorPortraitAction::HELPER_POINT);
-    if (a_.inputText->hitTest(local, false)) {
+    // The field's own box: its text lies on the runtime's display list.
+    const platform::Point local = a_.inputText->globalToLocal(EditorPortraitAction::HELPER_POINT);
+    if (local.x >= 0 && local.y >= 0 && local.x < a_.inputText->width() && local.y < a_.inputText->height()) {
       if (platform::Capabilities::isDebugger()) platform::trace("touch inputText");
       return;
     }
@@ -106,7 +116,7 @@ void EditorSelectionTools::onUnselectedTouch(const Value& data) {
 void EditorSelectionTools::bundleSeleted(const std::shared_ptr<tarvine::MxSprite>& object) {
   if (!object) throw std::invalid_argument("TypeError: a selection without an object");
   auto& p = *a_.player;
-  auto& group = *a_.transformGroup;
+  auto& group = need(a_.transformGroup, "transformGroup");
   if (textOf(object->alias()) == textOf(object->id())) {
     if (group.exists()) group.setExists(false);
     return;
@@ -120,7 +130,7 @@ void EditorSelectionTools::bundleSeleted(const std::shared_ptr<tarvine::MxSprite
     juggler.removeTweens(&group);
     juggler.tween(a_.transformGroup, kSlideSeconds, Value::map({{"x", Value(p.width() - group.width())}}), kEaseInOut);
   }
-  auto& slide = *a_.bundleZChangeSlide;
+  auto& slide = need(a_.bundleZChangeSlide, "bundleZChangeSlide");
   auto camera = tarvine::MxCamera::instance();
   auto scene = p.scene();
   slide.setMinimum(camera->focal() - camera->z() + 1);
@@ -142,7 +152,7 @@ void EditorSelectionTools::bundleUnseleted() {
 }
 
 void EditorSelectionTools::showFacingArrow(const std::shared_ptr<tarvine::MxBundle>& character) {
-  auto& arrow = *a_.direction;
+  auto& arrow = need(a_.direction, "direction");
   auto display = character->display();
   if (!display || !a_.player) return;
   const double f = character->f();

@@ -309,8 +309,10 @@ void OpenStep::putCameraBack() {
 
 void OpenStep::removeFollowOf(const Text& alias) {
   const std::string named = "{" + alias.value_or("") + "}";
-  for (const auto& item :
-       *editor_._execStackTem.queryItems(Editor::statement(Editor::OBJECT_NAME_CAMERA, "follow").get())) {
+  // The list is held for the walk: the loop must not run over a temporary's contents.
+  const PlayScriptItemListRef follows =
+      editor_._execStackTem.queryItems(Editor::statement(Editor::OBJECT_NAME_CAMERA, "follow").get());
+  for (const auto& item : *follows) {
     if (item->arg().length() > 0 && item->arg().at(0).isString() && item->arg().at(0).str() == named) {
       editor_._execStackTem.deleteItem(item);
       return;

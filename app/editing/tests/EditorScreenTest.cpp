@@ -107,6 +107,25 @@ TEST_F(EditorScreenTest, ADraftOfTheUserIsOfferedTwoFramesLaterWithTheRightSecon
   EXPECT_NE(editor()->playScript(), nullptr);
 }
 
+TEST_F(EditorScreenTest, LeavingBeforeTheResumeDialogShowsLeavesNoDialogBehind) {
+  launchEditor();
+  makeDraft();
+  struct Row {
+    const char* name;
+    int msBefore;
+  };
+  for (const Row& row : {Row{"before it shows", 0}, Row{"while it shows", 100}}) {
+    SCOPED_TRACE(row.name);
+    shell().send(kEditor, editorRequest(false));
+    advance(row.msBefore);
+    shell().send(kFinish, Value::map());
+    advance(100);
+    EXPECT_FALSE(dialog("addDialog")->isShowing());
+    EXPECT_FALSE(app->isAwake());
+    EXPECT_TRUE(editor()->checkLocal());
+  }
+}
+
 TEST_F(EditorScreenTest, TheShellsFinishClosesWithoutDialogsKeepsTheEditsAsDraftAndPassesItsData) {
   launchEditor();
   openEditor(false);
@@ -131,6 +150,17 @@ TEST_F(EditorScreenTest, BackWithoutEditsOrDraftClosesAtOnceAndTellsTheShell) {
   EXPECT_FALSE(dialog("backDialog")->isShowing());
   EXPECT_EQ(shell().calls.back(), "finishAirActivity");
   EXPECT_EQ(BackManager::instance().length(), 0u);
+}
+
+TEST_F(EditorScreenTest, AFilmThatCannotBeLoadedTakesTheOverlayDownAndShowsTheToast) {
+  launchEditor();
+  Value data = editorRequest(true);
+  data.set("scriptUrl", Value(server.baseUrl() + "/material/no/such/film/c.z"));
+  shell().send(kEditor, data);
+  ASSERT_TRUE(advanceUntil([&] { return !shell().calls.empty() && shell().calls.back() == "toast 加载失败!"; }, 20000));
+  EXPECT_FALSE(tarvine::Loading::current());
+  EXPECT_TRUE(app->isAwake());
+  EXPECT_EQ(BackManager::instance().length(), 2u);
 }
 
 TEST_F(EditorScreenTest, APickGetsThePropertiesOfTheRequestForItsKindOnly) {

@@ -177,9 +177,39 @@ TEST_F(EditorToolsTest, ANewCloneShowsItsFacingArrowSlidingAndFading) {
     const double x0 = arrow->x();
     const double w = character->display()->width();
     advance(1600);
-    EXPECT_NEAR(arrow->x(), x0 + row.direction * w, 1);
+    // One character width (the pose, and so the width, moves while it plays).
+    EXPECT_NEAR(arrow->x(), x0 + row.direction * w, 0.1 * w);
     EXPECT_EQ(arrow->alpha(), 0);
   }
+}
+
+TEST_F(EditorToolsTest, ATapOnTheShownSubtitleFieldKeepsTheSelectionAndElsewhereOpensTheCharacters) {
+  launchEditor();
+  openEditor(false);
+  auto character = addCharacter(samplegen::CHARACTER_IDS[0]);
+  ASSERT_TRUE(character);
+  listenOnLayout();
+  auto input = at<tarvine::TextInput>("inputText");
+  input->setExists(true);
+  layout()->invalidate();  // laid out as whoever shows the field does
+  advance(50);
+  auto touchAt = [&](double x, double y) {
+    auto touch = std::make_shared<platform::Touch>(1);
+    touch->setPosition(x, y);
+    notify(Value::map({{"type", Value("unselected.touch")}, {"touch", Value(touch)}}));
+  };
+  platform::Point field = input->localToGlobal({input->width() / 2, input->height() / 2});
+  sent.clear();
+  touchAt(field.x, field.y);
+  EXPECT_EQ(sentTypes(), std::vector<std::string>{}) << input->width() << "x" << input->height() << " at " << field.x << "," << field.y;
+  EXPECT_TRUE(at<tarvine::VGroup>("transformGroup")->exists());
+  // Empty scene: the character list is asked for and the tools go.
+  platform::Point scene = editor()->localToGlobal({10, 10});
+  touchAt(scene.x, scene.y);
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.front().first, "requestMaterialHandler");
+  EXPECT_EQ(sent.front().second.get("type").toString(), "20");
+  EXPECT_FALSE(at<tarvine::VGroup>("transformGroup")->exists());
 }
 
 }  // namespace
