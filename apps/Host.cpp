@@ -6,7 +6,7 @@
 #include <exception>
 #include <filesystem>
 
-#include "app/editing/EditingViews.h"
+#include "app/editing/VoiceRecording.h"
 #include "app/shell/BackManager.h"
 #include "app/shell/Common.h"
 #include "app/shell/ExportAction.h"
@@ -108,7 +108,7 @@ bool Host::setUp() {
   storageFlusher_ = tarvine::StorageFlusher::create();
   handleStopSignals();
   nativeStage_ = std::make_shared<platform::classic::Stage>(options_.screenWidth, options_.screenHeight);
-  kestrova::app::EditingViews::provide();
+  kestrova::app::VoiceRecording::install();  // the record panel and the recorder set-up
   app_ = kestrova::app::animoraMobile::create();
   try {
     nativeStage_->addChild(app_);

@@ -16,6 +16,7 @@
 #include "engine/foundation/StringUtil.h"
 #include "engine/foundation/SystemUtil.h"
 #include "platform/core/ProcessWide.h"
+#include "platform/core/RunLoop.h"
 #include "platform/runtime/AppDirs.h"
 #include "platform/runtime/Mp3Stream.h"
 
@@ -74,7 +75,7 @@ bool RecordAudio::start(const std::shared_ptr<Editor>& editor, const std::string
   mIsByStep = byStep;
   try {
     recorder->start();
-  } catch (const RecorderError& e) {
+  } catch (const std::exception& e) {  // the native failure, or a call error of the context
     error(std::string("the microphone could not start: ") + e.what());
     return false;
   }
@@ -98,10 +99,16 @@ void RecordAudio::onPlayComplete(const platform::ValueList&) {
   if (mState == RecordAudioState::PREVIEW) {
     stopPreview();
   } else if (mState == RecordAudioState::RECORDING) {
-    // An editor that was cleared (its screen closing) gets no splice; the
-    // recording still ends with its file completed.
-    doStopRecord(!mCurrentPlayer || !mCurrentPlayer->screenplay());
+    // Judged on the next turn, once it is known whether the stop came from
+    // the editor being cleared (which stops play first).
+    platform::RunLoop::main().post(platform::callable_mp(this, &RecordAudio::onStoppedWhileRecording));
   }
+}
+
+void RecordAudio::onStoppedWhileRecording() {
+  // A cleared editor (its screen closing) gets no splice; the recording
+  // still ends with its file completed.
+  if (mState == RecordAudioState::RECORDING) doStopRecord(!mCurrentPlayer->screenplay());
 }
 
 void RecordAudio::doStopRecord(bool quitting) {
@@ -109,7 +116,7 @@ void RecordAudio::doStopRecord(bool quitting) {
   bool recorded = true;
   try {
     NativeBridge::recorder()->stop();
-  } catch (const RecorderError& e) {
+  } catch (const std::exception& e) {  // the native failure, or a call error of the context
     error(std::string("the recording failed: ") + e.what());
     recorded = false;
   }
@@ -117,7 +124,14 @@ void RecordAudio::doStopRecord(bool quitting) {
   mEndStep = editor->currentStep();
   editor->silent(false);
   editor->removePlayStopListener(tarvine::Callback(platform::callable_mp(this, &RecordAudio::onPlayComplete)));
-  if (!quitting && recorded) makeSound();
+  if (!quitting && recorded) {
+    // Called from the editor's play stop: nothing of the splice may escape into it.
+    try {
+      makeSound();
+    } catch (const std::exception& e) {
+      error(std::string("the voice-over could not be spliced: ") + e.what());
+    }
+  }
   if (editor->screenplay()) editor->playSection(mStartStep, mStartStep);
   mState = RecordAudioState::PREPARE;
   if (mOnRecordComplete) mOnRecordComplete();

@@ -22,8 +22,10 @@
 // recording whose file could not be completed, a missing or empty file, a
 // range of no film time or a join that made nothing leave the dub unchanged
 // (logged as errors; lastError() tells the last one); the completion
-// callback still runs. If the editor is gone or cleared when play stops,
-// the recording is stopped with its file completed and nothing is spliced.
+// callback still runs; nothing the splice throws reaches the editor. When
+// play stops while recording, the recording ends on the next turn, and if
+// the editor was cleared by then (its screen closing), with its file
+// completed and nothing spliced.
 //
 // Main thread only; each transcoder command of the splice blocks it.
 
@@ -79,6 +81,7 @@ class RecordAudio : public std::enable_shared_from_this<RecordAudio> {
   void fillEmpty(tarvine::Mp3ConcatParam& param, double seconds);
   static double getSoundLengthByBytes(const tarvine::IAudioHelper::Bytes& bytes);
   void onPlayComplete(const platform::ValueList& args);
+  void onStoppedWhileRecording();
   void error(const std::string& text);
 
   std::string mTempFile;

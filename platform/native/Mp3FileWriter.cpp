@@ -96,8 +96,9 @@ std::string Mp3FileWriter::completeFile() {
   file_ = nullptr;
   closeEncoder();
   if (!error.empty()) {
+    // Only a file this writer made is removed, never a device or the like.
     std::error_code ignored;
-    std::filesystem::remove(filePath_, ignored);
+    if (std::filesystem::is_regular_file(filePath_, ignored)) std::filesystem::remove(filePath_, ignored);
   }
   return error;
 }

@@ -172,6 +172,7 @@ TEST_F(RecordAudioTest, ARecordingWhenTheEditorIsClearedEndsWithItsFileCompleted
   ASSERT_TRUE(bytes);
   EXPECT_NEAR(platform::Mp3Stream::lengthMs(bytes->data(), bytes->length()) / 1000, 2.0, 0.1);
   EXPECT_FALSE(editor->isDubChanging());
+  EXPECT_TRUE(tool().writing(std::string(RecordAudio::NEW_FORMAT_NAME) + ".mp3").empty()) << "nothing spliced";
 }
 
 TEST_F(RecordAudioTest, PreviewReplaysTheRecordedRangeAndEndsAtItsStartStep) {
@@ -186,6 +187,22 @@ TEST_F(RecordAudioTest, PreviewReplaysTheRecordedRangeAndEndsAtItsStartStep) {
   EXPECT_EQ(*previews, 1);
   EXPECT_EQ(editor->currentStep(), 2);
   EXPECT_FALSE(editor->isPlaying());
+}
+
+TEST_F(RecordAudioTest, ARecordingWhoseFileCannotBeCompletedIsAnErrorAndLeavesTheDub) {
+  auto recorder = RecordAudio::instance();
+  // The native recorder writes where every write fails.
+  kestrova::ane::RecorderExtension::instance()->createMP3Recorder("/dev/full");
+  ASSERT_TRUE(recorder->start(editor, "scene", 1, false, counter()));
+  advance(1500);
+  recorder->stopRecord();
+  EXPECT_EQ(recorder->state(), RecordAudioState::PREPARE);
+  EXPECT_EQ(*completions, 1);
+  EXPECT_NE(recorder->lastError().find("the recording failed: cannot write /dev/full"), std::string::npos)
+      << recorder->lastError();
+  EXPECT_FALSE(editor->isDubChanging());
+  EXPECT_TRUE(tool().writing(std::string(RecordAudio::NEW_FORMAT_NAME) + ".mp3").empty()) << "nothing spliced";
+  kestrova::ane::RecorderExtension::instance()->createMP3Recorder(recorder->tempFile());
 }
 
 TEST_F(RecordAudioTest, ASecondRecorderCannotBeMade) {

@@ -8,7 +8,7 @@
 
 #include "EditorScreens.h"
 #include "app/editing/DubPanel.h"
-#include "app/editing/EditingViews.h"
+#include "app/editing/VoiceRecording.h"
 #include "app/editing/TemplateAction.h"
 #include "app/editing/TemplateMainScreen.h"
 #include "app/editing/TemplateScreen.h"
@@ -36,7 +36,7 @@ class TemplateScreenTest : public edittest::EditorScreens {
  protected:
   void SetUp() override {
     EditorScreens::SetUp();
-    kestrova::app::EditingViews::provide();  // the dub panel's tag
+    kestrova::app::VoiceRecording::install();  // the dub panel's tag
     // The shell's bridge with the real recorder context beside it (the dub
     // panel's recorder is set up when the controller starts).
     kestrova::app::NativeBridge::Wrappers w;

@@ -124,5 +124,16 @@ TEST_F(RecorderContextTest, FailuresAreAnsweredAsTextsAndLeaveNoFile) {
   EXPECT_FALSE(fs::exists(dir / "rec.mp3"));
 }
 
+TEST_F(RecorderContextTest, AFileThatCannotBeCompletedIsAnsweredAsAFailure) {
+  // The device that is always full: every write fails.
+  recorder->call("createMP3Recorder", {Value("/dev/full")});
+  EXPECT_EQ(recorder->call("startRecorder").kind(), Value::Kind::Null);
+  platform::RunLoop::main().advance(2000);
+  const Value stop = recorder->call("stopRecorder");
+  ASSERT_EQ(stop.kind(), Value::Kind::String);
+  EXPECT_NE(stop.toString().find("cannot write /dev/full"), std::string::npos) << stop.toString();
+  EXPECT_TRUE(fs::exists("/dev/full")) << "a device is never removed";
+}
+
 }  // namespace
 }  // namespace kestrova::native

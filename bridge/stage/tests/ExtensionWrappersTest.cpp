@@ -35,12 +35,13 @@ using platform::Event;
 using platform::ExtensionError;
 using platform::Value;
 
-// The native recorder and comment contexts are not part of the bridge's
-// native library yet; the tests stand in for them and leave every other type
-// to the real entry.
+// The native comment context is not part of the bridge's native library yet;
+// the tests stand in for it and for the recorder (whose answers they choose)
+// and leave every other type to the real entry.
 struct FakeNative {
   std::vector<std::string> calls;
   int microphone = 0;  // 0: no value, 1: true, 2: false, 3: the text "true"
+  std::string failure;  // answered by the recorder's functions when not empty
   FREContext comment = nullptr;
   int commentsFinalized = 0;
 };
@@ -55,7 +56,11 @@ std::string textArg(uint32_t argc, FREObject argv[], uint32_t i) {
 
 FREObject record(FREContext, void* data, uint32_t argc, FREObject argv[]) {
   fake.calls.push_back(std::string(static_cast<const char*>(data)) + (argc ? " " + textArg(argc, argv, 0) : ""));
-  return nullptr;
+  FREObject r = nullptr;
+  if (!fake.failure.empty())
+    FRENewObjectFromUTF8(static_cast<uint32_t>(fake.failure.size()),
+                         reinterpret_cast<const uint8_t*>(fake.failure.data()), &r);
+  return r;
 }
 
 FREObject checkMicrophone(FREContext, void*, uint32_t, FREObject[]) {
@@ -264,6 +269,16 @@ TEST_F(ExtensionWrappersTest, RecorderWrapperCallsItsNativeFunctions) {
     fake.microphone = microphone;
     EXPECT_EQ(recorder.checkMicrophone(), allowed) << microphone;
   }
+  // A failure the native side answers reaches the caller as an error.
+  fake.failure = "cannot write rec.mp3";
+  try {
+    recorder.stop();
+    ADD_FAILURE() << "no error";
+  } catch (const app::RecorderError& e) {
+    EXPECT_STREQ(e.what(), "cannot write rec.mp3");
+  }
+  EXPECT_THROW(recorder.start(), app::RecorderError);
+  fake.failure.clear();
 }
 
 TEST_F(ExtensionWrappersTest, CommentWrapperShowsAndRemovesThePage) {
