@@ -36,7 +36,18 @@ HoldRecordPanel::~HoldRecordPanel() = default;
 
 void HoldRecordPanel::updateSizeChanged() {
   PanelControl::updateSizeChanged();
-  if (!created && width() > 0 && height() > 0) createContent();
+  createContentWhenReady();
+}
+
+void HoldRecordPanel::createContentWhenReady() {
+  if (created || !(width() > 0) || !(height() > 0) || !_textureAtlas) return;
+  created = true;  // once, even if building it lays the panel out again
+  createContent();
+}
+
+void HoldRecordPanel::setTextureAtlas(const std::shared_ptr<platform::TextureAtlas>& v) {
+  _textureAtlas = v;
+  createContentWhenReady();
 }
 
 double HoldRecordPanel::iconHeight() const { return recordingImage->texture()->height(); }

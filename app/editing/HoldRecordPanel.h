@@ -7,7 +7,9 @@
 // one-element array {"target", "step", "player"}; a null array or the one
 // already held is ignored, an empty one is kept without changing the
 // target. The content is built once, by createContent(), on the first
-// layout with a size; r is a fifth of the panel's height. Main thread only.
+// layout with a size once the atlas is set (a layout may set the atlas
+// after the first layout); r is a fifth of the panel's height. Main thread
+// only.
 
 #include <cmath>
 #include <cstdint>
@@ -55,7 +57,7 @@ class HoldRecordPanel : public tarvine::PanelControl {
   const std::string& recordingName() const { return _recordingName; }
   void setRecordingName(const std::string& v) { _recordingName = v; }
   const std::shared_ptr<platform::TextureAtlas>& textureAtlas() const { return _textureAtlas; }
-  void setTextureAtlas(const std::shared_ptr<platform::TextureAtlas>& v) { _textureAtlas = v; }
+  void setTextureAtlas(const std::shared_ptr<platform::TextureAtlas>& v);
 
   // Read by tests.
   bool isCreated() const { return created; }
@@ -69,6 +71,8 @@ class HoldRecordPanel : public tarvine::PanelControl {
 
  protected:
   virtual void createContent() = 0;
+  // Builds the content when it is due: not yet built, sized, with an atlas.
+  void createContentWhenReady();
   void drawButton(uint32_t color);
   double iconHeight() const;
   // The recording icon's clip: its full width, that height.

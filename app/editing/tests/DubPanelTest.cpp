@@ -110,6 +110,17 @@ TEST_F(DubPanelTest, ItsContentIsSizedFromItsHeight) {
   EXPECT_FALSE(panel->isVisible());
 }
 
+TEST_F(DubPanelTest, AnAtlasSetAfterTheFirstLayoutBuildsTheContentThen) {
+  auto late = makeDubPanel(nullptr, 750, 460);
+  sceneGraph->stage()->addChild(late);
+  advance(50);
+  EXPECT_FALSE(late->isCreated());
+  late->setTextureAtlas(dubAtlas());
+  EXPECT_TRUE(late->isCreated());
+  EXPECT_DOUBLE_EQ(late->radius(), 92);
+  late->removeFromParent();
+}
+
 TEST_F(DubPanelTest, APressBeforeAnyDataOrARefusedPressLeavesItIdle) {
   press(100);
   EXPECT_EQ(*began, 0);
