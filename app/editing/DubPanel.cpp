@@ -172,9 +172,13 @@ void DubPanel::advanceTime(platform::Event& event) {
   setClipHeight(iconHeight() * (1 - ratio));
 }
 
-void DubPanel::stopRecord() { videoEnding(); }
+void DubPanel::stopRecord() {
+  videoEnding();
+}
 
-void DubPanel::videoEnding() { RecordAudio::instance()->stopRecord(); }
+void DubPanel::videoEnding() {
+  RecordAudio::instance()->stopRecord();
+}
 
 void DubPanel::finish() {
   // A completion after cancel or clear (the recorder quitting) finds the

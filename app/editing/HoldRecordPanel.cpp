@@ -22,7 +22,8 @@ const platform::ClassInfo& HoldRecordPanel::staticClassInfo() {
           .prop("recordName", &P::recordName, &P::setRecordName)
           .prop("recordingName", &P::recordingName, &P::setRecordingName)
           .custom(
-              "textureAtlas", [](const P& p) { return p.textureAtlas() ? Value(p.textureAtlas()) : Value(nullptr); },
+              "textureAtlas",
+              [](const P& p) { return p.textureAtlas() ? Value(p.textureAtlas()) : Value(nullptr); },
               [](P& p, const Value& v) { p.setTextureAtlas(v.as<platform::TextureAtlas>()); })
           .custom(
               "dataProvider", [](const P&) { return Value(); },
@@ -50,7 +51,9 @@ void HoldRecordPanel::setTextureAtlas(const std::shared_ptr<platform::TextureAtl
   createContentWhenReady();
 }
 
-double HoldRecordPanel::iconHeight() const { return recordingImage->texture()->height(); }
+double HoldRecordPanel::iconHeight() const {
+  return recordingImage->texture()->height();
+}
 
 void HoldRecordPanel::clipRecordingIcon(double height) {
   recordingSprite->setClipRect(platform::Rectangle(0, 0, recordingImage->texture()->width(), height));

@@ -38,65 +38,65 @@ const platform::ClassInfo& TemplateAction::staticClassInfo() {
       return Value();
     };
   };
-  static const auto info =
-      platform::ClassBuilder<A>("TemplateAction", &tarvine::Action::staticClassInfo())
-          .field("root", &A::root)
-          .field("player", &A::player)
-          .custom(
-              "external",
-              [](const A& a) {
-                auto screen = a.external();
-                return screen ? Value(screen) : Value(nullptr);
-              },
-              [](A& a, const Value& v) { a.setExternal(v); })
-          .field("playBtn", &A::playBtn)
-          .field("pauseBtn", &A::pauseBtn)
-          .field("lastBtn", &A::lastBtn)
-          .field("nextBtn", &A::nextBtn)
-          .field("backBtn", &A::backBtn)
-          .field("publishBtn", &A::publishBtn)
-          .field("textBtn", &A::textBtn)
-          .field("backFromActionBtn", &A::backFromActionBtn)
-          .field("backFromActionBar", &A::backFromActionBar)
-          .field("timeline", &A::timeline)
-          .field("curTimeText", &A::curTimeText)
-          .field("totalTimeText", &A::totalTimeText)
-          .field("progressTimeLabel", &A::progressTimeLabel)
-          .field("progressStepLabel", &A::progressStepLabel)
-          .field("inputText", &A::inputText)
-          .field("direction", &A::direction)
-          .field("editorGroup", &A::editorGroup)
-          .field("controlPanel", &A::controlPanel)
-          .field("controlPanelLow", &A::controlPanelLow)
-          .field("textBtnPanel", &A::textBtnPanel)
-          .field("topPanel", &A::topPanel)
-          .field("recordPanel", &A::recordPanel)
-          .field("xingxiangBox", &A::xingxiangBox)
-          .field("backDialog", &A::backDialog)
-          .field("failDialog", &A::failDialog)
-          .custom(
-              "dataProvider", [](const A&) { return Value(); }, [](A& a, const Value& v) { a.setDataProvider(v); })
-          // Handlers the layout may bind its own views to.
-          .method("onBundleFacingBtnTap", noArgs(&A::onBundleFacingBtnTap))
-          .method("onBundleZoomInBtnTap", noArgs(&A::onBundleZoomInBtnTap))
-          .method("onBundleZoomOutBtnTap", noArgs(&A::onBundleZoomOutBtnTap))
-          .method("onBundleResnapshotBtnTap", noArgs(&A::onBundleResnapshotBtnTap))
-          .method("onBundleDeleteBtnTap", noArgs(&A::onBundleDeleteBtnTap))
-          .method("onActionBtnTap", noArgs(&A::onActionBtnTap))
-          .method("onBundleBtnTap", noArgs(&A::onBundleBtnTap))
-          .method("onPropBtnTap", noArgs(&A::onPropBtnTap))
-          .method("openActionStore", noArgs(&A::openActionStore))
-          .method("openCameraStore", noArgs(&A::openCameraStore))
-          .method("openContentStore", noArgs(&A::openContentStore))
-          .method("xingxiangBtnOnTap", noArgs(&A::xingxiangBtnOnTap))
-          .method("goStep", [](A&, const platform::ValueList&) { return Value(); })
-          .method("onRecordDialogCancel", oneArg(&A::onRecordDialogCancel))
-          .method("onRecordDialogRecord", oneArg(&A::onRecordDialogRecord))
-          .method("onRecordDialogFinish", oneArg(&A::onRecordDialogFinish))
-          .method("onBackBtnTap", noArgs(&A::onBackBtnTap))
-          .method("onPublishBtnTap", noArgs(&A::onPublishBtnTap))
-          .method("onUploadBtnTap", noArgs(&A::onUploadBtnTap))
-          .build();
+  static const auto info = platform::ClassBuilder<A>("TemplateAction", &tarvine::Action::staticClassInfo())
+                               .field("root", &A::root)
+                               .field("player", &A::player)
+                               .custom(
+                                   "external",
+                                   [](const A& a) {
+                                     auto screen = a.external();
+                                     return screen ? Value(screen) : Value(nullptr);
+                                   },
+                                   [](A& a, const Value& v) { a.setExternal(v); })
+                               .field("playBtn", &A::playBtn)
+                               .field("pauseBtn", &A::pauseBtn)
+                               .field("lastBtn", &A::lastBtn)
+                               .field("nextBtn", &A::nextBtn)
+                               .field("backBtn", &A::backBtn)
+                               .field("publishBtn", &A::publishBtn)
+                               .field("textBtn", &A::textBtn)
+                               .field("backFromActionBtn", &A::backFromActionBtn)
+                               .field("backFromActionBar", &A::backFromActionBar)
+                               .field("timeline", &A::timeline)
+                               .field("curTimeText", &A::curTimeText)
+                               .field("totalTimeText", &A::totalTimeText)
+                               .field("progressTimeLabel", &A::progressTimeLabel)
+                               .field("progressStepLabel", &A::progressStepLabel)
+                               .field("inputText", &A::inputText)
+                               .field("direction", &A::direction)
+                               .field("editorGroup", &A::editorGroup)
+                               .field("controlPanel", &A::controlPanel)
+                               .field("controlPanelLow", &A::controlPanelLow)
+                               .field("textBtnPanel", &A::textBtnPanel)
+                               .field("topPanel", &A::topPanel)
+                               .field("recordPanel", &A::recordPanel)
+                               .field("xingxiangBox", &A::xingxiangBox)
+                               .field("backDialog", &A::backDialog)
+                               .field("failDialog", &A::failDialog)
+                               .custom(
+                                   "dataProvider", [](const A&) { return Value(); },
+                                   [](A& a, const Value& v) { a.setDataProvider(v); })
+                               // Handlers the layout may bind its own views to.
+                               .method("onBundleFacingBtnTap", noArgs(&A::onBundleFacingBtnTap))
+                               .method("onBundleZoomInBtnTap", noArgs(&A::onBundleZoomInBtnTap))
+                               .method("onBundleZoomOutBtnTap", noArgs(&A::onBundleZoomOutBtnTap))
+                               .method("onBundleResnapshotBtnTap", noArgs(&A::onBundleResnapshotBtnTap))
+                               .method("onBundleDeleteBtnTap", noArgs(&A::onBundleDeleteBtnTap))
+                               .method("onActionBtnTap", noArgs(&A::onActionBtnTap))
+                               .method("onBundleBtnTap", noArgs(&A::onBundleBtnTap))
+                               .method("onPropBtnTap", noArgs(&A::onPropBtnTap))
+                               .method("openActionStore", noArgs(&A::openActionStore))
+                               .method("openCameraStore", noArgs(&A::openCameraStore))
+                               .method("openContentStore", noArgs(&A::openContentStore))
+                               .method("xingxiangBtnOnTap", noArgs(&A::xingxiangBtnOnTap))
+                               .method("goStep", [](A&, const platform::ValueList&) { return Value(); })
+                               .method("onRecordDialogCancel", oneArg(&A::onRecordDialogCancel))
+                               .method("onRecordDialogRecord", oneArg(&A::onRecordDialogRecord))
+                               .method("onRecordDialogFinish", oneArg(&A::onRecordDialogFinish))
+                               .method("onBackBtnTap", noArgs(&A::onBackBtnTap))
+                               .method("onPublishBtnTap", noArgs(&A::onPublishBtnTap))
+                               .method("onUploadBtnTap", noArgs(&A::onUploadBtnTap))
+                               .build();
   return info;
 }
 
@@ -109,9 +109,13 @@ TemplateAction::TemplateAction()
 
 TemplateAction::~TemplateAction() = default;
 
-void TemplateAction::provideStoreHost(std::string host) { storeHost() = std::move(host); }
+void TemplateAction::provideStoreHost(std::string host) {
+  storeHost() = std::move(host);
+}
 
-void TemplateAction::setExternal(const Value& screen) { external_ = screen.as<TemplateScreen>(); }
+void TemplateAction::setExternal(const Value& screen) {
+  external_ = screen.as<TemplateScreen>();
+}
 
 Value TemplateAction::boundFunction(void (A::*method)()) {
   auto call = platform::callable_mp(this, method);
@@ -133,10 +137,14 @@ void TemplateAction::initialize(const std::shared_ptr<tarvine::IViewControl>& vi
     if (button) button->setOnTap(boundFunction(m));
   };
   if (player) {
-    player->addEventListener(tarvine::Player::EVENT_TYPE_LOAD_BEGIN, callable_mp(this, &A::onPlayerLoadBegin));
-    player->addEventListener(tarvine::Player::EVENT_TYPE_LOAD_ERROR, callable_mp(this, &A::onPlayerLoadError));
-    player->addEventListener(tarvine::Player::EVENT_TYPE_LOAD_COMPLETE, callable_mp(this, &A::onPlayerLoadComplete));
-    player->addEventListener(tarvine::Player::EVENT_TYPE_LOAD_SOURCE_BEGIN, callable_mp(this, &A::onPlayerSourceBegin));
+    player->addEventListener(tarvine::Player::EVENT_TYPE_LOAD_BEGIN,
+                             callable_mp(this, &A::onPlayerLoadBegin));
+    player->addEventListener(tarvine::Player::EVENT_TYPE_LOAD_ERROR,
+                             callable_mp(this, &A::onPlayerLoadError));
+    player->addEventListener(tarvine::Player::EVENT_TYPE_LOAD_COMPLETE,
+                             callable_mp(this, &A::onPlayerLoadComplete));
+    player->addEventListener(tarvine::Player::EVENT_TYPE_LOAD_SOURCE_BEGIN,
+                             callable_mp(this, &A::onPlayerSourceBegin));
     player->addEventListener(tarvine::Player::EVENT_TYPE_LOAD_SOURCE_COMPLETE,
                              callable_mp(this, &A::onPlayerSourceComplete));
     player->addEditListener(tarvine::Callback(callable_mp(this, &A::onEdit)));
@@ -156,10 +164,11 @@ void TemplateAction::initialize(const std::shared_ptr<tarvine::IViewControl>& vi
   for (const auto& button : {publishBtn, playBtn, pauseBtn, lastBtn, nextBtn})
     if (button) button->setEnabled(false);
   if (inputText) {
-    inputText->setOnChange(Value::function([call = callable_mp(this, &A::onInputTextChange)](const platform::ValueList& a) {
-      call(a.empty() ? Value() : a[0]);
-      return Value();
-    }));
+    inputText->setOnChange(
+        Value::function([call = callable_mp(this, &A::onInputTextChange)](const platform::ValueList& a) {
+          call(a.empty() ? Value() : a[0]);
+          return Value();
+        }));
     inputText->addEventListener("event.requestSoftKeyboard", callable_mp(this, &A::onRequestSoftKeyboard));
     inputText->addEventListener("event.hideSoftKeyboard", callable_mp(this, &A::onHideSoftKeyboard));
   }
@@ -175,25 +184,37 @@ void TemplateAction::initialize(const std::shared_ptr<tarvine::IViewControl>& vi
   }
 }
 
-void TemplateAction::onPlayerLoadBegin(platform::Event&) { playback_->loadBegin(); }
-void TemplateAction::onPlayerLoadError(platform::Event&) { playback_->loadError(); }
+void TemplateAction::onPlayerLoadBegin(platform::Event&) {
+  playback_->loadBegin();
+}
+void TemplateAction::onPlayerLoadError(platform::Event&) {
+  playback_->loadError();
+}
 void TemplateAction::onPlayerLoadComplete(platform::Event&) {
   if (player) playback_->loadComplete();
 }
-void TemplateAction::onPlayerSourceBegin(platform::Event&) { playback_->sourceBegin(); }
-void TemplateAction::onPlayerSourceComplete(platform::Event&) { playback_->sourceComplete(); }
+void TemplateAction::onPlayerSourceBegin(platform::Event&) {
+  playback_->sourceBegin();
+}
+void TemplateAction::onPlayerSourceComplete(platform::Event&) {
+  playback_->sourceComplete();
+}
 void TemplateAction::onPlayerNotify(platform::Event& e) {
   if (player) playback_->notify(e.data());
 }
 
-void TemplateAction::playingEnabled(bool playing) { playback_->playingEnabled(playing); }
+void TemplateAction::playingEnabled(bool playing) {
+  playback_->playingEnabled(playing);
+}
 void TemplateAction::onPlayBtnTap() {
   if (player) playback_->play();
 }
 void TemplateAction::onPauseBtnTap() {
   if (player) playback_->pause();
 }
-void TemplateAction::onPlayStartComplete(const platform::ValueList&) { playback_->playStarted(); }
+void TemplateAction::onPlayStartComplete(const platform::ValueList&) {
+  playback_->playStarted();
+}
 void TemplateAction::onPlayStopComplete(const platform::ValueList&) {
   if (player) playback_->playStopped();
 }
@@ -206,16 +227,28 @@ void TemplateAction::onNextBtnTap() {
 void TemplateAction::nextOrlastEnabled() {
   if (player) playback_->nextOrlastEnabled();
 }
-void TemplateAction::idleNormal(const platform::ValueList&) { Common::IdleNormal(); }
+void TemplateAction::idleNormal(const platform::ValueList&) {
+  Common::IdleNormal();
+}
 
 void TemplateAction::bundleSeleted(const std::shared_ptr<tarvine::MxSprite>& object, bool) {
   tools_->bundleSeleted(object);
 }
-void TemplateAction::bundleUnseleted(bool) { backToMaterial(); }
-void TemplateAction::xingxiangBtnOnTap() { tools_->openCharacterStore(); }
-void TemplateAction::backToMaterial() { tools_->closeCharacterStore(); }
-void TemplateAction::onUpSideslip() { tools_->slideTextPanelUp(); }
-void TemplateAction::onDownSideslip() { tools_->slideTextPanelDown(); }
+void TemplateAction::bundleUnseleted(bool) {
+  backToMaterial();
+}
+void TemplateAction::xingxiangBtnOnTap() {
+  tools_->openCharacterStore();
+}
+void TemplateAction::backToMaterial() {
+  tools_->closeCharacterStore();
+}
+void TemplateAction::onUpSideslip() {
+  tools_->slideTextPanelUp();
+}
+void TemplateAction::onDownSideslip() {
+  tools_->slideTextPanelDown();
+}
 void TemplateAction::onTextBtnTap() {
   if (player) tools_->openText();
 }
@@ -231,17 +264,39 @@ void TemplateAction::setSelectedScreen(const std::shared_ptr<tarvine::ViewContro
   tools_->showPanel(_selectedScreen, panel);
 }
 
-void TemplateAction::onBundleFacingBtnTap() { tools_->objectTool(TemplateTools::Tool::Facing); }
-void TemplateAction::onBundleZoomInBtnTap() { tools_->objectTool(TemplateTools::Tool::ZoomIn); }
-void TemplateAction::onBundleZoomOutBtnTap() { tools_->objectTool(TemplateTools::Tool::ZoomOut); }
-void TemplateAction::onBundleResnapshotBtnTap() { tools_->objectTool(TemplateTools::Tool::Resnapshot); }
-void TemplateAction::onBundleDeleteBtnTap() { tools_->objectTool(TemplateTools::Tool::Delete); }
-void TemplateAction::onActionBtnTap() { tools_->requestActions(true); }
-void TemplateAction::openActionStore() { tools_->requestActions(false); }
-void TemplateAction::openCameraStore() { tools_->requestCameraMoves(); }
-void TemplateAction::onBundleBtnTap() { tools_->request(TemplateTools::kCharacters); }
-void TemplateAction::openContentStore() { tools_->request(TemplateTools::kCharacters); }
-void TemplateAction::onPropBtnTap() { tools_->request(TemplateTools::kProps); }
+void TemplateAction::onBundleFacingBtnTap() {
+  tools_->objectTool(TemplateTools::Tool::Facing);
+}
+void TemplateAction::onBundleZoomInBtnTap() {
+  tools_->objectTool(TemplateTools::Tool::ZoomIn);
+}
+void TemplateAction::onBundleZoomOutBtnTap() {
+  tools_->objectTool(TemplateTools::Tool::ZoomOut);
+}
+void TemplateAction::onBundleResnapshotBtnTap() {
+  tools_->objectTool(TemplateTools::Tool::Resnapshot);
+}
+void TemplateAction::onBundleDeleteBtnTap() {
+  tools_->objectTool(TemplateTools::Tool::Delete);
+}
+void TemplateAction::onActionBtnTap() {
+  tools_->requestActions(true);
+}
+void TemplateAction::openActionStore() {
+  tools_->requestActions(false);
+}
+void TemplateAction::openCameraStore() {
+  tools_->requestCameraMoves();
+}
+void TemplateAction::onBundleBtnTap() {
+  tools_->request(TemplateTools::kCharacters);
+}
+void TemplateAction::openContentStore() {
+  tools_->request(TemplateTools::kCharacters);
+}
+void TemplateAction::onPropBtnTap() {
+  tools_->request(TemplateTools::kProps);
+}
 
 void TemplateAction::setDataProvider(const Value& value) {
   if (value.isNullish() || value.sameReference(_dataProvider)) return;
@@ -253,10 +308,18 @@ void TemplateAction::setDataProvider(const Value& value) {
   player = first.get("player").as<tarvine::Editor>();
 }
 
-void TemplateAction::onRecordStart() { playback_->dubStarted(); }
-void TemplateAction::onRecordStop() { playback_->dubEnded(); }
-void TemplateAction::disVisible() { playback_->resetPanels(); }
-void TemplateAction::clear() { playback_->clearPanels(); }
+void TemplateAction::onRecordStart() {
+  playback_->dubStarted();
+}
+void TemplateAction::onRecordStop() {
+  playback_->dubEnded();
+}
+void TemplateAction::disVisible() {
+  playback_->resetPanels();
+}
+void TemplateAction::clear() {
+  playback_->clearPanels();
+}
 
 void TemplateAction::onBackBtnTap() {
   if (player) publishing_->back();
@@ -273,13 +336,23 @@ void TemplateAction::onUploadBtnTap() {
 void TemplateAction::onUnSaveBtnTap() {
   if (player) publishing_->unsave();
 }
-void TemplateAction::onUploadResult_upload(int code) { publishing_->uploaded(code); }
-void TemplateAction::onUploadResult_publish(int code) { publishing_->published(code); }
+void TemplateAction::onUploadResult_upload(int code) {
+  publishing_->uploaded(code);
+}
+void TemplateAction::onUploadResult_publish(int code) {
+  publishing_->published(code);
+}
 void TemplateAction::onHideComplete() {
   if (publishBtn) publishBtn->setEnabled(true);
 }
-void TemplateAction::onRecordVideoBegin() { bundleUnseleted(false); }
-void TemplateAction::onRecordVideoProgress(double percent) { publishing_->recordProgress(percent); }
-void TemplateAction::onRecordVideoComplete(const std::string& videoPath) { publishing_->recordComplete(videoPath); }
+void TemplateAction::onRecordVideoBegin() {
+  bundleUnseleted(false);
+}
+void TemplateAction::onRecordVideoProgress(double percent) {
+  publishing_->recordProgress(percent);
+}
+void TemplateAction::onRecordVideoComplete(const std::string& videoPath) {
+  publishing_->recordComplete(videoPath);
+}
 
 }  // namespace kestrova::app

@@ -27,7 +27,9 @@ void TemplatePlayback::showLoading() {
   LoadingProgress::show(a_.player, TEXT_LOADING, nullptr, nullptr, true);
 }
 
-void TemplatePlayback::loadBegin() { showLoading(); }
+void TemplatePlayback::loadBegin() {
+  showLoading();
+}
 
 void TemplatePlayback::loadError() {
   LoadingProgress::cancel();
@@ -109,13 +111,15 @@ void TemplatePlayback::playStarted() {
   Common::IdleSkeepAwake();
   if (!a_.player) return;
   a_.player->setSelected(nullptr);
-  a_.player->dispatchEventWith("notify", false, Value::map({{"type", Value(Editor::NOTIFY_TYPE_UNSELECTED_AUTO)}}));
+  a_.player->dispatchEventWith("notify", false,
+                               Value::map({{"type", Value(Editor::NOTIFY_TYPE_UNSELECTED_AUTO)}}));
 }
 
 void TemplatePlayback::playStopped() {
   auto& p = *a_.player;
   if (p.isPublishing()) return;
-  tarvine::Ticker::doOnce(kIdleNormalMs, tarvine::Callback(platform::callable_mp(&a_, &TemplateAction::idleNormal)));
+  tarvine::Ticker::doOnce(kIdleNormalMs,
+                          tarvine::Callback(platform::callable_mp(&a_, &TemplateAction::idleNormal)));
   if (p.currentStep() == p.stepTotal() - 1 && p.totalTime() > 1) {
     if (a_.timeline) a_.timeline->setValue(0);
     p.play();

@@ -130,7 +130,8 @@ void TemplatePublishing::published(int code) {
     auto* parent = p.parent();
     auto* grand = parent ? parent->parent() : nullptr;
     auto mask = grand ? std::dynamic_pointer_cast<tarvine::ViewControl>(grand->shared_from_this()) : nullptr;
-    a_.mLoading = LoadingProgress::show(a_.player, std::string(P::TEXT_EXPORTING) + "0%", mask, a_.topPanel, false);
+    a_.mLoading =
+        LoadingProgress::show(a_.player, std::string(P::TEXT_EXPORTING) + "0%", mask, a_.topPanel, false);
   }
 }
 

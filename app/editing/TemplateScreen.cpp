@@ -41,8 +41,8 @@ TemplateScreen::~TemplateScreen() = default;
 
 tarvine::UITemplateRef TemplateScreen::makeLayout(const Value& context) {
   auto ui = std::make_shared<tarvine::UITemplate>(tarvine::DimenManager::deviceDimen(),
-                                                  tarvine::UITemplate::InteractionClass::of<TemplateAction>(), context,
-                                                  tarvine::UITemplate::InteractionClass());
+                                                  tarvine::UITemplate::InteractionClass::of<TemplateAction>(),
+                                                  context, tarvine::UITemplate::InteractionClass());
   ui->setLayout(Common::instance().getUIXml("template"));
   ui->setTextureAtlas(Common::instance().getUITextureAtlas());
   return ui;
@@ -72,7 +72,9 @@ void TemplateScreen::clear() {
   tarvine::SystemUtil::instance().gc();
 }
 
-void TemplateScreen::requestMaterialId(const Value& object) { _obj = object; }
+void TemplateScreen::requestMaterialId(const Value& object) {
+  _obj = object;
+}
 
 void TemplateScreen::addMaterial(platform::Event& event) {
   Value data = event.data();

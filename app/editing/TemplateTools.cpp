@@ -120,7 +120,8 @@ void TemplateTools::slideTextPanelDown() {
   if (!panel || !a_.player || !panel->visible()) return;
   panel->setVisible(false);
   platform::Juggler::main().removeTweens(panel.get());
-  platform::Juggler::main().tween(panel, kSlideSeconds, Value::map({{"y", Value(a_.player->height())}}), kEaseInOut);
+  platform::Juggler::main().tween(panel, kSlideSeconds, Value::map({{"y", Value(a_.player->height())}}),
+                                  kEaseInOut);
 }
 
 void TemplateTools::openText() {
@@ -202,6 +203,8 @@ void TemplateTools::requestCameraMoves() {
                    {"alias", Value(selected->alias().value_or(""))}}));
 }
 
-void TemplateTools::request(const char* type) { send(Value::map({{"type", Value(type)}})); }
+void TemplateTools::request(const char* type) {
+  send(Value::map({{"type", Value(type)}}));
+}
 
 }  // namespace kestrova::app

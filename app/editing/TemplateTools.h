@@ -48,7 +48,8 @@ class TemplateTools {
   void openCharacterStore();
   void closeCharacterStore();
   // The selectedScreen setter: hides the old panel, shows the new one.
-  void showPanel(std::shared_ptr<tarvine::ViewControl>& field, const std::shared_ptr<tarvine::ViewControl>& panel);
+  void showPanel(std::shared_ptr<tarvine::ViewControl>& field,
+                 const std::shared_ptr<tarvine::ViewControl>& panel);
   const std::shared_ptr<platform::BitmapData>& band() const { return bigBitmapData; }
 
   void slideTextPanelUp();

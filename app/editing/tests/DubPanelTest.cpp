@@ -63,8 +63,10 @@ class DubPanelTest : public VoiceStage {
     began = std::make_shared<int>(0);
     ended = std::make_shared<int>(0);
     auto b = began, e = ended;
-    panel->addEventListener(DubPanel::EVENT_BEGAN, platform::callable_fn(owner, [b](platform::Event&) { ++*b; }));
-    panel->addEventListener(DubPanel::EVENT_ENDED, platform::callable_fn(owner, [e](platform::Event&) { ++*e; }));
+    panel->addEventListener(DubPanel::EVENT_BEGAN,
+                            platform::callable_fn(owner, [b](platform::Event&) { ++*b; }));
+    panel->addEventListener(DubPanel::EVENT_ENDED,
+                            platform::callable_fn(owner, [e](platform::Event&) { ++*e; }));
     finger = std::make_unique<platform::TouchDriver>(*sceneGraph->stage());
   }
   void TearDown() override {
@@ -199,7 +201,8 @@ TEST_F(DubPanelTest, TheDarkDiscShrinksOverEachFourSeconds) {
 }
 
 // The panel's look at both profiles: idle, and recording.
-class DubPanelPictureTest : public apptest::FilmScreens, public ::testing::WithParamInterface<apptest::Profile> {};
+class DubPanelPictureTest : public apptest::FilmScreens,
+                            public ::testing::WithParamInterface<apptest::Profile> {};
 
 TEST_P(DubPanelPictureTest, MatchesItsReferencePictures) {
   const apptest::Profile& p = GetParam();
@@ -218,9 +221,9 @@ TEST_P(DubPanelPictureTest, MatchesItsReferencePictures) {
   auto picture = graph->stage()->drawToBitmapData(nullptr, false);
   std::string why;
   const std::string name = std::string("dub-panel-idle-") + p.name + ".png";
-  EXPECT_TRUE(platform::matchesReference(*picture,
-                                         std::string(ANIMORA_SOURCE_DIR) + "/app/editing/tests/reference/" + name,
-                                         std::string(ANIMORA_TEST_OUTPUT_DIR) + "/" + name, 24, 0.01, &why))
+  EXPECT_TRUE(platform::matchesReference(
+      *picture, std::string(ANIMORA_SOURCE_DIR) + "/app/editing/tests/reference/" + name,
+      std::string(ANIMORA_TEST_OUTPUT_DIR) + "/" + name, 24, 0.01, &why))
       << why;
   graph->stage()->removeChild(panel.get());
   graph.reset();

@@ -8,19 +8,19 @@
 
 #include "EditorScreens.h"
 #include "app/editing/DubPanel.h"
-#include "app/editing/VoiceRecording.h"
 #include "app/editing/TemplateAction.h"
 #include "app/editing/TemplateMainScreen.h"
 #include "app/editing/TemplateScreen.h"
+#include "app/editing/VoiceRecording.h"
 #include "app/shell/LoadingProgress.h"
 #include "app/shell/NativeBridge.h"
 #include "bridge/native/ExtensionEntry.h"
 #include "bridge/stage/RecorderExtension.h"
-#include "platform/native/MicrophoneSettings.h"
 #include "engine/player/MxSubtitle.h"
 #include "engine/rig/MxBundle.h"
 #include "engine/widgets/Dialog.h"
 #include "engine/widgets/TimelineBar.h"
+#include "platform/native/MicrophoneSettings.h"
 #include "platform/scene/ImageCompare.h"
 
 namespace {
@@ -40,7 +40,9 @@ class TemplateScreenTest : public edittest::EditorScreens {
     // The shell's bridge with the real recorder context beside it (the dub
     // panel's recorder is set up when the controller starts).
     kestrova::app::NativeBridge::Wrappers w;
-    w.interactive = []() -> std::shared_ptr<kestrova::app::IInteractive> { return apptest::Bridge::interactive(); };
+    w.interactive = []() -> std::shared_ptr<kestrova::app::IInteractive> {
+      return apptest::Bridge::interactive();
+    };
     w.pauseWebViewTimers = [] { return false; };
     w.resumeWebViewTimers = [] { return false; };
     w.recorder = []() -> std::shared_ptr<kestrova::app::IRecorder> {
@@ -139,7 +141,8 @@ TEST_F(TemplateScreenTest, ASelectedCharacterOpensTheStoreAndTwoPicksReplaceIt) 
   for (const char* id : {samplegen::CHARACTER_IDS[1], samplegen::CHARACTER_IDS[0]}) {
     SCOPED_TRACE(id);
     tlayout()->dispatchEventWith("addMaterial", true, Value::map({{"key", Value(id)}}));
-    ASSERT_TRUE(advanceUntil([&] { return film()->pendingMaterialLoads() == 0 && !LoadingProgress::current(); }, 20000));
+    ASSERT_TRUE(advanceUntil(
+        [&] { return film()->pendingMaterialLoads() == 0 && !LoadingProgress::current(); }, 20000));
     auto now = film()->context().get(alias).as<tarvine::MxBundle>();
     ASSERT_TRUE(now);
     EXPECT_EQ(now->id().value_or(""), id);
@@ -287,7 +290,8 @@ TEST_F(TemplateScreenTest, AFailedPublishOffersRetryOrQuitAndHidingItEnablesPubl
 }
 
 // The template screen at both profiles, its film open and paused on step 0.
-class TemplatePictureTest : public TemplateScreenTest, public ::testing::WithParamInterface<apptest::Profile> {};
+class TemplatePictureTest : public TemplateScreenTest,
+                            public ::testing::WithParamInterface<apptest::Profile> {};
 
 TEST_P(TemplatePictureTest, MatchesItsReferencePictures) {
   const apptest::Profile& p = GetParam();
@@ -299,9 +303,9 @@ TEST_P(TemplatePictureTest, MatchesItsReferencePictures) {
   auto picture = app->sceneGraph()->stage()->drawToBitmapData(nullptr, false);
   std::string why;
   const std::string name = std::string("template-screen-") + p.name + ".png";
-  EXPECT_TRUE(platform::matchesReference(*picture,
-                                         std::string(ANIMORA_SOURCE_DIR) + "/app/editing/tests/reference/" + name,
-                                         std::string(ANIMORA_TEST_OUTPUT_DIR) + "/" + name, 24, 0.02, &why))
+  EXPECT_TRUE(platform::matchesReference(
+      *picture, std::string(ANIMORA_SOURCE_DIR) + "/app/editing/tests/reference/" + name,
+      std::string(ANIMORA_TEST_OUTPUT_DIR) + "/" + name, 24, 0.02, &why))
       << why;
 }
 
