@@ -14,6 +14,7 @@
 #include "app/editing/VoiceRecording.h"
 #include "app/shell/LoadingProgress.h"
 #include "app/shell/NativeBridge.h"
+#include "app/shell/tests/ExportStage.h"
 #include "bridge/native/ExtensionEntry.h"
 #include "bridge/stage/RecorderExtension.h"
 #include "engine/player/MxSubtitle.h"
@@ -22,6 +23,7 @@
 #include "engine/widgets/TimelineBar.h"
 #include "platform/native/MicrophoneSettings.h"
 #include "platform/scene/ImageCompare.h"
+#include "platform/scene/TouchDriver.h"
 
 namespace {
 
@@ -45,6 +47,8 @@ class TemplateScreenTest : public edittest::EditorScreens {
     };
     w.pauseWebViewTimers = [] { return false; };
     w.resumeWebViewTimers = [] { return false; };
+    transcoder() = std::make_shared<apptest::RecordingTranscoder>();
+    w.transcoder = []() -> std::shared_ptr<kestrova::app::ITranscoder> { return transcoder(); };
     w.recorder = []() -> std::shared_ptr<kestrova::app::IRecorder> {
       return kestrova::ane::RecorderExtension::instance();
     };
@@ -56,6 +60,11 @@ class TemplateScreenTest : public edittest::EditorScreens {
     LoadingProgress::cancel();
     kestrova::app::TopScreens::provide(kestrova::app::TopScreens::Kind::Template, nullptr);
     EditorScreens::TearDown();
+  }
+  // The voice-file tools' transcoder: FFmpeg run for real.
+  static std::shared_ptr<apptest::RecordingTranscoder>& transcoder() {
+    static std::shared_ptr<apptest::RecordingTranscoder> held;
+    return held;
   }
   std::shared_ptr<TemplateMainScreen> templateMain() const {
     return std::dynamic_pointer_cast<TemplateMainScreen>(app->root()->templateScreen());
@@ -167,6 +176,27 @@ TEST_F(TemplateScreenTest, TheDubPanelsEventsColourTheBarAndHoldThePlaybackButto
   for (const char* b : {"playBtn", "pauseBtn", "lastBtn", "nextBtn"}) EXPECT_TRUE(enabled(b)) << b;
   EXPECT_EQ(film()->currentStep(), 0);
   EXPECT_TRUE(present("pauseBtn"));
+}
+
+TEST_F(TemplateScreenTest, AHeldPressOnTheDubPanelRecordsADubFromTheMicrophone) {
+  launchEditor();
+  openTemplate();
+  auto dub = get<DubPanel>("recordPanel");
+  auto bar = get<tarvine::TimelineBar>("timeline");
+  const platform::Point centre =
+      dub->localToGlobal(platform::Point(dub->width() * 0.5, dub->height() / DubPanel::kCentreDivisor));
+  platform::TouchDriver finger(*app->sceneGraph()->stage());
+  finger.down(0, centre.x, centre.y);
+  ASSERT_EQ(dub->recording(), DubPanel::State::Held);
+  EXPECT_EQ(bar->usedColor(), 0x50B4E7u);
+  EXPECT_FALSE(enabled("playBtn"));
+  advance(1500);
+  finger.up(0, centre.x, centre.y);
+  ASSERT_TRUE(advanceUntil([&] { return dub->recording() == DubPanel::State::Recorded; }, 20000));
+  EXPECT_TRUE(film()->isDubChanging()) << "the voice went into the dub track";
+  EXPECT_EQ(bar->usedColor(), 0xFF5252u);
+  EXPECT_TRUE(enabled("playBtn"));
+  EXPECT_EQ(enabled("publishBtn"), film()->hasEdited());
 }
 
 TEST_F(TemplateScreenTest, PausingLabelsTheLineButtonAndTheTextInputChangesTheSubtitle) {
