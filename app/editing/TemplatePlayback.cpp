@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/editing/DubPanel.h"
+#include "app/editing/FacingArrow.h"
 #include "app/editing/TemplateAction.h"
 #include "app/editing/TemplateScreen.h"
 #include "app/shell/Common.h"
@@ -10,6 +11,7 @@
 #include "app/shell/NativeBridge.h"
 #include "engine/foundation/Ticker.h"
 #include "engine/player/MxSubtitle.h"
+#include "engine/rig/MxBundle.h"
 #include "engine/rig/MxScene.h"
 #include "engine/rig/MxSprite.h"
 #include "platform/core/RunLoop.h"
@@ -180,6 +182,15 @@ void TemplatePlayback::notify(const Value& data) {
     }
     a_.openContentStore();
     a_.bundleUnseleted(true);
+  } else if (type == Editor::NOTIFY_TYPE_CLONE_SELECTED) {
+    auto character = data.get("object").as<tarvine::MxBundle>();
+    if (!character) return;
+    std::weak_ptr<tarvine::MxBundle> held = character;
+    platform::RunLoop::main().setTimeout(
+        FacingArrow::kDelayMs, platform::callable_fn<void()>(&a_, [this, held] {
+          auto c = held.lock();
+          if (c && a_.player) FacingArrow::show(a_.direction, *a_.player, *c, kArrowLeft, kArrowRight);
+        }));
   } else if (type == "notify.materia.request") {
     Value request = data.get("data");
     if (!request.isMap()) return;

@@ -4,7 +4,8 @@
 // on failure; on completion the bar and times reset, the playback buttons
 // enabled, the film playing from its first step and the dub panel armed),
 // play and pause (only one of the two buttons takes part in the layout),
-// previous and next step, the editor's notifications, the position bar
+// previous and next step, the editor's notifications (a cloned character
+// gets the facing arrow, FacingArrow), the position bar
 // (topPanel's width long; a film of more than one second that stops on its
 // last step plays again from the start), dubbing (the bar drawn in
 // 0x50B4E7 and the playback buttons off while the dub panel records, in
@@ -29,6 +30,8 @@ class TemplatePlayback {
   static constexpr unsigned kDubbingColor = 0x50B4E7;
   static constexpr unsigned kDubbedColor = 0xFF5252;
   static constexpr double kIdleNormalMs = 10000;
+  static constexpr const char* kArrowLeft = "directioleft";
+  static constexpr const char* kArrowRight = "directioright";
 
   explicit TemplatePlayback(TemplateAction& action) : a_(action) {}
 

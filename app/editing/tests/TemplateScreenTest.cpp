@@ -199,6 +199,21 @@ TEST_F(TemplateScreenTest, AHeldPressOnTheDubPanelRecordsADubFromTheMicrophone) 
   EXPECT_EQ(enabled("publishBtn"), film()->hasEdited());
 }
 
+TEST_F(TemplateScreenTest, ACloneGetsTheArrowOfItsFacingThatFadesAway) {
+  launchEditor();
+  openTemplate();
+  auto c = character();
+  ASSERT_TRUE(c);
+  auto arrow = get<tarvine::ImageView>("direction");
+  notify(Value::map({{"type", Value("notify.clone.selected")}, {"object", Value(c)}}));
+  EXPECT_FALSE(arrow->exists()) << "a moment later";
+  advance(20);
+  ASSERT_TRUE(arrow->exists());
+  EXPECT_EQ(arrow->textureName(), c->f() < 180 ? "directioleft" : "directioright");
+  advance(1600);
+  EXPECT_NEAR(arrow->alpha(), 0, 1e-9);
+}
+
 TEST_F(TemplateScreenTest, PausingLabelsTheLineButtonAndTheTextInputChangesTheSubtitle) {
   launchEditor();
   openTemplate();
