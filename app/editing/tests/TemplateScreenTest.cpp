@@ -118,7 +118,7 @@ TEST_F(TemplateScreenTest, OpensTheNamedFilmPlaysItAndArmsTheDubPanel) {
   EXPECT_FALSE(present("playBtn"));
   auto dub = get<DubPanel>("recordPanel");
   ASSERT_TRUE(dub);
-  EXPECT_TRUE(dub->isCreated());
+  ASSERT_TRUE(dub->isCreated());
   EXPECT_EQ(dub->recording(), DubPanel::State::Idle);
   EXPECT_EQ(dub->stateLine()->text(), "我要配音");
   EXPECT_EQ(get<tarvine::Label>("totalTimeText")->text(), film()->formatTotalTime());
