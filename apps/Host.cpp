@@ -221,6 +221,7 @@ void Host::say(const Step& request) {
   if (request.what == "player") Console::instance().say("playing " + what);
   else if (request.what == "editor") Console::instance().say("editing " + what);
   else if (request.what == "export") Console::instance().say("exporting " + what);
+  else if (request.what == "template") Console::instance().say("editing template " + what);
 }
 
 void Host::checkExport() {
@@ -346,6 +347,10 @@ void Host::nextStep() {
       if (s.what == "player") shell_->startPlayer(json);
       else if (s.what == "editor") shell_->startEditor(json);
       else if (s.what == "export") shell_->startExport(json);
+      else if (s.what == "template") {
+        shell_->showStage();
+        app_->startTemplate(platform::Value::fromJson(json));
+      }
       else if (s.what == "finish") shell_->finish();
     } else if (s.kind == "back") {
       log_.info("back button");

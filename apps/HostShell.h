@@ -38,6 +38,8 @@ class HostShell : public kestrova::native::InteractiveHost {
 
   // The shell's requests, as its screens send them.
   void startPlayer(const std::string& json);
+  // Shows the stage's screen with no native request (the template path).
+  void showStage();
   void startEditor(const std::string& json);
   void startExport(const std::string& json);
   // The stage screen is closed by the shell (as its back button does) and

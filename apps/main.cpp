@@ -6,7 +6,7 @@
 //   animora [--app-dir DIR] [--data-dir DIR] [--debugger] [--run-ms MS]
 //           [--screen WxH[@DPI]] [--window] [--verbose] [--stand-in [--samples DIR]]
 //           [--microphone device|tone:HZ|WAV] [--microphone-permission ANSWER]
-//           [--send player|editor|export JSON | --send finish | --back |
+//           [--send player|editor|export|template JSON | --send finish | --back |
 //            --wait MS | --wait-for asleep|awake|closed|shown|loaded|exporting|exported|shared|page [MS] |
 //            --snapshot PNG | --tap X Y | --pan X Y X2 Y2 | --screen-snapshot PNG |
 //            --window-snapshot PNG | --quit] ...
@@ -60,7 +60,7 @@ void usage(std::ostream& out) {
   out << "usage: animora [--app-dir DIR] [--data-dir DIR] [--debugger] [--run-ms MS] [--screen WxH[@DPI]]\n"
          "               [--window] [--verbose] [--stand-in [--samples DIR]]\n"
          "               [--microphone device|tone:HZ|WAV] [--microphone-permission granted|denied|undetermined]\n"
-         "               [--send player|editor|export JSON | --send finish | --back | --wait MS |\n"
+         "               [--send player|editor|export|template JSON | --send finish | --back | --wait MS |\n"
          "                --wait-for asleep|awake|closed|shown|loaded|exporting|exported|shared|page [MS] |\n"
          "                --snapshot PNG | --tap X Y | --pan X Y X2 Y2 |\n"
          "                --screen-snapshot PNG | --window-snapshot PNG | --quit] ...\n";
@@ -123,8 +123,8 @@ host::HostOptions parse(int argc, char** argv) {
     } else if (arg == "--send") {
       host::Step step{"send", value(), "", 0};
       if (step.what != "finish") {
-        if (step.what != "player" && step.what != "editor" && step.what != "export")
-          throw std::invalid_argument("--send takes player, editor, export or finish");
+        if (step.what != "player" && step.what != "editor" && step.what != "export" && step.what != "template")
+          throw std::invalid_argument("--send takes player, editor, export, template or finish");
         step.text = value();
       }
       o.steps.push_back(step);

@@ -45,7 +45,7 @@ void EditorMainScreen::initialize() {
   publish->addPopEvent(COMPLETE);
   _navigator->addScreen(SCREEN_PUBLISH, publish);
 
-  _editorScreen = std::make_shared<EditorScreen>();
+  _editorScreen = makeEditorScreen();
   _editorScreen->setWidth(width());
   _editorScreen->setHeight(height());
   auto editor = std::make_shared<platform::ui::StackScreenNavigatorItem>(_editorScreen);
@@ -54,6 +54,8 @@ void EditorMainScreen::initialize() {
   addChild(_navigator);
   _navigator->setRootScreenID(SCREEN_EDITOR);  // shown at once: the layout is built here
 }
+
+std::shared_ptr<EditorScreen> EditorMainScreen::makeEditorScreen() { return std::make_shared<EditorScreen>(); }
 
 void EditorMainScreen::start(const platform::Value& data) {
   _context = data;

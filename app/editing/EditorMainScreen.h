@@ -46,6 +46,8 @@ class EditorMainScreen : public TopScreen {
 
  protected:
   void initialize() override;
+  // The navigator's root screen, made once by initialize.
+  virtual std::shared_ptr<EditorScreen> makeEditorScreen();
 
  private:
   platform::ui::StackScreenNavigatorRef _navigator;

@@ -4,6 +4,7 @@
 #include "app/editing/EditorPortraitAction.h"
 #include "app/shell/BackManager.h"
 #include "app/shell/Common.h"
+#include "app/shell/IntroduceScreen.h"
 #include "engine/editor/Editor.h"
 #include "engine/foundation/Logger.h"
 #include "engine/foundation/SystemUtil.h"
@@ -13,6 +14,8 @@
 #include "engine/model/JsonField.h"
 #include "engine/widgets/Dialog.h"
 #include "platform/ui/AnchorLayout.h"
+#include "platform/scene/SceneGraph.h"
+#include "platform/scene/classic/Stage.h"
 #include "platform/ui/AnchorLayoutData.h"
 
 namespace kestrova::app {
@@ -80,19 +83,24 @@ void EditorScreen::initialize() {
   setLayoutData(std::make_shared<platform::ui::AnchorLayoutData>(platform::ui::AnchorLayoutData::pinned()));
   if (_context.isNullish() || !_context.isMap()) _context = Value::map();
   _context.set("external", Value(std::static_pointer_cast<EditorScreen>(shared_from_this())));
-  auto ui = std::make_shared<tarvine::UITemplate>(tarvine::DimenManager::deviceDimen(),
-                                                  tarvine::UITemplate::InteractionClass::of<EditorPortraitAction>(),
-                                                  _context, storeController());
-  ui->setLayout(Common::instance().getUIXml("editorPortrait"));
-  ui->setTextureAtlas(Common::instance().getUITextureAtlas());
-  // Before the controllers start (they start when the layout reaches the
-  // stage): the native finish request is served here first.
-  ui->addEventListener(BackManager::EVENT_BACK, platform::callable_mp(this, &EditorScreen::onLayoutBack));
+  auto ui = makeLayout(_context);
   _uiTemplate = ui;
   addChild(ui);
   ui->setWidth(width());
   ui->setHeight(height());
   ui->addEventListener(EVENT_ADD_MATERIAL, platform::callable_mp(this, &EditorScreen::addMaterial));
+}
+
+tarvine::UITemplateRef EditorScreen::makeLayout(const Value& context) {
+  auto ui = std::make_shared<tarvine::UITemplate>(tarvine::DimenManager::deviceDimen(),
+                                                  tarvine::UITemplate::InteractionClass::of<EditorPortraitAction>(),
+                                                  context, storeController());
+  ui->setLayout(Common::instance().getUIXml("editorPortrait"));
+  ui->setTextureAtlas(Common::instance().getUITextureAtlas());
+  // Before the controllers start (they start when the layout reaches the
+  // stage): the native finish request is served here first.
+  ui->addEventListener(BackManager::EVENT_BACK, platform::callable_mp(this, &EditorScreen::onLayoutBack));
+  return ui;
 }
 
 std::shared_ptr<tarvine::Editor> EditorScreen::editor() const {
@@ -112,12 +120,43 @@ void EditorScreen::start(const Value& data) {
     else
       loadRemote();
   }
+  pushOnBackStack();
+  showIntroduction();
+}
+
+void EditorScreen::showIntroduction() {
+  if (introduceScreen_ || !IntroduceScreen::isDisplay()) return;
+  auto* graph = platform::SceneGraph::current();
+  if (!graph || !graph->nativeStage()) return;
+  introduceScreen_ = std::make_shared<IntroduceScreen>();
+  introduceScreen_->addEventListener(COMPLETE, platform::callable_mp(this, &EditorScreen::onIntroduceComplete));
+  graph->nativeStage()->addChild(introduceScreen_);
+}
+
+void EditorScreen::onIntroduceComplete(platform::Event&) {
+  if (!introduceScreen_) return;
+  introduceScreen_->removeEventListener(COMPLETE, platform::callable_mp(this, &EditorScreen::onIntroduceComplete));
+  introduceScreen_->dispose();
+  dropIntroduction();
+}
+
+void EditorScreen::dropIntroduction() {
+  if (!introduceScreen_) return;
+  if (auto* parent = introduceScreen_->parent()) parent->removeChild(introduceScreen_.get());
+  introduceScreen_ = nullptr;
+}
+
+void EditorScreen::pushOnBackStack() {
   BackManager::instance().push(std::static_pointer_cast<platform::EventDispatcher>(shared_from_this()));
   ++pushes_;
   if (_uiTemplate) {
     BackManager::instance().push(_uiTemplate);
     ++pushes_;
   }
+}
+
+void EditorScreen::popFromBackStack() {
+  for (; pushes_ > 0; --pushes_) BackManager::instance().pop();
 }
 
 Value EditorScreen::boundFunction(void (EditorScreen::*method)()) {
@@ -188,6 +227,7 @@ std::shared_ptr<EditorMainScreen> EditorScreen::mainScreen() const {
 
 void EditorScreen::onBack(platform::Event* event) {
   auto self = shared_from_this();  // kept through the handlers of "complete"
+  dropIntroduction();
   if (auto main = mainScreen()) main->dispatchEventWith(COMPLETE, false, event ? event->data() : Value(nullptr));
   clear();
 }
@@ -202,7 +242,7 @@ void EditorScreen::clear() {
     if (auto film = editor()) film->clear();
   }
   _saveProperty = Value(nullptr);
-  for (; pushes_ > 0; --pushes_) BackManager::instance().pop();
+  popFromBackStack();
   tarvine::SystemUtil::instance().gc();
 }
 

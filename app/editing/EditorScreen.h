@@ -12,7 +12,9 @@
 // request names), otherwise a new film is started ("scriptId" absent or
 // empty) or the named film loaded, always with the request's
 // "requestHeaders". The screen and then its layout are pushed on the back
-// stack.
+// stack. When the introduction pages are due (IntroduceScreen::isDisplay)
+// they are put on top of the runtime's own display list, and dropped at
+// their "complete" or when the editor is left.
 //
 // Leaving: onBack reports "complete" on the top screen with the back
 // event's data and clears (the layout gets "clear", the editor is emptied,
@@ -40,6 +42,7 @@ class Editor;
 namespace kestrova::app {
 
 class EditorMainScreen;
+class IntroduceScreen;
 
 class EditorScreen : public TopScreen {
   PLATFORM_OBJECT(EditorScreen)
@@ -59,19 +62,29 @@ class EditorScreen : public TopScreen {
   static void provideStoreController(tarvine::UITemplate::InteractionClass controller);
 
   void start(const platform::Value& data) override;
-  void clear();
+  virtual void clear();
   // Leaves the editor; event may be null (a controller's own back).
   void onBack(platform::Event* event);
   void onPublish(const std::string& videoPath);
   void requestMaterialHandler(const platform::Value& data);
-  void addMaterial(platform::Event& event);
+  virtual void addMaterial(platform::Event& event);
   void resize(double width, double height);
 
   std::shared_ptr<tarvine::Editor> editor() const;
+  // The introduction pages while they are shown, else null.
+  const std::shared_ptr<IntroduceScreen>& introduceScreen() const { return introduceScreen_; }
   const platform::Value& saveProperty() const { return _saveProperty; }
 
  protected:
   void initialize() override;
+  // The layout this screen hosts, with its controllers (the screen's
+  // context given); a screen of another layout replaces it.
+  virtual tarvine::UITemplateRef makeLayout(const platform::Value& context);
+  // Pushes this screen and then its layout on the back stack.
+  void pushOnBackStack();
+  // Takes this screen's entries off the back stack.
+  void popFromBackStack();
+  platform::Value boundFunction(void (EditorScreen::*method)());
 
  private:
   void onResizeEvent(platform::Event&) { resize(width(), height()); }
@@ -83,10 +96,13 @@ class EditorScreen : public TopScreen {
   void loadNew();
   void loadRemote();
   std::shared_ptr<EditorMainScreen> mainScreen() const;
-  platform::Value boundFunction(void (EditorScreen::*method)());
+  void showIntroduction();
+  void onIntroduceComplete(platform::Event&);
+  void dropIntroduction();
 
   platform::Value _saveProperty = platform::Value(nullptr);
   int pushes_ = 0;
+  std::shared_ptr<IntroduceScreen> introduceScreen_;
 };
 
 }  // namespace kestrova::app

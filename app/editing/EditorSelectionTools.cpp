@@ -4,6 +4,7 @@
 
 #include "app/editing/EditorPortraitAction.h"
 #include "app/editing/EditorScreen.h"
+#include "app/editing/FacingArrow.h"
 #include "engine/rig/MxBundle.h"
 #include "engine/rig/MxCamera.h"
 #include "engine/rig/MxScene.h"
@@ -152,30 +153,9 @@ void EditorSelectionTools::bundleUnseleted() {
 }
 
 void EditorSelectionTools::showFacingArrow(const std::shared_ptr<tarvine::MxBundle>& character) {
-  auto& arrow = need(a_.direction, "direction");
-  auto display = character->display();
-  if (!display || !a_.player) return;
-  const double f = character->f();
-  const double w = display->width(), h = display->height();
-  a_.tmpPoint = platform::Point(0, 0);
-  const platform::Point g = display->localToGlobal(a_.tmpPoint);
-  const platform::Point p = a_.player->localToGlobal(a_.tmpPoint);
-  arrow.setExists(true);
-  arrow.setAlpha(1);
-  const double x0 = (g.x - p.x) + (w - arrow.width()) * 0.5;
-  arrow.setX(x0);
-  arrow.setY(h + (g.y - p.y));
-  double target;
-  if (f < 180) {
-    arrow.setTextureName("direction_left");
-    target = x0 - w;
-  } else {
-    arrow.setTextureName("direction_right");
-    target = x0 + w;
-  }
-  platform::Juggler::main().removeTweens(&arrow);
-  platform::Juggler::main().tween(a_.direction, kArrowSeconds,
-                                  Value::map({{"x", Value(target)}, {"alpha", Value(0)}}), kEaseInOut);
+  need(a_.direction, "direction");
+  if (!a_.player) return;
+  FacingArrow::show(a_.direction, *a_.player, *character, "direction_left", "direction_right");
 }
 
 std::shared_ptr<tarvine::MxSprite> EditorSelectionTools::toolTarget() const {

@@ -17,18 +17,7 @@ using platform::Value;
 const platform::ClassInfo& RecordPanel::staticClassInfo() {
   using P = RecordPanel;
   static const auto info =
-      platform::ClassBuilder<P>("RecordPanel", &tarvine::PanelControl::staticClassInfo())
-          .prop("radius", &P::radius, &P::setRadius)
-          .prop("defaultColor", &P::defaultColor, &P::setDefaultColor)
-          .prop("recordingColor", &P::recordingColor, &P::setRecordingColor)
-          .prop("recordName", &P::recordName, &P::setRecordName)
-          .prop("recordingName", &P::recordingName, &P::setRecordingName)
-          .custom(
-              "textureAtlas", [](const P& p) { return p.textureAtlas() ? Value(p.textureAtlas()) : Value(nullptr); },
-              [](P& p, const Value& v) { p.setTextureAtlas(v.as<platform::TextureAtlas>()); })
-          .custom(
-              "dataProvider", [](const P&) { return Value(); },
-              [](P& p, const Value& v) { p.setDataProvider(v); })
+      platform::ClassBuilder<P>("RecordPanel", &HoldRecordPanel::staticClassInfo())
           .custom(
               "isVisible", [](const P& p) { return Value(p.isVisible()); }, [](P&, const Value&) {})
           .method("reset",
@@ -56,16 +45,8 @@ void RecordPanel::advanceTime(platform::Event& event) {
   // seconds (sixty frames of 1/60 s); the display reads whole milliseconds.
   durationText->setText(tarvine::StringUtil::formatSecond(std::round(duration * 1000) / 1000));
   ratio = std::fmod(duration, ICON_CYCLE_SECONDS) * (1 / ICON_CYCLE_SECONDS);
-  recordingSprite->setClipRect(
-      platform::Rectangle(0, 0, recordingImage->texture()->width(), iconHeight() * (1 - ratio)));
+  clipRecordingIcon(iconHeight() * (1 - ratio));
 }
-
-void RecordPanel::updateSizeChanged() {
-  PanelControl::updateSizeChanged();
-  if (!created && width() > 0 && height() > 0) createContent();
-}
-
-double RecordPanel::iconHeight() const { return recordingImage->texture()->height(); }
 
 void RecordPanel::createContent() {
   const double w = width(), h = height();
@@ -78,7 +59,7 @@ void RecordPanel::createContent() {
   recordingImage = std::make_shared<platform::Image>(_textureAtlas->getTexture(_recordingName));
   recordingSprite = std::make_shared<platform::Sprite>();
   recordingSprite->addChild(recordingImage);
-  recordingSprite->setClipRect(platform::Rectangle(0, 0, recordingImage->texture()->width(), iconHeight()));
+  clipRecordingIcon(iconHeight());
   addChild(recordingSprite);
   recordingSprite->setTouchable(false);
   recordImage->setTouchable(false);
@@ -116,19 +97,6 @@ void RecordPanel::createContent() {
   created = true;
 }
 
-void RecordPanel::drawButton(uint32_t color) {
-  buttonColor_ = color;
-  const double r = _radius;
-  recordBtn->clear();
-  recordBtn->beginFill(color, 1);
-  recordBtn->drawCircle(0, 0, 1.1 * r + RING_WIDTH);
-  recordBtn->beginFill(backgroundColor(), 1);
-  recordBtn->drawCircle(0, 0, 1.1 * r);
-  recordBtn->beginFill(color, 1);
-  recordBtn->drawCircle(0, 0, r);
-  recordBtn->endFill();
-}
-
 void RecordPanel::reset() {
   recording = false;
   if (created || recordBtn) {
@@ -139,7 +107,7 @@ void RecordPanel::reset() {
     recordingImage->setAlpha(0.5);
     duration = 0;
     durationText->setText(tarvine::StringUtil::formatSecond(0));
-    recordingSprite->setClipRect(platform::Rectangle(0, 0, recordingImage->texture()->width(), iconHeight()));
+    clipRecordingIcon(iconHeight());
   }
   if (onRecordEnd) onRecordEnd();
 }
@@ -149,7 +117,7 @@ void RecordPanel::onTouch(platform::Event& event) {
   auto touch = touchEvent.getTouch(recordBtn.get());
   if (!touch) return;
   if (touch->phase() == platform::TouchPhase::Began) {
-    if (recording || _dataProvider.isNullish()) return;
+    if (recording || !hasData()) return;
     if (onRecordStart) onRecordStart();
     const bool accepted = RecordAudio::instance()->start(_player, _target, _step, true,
                                                          platform::callable_mp(this, &RecordPanel::finish));
@@ -172,16 +140,6 @@ void RecordPanel::onTouch(platform::Event& event) {
     drawButton(_defaultColor);
     videoEnding();
   }
-}
-
-void RecordPanel::setDataProvider(const Value& value) {
-  if (value.isNullish() || value.sameReference(_dataProvider)) return;
-  _dataProvider = value;
-  if (value.length() == 0) return;
-  const Value first = value.get("0");
-  _target = first.get("target").toString();
-  _step = first.get("step").toInt32();
-  _player = first.get("player").as<tarvine::Editor>();
 }
 
 void RecordPanel::videoEnding() { RecordAudio::instance()->stopRecord(); }

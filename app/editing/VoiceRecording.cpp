@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/editing/DubPanel.h"
 #include "app/editing/EditorPortraitAction.h"
 #include "app/editing/RecordAudio.h"
 #include "app/editing/RecordPanel.h"
@@ -12,6 +13,7 @@ namespace kestrova::app {
 
 void VoiceRecording::install() {
   ApplicationViews::provide("RecordPanel", [] { return std::make_shared<RecordPanel>(); });
+  ApplicationViews::provide("DubPanel", [] { return std::make_shared<DubPanel>(); });
   EditorPortraitAction::provideRecorderSetUp(
       [] { RecordAudio::instance()->setAudioHelper(std::make_shared<AudioHelper>()); });
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Puts voice recording into the editor screen: the layout tag "RecordPanel"
-// (the hold-to-record panel) and the editing controller's recorder set-up,
+// Puts voice recording into the editor screen: the layout tags "RecordPanel"
+// (the hold-to-record panel) and "DubPanel" (the template screen's dubbing
+// panel), and the editing controller's recorder set-up,
 // which hands the voice recorder (RecordAudio) the application's voice-file
 // tools. Run once at start-up, before the stage registers its view tags.
 

@@ -250,6 +250,16 @@ void animoraMobile::onStartAnimoraExport(Event& e) {
   root()->startAnimoraExport(e.data());
 }
 
+void animoraMobile::startTemplate(const Value& data) {
+  if (!root() || !data.isMap()) {
+    logger.warn("template request without a stage or data");
+    return;
+  }
+  activate();
+  if (!sceneGraph_->isStarted()) sceneGraph_->start();
+  root()->startAnimoraTemplate(data);
+}
+
 void animoraMobile::onFinishAirActivity(Event&) {
   if (BackManager::instance().length() == 0) return;
   try {

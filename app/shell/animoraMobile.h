@@ -63,6 +63,9 @@ class animoraMobile : public platform::classic::Sprite {
   // The scene graph runs (a screen is open or the stage is starting).
   bool isAwake() const { return sceneGraph_ && sceneGraph_->isStarted(); }
   bool isUILoaded() const { return uiLoaded_; }
+  // Opens the template editing screen with that request data, waking the
+  // stage as a native request would (no native request opens it).
+  void startTemplate(const platform::Value& data);
   // The type and data of the last start request.
   const std::string& lastRequest() const { return interactiveEvent.type; }
   const platform::Value& lastRequestData() const { return interactiveEvent.data; }

@@ -60,6 +60,31 @@ void stroke(cairo_t* cr, double width = 0.09) {
   cairo_stroke(cr);
 }
 
+// Arrows pointing left and right.
+void arrowLeft(cairo_t* cr) {
+  cairo_move_to(cr, 0.12, 0.5);
+  cairo_line_to(cr, 0.48, 0.2);
+  cairo_line_to(cr, 0.48, 0.38);
+  cairo_line_to(cr, 0.88, 0.38);
+  cairo_line_to(cr, 0.88, 0.62);
+  cairo_line_to(cr, 0.48, 0.62);
+  cairo_line_to(cr, 0.48, 0.8);
+  cairo_close_path(cr);
+  cairo_fill(cr);
+}
+
+void arrowRight(cairo_t* cr) {
+  cairo_move_to(cr, 0.88, 0.5);
+  cairo_line_to(cr, 0.52, 0.2);
+  cairo_line_to(cr, 0.52, 0.38);
+  cairo_line_to(cr, 0.12, 0.38);
+  cairo_line_to(cr, 0.12, 0.62);
+  cairo_line_to(cr, 0.52, 0.62);
+  cairo_line_to(cr, 0.52, 0.8);
+  cairo_close_path(cr);
+  cairo_fill(cr);
+}
+
 const std::vector<std::pair<std::string, Icon>>& icons() {
   static const std::vector<std::pair<std::string, Icon>> all = {
       {"back", [](cairo_t* cr) {
@@ -225,28 +250,11 @@ const std::vector<std::pair<std::string, Icon>>& icons() {
          cairo_fill(cr);
        }},
       // The arrows under a new character pointing the way it faces.
-      {"direction_left", [](cairo_t* cr) {
-         cairo_move_to(cr, 0.12, 0.5);
-         cairo_line_to(cr, 0.48, 0.2);
-         cairo_line_to(cr, 0.48, 0.38);
-         cairo_line_to(cr, 0.88, 0.38);
-         cairo_line_to(cr, 0.88, 0.62);
-         cairo_line_to(cr, 0.48, 0.62);
-         cairo_line_to(cr, 0.48, 0.8);
-         cairo_close_path(cr);
-         cairo_fill(cr);
-       }},
-      {"direction_right", [](cairo_t* cr) {
-         cairo_move_to(cr, 0.88, 0.5);
-         cairo_line_to(cr, 0.52, 0.2);
-         cairo_line_to(cr, 0.52, 0.38);
-         cairo_line_to(cr, 0.12, 0.38);
-         cairo_line_to(cr, 0.12, 0.62);
-         cairo_line_to(cr, 0.52, 0.62);
-         cairo_line_to(cr, 0.52, 0.8);
-         cairo_close_path(cr);
-         cairo_fill(cr);
-       }},
+      {"direction_left", arrowLeft},
+      {"direction_right", arrowRight},
+      // The same arrows under the names the template screen asks for.
+      {"directioleft", arrowLeft},
+      {"directioright", arrowRight},
       // The selected-music strip's play, pause and remove buttons.
       {"music_play", [](cairo_t* cr) {
          cairo_arc(cr, 0.5, 0.5, 0.4, 0, 2 * kPi);
