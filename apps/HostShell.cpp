@@ -62,7 +62,7 @@ void HostShell::startExport(const std::string& json) {
   InteractiveContext::sharedManager().callStartAnimoraExportViewController(homeScreen(), json);
 }
 
-void HostShell::showStage() { pushViewController(home_, stage_); }
+void HostShell::showStage() { pushViewController(homeScreen(), stage_); }
 
 void HostShell::finish() {
   // The shell's own screen closes and tells the stage to finish.

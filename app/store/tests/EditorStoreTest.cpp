@@ -6,7 +6,9 @@
 #include <memory>
 
 #include "app/editing/tests/EditorScreens.h"
+#include "app/shell/IntroduceScreen.h"
 #include "app/store/ActionContentVBox.h"
+#include "engine/widgets/Dialog.h"
 #include "app/store/CameraContentVBox.h"
 #include "app/store/MarketScreens.h"
 #include "app/store/MaterialMarketAction.h"
@@ -41,12 +43,17 @@ class EditorStoreTest : public edittest::EditorScreens {
     graph->injectTouches({{0, platform::TouchPhase::Ended, x, y}});
     advance(17);
   }
+  // The introduction pages of a fresh installation lie over the editor: finished.
+  void dismissIntroduction() {
+    if (auto pages = screen()->introduceScreen()) pages->dispatchEventWith("complete");
+  }
   std::unique_ptr<tools::StoreService> store;
 };
 
 TEST_F(EditorStoreTest, PickedActionAndCameraMoveGoIntoTheFilm) {
   launchEditor();
   openEditor(false);
+  dismissIntroduction();
   auto film = editor();
   // The store opened on the theme tab once the film had loaded.
   auto themes = at<kestrova::app::Box>("zhutiBox");
@@ -95,6 +102,41 @@ TEST_F(EditorStoreTest, PickedActionAndCameraMoveGoIntoTheFilm) {
   advance(50);
   EXPECT_FALSE(cameras->isShowing());
   EXPECT_TRUE(themes->isShowing());
+}
+
+}  // namespace
+
+namespace {
+
+// With the store's panels on the runtime's list, the back dialog of an
+// edited film lies above them, within the screen: the panels keep to the
+// material area between the store's tabs and the tool bar, so they neither
+// cover the tool bar nor stretch the scene graph's root, whose height places
+// the dialog's rows.
+TEST_F(EditorStoreTest, TheBackDialogLiesAboveTheStorePanels) {
+  launchEditor();
+  openEditor(true);
+  dismissIntroduction();
+  auto toolBar = at<tarvine::ViewControl>("toolBar");
+  auto themes = at<kestrova::app::Box>("zhutiBox");
+  ASSERT_TRUE(toolBar && themes);
+  const double top = app->sceneGraph()->viewPort().y;
+  EXPECT_LE(themes->nativePanel->y() + themes->height(), toolBar->getBounds(nullptr).y + top + 1);
+  EXPECT_DOUBLE_EQ(app->sceneGraph()->root()->height(), layout()->height());
+
+  editSubtitle("你好");
+  auto back = at<tarvine::ViewControl>("backBtn");
+  platform::Rectangle r = back->getBounds(nullptr);
+  tapAt(r.x + r.width / 2, r.y + r.height / 2 + top);
+  advance(700);
+  auto dialog = at<tarvine::Dialog>("backDialog");
+  ASSERT_TRUE(dialog);
+  ASSERT_TRUE(dialog->isShowing());
+  auto overlay = app->sceneGraph()->nativeOverlay();
+  auto rows = overlay->getChildAt(overlay->numChildren() - 1);
+  platform::Rectangle sheet = rows->getBounds(nullptr);
+  EXPECT_GE(sheet.y, 0);
+  EXPECT_LE(sheet.y + sheet.height, layout()->height()) << "the rows are on the screen";
 }
 
 }  // namespace
