@@ -12,8 +12,9 @@
 // answers(): "home" (the window handed over), "new-feature pages" (they
 // were shown), "new-feature pages left", "stage shown", "stage closed",
 // "share <weiboId> <videoPath>" (the token is never written; the share
-// flow then uploads and shares the video), "toast
-// <text>", "comment <x>,<y>,<w>,<h>", "comment removed".
+// flow then uploads and shares the video on the home screen), "toast
+// <text>", "comment <x>,<y>,<w>,<h>" (the half-screen comment page is laid
+// there), "comment removed".
 
 #include <memory>
 #include <string>

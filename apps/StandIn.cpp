@@ -42,6 +42,8 @@ void StandIn::patchConfiguration() const {
   config->imagePixel = samplegen::IMAGE_PIXEL;
   tarvine::MxGlobal::initialization();  // the scene size follows the picture size
   platform::sdk::ServiceSettings::shared().rebase(origin, baseUrl());
+  // The services configured on https (the account service) are served here too, on plain http.
+  platform::sdk::ServiceSettings::shared().rebase(CONFIGURED_SECURE_ORIGIN, baseUrl());
 }
 
 std::string StandIn::expand(std::string text) const {

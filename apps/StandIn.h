@@ -7,7 +7,8 @@
 // patchConfiguration points every configured address of the development
 // host (http://127.0.0.1:8080) at the stand-in and the film addresses at
 // its film service, and sets the picture size the samples are drawn at;
-// the service settings' addresses move to the stand-in likewise.
+// the service settings' addresses of that host (over http or https) move
+// to the stand-in likewise.
 // Requests may name the stand-in as "{stand-in}" (its
 // base URL) and the sample film's address as "{sample-film}".
 
@@ -25,6 +26,7 @@ namespace host {
 class StandIn {
  public:
   static constexpr const char* CONFIGURED_ORIGIN = "http://127.0.0.1:8080";
+  static constexpr const char* CONFIGURED_SECURE_ORIGIN = "https://127.0.0.1:8080";
 
   // Serves samplesDir (the sample material tree); throws when it cannot start.
   explicit StandIn(const std::string& samplesDir);
