@@ -32,6 +32,7 @@
 #include "shell/home/HomePageActions.h"
 #include "shell/home/HomeSettings.h"
 #include "apps/ShellSettings.h"
+#include "shell/account/AccountSignIn.h"
 #include "apps/ShellWiring.h"
 #include "platform/sdk/ServiceSettings.h"
 #include "bridge/native/ANEAppDelegate.h"
@@ -304,6 +305,11 @@ bool Host::stateReached(const std::string& state) const {
   if (state == "exporting") return kestrova::app::VideoHelper::instance()->isRecording();
   if (state == "exported") return !kestrova::app::VideoHelper::instance()->isRecording();
   if (state == "page") return shell_->homePageShown();
+  if (state == "signed-in") {
+    if (!shell_->signedInOnHome() || !driver_) return false;
+    const auto texts = driver_->visibleTexts();
+    return std::find(texts.begin(), texts.end(), kestrova::shell::AccountSignIn::kSignedInToast) != texts.end();
+  }
   return false;
 }
 

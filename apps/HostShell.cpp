@@ -4,6 +4,7 @@
 #include "bridge/native/InteractiveContext.h"
 #include "platform/core/RunLoop.h"
 #include "platform/native/Window.h"
+#include "shell/account/KSVArchiverTool.h"
 #include "shell/share/ANEUtil.h"
 #include "shell/home/KSVChooseRoot.h"
 #include "shell/home/KSVHomeViewController.h"
@@ -49,6 +50,13 @@ bool HostShell::homePageShown() const {
   auto tab = home->container(home->Mytag());
   return tab && tab->ksvWebView && !tab->ksvWebView->isHidden() && !tab->ksvWebView->isLoadingDontLoad &&
          tab->ksvWebView->loadsFinished() > 0;
+}
+
+bool HostShell::signedInOnHome() const {
+  auto token = kestrova::shell::KSVArchiverTool::Token();
+  auto home = kestrova::shell::KSVHomeViewController::sharedHomeViewController();
+  auto navigation = home->navigationController();
+  return token && token->tokenId && navigation && navigation->topViewController() == home;
 }
 
 void HostShell::startPlayer(const std::string& json) {

@@ -50,6 +50,8 @@ class HostShell : public kestrova::native::InteractiveHost {
   bool stageShown() const { return stage_ && stage_->navigationController() != nullptr; }
   // The home screen's current tab shows its page (loaded, not loading).
   bool homePageShown() const;
+  // A login is stored and the home screen is on top of its stack.
+  bool signedInOnHome() const;
   const std::vector<std::string>& answers() const { return answers_; }
   // The paths of the videos the shell was asked to share, in order.
   const std::vector<std::string>& sharedVideos() const { return sharedVideos_; }

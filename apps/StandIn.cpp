@@ -3,6 +3,7 @@
 #include "engine/model/ConfigInfo.h"
 #include "engine/rig/MxGlobal.h"
 #include "platform/sdk/ServiceSettings.h"
+#include "platform/sdk/WeChatLogin.h"
 #include "tools/samplegen/SampleMaterials.h"
 
 namespace host {
@@ -15,6 +16,13 @@ StandIn::StandIn(const std::string& samplesDir) {
   accounts_ = std::make_unique<tools::AccountService>(server_);
   site_ = std::make_unique<tools::CommunitySite>(server_);
   films_->addFilm(samplegen::FILM_ID);  // the sample film may be saved back
+  // WeChat is played here too: it counts as installed and answers a sign-in
+  // request with a code the account service knows for a user of its own.
+  accounts_->addUser(WECHAT_USER_MOBILE, WECHAT_USER_NICKNAME, WECHAT_USER_PASSWORD);
+  accounts_->addWeChatCode(WECHAT_ANSWER_CODE, WECHAT_USER_MOBILE, "");
+  auto& weChat = platform::sdk::WeChatLogin::shared();
+  weChat.setInstalled(true);
+  weChat.setAnswerCode(WECHAT_ANSWER_CODE);
   server_.start();
 }
 
