@@ -34,6 +34,11 @@
 #include "shell/share/SDKConfiguration.h"
 #include "shell/home/HomePageActions.h"
 #include "shell/home/HomeSettings.h"
+#include "apps/ShellSettings.h"
+#include "shell/account/AccountSignIn.h"
+#include "apps/ShellWiring.h"
+#include "platform/sdk/ServiceSettings.h"
+#include "bridge/native/ANEAppDelegate.h"
 #include "shell/web/qorWindow.h"
 
 namespace host {
@@ -139,7 +144,7 @@ bool Host::setUp() {
   screens_ = std::make_unique<HostScreens>(options_.screenWidth, options_.screenHeight, pixelsPerPoint());
   screens_->setStageInput(std::static_pointer_cast<platform::native::StageView::Input>(shared_from_this()));
   shell_->attachStageScreen(screens_->stageScreen());
-  configureShellPages();
+  if (!configureShellPages()) return false;
   kestrova::shell::qorWindow::sharedQorWindow()->setHost(std::make_shared<kestrova::shell::HomePageActions>());
   driver_ = std::make_unique<platform::native::UIDriver>(screens_->window());
   if (options_.window) {
@@ -284,10 +289,10 @@ void Host::setUpServices() {
   } catch (const std::exception& e) {
     log_.error(0, "service settings not loaded", e.what());
   }
-  kestrova::shell::SDKConfiguration sdk;
-  sdk.shareSetUp();
-  sdk.analyticsSetUp();
-  sdk.videoPlayerAppKey();
+  // The shell's parts are tied together; the outside SDKs are set up through
+  // the application delegate's launch hook.
+  ShellWiring::install();
+  kestrova::native::ANEAppDelegate::hookedApplicationDidFinishLaunching({});
 }
 
 void Host::startSteps() {
@@ -307,6 +312,11 @@ bool Host::stateReached(const std::string& state) const {
   if (state == "exporting") return kestrova::app::VideoHelper::instance()->isRecording();
   if (state == "exported") return !kestrova::app::VideoHelper::instance()->isRecording();
   if (state == "page") return shell_->homePageShown();
+  if (state == "signed-in") {
+    if (!shell_->signedInOnHome() || !driver_) return false;
+    const auto texts = driver_->visibleTexts();
+    return std::find(texts.begin(), texts.end(), kestrova::shell::AccountSignIn::kSignedInToast) != texts.end();
+  }
   return false;
 }
 
@@ -388,17 +398,15 @@ void Host::nextStep() {
   finishSteps(0);
 }
 
-// The community site is where the configured home page is; the account
-// service is where the configured login route is.
-void Host::configureShellPages() {
-  auto config = tarvine::ConfigInfo::instance();
-  auto before = [](const std::string& url, const std::string& tail) {
-    const size_t at = url.rfind(tail);
-    return at == std::string::npos ? url : url.substr(0, at);
-  };
-  auto& settings = kestrova::shell::HomeSettings::shared();
-  settings.siteBaseAddress = before(config->getProperty("communityHomeUrl").toString(), "/mobile");
-  settings.accountServiceBaseAddress = before(config->getProperty("loginUrl").toString(), "/mobile.php");
+// The shell's addresses and accounts come from the service settings file
+// (the stand-in's addresses once it serves them); plain http is allowed for
+// the loopback stand-in only. Settings it refuses stop the start-up.
+bool Host::configureShellPages() {
+  const std::string refused = ShellSettings::install(platform::sdk::ServiceSettings::shared(), standIn_ != nullptr);
+  if (refused.empty()) return true;
+  log_.error(0, "service settings refused", refused);
+  failure("the service settings are refused: " + refused);
+  return false;
 }
 
 void Host::followShell() {

@@ -122,8 +122,9 @@ class Host : public platform::native::StageView::Input, public std::enable_share
   bool pollWindow(int waitMs);
   bool fastForward(int waitMs);
   void followShell();
-  // The shell's pages and token check follow the application's configuration.
-  void configureShellPages();
+  // The shell's addresses and accounts follow the service settings; false
+  // (start-up refused) when they cannot be used.
+  bool configureShellPages();
   bool writePicture(const Step& s);
   void handleStopSignals();
 

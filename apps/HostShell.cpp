@@ -4,11 +4,13 @@
 #include "bridge/native/InteractiveContext.h"
 #include "platform/core/RunLoop.h"
 #include "platform/native/Window.h"
+#include "shell/account/KSVArchiverTool.h"
 #include "shell/share/ANEUtil.h"
 #include "shell/home/KSVChooseRoot.h"
 #include "shell/home/KSVHomeViewController.h"
 #include "shell/home/KSVNewFeatureVC.h"
 #include "shell/home/ShellNavigation.h"
+#include "shell/web/KSVANEHelfCommentsViewController.h"
 #include "shell/web/KSVWebView.h"
 #include "shell/web/KSVWebViewSuperView.h"
 
@@ -48,6 +50,13 @@ bool HostShell::homePageShown() const {
   auto tab = home->container(home->Mytag());
   return tab && tab->ksvWebView && !tab->ksvWebView->isHidden() && !tab->ksvWebView->isLoadingDontLoad &&
          tab->ksvWebView->loadsFinished() > 0;
+}
+
+bool HostShell::signedInOnHome() const {
+  auto token = kestrova::shell::KSVArchiverTool::Token();
+  auto home = kestrova::shell::KSVHomeViewController::sharedHomeViewController();
+  auto navigation = home->navigationController();
+  return token && token->tokenId && navigation && navigation->topViewController() == home;
 }
 
 void HostShell::startPlayer(const std::string& json) {
@@ -97,20 +106,30 @@ void HostShell::share(const std::string& weiboId, const std::string& token, cons
   if (videoPath.empty()) return;
   sharedVideos_.push_back(videoPath);
   ExportProgress::finished(videoPath);  // the exported video, on the command line
-  // The share flow runs on the requesting screen, or over the window's root.
-  auto forward = std::dynamic_pointer_cast<platform::native::ViewController>(screen);
+  // The share flow runs on the screen that pushed the stage: the home screen
+  // once the window was handed over (it keeps the upload strip above the
+  // tab pages it makes later); before that on the requesting screen, or over
+  // the window's root.
+  platform::native::ViewControllerRef forward;
+  if (handedOver_) forward = kestrova::shell::KSVHomeViewController::sharedHomeViewController();
+  if (!forward) forward = std::dynamic_pointer_cast<platform::native::ViewController>(screen);
   if (auto window = platform::native::Window::keyWindow(); !forward && window) forward = window->rootViewController();
   kestrova::shell::ANEUtil::share(weiboId, token, videoPath, forward);
 }
 
 void HostShell::showToastText(const std::string& text) { answer("toast " + text); }
 
-void HostShell::createCommentView(const std::string&, const platform::ObjectRef&, int32_t x, int32_t y, int32_t width,
-                                  int32_t height) {
+void HostShell::createCommentView(const std::string& url, const platform::ObjectRef& parent, int32_t x, int32_t y,
+                                  int32_t width, int32_t height) {
   answer("comment " + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(width) + "," +
          std::to_string(height));
+  kestrova::shell::KSVANEHelfCommentsViewController::sharedManager()->initCreateWebView(url, parent, x, y, width,
+                                                                                        height);
 }
 
-void HostShell::removeCommentView() { answer("comment removed"); }
+void HostShell::removeCommentView() {
+  answer("comment removed");
+  kestrova::shell::KSVANEHelfCommentsViewController::sharedManager()->removeCommentView();
+}
 
 }  // namespace host

@@ -12,8 +12,9 @@
 // answers(): "home" (the window handed over), "new-feature pages" (they
 // were shown), "new-feature pages left", "stage shown", "stage closed",
 // "share <weiboId> <videoPath>" (the token is never written; the share
-// flow then uploads and shares the video), "toast
-// <text>", "comment <x>,<y>,<w>,<h>", "comment removed".
+// flow then uploads and shares the video on the home screen), "toast
+// <text>", "comment <x>,<y>,<w>,<h>" (the half-screen comment page is laid
+// there), "comment removed".
 
 #include <memory>
 #include <string>
@@ -51,6 +52,8 @@ class HostShell : public kestrova::native::InteractiveHost {
   bool stageShown() const { return stage_ && stage_->navigationController() != nullptr; }
   // The home screen's current tab shows its page (loaded, not loading).
   bool homePageShown() const;
+  // A login is stored and the home screen is on top of its stack.
+  bool signedInOnHome() const;
   const std::vector<std::string>& answers() const { return answers_; }
   // The paths of the videos the shell was asked to share, in order.
   const std::vector<std::string>& sharedVideos() const { return sharedVideos_; }

@@ -4,6 +4,7 @@
 #include "engine/model/ConfigInfo.h"
 #include "engine/rig/MxGlobal.h"
 #include "platform/sdk/ServiceSettings.h"
+#include "platform/sdk/WeChatLogin.h"
 #include "tools/samplegen/SampleMaterials.h"
 
 namespace host {
@@ -17,6 +18,13 @@ StandIn::StandIn(const std::string& samplesDir) {
   site_ = std::make_unique<tools::CommunitySite>(server_);
   films_->addFilm(samplegen::FILM_ID);  // the sample film may be saved back
   store_ = std::make_unique<tools::StoreService>(server_, samplesDir + "/store");
+  // WeChat is played here too: it counts as installed and answers a sign-in
+  // request with a code the account service knows for a user of its own.
+  accounts_->addUser(WECHAT_USER_MOBILE, WECHAT_USER_NICKNAME, WECHAT_USER_PASSWORD);
+  accounts_->addWeChatCode(WECHAT_ANSWER_CODE, WECHAT_USER_MOBILE, "");
+  auto& weChat = platform::sdk::WeChatLogin::shared();
+  weChat.setInstalled(true);
+  weChat.setAnswerCode(WECHAT_ANSWER_CODE);
   server_.start();
 }
 
@@ -46,6 +54,8 @@ void StandIn::patchConfiguration() const {
   config->imagePixel = samplegen::IMAGE_PIXEL;
   tarvine::MxGlobal::initialization();  // the scene size follows the picture size
   platform::sdk::ServiceSettings::shared().rebase(origin, baseUrl());
+  // The services configured on https (the account service) are served here too, on plain http.
+  platform::sdk::ServiceSettings::shared().rebase(CONFIGURED_SECURE_ORIGIN, baseUrl());
 }
 
 std::string StandIn::expand(std::string text) const {

@@ -8,7 +8,9 @@
 // host (http://127.0.0.1:8080) at the stand-in and the film addresses at
 // its film service, points the material store's two hosts at its store
 // service, and sets the picture size the samples are drawn at; the service
-// settings' addresses move to the stand-in likewise.
+// settings' addresses of that host (over http or https) move to the
+// stand-in likewise. It also plays WeChat: installed, answering a sign-in
+// with a code bound to a user of the account service.
 // Requests may name the stand-in as "{stand-in}" (its
 // base URL) and the sample film's address as "{sample-film}".
 
@@ -27,6 +29,12 @@ namespace host {
 class StandIn {
  public:
   static constexpr const char* CONFIGURED_ORIGIN = "http://127.0.0.1:8080";
+  static constexpr const char* CONFIGURED_SECURE_ORIGIN = "https://127.0.0.1:8080";
+  // The stand-in's WeChat user and the answer code its WeChat gives.
+  static constexpr const char* WECHAT_USER_MOBILE = "13800000001";
+  static constexpr const char* WECHAT_USER_NICKNAME = "微信用户";
+  static constexpr const char* WECHAT_USER_PASSWORD = "stand-in-pass";
+  static constexpr const char* WECHAT_ANSWER_CODE = "stand-in-wechat-code";
 
   // Serves samplesDir (the sample material tree); throws when it cannot start.
   explicit StandIn(const std::string& samplesDir);

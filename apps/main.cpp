@@ -136,9 +136,9 @@ host::HostOptions parse(int argc, char** argv) {
       host::Step step{"wait-for", value(), "", 0};
       if (step.what != "asleep" && step.what != "awake" && step.what != "closed" && step.what != "shown" &&
           step.what != "loaded" && step.what != "exporting" && step.what != "exported" && step.what != "shared" &&
-          step.what != "page")
+          step.what != "page" && step.what != "signed-in")
         throw std::invalid_argument(
-            "--wait-for takes asleep, awake, closed, shown, loaded, exporting, exported, shared or page");
+            "--wait-for takes asleep, awake, closed, shown, loaded, exporting, exported, shared, page or signed-in");
       step.ms = optionalNumber(0);
       o.steps.push_back(step);
     } else if (arg == "--snapshot") {

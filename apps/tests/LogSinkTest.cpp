@@ -33,7 +33,10 @@ class LogSinkTest : public ::testing::Test {
   }
   void TearDown() override { Console::instance().reset(); }
 
-  const fs::path dir = fs::path(ANIMORA_TEST_OUTPUT_DIR) / "log-sink";
+  // ctest runs each test in a process of its own, in parallel: every test
+  // gets a folder of its own, so one test's clean-up never meets another's files.
+  const fs::path dir = fs::path(ANIMORA_TEST_OUTPUT_DIR) / "log-sink" /
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name();
   const fs::path file = dir / "logs" / "animora.log";
   TerminalFile out;
   TerminalFile terminal;

@@ -1,5 +1,7 @@
 #include "platform/runtime/SharedObject.h"
 
+#include "platform/core/ProcessWide.h"
+
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -220,6 +222,11 @@ std::shared_ptr<SharedObject> SharedObject::getLocal(const std::string& name, co
   (void)secure;
   if (!validName(name))
     throw std::invalid_argument("Error #2134: Cannot create SharedObject named '" + name + "'.");
+  // A reset of the process's shared instances forgets the open objects too:
+  // an object kept from before would answer for a storage folder that may
+  // be gone or another one by now.
+  static const bool registered = ProcessWide::registerReset("SharedObject", [] { closeAll(); });
+  (void)registered;
   auto& reg = registry();
   if (auto existing = reg[name].lock()) return existing;
   std::shared_ptr<SharedObject> so(new SharedObject(name));

@@ -51,6 +51,7 @@ class SharedObject {
   static void setStorageDirectory(const std::string& dir);
   static std::string storageDirectory();
   // Forgets every open object (tests; the next getLocal reads the disk again).
+  // A reset of the process-wide instances (ProcessWide::resetAll) does it too.
   static void closeAll();
 
   ~SharedObject();

@@ -42,11 +42,16 @@ ServiceSettings ServiceSettings::fromJson(const std::string& text) {
   text_of("videoPlayerAppKey", s.videoPlayerAppKey);
   text_of("uploadUrl", s.uploadUrl);
   text_of("communityBaseUrl", s.communityBaseUrl);
-  platform::Value apps = root.get("installedApps");
-  if (apps.isArray()) {
-    for (size_t i = 0; i < apps.length(); ++i)
-      if (apps.at(i).isString()) s.installedApps.push_back(apps.at(i).toString());
-  }
+  text_of("communityParentDomain", s.communityParentDomain);
+  text_of("accountServiceUrl", s.accountServiceUrl);
+  auto texts_of = [&root](const char* key, std::vector<std::string>& into) {
+    platform::Value list = root.get(key);
+    if (!list.isArray()) return;
+    for (size_t i = 0; i < list.length(); ++i)
+      if (list.at(i).isString()) into.push_back(list.at(i).toString());
+  };
+  texts_of("installedApps", s.installedApps);
+  texts_of("serviceHosts", s.serviceHosts);
   return s;
 }
 
@@ -67,7 +72,7 @@ ServiceSettings& ServiceSettings::shared() { return slot(); }
 void ServiceSettings::setShared(ServiceSettings settings) { slot() = std::move(settings); }
 
 void ServiceSettings::rebase(const std::string& origin, const std::string& replacement) {
-  for (std::string* address : {&uploadUrl, &communityBaseUrl}) {
+  for (std::string* address : {&uploadUrl, &communityBaseUrl, &accountServiceUrl}) {
     if (address->rfind(origin, 0) == 0) *address = replacement + address->substr(origin.size());
   }
 }

@@ -3,11 +3,13 @@
 // settings file at start (never written in code): the share and analytics
 // app key, the WeChat, Sina Weibo and QQ credentials of the share targets,
 // the product's web address, the analytics channel, the video-player SDK
-// key, the cloud storage upload address, the community site's base address
-// and which target apps count as installed on this device.
+// key, the cloud storage upload address, the community site's base address,
+// parent domain and film hosts, the account service's base address and
+// which target apps count as installed on this device.
 //
 // The file is one JSON object with the members named below (all text, but
-// "installedApps", a list of target names). A missing member stays empty.
+// "installedApps" and "serviceHosts", lists of text). A missing member stays
+// empty.
 // shared() is the process's settings; until set they are all empty.
 
 #include <string>
@@ -29,6 +31,9 @@ struct ServiceSettings {
   std::string videoPlayerAppKey;  // "videoPlayerAppKey"
   std::string uploadUrl;          // "uploadUrl"
   std::string communityBaseUrl;   // "communityBaseUrl", ending in "/"
+  std::string communityParentDomain;     // "communityParentDomain" (empty: the site's host)
+  std::vector<std::string> serviceHosts;  // "serviceHosts": where films handed over by pages may be
+  std::string accountServiceUrl;          // "accountServiceUrl", ending in "/"
   std::vector<std::string> installedApps;  // "installedApps"
 
   // Throws std::runtime_error naming the file when it cannot be read or is

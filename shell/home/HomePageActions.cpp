@@ -2,6 +2,7 @@
 
 #include "platform/core/RunLoop.h"
 #include "shell/home/KSVHomeViewController.h"
+#include "shell/share/ShareSheet.h"
 
 namespace kestrova::shell {
 
@@ -15,8 +16,8 @@ platform::native::ViewControllerRef HomePageActions::makeLoginScreen() {
   return KSVHomeViewController::makeLoginScreen();
 }
 
-void HomePageActions::openShareSheet(const std::shared_ptr<shareModel>&, const platform::ObjectRef&) {
-  platform::trace("HomePageActions: no share sheet installed");
+void HomePageActions::openShareSheet(const std::shared_ptr<shareModel>& model, const platform::ObjectRef& presenter) {
+  ShareSheet::open(model, std::dynamic_pointer_cast<platform::native::ViewController>(presenter));
 }
 
 }  // namespace kestrova::shell

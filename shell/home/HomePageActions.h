@@ -1,9 +1,8 @@
 #pragma once
 // What the community pages' actions reach through the home screen: its
 // navigation controller (where pushed screens go), its logout, and a new
-// login screen from the home screen's login maker. The share sheet belongs
-// to the share flow: until one is installed in place of this, a film the
-// share API reported ready is noted in the trace and nothing is shown.
+// login screen from the home screen's login maker, and the share flow's
+// share sheet for a film the share API reported ready, over the presenter.
 
 #include "shell/web/PageActionHost.h"
 

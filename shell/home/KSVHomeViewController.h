@@ -33,6 +33,8 @@
 #include "shell/app/RootViewController.h"
 #include "shell/home/MyTabbar.h"
 #include "shell/home/MyTabbarDelegate.h"
+#include "shell/share/KSVQiniuProgressView.h"
+#include "shell/share/QiniuProgressViewHolder.h"
 
 namespace kestrova::shell {
 
@@ -40,7 +42,7 @@ class KSVTool;
 class KSVWebView;
 class KSVWebViewSuperView;
 
-class KSVHomeViewController : public RootViewController, public MyTabbarDelegate {
+class KSVHomeViewController : public RootViewController, public MyTabbarDelegate, public QiniuProgressViewHolder {
  public:
   static constexpr int kTabCount = 4;
   static constexpr int kContainerTagBase = 20000;
@@ -73,7 +75,8 @@ class KSVHomeViewController : public RootViewController, public MyTabbarDelegate
   static std::string tabAddress(int index);
 
   const platform::native::ViewRef& qiniuProgressView() const { return qiniuProgressView_; }
-  void setQiniuProgressView(platform::native::ViewRef view) { qiniuProgressView_ = std::move(view); }
+  // QiniuProgressViewHolder: the share flow's upload strip, kept above the tab pages made later.
+  void setQiniuProgressView(const std::shared_ptr<KSVQiniuProgressView>& view) override { qiniuProgressView_ = view; }
 
   void logout();
   // How many token checks have had their outcome (reply or failure): a probe for tests.

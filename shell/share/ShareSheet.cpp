@@ -43,7 +43,11 @@ void present(platform::native::ViewController& forward, const std::string& text,
 }  // namespace
 
 void ShareSheet::open(const platform::Value& result, const platform::native::ViewControllerRef& forward) {
-  auto record = shareModel::modelWithDictionary(result);
+  open(shareModel::modelWithDictionary(result), forward);
+}
+
+void ShareSheet::open(const std::shared_ptr<shareModel>& record, const platform::native::ViewControllerRef& forward) {
+  if (!record) return;
   const std::string author = record->author.value_or("");
   const std::string link = record->share_url.value_or("");
   const std::string title = author + "的作品";

@@ -12,6 +12,7 @@
 
 #include "platform/core/Value.h"
 #include "platform/native/ViewController.h"
+#include "shell/app/shareModel.h"
 
 namespace kestrova::shell {
 
@@ -23,6 +24,8 @@ class ShareSheet {
   ShareSheet() = delete;
 
   static void open(const platform::Value& result, const platform::native::ViewControllerRef& forward);
+  // The same from the record already read (the page actions' share API answer).
+  static void open(const std::shared_ptr<shareModel>& record, const platform::native::ViewControllerRef& forward);
 };
 
 }  // namespace kestrova::shell

@@ -8,6 +8,8 @@
 #include "platform/native/StatusBar.h"
 #include "platform/native/ViewAnimation.h"
 #include "shell/account/KSVArchiverTool.h"
+#include "shell/web/KSVANEHelfCommentsViewController.h"
+#include "shell/web/KSVHelfScreenCommentsNoToken.h"
 
 namespace kestrova::shell {
 
@@ -53,14 +55,19 @@ void VVViewNoControlPlayerViewController::createWebView(const std::optional<std:
   const double w = screenWidth(), h = screenHeight();
   auto token = KSVArchiverTool::Token();
   if (!token || !token->tokenId) {
-    // The login prompt keeps the fractions of its rectangle.
+    // The login prompt keeps the fractions of its rectangle; its button
+    // takes the upper half.
     commentKind_ = CommentArea::LoginPrompt;
-    commentArea_ = View::make(Rect{0, w / 16 * 9 + 22, w, h - w / 16 * 9 - 22});
+    commentArea_ = KSVHelfScreenCommentsNoToken::initWithFrame(
+        Rect{0, w / 16 * 9 + 22, w, h - w / 16 * 9 - 22}, Rect{0, 0, w, (h - w / 16 * 9 - 20) / 2},
+        KSVANEHelfCommentsViewController::kPromptImage, "",
+        platform::callable_mp(this, &VVViewNoControlPlayerViewController::HelfScreenButtonClick));
   } else {
-    // The comment page's container sits at whole points. The page itself
-    // (`myUrl`) is loaded by the shell's web container once it is there.
+    // The comment page's container sits at whole points and loads `myUrl`.
     commentKind_ = CommentArea::CommentPage;
-    commentArea_ = View::make(Rect{0, std::trunc(w / 16 * 9 + 22), std::trunc(w), std::trunc(h - w / 16 * 9 - 22)});
+    commentPage_ = PlayerCommentPage::make(Rect{0, w / 16 * 9 + 22, w, h - w / 16 * 9 - 22}, myUrl_,
+                                           shared_from_this());
+    commentArea_ = commentPage_->container();
   }
   commentArea_->setBackgroundColor(Color::white());
   view()->addSubview(commentArea_);
@@ -223,6 +230,7 @@ void VVViewNoControlPlayerViewController::backButtonTapped() {
   endPlaying();
   if (commentArea_) commentArea_->removeFromSuperview();
   commentArea_.reset();
+  commentPage_.reset();
   if (auto nav = navigationController()) nav->popViewController(true);
 }
 
@@ -230,6 +238,7 @@ void VVViewNoControlPlayerViewController::HelfScreenButtonClick() {
   endPlaying();
   if (commentArea_) commentArea_->removeFromSuperview();
   commentArea_.reset();
+  commentPage_.reset();
   auto nav = navigationController();
   if (nav && loginScreenMaker_) {
     if (auto login = loginScreenMaker_()) nav->pushViewController(login, true);

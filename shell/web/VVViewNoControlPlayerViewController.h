@@ -9,11 +9,11 @@
 // screen first, then the screen. Leaving ends the player and the overlay for
 // good; each opening makes a new screen.
 //
-// The comment page's container and the login prompt's own widget belong to
-// the shell's web container, which this screen does not build: their place
-// is `commentArea()`, a white view at the container's rectangle (whole
-// points) or at the prompt's rectangle (fractions kept), and the prompt's
-// tap is `HelfScreenButtonClick`. The view's quarter turn is kept as
+// `commentArea()` is the comment page's container (PlayerCommentPage, at
+// whole points, loading `myUrl`) or the login prompt (at its rectangle,
+// fractions kept), white; the prompt's tap is `HelfScreenButtonClick`,
+// which ends playing and pushes the login screen from the installed maker.
+// The view's quarter turn is kept as
 // `rotation()` (radians) next to its frame; the painter draws no turn.
 //
 // W and H are the main screen's width and height, read when used.
@@ -26,6 +26,7 @@
 #include "platform/native/ViewController.h"
 #include "platform/sdk/VideoPlayerView.h"
 #include "shell/web/DeviceState.h"
+#include "shell/web/PlayerCommentPage.h"
 #include "shell/web/VVPlayerMediaControl.h"
 
 namespace kestrova::shell {
@@ -46,7 +47,10 @@ class VVViewNoControlPlayerViewController : public platform::native::ViewControl
 
   const std::shared_ptr<platform::sdk::VideoPlayerView>& playerView() const { return playerView_; }
   const std::shared_ptr<VVPlayerMediaControl>& mediaControl() const { return mediaControl_; }
+  // The login prompt or the comment page's container.
   const platform::native::ViewRef& commentArea() const { return commentArea_; }
+  // The comment page (logged in), or null.
+  const std::shared_ptr<PlayerCommentPage>& commentPage() const { return commentPage_; }
   CommentArea commentAreaKind() const { return commentKind_; }
   const std::string& myUrl() const { return myUrl_; }
   bool isFullScreen() const { return isFullScreen_; }
@@ -90,6 +94,7 @@ class VVViewNoControlPlayerViewController : public platform::native::ViewControl
   std::shared_ptr<VVPlayerMediaControl> mediaControl_;
   platform::native::ViewRef commentArea_;
   CommentArea commentKind_ = CommentArea::LoginPrompt;
+  std::shared_ptr<PlayerCommentPage> commentPage_;
   std::string myUrl_;
   bool isFullScreen_ = false;
   bool isRotating_ = false;

@@ -88,6 +88,9 @@ void qorWindow::openVideoPlayer(const Text& argument) {
   if (!navigation) return;
   auto screen =
       VVViewNoControlPlayerViewController::initWithUrl(url, 2, optionalText(arg, "title"), optionalText(arg, "commentUrl"));
+  // The player's login prompt opens the login screen the home screen offers.
+  screen->setLoginScreenMaker(platform::callable_fn<platform::native::ViewControllerRef()>(
+      this, [this]() -> platform::native::ViewControllerRef { return host_ ? host_->makeLoginScreen() : nullptr; }));
   navigation->pushViewController(screen, true);
 }
 

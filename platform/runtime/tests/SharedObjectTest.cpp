@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "platform/core/ProcessWide.h"
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -367,4 +369,13 @@ TEST_F(SharedObjectTest, RowsOfTheEarlierFormAreMovedByTheNextFlush) {
       &tables, nullptr);
   sqlite3_close(db);
   EXPECT_EQ(tables, 0);
+}
+
+TEST_F(SharedObjectTest, AResetOfTheProcessForgetsOpenObjectsAndTheirUnwrittenValues) {
+  auto so = SharedObject::getLocal("animora");
+  so->data().set("cached", Value("from before"));  // never flushed
+  ProcessWide::resetAll();
+  auto fresh = SharedObject::getLocal("animora");
+  EXPECT_NE(fresh, so);
+  EXPECT_TRUE(fresh->data().get("cached").isNullish());
 }

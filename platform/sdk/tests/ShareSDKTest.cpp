@@ -105,6 +105,15 @@ TEST(ServiceSettingsTest, ReadsTheFileAndRebasesAddresses) {
   EXPECT_THROW(ServiceSettings::fromJson("{"), std::exception);
 }
 
+TEST(ServiceSettingsTest, TheCommunityAndAccountAddressesAreReadAndRebased) {
+  ServiceSettings s = ServiceSettings::fromJson(R"({"communityParentDomain":"animora.example",
+    "serviceHosts":["films.example", 1], "accountServiceUrl":"http://127.0.0.1:8080/"})");
+  EXPECT_EQ(s.communityParentDomain, "animora.example");
+  EXPECT_EQ(s.serviceHosts, (std::vector<std::string>{"films.example"}));
+  s.rebase("http://127.0.0.1:8080", "http://127.0.0.1:4321");
+  EXPECT_EQ(s.accountServiceUrl, "http://127.0.0.1:4321/");
+}
+
 TEST(ServiceSettingsTest, ThePackagedFileHasEveryAccount) {
   ServiceSettings s =
       ServiceSettings::fromFile(std::string(ANIMORA_SOURCE_DIR) + "/resources/conf/services.json");

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -6,6 +7,11 @@
 #include "platform/runtime/AppDirs.h"
 #include "platform/scene/ImageCompare.h"
 #include "shell/account/KSVArchiverTool.h"
+#include "shell/web/KSVHelfScreenCommentsNoToken.h"
+#include "shell/web/KSVNoNetworkView.h"
+#include "shell/web/KSVWebView.h"
+#include "platform/native/NetworkStatus.h"
+#include "platform/native/UIDriver.h"
 #include "shell/web/VVViewNoControlPlayerViewController.h"
 #include "shell/web/tests/PlayerTestSupport.h"
 
@@ -55,6 +61,61 @@ TEST_F(PlayerScreenTest, PlayerAndCommentAreaTakeTheirRectangles) {
     EXPECT_EQ(screen->myUrl(), "https://example.test/comments");
     EXPECT_TRUE(nav->isNavigationBarHidden());
   }
+}
+
+TEST_F(PlayerScreenTest, LoggedInTheCommentPagesContainerLoadsTheCommentAddress) {
+  platform::native::NetworkStatus::setForced(platform::native::NetworkType::Wifi);
+  KSVArchiverTool::saveToken("t-1", "u-1", "nick");
+  open(makeClip());
+  auto page = screen->commentPage();
+  ASSERT_TRUE(page);
+  auto container = page->container();
+  EXPECT_EQ(screen->commentArea(), container);
+  EXPECT_EQ(container->superview(), screen->view());
+  EXPECT_EQ(container->tag(), PlayerCommentPage::kContainerTag);
+  EXPECT_EQ(container->frame(), (Rect{0, 232, 375, 434}));
+  EXPECT_EQ(container->backgroundColor().rgbValue(), 0xFFFFFFu);
+  // Without a display the page engine refuses every load at once: the page
+  // was asked for, and its failure shows the no-network view.
+  EXPECT_EQ(page->state(), PlayerCommentPage::State::Failed);
+  EXPECT_FALSE(container->noNetWorkView->isHidden());
+  EXPECT_TRUE(container->ksvWebView->isHidden());
+
+  // Without a comment address nothing is loaded: the loading view stays.
+  screen->mediaControl()->endPlay();
+  home = std::make_shared<platform::native::ViewController>();
+  nav = platform::native::NavigationController::withRoot(home);
+  window->setRootViewController(nav);
+  screen = Screen::initWithUrl(makeClip(), 2, std::string("clip"), std::nullopt);
+  nav->pushViewController(screen, false);
+  overlay = screen->mediaControl();
+  EXPECT_EQ(screen->commentPage()->state(), PlayerCommentPage::State::Loading);
+  EXPECT_FALSE(screen->commentPage()->container()->loadingView->isHidden());
+  EXPECT_TRUE(screen->commentPage()->container()->noNetWorkView->isHidden());
+  platform::native::NetworkStatus::reset();
+}
+
+TEST_F(PlayerScreenTest, OfflineTheCommentPageShowsItsNoNetworkViewAndItsRetryTells) {
+  platform::native::NetworkStatus::setForced(platform::native::NetworkType::NotReachable);
+  KSVArchiverTool::saveToken("t-1", "u-1", "nick");
+  open(makeClip());
+  auto container = screen->commentPage()->container();
+  EXPECT_FALSE(container->noNetWorkView->isHidden());
+  EXPECT_TRUE(container->ksvWebView->isHidden());
+  container->noNetWorkView->button()->sendActions(platform::native::ControlEvent::TouchUpInside);
+  auto texts = driver->visibleTexts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "网络异常！请点击重新加载。"), texts.end());
+  platform::native::NetworkStatus::reset();
+}
+
+TEST_F(PlayerScreenTest, LoggedOutTheLoginPromptStandsWhereTheCommentsWouldBe) {
+  open(makeClip());
+  auto prompt = std::dynamic_pointer_cast<KSVHelfScreenCommentsNoToken>(screen->commentArea());
+  ASSERT_TRUE(prompt);
+  EXPECT_EQ(screen->commentPage(), nullptr);
+  EXPECT_EQ(prompt->superview(), screen->view());
+  EXPECT_TRUE(prompt->button->image());
+  EXPECT_EQ(prompt->button->frame().width, 375);
 }
 
 TEST_F(PlayerScreenTest, PlaysTheFileWithTheOverlaysTimings) {

@@ -14,6 +14,7 @@
 #include "shell/web/KSVOpenScreenViewController.h"
 #include "shell/web/KSVTool.h"
 #include "shell/web/qorWindow.h"
+#include "shell/web/VVViewNoControlPlayerViewController.h"
 #include "shell/web/tests/WebTestSupport.h"
 #include "tools/server/LoopbackServer.h"
 
@@ -30,7 +31,8 @@ class RecordingHome : public PageActionHost {
   std::vector<std::string> sheets;
   std::shared_ptr<pn::NavigationController> homeNavigationController() override { return navigation; }
   void logout() override { ++logouts; }
-  pn::ViewControllerRef makeLoginScreen() override { return nullptr; }
+  pn::ViewControllerRef login;
+  pn::ViewControllerRef makeLoginScreen() override { return login; }
   void openShareSheet(const std::shared_ptr<shareModel>&, const platform::ObjectRef& presenter) override {
     auto screen = std::dynamic_pointer_cast<native::testing::Screen>(presenter);
     sheets.push_back(screen ? screen->name : "nothing");
@@ -175,6 +177,16 @@ TEST_F(QorWindowTest, FilmsFromOtherHostsAreNotOpened) {
   auto before = home->navigation->viewControllers().size();
   actions().openVideoPlayer(std::string(R"({"url": "https://evil.example/v.mp4"})"));
   EXPECT_EQ(home->navigation->viewControllers().size(), before);
+}
+
+TEST_F(QorWindowTest, ThePlayersLoginPromptOpensTheHomeScreensLoginScreen) {
+  home->login = std::make_shared<pn::ViewController>();
+  actions().openVideoPlayer(std::string(R"({"url": "https://films.animora-cdn.example/v.mp4", "commentUrl": "c"})"));
+  auto player = std::dynamic_pointer_cast<VVViewNoControlPlayerViewController>(
+      home->navigation->viewControllers().back());
+  ASSERT_NE(player, nullptr);
+  player->HelfScreenButtonClick();  // nobody is logged in: the prompt is there
+  EXPECT_EQ(home->navigation->viewControllers().back(), home->login);
 }
 
 TEST_F(QorWindowTest, AMissingKeyIsSentAsTheEmptyTextAndTheEditorGetsTheStoredUser) {
