@@ -38,10 +38,13 @@ function(animora_library name)
         ANIMORA_SHARED_DIR="${ANIMORA_SHARED_DIR}"
         ANIMORA_BINARY_DIR="${CMAKE_BINARY_DIR}"
         ANIMORA_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output/${name}")
-      # Tests never play to a sound device: the null output is chosen.
+      # Tests never play to a sound device: the null output is chosen. They
+      # see no display either, whether or not the test command started one:
+      # what needs a display lives in the display tests, so a page view or a
+      # window here is the inert one every test expects.
       gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60
         WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
-        PROPERTIES ENVIRONMENT "ANIMORA_AUDIO=null")
+        PROPERTIES ENVIRONMENT "ANIMORA_AUDIO=null" ENVIRONMENT_MODIFICATION "DISPLAY=unset:;WAYLAND_DISPLAY=unset:")
     endif()
   endif()
 endfunction()
