@@ -2,6 +2,8 @@
 // whole while any part of them is held.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <string>
 
 #include "platform/script/ScriptCycles.h"
@@ -24,6 +26,9 @@ TEST(ScriptCyclesTest, CyclicResultsAreFreedOnceDropped) {
   for (const char* program : programs) {
     SCOPED_TRACE(program);
     ScriptHeap heap;
+    // Cycles, not run time, are under test: a loaded machine (a sanitizer
+    // build beside others) must not trip the per-call time bound.
+    heap.setTimeLimit(std::chrono::seconds(60));
     Value f = Value::function([](const platform::ValueList&) { return Value(); }, "f");
     Value context = Value::map({{"f", f}});
     (void)heap.eval(program, context);
@@ -77,6 +82,9 @@ TEST(ScriptCyclesTest, CyclesClosedThroughHostContainersAreFreedOnceDropped) {
   for (const char* program : programs) {
     SCOPED_TRACE(program);
     ScriptHeap heap;
+    // Cycles, not run time, are under test: a loaded machine (a sanitizer
+    // build beside others) must not trip the per-call time bound.
+    heap.setTimeLimit(std::chrono::seconds(60));
     Value f = Value::function([](const platform::ValueList&) { return Value(); }, "f");
     auto run = [&] {
       Value context = Value::map({{"f", f}, {"list", Value::array()}, {"m", Value::map()}});
