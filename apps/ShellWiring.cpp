@@ -6,8 +6,10 @@
 #include "shell/account/AccountSignIn.h"
 #include "shell/account/KSVLoginViewController.h"
 #include "shell/account/KSVWeChatSignIn.h"
+#include "shell/account/ServiceAgreementLink.h"
 #include "shell/home/KSVHomeViewController.h"
 #include "shell/share/SDKConfiguration.h"
+#include "shell/web/KSVServiceAgreementViewController.h"
 #include "shell/web/KSVTool.h"
 
 namespace host {
@@ -38,6 +40,10 @@ void returnToHome(NavigationController& from) {
 
 platform::native::ViewControllerRef loginScreen() { return kestrova::shell::KSVLoginViewController::shardManager(); }
 
+platform::native::ViewControllerRef agreementScreen() {
+  return std::make_shared<kestrova::shell::KSVServiceAgreementViewController>();
+}
+
 void openWithDelegate(const std::string& url) {
   kestrova::native::ANEAppDelegate::hookedApplicationOpenURL(url, {});
 }
@@ -49,6 +55,8 @@ void ShellWiring::install() {
   AccountSignIn::setCookieWriter(AccountSignIn::CookieWriter::function(&writeLoginCookies));
   AccountSignIn::setHomeReturn(AccountSignIn::HomeReturn::function(&returnToHome));
   KSVHomeViewController::setLoginScreenMaker(KSVHomeViewController::ScreenMaker::function(&loginScreen));
+  using kestrova::shell::ServiceAgreementLink;
+  ServiceAgreementLink::setScreenMaker(ServiceAgreementLink::ScreenMaker::function(&agreementScreen));
 
   using kestrova::shell::SDKConfiguration;
   kestrova::native::ANEAppDelegate::setServices({

@@ -8,6 +8,8 @@
 //   login screen  every place that asks the home screen for a login screen
 //                 (the tabs that need one, create without a token, the page
 //                 actions, the comment page's prompt) gets the login screen
+//   agreement     the agreement links of the login screen and of registration
+//                 step 1 open a new service agreement screen
 //   delegate      the application delegate's hooks call the share,
 //                 analytics and video-player set-ups and WeChat's sign-in
 //                 answer handler; the WeChat SDK opens its answer URLs

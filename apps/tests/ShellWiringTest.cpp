@@ -15,10 +15,12 @@
 #include "platform/sdk/WeChatLogin.h"
 #include "shell/account/AccountSignIn.h"
 #include "shell/account/KSVLoginViewController.h"
+#include "shell/account/ServiceAgreementLink.h"
 #include "shell/home/HomePageActions.h"
 #include "shell/home/KSVHomeViewController.h"
 #include "shell/share/QiniuProgressViewHolder.h"
 #include "shell/web/CommunitySettings.h"
+#include "shell/web/KSVServiceAgreementViewController.h"
 
 namespace {
 
@@ -88,6 +90,18 @@ TEST_F(ShellWiringTest, TheHomeScreenAsksForTheLoginScreen) {
   auto made = KSVHomeViewController::makeLoginScreen();
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made, kestrova::shell::KSVLoginViewController::shardManager());
+}
+
+TEST_F(ShellWiringTest, TheAgreementLinksOpenANewServiceAgreementScreen) {
+  auto stack = pn::NavigationController::withRoot(std::make_shared<pn::ViewController>());
+  kestrova::shell::ServiceAgreementLink::open(stack);
+  auto first = std::dynamic_pointer_cast<kestrova::shell::KSVServiceAgreementViewController>(stack->topViewController());
+  ASSERT_NE(first, nullptr);
+  stack->popViewController(false);
+  kestrova::shell::ServiceAgreementLink::open(stack);
+  auto second = stack->topViewController();
+  EXPECT_NE(std::dynamic_pointer_cast<kestrova::shell::KSVServiceAgreementViewController>(second), nullptr);
+  EXPECT_NE(second, first);
 }
 
 TEST_F(ShellWiringTest, APageActionsShareFillsTheShareSheetsData) {

@@ -12,7 +12,7 @@
 #include "shell/account/AccountRequest.h"
 #include "shell/account/AccountSignIn.h"
 #include "shell/account/KSVRegistViewController.h"
-#include "shell/account/KSVServiceAgreementViewController.h"
+#include "shell/account/ServiceAgreementLink.h"
 #include "shell/app/BundleImage.h"
 
 namespace kestrova::shell {
@@ -173,8 +173,7 @@ void KSVLoginViewController::registButtonClick() {
 }
 
 void KSVLoginViewController::textButtonClick() {
-  if (auto nav = navigationController())
-    nav->pushViewController(std::make_shared<KSVServiceAgreementViewController>(), true);
+  ServiceAgreementLink::open(navigationController());
 }
 
 void KSVLoginViewController::backToVC() { AccountSignIn::popHome(navigationController()); }

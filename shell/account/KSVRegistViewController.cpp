@@ -6,7 +6,7 @@
 #include "shell/account/AccountReply.h"
 #include "shell/account/AccountRequest.h"
 #include "shell/account/KSVAuthcodeViewController.h"
-#include "shell/account/KSVServiceAgreementViewController.h"
+#include "shell/account/ServiceAgreementLink.h"
 #include "shell/app/BundleImage.h"
 
 namespace kestrova::shell {
@@ -94,8 +94,7 @@ void KSVRegistViewController::agreeButton() {
 }
 
 void KSVRegistViewController::textButtonClick() {
-  if (auto nav = navigationController())
-    nav->pushViewController(std::make_shared<KSVServiceAgreementViewController>(), true);
+  ServiceAgreementLink::open(navigationController());
 }
 
 void KSVRegistViewController::backToLogin() {

@@ -161,7 +161,7 @@ std::string KSVTool::networkName(int code) {
 std::string KSVTool::networkingStatesFromStatebar() { return networkName(static_cast<int>(NetworkStatus::current())); }
 
 bool KSVTool::ForbiddenError(const LoadError& error) {
-  return error.code != -999 && error.code != 101 && error.code != 102;
+  return error.code != -999 && error.code != kEngineCancelledError && error.code != 101 && error.code != 102;
 }
 
 void KSVTool::showToastText(const std::string& text) { KSVViewTool::sharedManager()->showToastText(text); }

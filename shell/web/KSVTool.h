@@ -22,7 +22,9 @@
 // parent domain, path "/", for 365 days; clearLoginCookies removes both.
 //
 // Also: loading a page into a shell page view with its tag, the home tabs'
-// show and hide, the network type's name, the load-error filter and toasts.
+// show and hide, the network type's name, the load-error filter (a
+// cancelled load, -999 or the page engine's 302, and the codes 101 and 102
+// are no failure) and toasts.
 
 #include <map>
 #include <memory>
@@ -46,6 +48,9 @@ class KSVTool {
   static constexpr double kCookieSeconds = 31536000;
   static constexpr int kWebViewTagBase = 40000;
   static constexpr int kContainerTagBase = 20000;
+  // The page engine's code for a load cancelled by a newer one (the other
+  // cancelled code, -999, is the one pages and the site know).
+  static constexpr int kEngineCancelledError = 302;
 
   enum class Dispatcher { Main, Subweb };
 

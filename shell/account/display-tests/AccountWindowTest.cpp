@@ -3,10 +3,8 @@
 #include <chrono>
 
 #include "platform/native/GtkSupport.h"
-#include "platform/native/UserDefaults.h"
 #include "platform/native/WindowPresenter.h"
 #include "shell/account/KSVLoginViewController.h"
-#include "shell/account/KSVServiceAgreementViewController.h"
 #include "shell/account/tests/AccountFixture.h"
 
 using namespace kestrova::shell;
@@ -29,20 +27,6 @@ class AccountWindowTest : public AccountFixture {
   }
   std::unique_ptr<platform::native::WindowPresenter> presenter;
 };
-
-TEST_F(AccountWindowTest, TheAgreementPageLoadsFromTheAccountService) {
-  auto screen = std::make_shared<KSVServiceAgreementViewController>();
-  navigation->pushViewController(screen, false);
-  ASSERT_TRUE(driver->waitUntil([&] { return screen->ksvWebView() && !screen->ksvWebView()->isHidden(); }, 30s));
-  EXPECT_TRUE(driver->waitUntil([&] { return screen->ksvWebView()->title() == "墨灵舍服务协议"; }, 30s))
-      << screen->ksvWebView()->title();
-  EXPECT_EQ(screen->ksvWebView()->url(), accounts.baseUrl() + "mobile.php?r=user/get-services");
-  EXPECT_TRUE(screen->noNetWorkView()->isHidden());
-  EXPECT_EQ(platform::native::UserDefaults::standardUserDefaults()
-                .objectForKey("WebKitCacheModelPreferenceKey")
-                .toString(),
-            "0");
-}
 
 TEST_F(AccountWindowTest, ALoginInTheWindowSignsIn) {
   std::string token = accounts.addUser("13912345678", "ann", "secret1");

@@ -2,7 +2,7 @@
 
 #include "shell/account/KSVLoginViewController.h"
 #include "shell/account/KSVRegistViewController.h"
-#include "shell/account/KSVServiceAgreementViewController.h"
+#include "shell/account/ServiceAgreementLink.h"
 #include "shell/account/tests/AccountFixture.h"
 
 using namespace kestrova::shell;
@@ -188,9 +188,12 @@ TEST_F(LoginScreenTest, RegisterAndAgreementOpenTheirScreens) {
   EXPECT_TRUE(std::dynamic_pointer_cast<KSVRegistViewController>(navigation->topViewController()));
   navigation->popViewController(false);
   settle();
+  auto agreement = std::make_shared<platform::native::ViewController>();
+  ServiceAgreementLink::setScreenMaker(platform::callable_fn<platform::native::ViewControllerRef()>(
+      owner.get(), [agreement] { return platform::native::ViewControllerRef(agreement); }));
   driver->tap(*screen->textButton()->buttonLabel());
   settle();
-  EXPECT_TRUE(std::dynamic_pointer_cast<KSVServiceAgreementViewController>(navigation->topViewController()));
+  EXPECT_EQ(navigation->topViewController(), agreement);
 }
 
 TEST_F(LoginScreenTest, MatchesItsPictures) {

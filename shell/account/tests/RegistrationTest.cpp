@@ -4,6 +4,7 @@
 #include "shell/account/KSVLoginViewController.h"
 #include "shell/account/KSVRegistViewController.h"
 #include "shell/account/KSVUserRegisterViewController.h"
+#include "shell/account/ServiceAgreementLink.h"
 #include "shell/account/tests/AccountFixture.h"
 
 using namespace kestrova::shell;
@@ -90,6 +91,30 @@ TEST_F(RegistrationTest, ThreeStepsRegisterSignInAndReturnHome) {
   EXPECT_EQ(reg["nickname"], "ann_01");
   EXPECT_EQ(reg["password"], "secret1");
   EXPECT_FALSE(reg["deviceId"].empty());
+}
+
+TEST_F(RegistrationTest, TheAgreementLinkPushesANewAgreementScreenEachVisit) {
+  auto step1 = std::make_shared<KSVRegistViewController>();
+  push(step1);
+  driver->tap(*step1->textButton()->buttonLabel());
+  settle();
+  EXPECT_EQ(navigation->topViewController(), step1);  // no agreement screen to open yet
+  int made = 0;
+  ServiceAgreementLink::setScreenMaker(platform::callable_fn<platform::native::ViewControllerRef()>(
+      owner.get(), [&made] {
+        ++made;
+        return platform::native::ViewControllerRef(std::make_shared<platform::native::ViewController>());
+      }));
+  driver->tap(*step1->textButton()->buttonLabel());
+  settle();
+  auto first = navigation->topViewController();
+  EXPECT_NE(first, step1);
+  navigation->popViewController(false);
+  settle();
+  driver->tap(*step1->textButton()->buttonLabel());
+  settle();
+  EXPECT_NE(navigation->topViewController(), first);
+  EXPECT_EQ(made, 2);
 }
 
 TEST_F(RegistrationTest, StepOneEnablesNextForAValidNumberWithTheBoxChecked) {

@@ -111,7 +111,8 @@ TEST_F(KSVToolTest, NetworkTypesAreNamedByTheirCodes) {
 }
 
 TEST_F(KSVToolTest, CancelledAndInterruptedLoadsAreNoFailure) {
-  const std::pair<int, bool> cases[] = {{-999, false}, {101, false}, {102, false}, {-1009, true}, {0, true}, {404, true}};
+  const std::pair<int, bool> cases[] = {{-999, false}, {302, false}, {101, false},
+                                         {102, false}, {-1009, true}, {0, true}, {404, true}};
   for (const auto& [code, failure] : cases) EXPECT_EQ(tool.ForbiddenError({code, "", ""}), failure) << code;
 }
 
