@@ -14,12 +14,27 @@ namespace kestrova::app {
 
 using platform::Value;
 
+namespace {
+// A callback handed in as a script function (a controller's, by name); any
+// other value clears it.
+platform::Callable<void()> callbackOf(const Value& fn) {
+  if (!fn.isFunction()) return {};
+  return platform::Callable<void()>::function([fn] { fn.call(); });
+}
+}  // namespace
+
 const platform::ClassInfo& RecordPanel::staticClassInfo() {
   using P = RecordPanel;
   static const auto info =
       platform::ClassBuilder<P>("RecordPanel", &HoldRecordPanel::staticClassInfo())
           .custom(
               "isVisible", [](const P& p) { return Value(p.isVisible()); }, [](P&, const Value&) {})
+          .custom(
+              "onRecordStart", [](const P&) { return Value(nullptr); },
+              [](P& p, const Value& v) { p.onRecordStart = callbackOf(v); })
+          .custom(
+              "onRecordEnd", [](const P&) { return Value(nullptr); },
+              [](P& p, const Value& v) { p.onRecordEnd = callbackOf(v); })
           .method("reset",
                   [](P& p, const platform::ValueList&) {
                     p.reset();

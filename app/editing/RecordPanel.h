@@ -13,7 +13,8 @@
 //   finishing default colour, "当前步结束时停止录音", time and icon running
 //   refused   default colour, "请'设置'麦克风选项"
 // onRecordStart runs before a recording is asked for; onRecordEnd whenever
-// the panel resets and when the recorder refuses. Main thread only.
+// the panel resets and when the recorder refuses; both may also be set by
+// name with a script function (the store controller does). Main thread only.
 
 #include <memory>
 

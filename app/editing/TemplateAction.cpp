@@ -17,8 +17,8 @@ namespace {
 using A = TemplateAction;
 using platform::Value;
 
-std::string& storeHost() {
-  static std::string host;
+std::function<std::string()>& storeHost() {
+  static std::function<std::string()> host;
   return host;
 }
 }  // namespace
@@ -101,7 +101,7 @@ const platform::ClassInfo& TemplateAction::staticClassInfo() {
 }
 
 TemplateAction::TemplateAction()
-    : xingxiangURL(storeHost() + STORE_LIST_PAGE),
+    : xingxiangURL((storeHost() ? storeHost()() : std::string()) + STORE_LIST_PAGE),
       logger(tarvine::Logger::getLogger("TemplateAction")),
       playback_(std::make_unique<TemplatePlayback>(*this)),
       tools_(std::make_unique<TemplateTools>(*this)),
@@ -109,7 +109,7 @@ TemplateAction::TemplateAction()
 
 TemplateAction::~TemplateAction() = default;
 
-void TemplateAction::provideStoreHost(std::string host) {
+void TemplateAction::provideStoreHost(std::function<std::string()> host) {
   storeHost() = std::move(host);
 }
 

@@ -21,11 +21,12 @@
 //
 // Layout events heard on `root`: "event.back", "clear", "disVisible",
 // "touchBeganDub", "touchEndedDub". The character store panel
-// (`xingxiangBox`) is driven by name (show, hide, init, loadJson,
-// disposeScreen; url, HNum, requestNum, aspectRatio, inited) so that any
-// store panel the layout places serves; one that lacks a name is skipped.
+// (`xingxiangBox`) is driven as an IStorePanel (the store's list panel);
+// a view of the layout that is not one is only put in and out of the
+// layout.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -68,9 +69,10 @@ class TemplateAction : public tarvine::Action {
   TemplateAction();
   ~TemplateAction() override;
 
-  // The store host the character list is read from (the store controller's
-  // built-in setting; empty until provided).
-  static void provideStoreHost(std::string host);
+  // The store host the character list is read from, as "http://" + host
+  // (the store's setting, read when a controller is made; empty until
+  // provided).
+  static void provideStoreHost(std::function<std::string()> host);
 
   void initialize(const std::shared_ptr<tarvine::IViewControl>& view) override;
 

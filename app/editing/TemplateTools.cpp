@@ -1,6 +1,9 @@
 #include "app/editing/TemplateTools.h"
 
+#include <vector>
+
 #include "app/editing/DubPanel.h"
+#include "app/editing/IStorePanel.h"
 #include "app/editing/TemplateAction.h"
 #include "app/editing/TemplateScreen.h"
 #include "engine/player/MxSubtitle.h"
@@ -17,12 +20,17 @@ namespace {
 using platform::Value;
 constexpr const char* kEaseInOut = "easeInOut";
 
-// Calls a store panel's operation when it has one.
-void callPanel(const std::shared_ptr<tarvine::ViewControl>& panel, const char* method) {
-  if (panel && panel->hasMethod(method)) panel->callMethod(method, {});
+IStorePanel* storePanel(const std::shared_ptr<tarvine::ViewControl>& view) {
+  return dynamic_cast<IStorePanel*>(view.get());
 }
-void setPanel(const std::shared_ptr<tarvine::ViewControl>& panel, const char* key, const Value& value) {
-  if (panel && panel->hasProperty(key)) panel->setProperty(key, value);
+
+// A view that was out of the layout (exists false) has not been sized by its
+// group since: the groups from the layout root down to it are laid out now.
+void layOutNow(tarvine::ViewControl& view) {
+  std::vector<tarvine::ViewControl*> groups;
+  for (auto* p = view.parent(); p; p = p->parent())
+    if (auto* group = dynamic_cast<tarvine::ViewControl*>(p)) groups.push_back(group);
+  for (auto it = groups.rbegin(); it != groups.rend(); ++it) (*it)->updateDisplayList();
 }
 }  // namespace
 
@@ -60,24 +68,30 @@ void TemplateTools::openCharacterStore() {
   if (a_.backFromActionBar) a_.backFromActionBar->setExists(true);
   if (auto* graph = platform::SceneGraph::current(); graph && graph->nativeStage())
     graph->nativeStage()->setFocus(graph->nativeStage().get());
-  if (!box) return;  // a layout without a store panel: the lower panel alone
+  auto* store = storePanel(box);
+  if (!store) return;  // a layout without a store panel: the lower panel alone
+  layOutNow(*box);
   const int w = static_cast<int>(box->width());
   const int h = kBandPages * static_cast<int>(box->height());
-  if (w > 0 && h > 0) bigBitmapData = std::make_shared<platform::BitmapData>(w, h, true, 0xFFFFFFFF);
-  if (box->hasProperty("inited") && box->getProperty("inited").truthy()) {
-    callPanel(box, "loadJson");
+  if (w > 0 && h > 0 && w <= platform::BitmapData::kMaxSide && h <= platform::BitmapData::kMaxSide) {
+    bigBitmapData = std::make_shared<platform::BitmapData>(w, h, true, 0xFFFFFFFF);
+    store->setBitmapData(bigBitmapData);
+  }
+  if (store->isInited()) {
+    store->loadJson();
     return;
   }
-  setPanel(box, "url", Value(a_.xingxiangURL));
-  setPanel(box, "HNum", Value(kColumns));
-  setPanel(box, "requestNum", Value(kPageSize));
-  setPanel(box, "aspectRatio", Value(kCellRatio));
-  callPanel(box, "init");
+  store->configure(a_.xingxiangURL, kColumns, kPageSize, kCellRatio);
+  store->init();
 }
 
 void TemplateTools::dropStore() {
-  callPanel(a_.xingxiangBox, "disposeScreen");
+  if (auto* store = storePanel(a_.xingxiangBox)) {
+    store->disposeScreen();
+    store->setBitmapData(nullptr);  // taken back before it is freed
+  }
   a_.setSelectedScreen(nullptr);
+  if (bigBitmapData) bigBitmapData->dispose();
   bigBitmapData = nullptr;
 }
 
@@ -93,13 +107,13 @@ void TemplateTools::closeCharacterStore() {
 void TemplateTools::showPanel(std::shared_ptr<tarvine::ViewControl>& field,
                               const std::shared_ptr<tarvine::ViewControl>& panel) {
   if (field && field != panel) {
-    callPanel(field, "hide");
+    if (auto* store = storePanel(field)) store->hide();
     field->setExists(false);
   }
   field = panel;
   if (panel) {
     panel->setExists(true);
-    callPanel(panel, "show");
+    if (auto* store = storePanel(panel)) store->show();
   }
 }
 

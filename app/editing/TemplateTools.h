@@ -4,11 +4,13 @@
 // selected; at most one store panel shown; the band bitmap the list paints
 // into exists only while the store is open; the first open initializes the
 // list with 4 columns, 32 items a page and cells of 16:13, later opens only
-// reload it), the line-of-dialogue panel that slides over the film and the
-// text input that edits the step's subtitle, the object tools (nothing
-// without a selected character; a scene's alias begins with "S") and the
-// material requests handed to the screen ("20" characters, "23" props,
-// "93" actions, "94" camera moves). Owned by the controller.
+// reload it; the store panel is an IStorePanel, laid out when it comes
+// into the layout, handed the band while open and emptied when closed),
+// the line-of-dialogue panel that slides over the film and the text input
+// that edits the step's subtitle, the object tools (nothing without a
+// selected character; a scene's alias begins with "S") and the material
+// requests handed to the screen ("20" characters, "23" props, "93" actions,
+// "94" camera moves). Owned by the controller.
 
 #include <memory>
 #include <string>

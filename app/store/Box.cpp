@@ -392,6 +392,13 @@ void Box::onLoadFinish() { loadFinished = true; }
 
 void Box::setBitmapData(platform::BitmapDataRef band) { _bitmapData = std::move(band); }
 
+void Box::configure(const std::string& firstRequest, int columns, int pageSize, double cellAspect) {
+  url = firstRequest;
+  HNum = columns;
+  requestNum = pageSize;
+  aspectRatio = cellAspect;
+}
+
 void Box::schedule(double ms, void (Box::*step)()) {
   clearTimer();
   timer = platform::RunLoop::main().setTimeout(ms, platform::callable_mp(this, step));

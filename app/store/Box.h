@@ -30,6 +30,7 @@
 #include <memory>
 #include <string>
 
+#include "app/editing/IStorePanel.h"
 #include "app/store/Item.h"
 #include "engine/layout/PanelControl.h"
 #include "platform/core/RunLoop.h"
@@ -44,7 +45,7 @@ namespace kestrova::app {
 
 class ItemContainer;
 
-class Box : public tarvine::PanelControl {
+class Box : public tarvine::PanelControl, public IStorePanel {
   PLATFORM_OBJECT(Box)
  public:
   static constexpr const char* LOADING_TEXT = "正在加载素材";
@@ -61,12 +62,15 @@ class Box : public tarvine::PanelControl {
   Box();
   ~Box() override;
 
+  // Sets url, HNum, requestNum and aspectRatio.
+  void configure(const std::string& firstRequest, int columns, int pageSize, double cellAspect) override;
+  bool isInited() const override { return inited; }
   // Builds the panel and starts loading; again after disposeScreen.
-  virtual void init();
+  void init() override;
   virtual void createPanel();
   virtual void createTips();
   // Shows the loaded content again, or fetches it when nothing is loaded.
-  virtual void loadJson();
+  void loadJson() override;
   virtual void updataScreen() {}
   virtual void addLoading();
   virtual void useJson();
@@ -82,12 +86,12 @@ class Box : public tarvine::PanelControl {
   virtual void releaseSelectedItem();
   virtual void dispatchOrder() {}
   virtual void updata() {}
-  virtual void hide();
-  virtual void show();
-  virtual void disposeScreen();
+  void hide() override;
+  void show() override;
+  void disposeScreen() override;
   virtual void onLoadFinish();
   // Hands the panel the band; the panel never disposes it.
-  virtual void setBitmapData(platform::BitmapDataRef band);
+  void setBitmapData(platform::BitmapDataRef band) override;
   const platform::BitmapDataRef& bitmapData() const { return _bitmapData; }
 
   // Visible and present in its layout.

@@ -1,11 +1,13 @@
 #include "app/store/MarketScreens.h"
 
 #include "app/editing/EditorScreen.h"
+#include "app/editing/TemplateAction.h"
 #include "app/shell/ApplicationViews.h"
 #include "app/store/ActionContentVBox.h"
 #include "app/store/CameraContentVBox.h"
 #include "app/store/MaterialMarketAction.h"
 #include "app/store/MusicVBox.h"
+#include "app/store/StoreHosts.h"
 
 namespace kestrova::app {
 
@@ -14,6 +16,7 @@ void MarketScreens::install() {
   ApplicationViews::provide("ActionContentVBox", [] { return std::make_shared<ActionContentVBox>(); });
   ApplicationViews::provide("CameraContentVBox", [] { return std::make_shared<CameraContentVBox>(); });
   EditorScreen::provideStoreController(tarvine::UITemplate::InteractionClass::of<MaterialMarketAction>());
+  TemplateAction::provideStoreHost([] { return StoreHosts::instance().storeUrl(""); });
 }
 
 }  // namespace kestrova::app

@@ -242,6 +242,9 @@ void MaterialMarketAction::showRecordPanel(bool show) {
   if (!recordPanel) return;
   recordPanel->setExists(show);
   recordPanel->setVisible(show);
+  // Out of the layout until now: laid out at once, so that it builds at its size.
+  if (show)
+    if (auto* group = dynamic_cast<tarvine::ViewControl*>(recordPanel->parent())) group->updateDisplayList();
 }
 
 void MaterialMarketAction::callRecordPanel(const char* method, const platform::ValueList& args) {

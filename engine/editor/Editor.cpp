@@ -827,6 +827,7 @@ void Editor::changeSubtitle(const std::string& text, bool autoSave) {
       _execStack->appendItem(line->clone());
   }
   freshSteps(cur);
+  edited();
 }
 
 }  // namespace tarvine

@@ -105,17 +105,19 @@ bool MaterialLoads::materialOverlayShown() const {
                      [](const MaterialLoadRef& l) { return l->overlay; });
 }
 
-bool MaterialLoads::endMaterialLoad(const MaterialLoadRef& load) {
+bool MaterialLoads::endMaterialLoad(const MaterialLoadRef& load, bool announceNow) {
   if (!load || !load->open) return false;
   load->open = false;
   std::erase(materialLoads_, load);
-  if (load->announce)
+  if (load->announce && announceNow)
     editor_.dispatchEventWith(Editor::EVENT_TYPE_LOAD_SOURCE_COMPLETE, false, Value(nullptr));
   if (load->overlay && !materialOverlayShown()) Loading::cancel();
   bool sameStep = !editor_.isDispose() && load->movie.lock() == editor_._movie && editor_._movie &&
                   load->scene.lock() == editor_.scene() && load->editStep == editor_.mCurrentEditStep &&
                   load->recordAlias == editor_._execStepItemInfoTem->alias;
   if (!sameStep) {
+    if (load->announce && !announceNow)
+      editor_.dispatchEventWith(Editor::EVENT_TYPE_LOAD_SOURCE_COMPLETE, false, Value(nullptr));
     reportMaterialFailure(load->id, Editor::LOAD_ERROR_STALE);
     return false;
   }
@@ -698,13 +700,15 @@ void MaterialLoads::replaceBundle(const std::string& alias, const std::string& i
 }
 
 void MaterialLoads::onReplaceLoaded(const MaterialLoadRef& load, const std::string& alias, int total) {
-  if (!endMaterialLoad(load)) return;
-  const std::string& id = load->id;
+  if (!endMaterialLoad(load, false)) return;
+  const bool placed = placeReplacement(load->id, alias, total);
+  if (load->announce) editor_.dispatchEventWith(Editor::EVENT_TYPE_LOAD_SOURCE_COMPLETE, false, Value(nullptr));
+  if (!placed) reportMaterialFailure(load->id, Editor::LOAD_ERROR_FAILED);
+}
+
+bool MaterialLoads::placeReplacement(const std::string& id, const std::string& alias, int total) {
   auto character = editor_.context().get(alias).as<MxBundle>();
-  if (!character || !editor_.mAssetManager->getBundleInfo(id)) {
-    reportMaterialFailure(id, Editor::LOAD_ERROR_FAILED);
-    return;
-  }
+  if (!character || !editor_.mAssetManager->getBundleInfo(id)) return false;
   double w0 = character->width(), h0 = character->height();
   character->setId(id);
   character->facing(static_cast<int>(character->f()));
@@ -737,9 +741,11 @@ void MaterialLoads::onReplaceLoaded(const MaterialLoadRef& load, const std::stri
   }
   editor_.readStep(editor_.mCurrentStep);
   editor_.resume();
+  editor_.edited();
   Ticker::doFrameOnce(
       1, platform::callable_fn<void(const platform::ValueList&)>(
              &editor_, [this](const platform::ValueList&) { editor_.gotoAndStop(editor_.mCurrentStep); }));
+  return true;
 }
 
 }  // namespace tarvine

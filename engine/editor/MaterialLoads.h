@@ -54,8 +54,10 @@ class MaterialLoads {
   MaterialLoadRef beginMaterialLoad(const std::string& id, bool announce, bool overlay);
   // Closes a load: complete event or overlay, paired once. False when it
   // was closed already (cancelled), or when it no longer belongs to the open
-  // step (then it is reported as stale).
-  bool endMaterialLoad(const MaterialLoadRef& load);
+  // step (then it is reported as stale, after its complete event). With
+  // announceNow false a load that is still due sends no complete event: the
+  // caller sends it once its work is done.
+  bool endMaterialLoad(const MaterialLoadRef& load, bool announceNow = true);
   void reportMaterialFailure(const std::string& id, const char* reason);
   void addSceneTemplate(const std::string& id, const platform::Value& property, int stepIndex);
   void onSceneTemplateLoaded(const MaterialLoadRef& load, int stepIndex);
@@ -66,7 +68,11 @@ class MaterialLoads {
   void onBundleMaterialLoaded(const MaterialLoadRef& load, const platform::Value& property);
   void onActionLoaded(const MaterialLoadRef& load, const Text& bundleId, const Text& bundleAlias,
                       const platform::Value& holds);
+  // The replacing character is put in place (an edit of the film) before
+  // the end of its load is announced; a failure is reported after it.
   void onReplaceLoaded(const MaterialLoadRef& load, const std::string& alias, int total);
+  // False when the object or the loaded material is missing.
+  bool placeReplacement(const std::string& id, const std::string& alias, int total);
   // Hides every existing member of the scene (backgrounds only, or all) and
   // removes its records and statements from the open step.
   void clearSceneMembers(bool backgroundsOnly);

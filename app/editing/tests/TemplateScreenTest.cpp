@@ -233,6 +233,25 @@ TEST_F(TemplateScreenTest, PausingLabelsTheLineButtonAndTheTextInputChangesTheSu
   EXPECT_EQ(film()->subtitle()->text(), "新台词");
 }
 
+// A line typed into the text input is written straight into the film: an
+// edit, so closing the keyboard turns publishing on and back asks first.
+TEST_F(TemplateScreenTest, ATypedLineIsAnEditThatTurnsPublishingOnAndMakesBackAsk) {
+  launchEditor();
+  openTemplate();
+  ASSERT_FALSE(film()->hasEdited());
+  press("pauseBtn");
+  press("textBtn");
+  auto input = get<tarvine::TextInput>("inputText");
+  input->setText("新的一句");
+  input->onChange().call({Value("新的一句")});
+  EXPECT_TRUE(film()->hasEdited());
+  input->dispatchEventWith("event.hideSoftKeyboard");
+  EXPECT_TRUE(enabled("publishBtn"));
+  press("backBtn");
+  EXPECT_TRUE(get<tarvine::Dialog>("backDialog")->isShowing());
+  EXPECT_EQ(BackManager::instance().length(), 2u) << "the screen stays";
+}
+
 TEST_F(TemplateScreenTest, PreviousOnTheFirstStepAndNextOnTheLastOnlySetTheButtons) {
   launchEditor();
   openTemplate();

@@ -455,4 +455,40 @@ TEST_F(EditorMaterials, SavedFilmReadsBackAndPlays) {
   EXPECT_EQ(editor->scene()->id(), tarvine::Text(sg::SCENE_TEMPLATE_ID));
 }
 
+// Replacing a character is an edit of the film: when the end of the load is
+// announced the character is in its place, the edit listeners have run and
+// the film counts as edited; the line of dialogue written straight into the
+// film (autoSave) is an edit as well.
+TEST_F(EditorMaterials, ReplacingACharacterAndAnAutoSavedLineAreEdits) {
+  auto c = addCharacter();
+  ASSERT_TRUE(c);
+  ASSERT_TRUE(editor->save());
+  editor->gotoStep(0);
+  frames(2);
+  edits = 0;
+  events.clear();
+  const std::string alias = *c->alias();
+  auto seenAtComplete = std::make_shared<std::pair<int, std::string>>(-1, "");
+  auto owner = std::make_shared<int>(0);
+  editor->addEventListener(Player::EVENT_TYPE_LOAD_SOURCE_COMPLETE,
+                           platform::callable_fn(owner, [this, seenAtComplete, alias](platform::Event&) {
+                             auto now = editor->context().get(alias).as<tarvine::MxBundle>();
+                             *seenAtComplete = {edits, now ? now->id().value_or("") : ""};
+                           }));
+  editor->replaceBundle(alias, sg::CHARACTER_IDS[1]);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(count(Player::EVENT_TYPE_LOAD_SOURCE_BEGIN), 1u);
+  EXPECT_EQ(count(Player::EVENT_TYPE_LOAD_SOURCE_COMPLETE), 1u);
+  EXPECT_EQ(count(Editor::EVENT_TYPE_LOAD_SOURCE_ERROR), 0u);
+  EXPECT_EQ(seenAtComplete->first, 1) << "edited before the end is announced";
+  EXPECT_EQ(seenAtComplete->second, sg::CHARACTER_IDS[1]);
+  EXPECT_TRUE(editor->hasEdited());
+
+  edits = 0;
+  editor->changeSubtitle("换了角色", true);
+  EXPECT_EQ(edits, 1);
+  editor->changeSubtitle("只在这一步", false);
+  EXPECT_EQ(edits, 2);
+}
+
 }  // namespace editortest
