@@ -1,16 +1,21 @@
 #include "tools/server/FormText.h"
 
+#include <charconv>
 #include <cstdio>
 
 namespace tools {
 
 namespace {
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+// The byte written as two hex digits at `at`, when there are two.
+bool hexByte(const std::string& s, size_t at, char& byte) {
+  if (at + 2 > s.size()) return false;
+  unsigned value = 0;
+  const char* end = s.data() + at + 2;
+  auto [stop, error] = std::from_chars(s.data() + at, end, value, 16);
+  if (error != std::errc() || stop != end) return false;
+  byte = static_cast<char>(value);
+  return true;
 }
 
 }  // namespace
@@ -35,10 +40,11 @@ std::string jsonText(const std::string& s) {
 std::string percentDecode(const std::string& s) {
   std::string out;
   for (size_t i = 0; i < s.size(); ++i) {
+    char byte = 0;
     if (s[i] == '+') {
       out += ' ';
-    } else if (s[i] == '%' && i + 2 < s.size() && hexValue(s[i + 1]) >= 0 && hexValue(s[i + 2]) >= 0) {
-      out += static_cast<char>(hexValue(s[i + 1]) * 16 + hexValue(s[i + 2]));
+    } else if (s[i] == '%' && hexByte(s, i + 1, byte)) {
+      out += byte;
       i += 2;
     } else {
       out += s[i];
