@@ -33,10 +33,7 @@ const char* phaseName(platform::TouchPhase phase) {
 
 const platform::ClassInfo& ActionContentVBox::staticClassInfo() {
   static const auto info =
-      platform::ClassBuilder<ActionContentVBox>("ActionContentVBox", &Box::staticClassInfo())
-          .field("separationHeight", &ActionContentVBox::separationHeight)
-          .field("VNum", &ActionContentVBox::VNum)
-          .build();
+      platform::ClassBuilder<ActionContentVBox>("ActionContentVBox", &PickerBox::staticClassInfo()).build();
   return info;
 }
 

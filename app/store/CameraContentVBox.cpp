@@ -20,10 +20,7 @@ void diagnostic(const std::string& line) {
 
 const platform::ClassInfo& CameraContentVBox::staticClassInfo() {
   static const auto info =
-      platform::ClassBuilder<CameraContentVBox>("CameraContentVBox", &Box::staticClassInfo())
-          .field("separationHeight", &CameraContentVBox::separationHeight)
-          .field("VNum", &CameraContentVBox::VNum)
-          .build();
+      platform::ClassBuilder<CameraContentVBox>("CameraContentVBox", &PickerBox::staticClassInfo()).build();
   return info;
 }
 
