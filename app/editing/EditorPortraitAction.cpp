@@ -4,6 +4,7 @@
 #include "app/editing/EditorScreen.h"
 #include "app/editing/EditorSelectionTools.h"
 #include "app/editing/EditorStepControl.h"
+#include "app/editing/LayoutHandlers.h"
 #include "app/shell/Common.h"
 #include "app/shell/NativeBridge.h"
 #include "engine/player/Cover.h"
@@ -29,23 +30,11 @@ tarvine::ProgressEvent* progressOf(platform::Event& e) { return dynamic_cast<tar
 platform::Point EditorPortraitAction::HELPER_POINT{0, 0};
 
 const platform::ClassInfo& EditorPortraitAction::staticClassInfo() {
-  auto noArgs = [](void (A::*m)()) {
-    return [m](A& a, const platform::ValueList&) {
-      (a.*m)();
-      return Value();
-    };
-  };
   static const auto info =
       platform::ClassBuilder<A>("EditorPortraitAction", &tarvine::Action::staticClassInfo())
           .field("player", &A::player)
           .field("root", &A::root)
-          .custom(
-              "external",
-              [](const A& a) {
-                auto screen = a.external();
-                return screen ? Value(screen) : Value(nullptr);
-              },
-              [](A& a, const Value& v) { a.setExternal(v); })
+          .prop("external", &A::external, &A::setExternal)
           .field("backBtn", &A::backBtn)
           .field("publishBtn", &A::publishBtn)
           .field("confirmBtn", &A::confirmBtn)
@@ -71,14 +60,14 @@ const platform::ClassInfo& EditorPortraitAction::staticClassInfo() {
           .field("backDialog", &A::backDialog)
           .field("failDialog", &A::failDialog)
           // Handlers a layout may bind its own buttons to.
-          .method("onBundleZoomInBtnTap", noArgs(&A::onBundleZoomInBtnTap))
-          .method("onBundleZoomOutBtnTap", noArgs(&A::onBundleZoomOutBtnTap))
-          .method("onCameraZInBtnTap", noArgs(&A::onCameraZInBtnTap))
-          .method("onCameraZOutBtnTap", noArgs(&A::onCameraZOutBtnTap))
-          .method("onActionBtnTap", noArgs(&A::onActionBtnTap))
-          .method("onBackBtnTap", noArgs(&A::onBackBtnTap))
-          .method("onPublishBtnTap", noArgs(&A::onPublishBtnTap))
-          .method("freshEditorState", noArgs(&A::freshEditorState))
+          .method("onBundleZoomInBtnTap", methodEntry(&A::onBundleZoomInBtnTap))
+          .method("onBundleZoomOutBtnTap", methodEntry(&A::onBundleZoomOutBtnTap))
+          .method("onCameraZInBtnTap", methodEntry(&A::onCameraZInBtnTap))
+          .method("onCameraZOutBtnTap", methodEntry(&A::onCameraZOutBtnTap))
+          .method("onActionBtnTap", methodEntry(&A::onActionBtnTap))
+          .method("onBackBtnTap", methodEntry(&A::onBackBtnTap))
+          .method("onPublishBtnTap", methodEntry(&A::onPublishBtnTap))
+          .method("freshEditorState", methodEntry(&A::freshEditorState))
           .build();
   return info;
 }
@@ -96,11 +85,7 @@ void EditorPortraitAction::provideRecorderSetUp(std::function<void()> setUp) { r
 void EditorPortraitAction::setExternal(const Value& screen) { external_ = screen.as<EditorScreen>(); }
 
 Value EditorPortraitAction::boundFunction(void (A::*method)()) {
-  auto call = platform::callable_mp(this, method);
-  return Value::function([call](const platform::ValueList&) {
-    call();
-    return Value();
-  });
+  return weakScriptFunction(this, method);
 }
 
 void EditorPortraitAction::sendOnRoot(const char* type, const Value& data) {

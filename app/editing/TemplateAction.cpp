@@ -1,6 +1,7 @@
 #include "app/editing/TemplateAction.h"
 
 #include "app/editing/DubPanel.h"
+#include "app/editing/LayoutHandlers.h"
 #include "app/editing/RecordAudio.h"
 #include "app/editing/TemplatePlayback.h"
 #include "app/editing/TemplatePublishing.h"
@@ -26,28 +27,10 @@ std::function<std::string()>& storeHost() {
 platform::Point TemplateAction::HELPER_POINT{0, 0};
 
 const platform::ClassInfo& TemplateAction::staticClassInfo() {
-  auto noArgs = [](void (A::*m)()) {
-    return [m](A& a, const platform::ValueList&) {
-      (a.*m)();
-      return Value();
-    };
-  };
-  auto oneArg = [](void (A::*m)(const Value&)) {
-    return [m](A& a, const platform::ValueList& args) {
-      (a.*m)(args.empty() ? Value() : args[0]);
-      return Value();
-    };
-  };
   static const auto info = platform::ClassBuilder<A>("TemplateAction", &tarvine::Action::staticClassInfo())
                                .field("root", &A::root)
                                .field("player", &A::player)
-                               .custom(
-                                   "external",
-                                   [](const A& a) {
-                                     auto screen = a.external();
-                                     return screen ? Value(screen) : Value(nullptr);
-                                   },
-                                   [](A& a, const Value& v) { a.setExternal(v); })
+                               .prop("external", &A::external, &A::setExternal)
                                .field("playBtn", &A::playBtn)
                                .field("pauseBtn", &A::pauseBtn)
                                .field("lastBtn", &A::lastBtn)
@@ -77,25 +60,25 @@ const platform::ClassInfo& TemplateAction::staticClassInfo() {
                                    "dataProvider", [](const A&) { return Value(); },
                                    [](A& a, const Value& v) { a.setDataProvider(v); })
                                // Handlers the layout may bind its own views to.
-                               .method("onBundleFacingBtnTap", noArgs(&A::onBundleFacingBtnTap))
-                               .method("onBundleZoomInBtnTap", noArgs(&A::onBundleZoomInBtnTap))
-                               .method("onBundleZoomOutBtnTap", noArgs(&A::onBundleZoomOutBtnTap))
-                               .method("onBundleResnapshotBtnTap", noArgs(&A::onBundleResnapshotBtnTap))
-                               .method("onBundleDeleteBtnTap", noArgs(&A::onBundleDeleteBtnTap))
-                               .method("onActionBtnTap", noArgs(&A::onActionBtnTap))
-                               .method("onBundleBtnTap", noArgs(&A::onBundleBtnTap))
-                               .method("onPropBtnTap", noArgs(&A::onPropBtnTap))
-                               .method("openActionStore", noArgs(&A::openActionStore))
-                               .method("openCameraStore", noArgs(&A::openCameraStore))
-                               .method("openContentStore", noArgs(&A::openContentStore))
-                               .method("xingxiangBtnOnTap", noArgs(&A::xingxiangBtnOnTap))
+                               .method("onBundleFacingBtnTap", methodEntry(&A::onBundleFacingBtnTap))
+                               .method("onBundleZoomInBtnTap", methodEntry(&A::onBundleZoomInBtnTap))
+                               .method("onBundleZoomOutBtnTap", methodEntry(&A::onBundleZoomOutBtnTap))
+                               .method("onBundleResnapshotBtnTap", methodEntry(&A::onBundleResnapshotBtnTap))
+                               .method("onBundleDeleteBtnTap", methodEntry(&A::onBundleDeleteBtnTap))
+                               .method("onActionBtnTap", methodEntry(&A::onActionBtnTap))
+                               .method("onBundleBtnTap", methodEntry(&A::onBundleBtnTap))
+                               .method("onPropBtnTap", methodEntry(&A::onPropBtnTap))
+                               .method("openActionStore", methodEntry(&A::openActionStore))
+                               .method("openCameraStore", methodEntry(&A::openCameraStore))
+                               .method("openContentStore", methodEntry(&A::openContentStore))
+                               .method("xingxiangBtnOnTap", methodEntry(&A::xingxiangBtnOnTap))
                                .method("goStep", [](A&, const platform::ValueList&) { return Value(); })
-                               .method("onRecordDialogCancel", oneArg(&A::onRecordDialogCancel))
-                               .method("onRecordDialogRecord", oneArg(&A::onRecordDialogRecord))
-                               .method("onRecordDialogFinish", oneArg(&A::onRecordDialogFinish))
-                               .method("onBackBtnTap", noArgs(&A::onBackBtnTap))
-                               .method("onPublishBtnTap", noArgs(&A::onPublishBtnTap))
-                               .method("onUploadBtnTap", noArgs(&A::onUploadBtnTap))
+                               .method("onRecordDialogCancel", methodEntry(&A::onRecordDialogCancel))
+                               .method("onRecordDialogRecord", methodEntry(&A::onRecordDialogRecord))
+                               .method("onRecordDialogFinish", methodEntry(&A::onRecordDialogFinish))
+                               .method("onBackBtnTap", methodEntry(&A::onBackBtnTap))
+                               .method("onPublishBtnTap", methodEntry(&A::onPublishBtnTap))
+                               .method("onUploadBtnTap", methodEntry(&A::onUploadBtnTap))
                                .build();
   return info;
 }
@@ -118,11 +101,7 @@ void TemplateAction::setExternal(const Value& screen) {
 }
 
 Value TemplateAction::boundFunction(void (A::*method)()) {
-  auto call = platform::callable_mp(this, method);
-  return Value::function([call](const platform::ValueList&) {
-    call();
-    return Value();
-  });
+  return weakScriptFunction(this, method);
 }
 
 double TemplateAction::position() const {

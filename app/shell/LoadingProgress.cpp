@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/widgets/BoxHit.h"
+#include "engine/widgets/OverlaySheet.h"
 #include "platform/core/ProcessWide.h"
 #include "platform/scene/SceneGraph.h"
 
@@ -18,10 +19,6 @@ std::shared_ptr<LoadingProgress>& instance() {
   return shown;
 }
 
-void takeOff(const std::shared_ptr<platform::classic::DisplayObject>& piece) {
-  if (piece && piece->parent()) piece->parent()->removeChild(piece.get());
-}
-
 // A bar of the owner's width and BAR_HEIGHT in one colour.
 platform::classic::ShapeRef barOf(uint32_t color, double width) {
   auto bar = std::make_shared<platform::classic::Shape>();
@@ -30,12 +27,6 @@ platform::classic::ShapeRef barOf(uint32_t color, double width) {
   bar->graphics().drawRect(0, 0, width, LoadingProgress::BAR_HEIGHT);
   bar->graphics().endFill();
   return bar;
-}
-
-// Where the GPU stage's origin lies on the runtime's stage.
-platform::Point viewportOrigin() {
-  if (auto* graph = platform::SceneGraph::current()) return {graph->viewPort().x, graph->viewPort().y};
-  return {0, 0};
 }
 
 }  // namespace
@@ -87,20 +78,8 @@ LoadingProgress::LoadingProgress(const tarvine::ViewControlRef& owner, const std
   mText = text;
   _isFrame = isFrame;
 
-  const double fontSize = owner->width() * 0.03;
-  textFormat = platform::classic::TextFormat("simhei", fontSize, 0x2B2832, false);
-  textFormat.align = "center";
-  _textField->setDefaultTextFormat(textFormat);
-  _textField->setWidth(owner->width());
-  _textField->setHeight(fontSize + 4);
-
-  platform::classic::Shape sheet;
-  sheet.graphics().beginFill(0xFFFFFF, 0.3);
-  sheet.graphics().drawRect(0, 0, 100, 100);
-  sheet.graphics().endFill();
-  auto sheetData = platform::BitmapData::create(100, 100, true, 0x00FFFFFF);
-  sheetData->draw(sheet);
-  background = std::make_shared<platform::classic::Bitmap>(sheetData, false);
+  textFormat = tarvine::OverlaySheet::setUpText(*_textField, owner->width());
+  background = tarvine::OverlaySheet::makeSheet();
 
   _loadingBar = barOf(0xFF0000, owner->width());
   _loadingBg = barOf(0x000000, owner->width());
@@ -108,10 +87,10 @@ LoadingProgress::LoadingProgress(const tarvine::ViewControlRef& owner, const std
 
 LoadingProgress::~LoadingProgress() {
   // Pieces still on the runtime's stage go with the overlay.
-  takeOff(background);
-  takeOff(_loadingBar);
-  takeOff(_loadingBg);
-  takeOff(_textField);
+  tarvine::OverlaySheet::takeOff(background);
+  tarvine::OverlaySheet::takeOff(_loadingBar);
+  tarvine::OverlaySheet::takeOff(_loadingBg);
+  tarvine::OverlaySheet::takeOff(_textField);
 }
 
 double LoadingProgress::ownerWidth() const {
@@ -149,12 +128,12 @@ void LoadingProgress::updateDisplayList() {
   auto mask = mMask.lock();
   if (!owner || !mask) return;
   auto unmask = mUnMask.lock();
-  const platform::Point origin = viewportOrigin();
-  const double unmaskHeight = hasUnMask_ && unmask ? unmask->height() : 0;
-  setWidth(mask->width());
-  setHeight(hasUnMask_ ? mask->height() - unmaskHeight : mask->height());
-  setX(mask->x());
-  setY(hasUnMask_ ? unmaskHeight : mask->y());
+  const platform::Point origin = tarvine::OverlaySheet::viewportOrigin();
+  const platform::Rectangle covered = tarvine::OverlaySheet::coveredRect(*mask, unmask.get(), hasUnMask_);
+  setWidth(covered.width);
+  setHeight(covered.height);
+  setX(covered.x);
+  setY(covered.y);
 
   background->setX(origin.x + x());
   background->setY(origin.y + y());
@@ -190,17 +169,13 @@ platform::DisplayObject* LoadingProgress::hitTest(const platform::Point& localPo
 void LoadingProgress::dispose() {
   PanelControl::dispose();
   if (_loadingBar && mLadingShow) {
-    takeOff(background);
-    takeOff(_loadingBar);
-    takeOff(_loadingBg);
-    takeOff(_textField);
+    tarvine::OverlaySheet::takeOff(background);
+    tarvine::OverlaySheet::takeOff(_loadingBar);
+    tarvine::OverlaySheet::takeOff(_loadingBg);
+    tarvine::OverlaySheet::takeOff(_textField);
     mLadingShow = false;
   }
-  if (background) {
-    if (background->bitmapData()) background->bitmapData()->dispose();
-    background->setBitmapData(nullptr);
-    background.reset();
-  }
+  tarvine::OverlaySheet::freeSheet(background);
 }
 
 }  // namespace kestrova::app

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/foundation/Ticker.h"
+#include "app/store/PickerGlide.h"
 #include "platform/core/Callable.h"
 #include "platform/core/RunLoop.h"
 #include "platform/runtime/Capabilities.h"
@@ -28,21 +29,11 @@ const char* phaseName(platform::TouchPhase phase) {
   }
   return "";
 }
-
-// Beyond a bound the content follows the finger at a third.
-double rubberBand(double n, double lo, double hi) {
-  if (n > hi) return hi + (n - hi) / 3;
-  if (n < lo) return lo + (n - lo) / 3;
-  return n;
-}
 }  // namespace
 
 const platform::ClassInfo& ActionContentVBox::staticClassInfo() {
   static const auto info =
-      platform::ClassBuilder<ActionContentVBox>("ActionContentVBox", &Box::staticClassInfo())
-          .field("separationHeight", &ActionContentVBox::separationHeight)
-          .field("VNum", &ActionContentVBox::VNum)
-          .build();
+      platform::ClassBuilder<ActionContentVBox>("ActionContentVBox", &PickerBox::staticClassInfo()).build();
   return info;
 }
 
@@ -239,31 +230,7 @@ void ActionContentVBox::animation() {
   } else {
     return;
   }
-  bool stop = false;
-  if (p > hi) {
-    arriveTop = true;
-    speed = speed * 0.6 + (hi - p) * spring;
-  }
-  if (p < lo) {
-    arriveBottom = true;
-    speed = speed * 0.6 + (lo - p) * spring;
-  }
-  speed *= 0.9;
-  p += speed;
-  if (std::fabs(speed) < 0.1 && lo < p && p < hi) {
-    speed = 0;
-    stop = true;
-  }
-  if (arriveTop && p <= hi) {
-    stop = true;
-    p = hi;
-    arriveTop = arriveBottom = false;
-  }
-  if (arriveBottom && p >= lo) {
-    stop = true;
-    p = lo;
-    arriveTop = arriveBottom = false;
-  }
+  const bool stop = glideFrame(*this, p, lo, hi);
   if (moveDirection_ == "v")
     nativePanel->setY(p);
   else

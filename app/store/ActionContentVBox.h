@@ -23,13 +23,13 @@
 #include <string>
 #include <vector>
 
-#include "app/store/Box.h"
 #include "app/store/HBox.h"
+#include "app/store/PickerBox.h"
 #include "engine/widgets/Separation.h"
 
 namespace kestrova::app {
 
-class ActionContentVBox : public Box {
+class ActionContentVBox : public PickerBox {
   PLATFORM_OBJECT(ActionContentVBox)
  public:
 
@@ -48,9 +48,6 @@ class ActionContentVBox : public Box {
   void createHboxPanel(int index, double y);
   void setXrange();
 
-  double separationHeight = 0;
-  int VNum = 1;
-
   int dataLength() const { return dataLength_; }
   bool drawFinish() const { return drawFinish_; }
   const std::vector<tarvine::SeparationRef>& separationVector() const { return separationVector_; }
@@ -60,11 +57,8 @@ class ActionContentVBox : public Box {
   int selectedItemNum() const { return selectedItemNum_; }
   // "", "v" or "h".
   const std::string& moveDirection() const { return moveDirection_; }
-  double Xmin() const { return Xmin_; }
-  double Xmax() const { return Xmax_; }
 
  private:
-  void onMeasureFrame(platform::Event&) { measureSpeed(); }
   void onBuildStep(const platform::ValueList& args);
   void stopFling();
   void startFling();
@@ -78,8 +72,6 @@ class ActionContentVBox : public Box {
   int selectedBoxNum_ = -1;
   int selectedItemNum_ = -1;
   std::string moveDirection_;
-  double Xmin_ = 0;
-  double Xmax_ = 0;
 };
 
 }  // namespace kestrova::app

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/store/PickerGlide.h"
 #include "platform/core/Callable.h"
 #include "platform/core/RunLoop.h"
 #include "platform/runtime/Capabilities.h"
@@ -19,10 +20,7 @@ void diagnostic(const std::string& line) {
 
 const platform::ClassInfo& CameraContentVBox::staticClassInfo() {
   static const auto info =
-      platform::ClassBuilder<CameraContentVBox>("CameraContentVBox", &Box::staticClassInfo())
-          .field("separationHeight", &CameraContentVBox::separationHeight)
-          .field("VNum", &CameraContentVBox::VNum)
-          .build();
+      platform::ClassBuilder<CameraContentVBox>("CameraContentVBox", &PickerBox::staticClassInfo()).build();
   return info;
 }
 
@@ -96,12 +94,7 @@ void CameraContentVBox::onTouch(platform::Event& event) {
       selectItem();
       break;
     case platform::TouchPhase::Moved: {
-      double n = x - mStartX + mThisX;
-      if (n > Xmax_)
-        n = Xmax_ + (n - Xmax_) / 3;
-      else if (n < Xmin_)
-        n = Xmin_ + (n - Xmin_) / 3;
-      hBox0_->setX(n);
+      hBox0_->setX(rubberBand(x - mStartX + mThisX, Xmin_, Xmax_));
       break;
     }
     case platform::TouchPhase::Ended: {
@@ -131,31 +124,7 @@ void CameraContentVBox::onTouch(platform::Event& event) {
 void CameraContentVBox::animation() {
   if (!hBox0_) return;
   double p = hBox0_->x(), lo = Xmin_, hi = Xmax_;
-  bool stop = false;
-  if (p > hi) {
-    arriveTop = true;
-    speed = speed * 0.6 + (hi - p) * spring;
-  }
-  if (p < lo) {
-    arriveBottom = true;
-    speed = speed * 0.6 + (lo - p) * spring;
-  }
-  speed *= 0.9;
-  p += speed;
-  if (std::fabs(speed) < 0.1 && lo < p && p < hi) {
-    speed = 0;
-    stop = true;
-  }
-  if (arriveTop && p <= hi) {
-    stop = true;
-    p = hi;
-    arriveTop = arriveBottom = false;
-  }
-  if (arriveBottom && p >= lo) {
-    stop = true;
-    p = lo;
-    arriveTop = arriveBottom = false;
-  }
+  const bool stop = glideFrame(*this, p, lo, hi);
   hBox0_->setX(p);
   if (stop) stopAnimation();
 }

@@ -16,13 +16,13 @@
 #include <memory>
 #include <string>
 
-#include "app/store/Box.h"
 #include "app/store/HBox.h"
+#include "app/store/PickerBox.h"
 #include "engine/widgets/Separation.h"
 
 namespace kestrova::app {
 
-class CameraContentVBox : public Box {
+class CameraContentVBox : public PickerBox {
   PLATFORM_OBJECT(CameraContentVBox)
  public:
   static constexpr const char* CAPTION = "镜头动作";
@@ -39,26 +39,18 @@ class CameraContentVBox : public Box {
   // The grid's horizontal bounds, beside the base's vertical ones (setYrange).
   void setXrange();  // NOLINT(bugprone-virtual-near-miss)
 
-  double separationHeight = 0;
-  int VNum = 1;
-
   const platform::Value& dataArray() const { return dataArray_; }
   const tarvine::SeparationRef& separation0() const { return separation0_; }
   const HBoxRef& hBox0() const { return hBox0_; }
   int selectedItemNum() const { return selectedItemNum_; }
   const platform::classic::DisplayObjectRef& selectedImage() const { return selectedImage_; }
-  double Xmin() const { return Xmin_; }
-  double Xmax() const { return Xmax_; }
 
  private:
-  void onMeasureFrame(platform::Event&) { measureSpeed(); }
   platform::Value dataArray_;
   tarvine::SeparationRef separation0_;
   HBoxRef hBox0_;
   int selectedItemNum_ = -1;
   platform::classic::DisplayObjectRef selectedImage_;
-  double Xmin_ = 0;
-  double Xmax_ = 0;
 };
 
 }  // namespace kestrova::app

@@ -3,9 +3,9 @@
 #include <stdexcept>
 
 #include "engine/widgets/BoxHit.h"
+#include "engine/widgets/OverlaySheet.h"
 #include "platform/core/ProcessWide.h"
 #include "platform/scene/SceneGraph.h"
-#include "platform/scene/classic/Shape.h"
 
 namespace tarvine {
 
@@ -50,18 +50,10 @@ Cover::Cover(const ViewControlRef& owner) {
   if (mInstance()) throw std::logic_error("Single instance class cannot construct!");
   if (!owner) throw std::invalid_argument("Cover needs an owner view");
   mOwner = owner;
-  platform::classic::Shape square;
-  square.graphics().beginFill(0xFFFFFF, 0.3);
-  square.graphics().drawRect(0, 0, 100, 100);
-  square.graphics().endFill();
-  auto pixels = platform::BitmapData::create(100, 100, true, 0x00FFFFFF);
-  pixels->draw(square);
-  background_ = std::make_shared<platform::classic::Bitmap>(pixels, false);
+  background_ = OverlaySheet::makeSheet();
 }
 
-Cover::~Cover() {
-  if (background_ && background_->parent()) background_->parent()->removeChild(background_.get());
-}
+Cover::~Cover() { OverlaySheet::takeOff(background_); }
 
 void Cover::initialize() {
   if (auto* graph = platform::SceneGraph::current(); graph && background_)
@@ -103,11 +95,8 @@ platform::DisplayObject* Cover::hitTest(const platform::Point& localPoint, bool 
 
 void Cover::dispose() {
   PanelControl::dispose();
-  if (!background_) return;
-  if (background_->parent()) background_->parent()->removeChild(background_.get());
-  if (background_->bitmapData()) background_->bitmapData()->dispose();
-  background_->setBitmapData(nullptr);
-  background_.reset();
+  OverlaySheet::takeOff(background_);
+  OverlaySheet::freeSheet(background_);
 }
 
 }  // namespace tarvine

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/widgets/BoxHit.h"
+#include "engine/widgets/OverlaySheet.h"
 #include "platform/core/ProcessWide.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/classic/Shape.h"
@@ -63,10 +64,6 @@ platform::classic::BitmapRef bitmapOf(platform::BitmapDataRef& slot, platform::B
   return std::make_shared<platform::classic::Bitmap>(slot, true);
 }
 
-void takeOff(const std::shared_ptr<platform::classic::DisplayObject>& piece) {
-  if (piece && piece->parent()) piece->parent()->removeChild(piece.get());
-}
-
 }  // namespace
 
 const platform::ClassInfo& Loading::staticClassInfo() {
@@ -118,27 +115,16 @@ Loading::Loading(const ViewControlRef& owner, const std::string& text, const Vie
   mUnMask = ounmask;
   hasUnMask_ = static_cast<bool>(ounmask);
   mText = text;
-  double s = owner->width() * 0.03;
-  textFormat = platform::classic::TextFormat("simhei", s, 0x2B2832, false);
-  textFormat.align = "center";
-  _textField->setDefaultTextFormat(textFormat);
-  _textField->setWidth(owner->width());
-  _textField->setHeight(s + 4);
-  platform::classic::Shape veil;
-  veil.graphics().beginFill(0xFFFFFF, 0.3);
-  veil.graphics().drawRect(0, 0, 100, 100);
-  veil.graphics().endFill();
-  auto veilData = platform::BitmapData::create(100, 100, true, 0x00FFFFFF);
-  veilData->draw(veil);
-  background = std::make_shared<platform::classic::Bitmap>(veilData, false);
+  textFormat = OverlaySheet::setUpText(*_textField, owner->width());
+  background = OverlaySheet::makeSheet();
 }
 
 Loading::~Loading() {
   // Pieces still on the runtime's stage go with the overlay.
-  takeOff(background);
-  takeOff(_loadingLogo);
-  takeOff(_textField);
-  takeOff(_loadingCircleContainer);
+  OverlaySheet::takeOff(background);
+  OverlaySheet::takeOff(_loadingLogo);
+  OverlaySheet::takeOff(_textField);
+  OverlaySheet::takeOff(_loadingCircleContainer);
 }
 
 void Loading::initialize() {
@@ -168,16 +154,13 @@ void Loading::updateDisplayList() {
   auto mask = mMask.lock();
   if (!owner || !mask) return;
   auto unmask = mUnMask.lock();
-  double vx = 0, vy = 0;
-  if (auto* graph = platform::SceneGraph::current()) {
-    vx = graph->viewPort().x;
-    vy = graph->viewPort().y;
-  }
-  double unmaskHeight = hasUnMask_ && unmask ? unmask->height() : 0;
-  setWidth(mask->width());
-  setHeight(hasUnMask_ ? mask->height() - unmaskHeight : mask->height());
-  setX(vx + mask->x());
-  setY(hasUnMask_ ? vy + unmaskHeight : vy + mask->y());
+  const platform::Point origin = OverlaySheet::viewportOrigin();
+  const double vx = origin.x, vy = origin.y;
+  const platform::Rectangle covered = OverlaySheet::coveredRect(*mask, unmask.get(), hasUnMask_);
+  setWidth(covered.width);
+  setHeight(covered.height);
+  setX(vx + covered.x);
+  setY(vy + covered.y);
 
   background->setX(x());
   background->setY(y());
@@ -220,18 +203,14 @@ platform::DisplayObject* Loading::hitTest(const platform::Point& localPoint, boo
 void Loading::dispose() {
   PanelControl::dispose();
   if (mLadingShow) {
-    takeOff(background);
-    takeOff(_loadingLogo);
-    takeOff(_textField);
+    OverlaySheet::takeOff(background);
+    OverlaySheet::takeOff(_loadingLogo);
+    OverlaySheet::takeOff(_textField);
     _loadingCircleContainer->removeChild(_loadingCircle);
-    takeOff(_loadingCircleContainer);
+    OverlaySheet::takeOff(_loadingCircleContainer);
     mLadingShow = false;
   }
-  if (background) {
-    if (background->bitmapData()) background->bitmapData()->dispose();
-    background->setBitmapData(nullptr);
-    background.reset();
-  }
+  OverlaySheet::freeSheet(background);
 }
 
 }  // namespace tarvine

@@ -2,6 +2,8 @@
 
 #include "platform/native/ImageView.h"
 #include "platform/native/Screen.h"
+#include "shell/account/AccountReply.h"
+#include "shell/account/AccountSignIn.h"
 #include "shell/app/BundleImage.h"
 
 namespace kestrova::shell {
@@ -84,6 +86,26 @@ bool AccountFormScreen::beginRequest() {
   if (requestRunning_) return false;
   requestRunning_ = true;
   return true;
+}
+
+WRTRequestManager::Failure AccountFormScreen::failurePrompt(std::string text) {
+  return platform::callable_fn(this, [this, text = std::move(text)](const RequestError&) {
+    endRequest();
+    showPrompt(text);
+  });
+}
+
+void AccountFormScreen::showReplyMessage(const platform::Value& reply) {
+  if (std::string msg = AccountReply::message(reply); !msg.empty()) showPrompt(msg);
+}
+
+void AccountFormScreen::showCodeMessage(const platform::Value& reply) {
+  showPrompt(AccountReply::CodeToMsg(AccountReply::codeText(reply)));
+}
+
+void AccountFormScreen::completeSignIn(const platform::Value& reply, bool once) {
+  if (AccountSignIn::store(reply) == AccountSignIn::Outcome::NoToken) return showPrompt(AccountSignIn::kNoTokenMessage);
+  if (!once || takeCanDo()) AccountSignIn::returnHome(navigationController());
 }
 
 }  // namespace kestrova::shell

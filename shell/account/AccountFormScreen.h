@@ -12,14 +12,23 @@
 // the form is laid out without the shift.
 //
 // Request guard: beginRequest/endRequest mark a screen's request running;
-// while one runs, the screen's buttons ignore further taps.
+// while one runs, the screen's buttons ignore further taps. postForm sends a
+// screen's form under the guard: the guard is released before the reply
+// reaches the screen, and a transport failure releases it and shows the
+// screen's failure text.
+//
+// Replies: a refusal shows the reply's message (without markup) or the
+// message of its code; a sign-in reply ("0" with a token) signs in and
+// returns home, without a token it shows the no-token prompt.
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "platform/core/Callable.h"
 #include "platform/native/Button.h"
+#include "shell/account/AccountRequest.h"
 #include "shell/account/KSVLoginPromptView.h"
 #include "shell/app/KSVButton.h"
 #include "shell/app/RootViewController.h"
@@ -68,6 +77,28 @@ class AccountFormScreen : public RootViewController {
   // Request guard.
   bool beginRequest();
   void endRequest() { requestRunning_ = false; }
+  // Sends the form (false: one is running, nothing sent).
+  template <class Screen>
+  bool postForm(const std::string& route, platform::Value params, void (Screen::*onReply)(const platform::Value&),
+                std::string failureText) {
+    if (!beginRequest()) return false;
+    AccountRequest::post(route, std::move(params), platform::callable_fn(this, [this, onReply](const platform::Value& reply) {
+                           endRequest();
+                           (static_cast<Screen*>(this)->*onReply)(reply);
+                         }),
+                         failurePrompt(std::move(failureText)));
+    return true;
+  }
+  // What a transport failure of a request does: the guard released, the text shown.
+  WRTRequestManager::Failure failurePrompt(std::string text);
+
+  // A refusal's message without markup (nothing when empty).
+  void showReplyMessage(const platform::Value& reply);
+  // The message of a refusal's code.
+  void showCodeMessage(const platform::Value& reply);
+  // A successful sign-in reply stored and the screen left for home (through
+  // CanDo when `once`).
+  void completeSignIn(const platform::Value& reply, bool once);
 
  private:
   std::shared_ptr<KSVButton> backButton_;

@@ -135,7 +135,7 @@ void KSVAuthcodeViewController::onResendReply(const platform::Value& reply) {
   if (countdown_ != Countdown::Requesting) return;
   if (AccountReply::succeeded(reply)) return loadTimer();
   stopCountdown();
-  showPrompt(AccountReply::CodeToMsg(AccountReply::codeText(reply)));
+  showCodeMessage(reply);
 }
 
 void KSVAuthcodeViewController::onResendFailed(const RequestError& /*error*/) {
@@ -157,7 +157,7 @@ void KSVAuthcodeViewController::twoNextStepButtonClick() {
 
 void KSVAuthcodeViewController::onCheckReply(const platform::Value& reply) {
   checkRunning_ = false;
-  if (!AccountReply::succeeded(reply)) return showPrompt(AccountReply::CodeToMsg(AccountReply::codeText(reply)));
+  if (!AccountReply::succeeded(reply)) return showCodeMessage(reply);
   if (!takeCanDo()) return;
   auto step3 = std::make_shared<KSVUserRegisterViewController>();
   step3->setPhoneNumber(phoneNumber_);

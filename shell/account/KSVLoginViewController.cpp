@@ -145,27 +145,15 @@ void KSVLoginViewController::loginButtonClick() {
   const bool hasPassword = !passwordTextField_->text().empty();
   if (!hasAccount) return showPrompt("请填写您的手机号...");
   if (!hasPassword) return showPrompt("请填写您的密码...");
-  if (!beginRequest()) return;
-  AccountRequest::post("user/do-login",
-                       platform::Value::map({{"loginName", platform::Value(accountField_->text())},
-                                             {"password", platform::Value(passwordTextField_->text())}}),
-                       platform::callable_mp(this, &KSVLoginViewController::onLoginReply),
-                       platform::callable_mp(this, &KSVLoginViewController::onLoginFailed));
+  postForm("user/do-login",
+           platform::Value::map({{"loginName", platform::Value(accountField_->text())},
+                                 {"password", platform::Value(passwordTextField_->text())}}),
+           &KSVLoginViewController::onLoginReply, "登录失败!");
 }
 
 void KSVLoginViewController::onLoginReply(const platform::Value& reply) {
-  endRequest();
-  if (!AccountReply::succeeded(reply)) {
-    if (std::string msg = AccountReply::message(reply); !msg.empty()) showPrompt(msg);
-    return;
-  }
-  if (AccountSignIn::store(reply) == AccountSignIn::Outcome::NoToken) return showPrompt(AccountSignIn::kNoTokenMessage);
-  AccountSignIn::returnHome(navigationController());
-}
-
-void KSVLoginViewController::onLoginFailed(const RequestError& /*error*/) {
-  endRequest();
-  showPrompt("登录失败!");
+  if (!AccountReply::succeeded(reply)) return showReplyMessage(reply);
+  completeSignIn(reply, false);
 }
 
 void KSVLoginViewController::registButtonClick() {

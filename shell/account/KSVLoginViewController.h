@@ -69,7 +69,6 @@ class KSVLoginViewController : public AccountFormScreen {
   void dealLoginTextFieldLeftView();
   void showWeChatPart();
   void onLoginReply(const platform::Value& reply);
-  void onLoginFailed(const RequestError& error);
 
   std::shared_ptr<KSVTextField> accountField_;
   std::shared_ptr<KSVTextField> passwordTextField_;

@@ -102,28 +102,20 @@ void KSVRegistViewController::backToLogin() {
 }
 
 void KSVRegistViewController::nextStepButtonClick() {
-  if (!beginRequest()) return;
-  AccountRequest::post("user/do-send-authcode",
-                       platform::Value::map({{"mobile", platform::Value(_phoneNumberField->text())},
-                                             {"count", platform::Value(std::to_string(_requestCount))}}),
-                       platform::callable_mp(this, &KSVRegistViewController::onReply),
-                       platform::callable_mp(this, &KSVRegistViewController::onFailed));
-  ++_requestCount;
+  if (postForm("user/do-send-authcode",
+               platform::Value::map({{"mobile", platform::Value(_phoneNumberField->text())},
+                                     {"count", platform::Value(std::to_string(_requestCount))}}),
+               &KSVRegistViewController::onReply, "请求失败，请重新请求！"))
+    ++_requestCount;
 }
 
 void KSVRegistViewController::onReply(const platform::Value& reply) {
-  endRequest();
-  if (!AccountReply::succeeded(reply)) return showPrompt(AccountReply::CodeToMsg(AccountReply::codeText(reply)));
+  if (!AccountReply::succeeded(reply)) return showCodeMessage(reply);
   if (!takeCanDo()) return;
   auto step2 = std::make_shared<KSVAuthcodeViewController>();
   step2->setPhoneNumber(_phoneNumberField->text());
   step2->setCount(_requestCount);
   if (auto nav = navigationController()) nav->pushViewController(step2, true);
-}
-
-void KSVRegistViewController::onFailed(const RequestError& /*error*/) {
-  endRequest();
-  showPrompt("请求失败，请重新请求！");
 }
 
 }  // namespace kestrova::shell

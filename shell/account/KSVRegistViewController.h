@@ -48,7 +48,6 @@ class KSVRegistViewController : public AccountFormScreen {
  private:
   bool shouldChange(const std::string& replacement);
   void onReply(const platform::Value& reply);
-  void onFailed(const RequestError& error);
 
   std::shared_ptr<KSVTextField> _phoneNumberField;
   std::shared_ptr<platform::native::Button> _nextStepButton;

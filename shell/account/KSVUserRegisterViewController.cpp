@@ -76,29 +76,17 @@ void KSVUserRegisterViewController::applyEnabling() {
 }
 
 void KSVUserRegisterViewController::registerClick() {
-  if (!beginRequest()) return;
-  AccountRequest::post("user/do-register",
-                       platform::Value::map({{"mobile", platform::Value(phoneNumber_)},
-                                             {"authcode", platform::Value(authocode_)},
-                                             {"nickname", platform::Value(_niknameField->text())},
-                                             {"password", platform::Value(_passwordField->text())}}),
-                       platform::callable_mp(this, &KSVUserRegisterViewController::onReply),
-                       platform::callable_mp(this, &KSVUserRegisterViewController::onFailed));
+  postForm("user/do-register",
+           platform::Value::map({{"mobile", platform::Value(phoneNumber_)},
+                                 {"authcode", platform::Value(authocode_)},
+                                 {"nickname", platform::Value(_niknameField->text())},
+                                 {"password", platform::Value(_passwordField->text())}}),
+           &KSVUserRegisterViewController::onReply, "注册失败！");
 }
 
 void KSVUserRegisterViewController::onReply(const platform::Value& reply) {
-  endRequest();
-  if (!AccountReply::succeeded(reply)) {
-    if (std::string msg = AccountReply::message(reply); !msg.empty()) showPrompt(msg);
-    return;
-  }
-  if (AccountSignIn::store(reply) == AccountSignIn::Outcome::NoToken) return showPrompt(AccountSignIn::kNoTokenMessage);
-  if (takeCanDo()) AccountSignIn::returnHome(navigationController());
-}
-
-void KSVUserRegisterViewController::onFailed(const RequestError& /*error*/) {
-  endRequest();
-  showPrompt("注册失败！");
+  if (!AccountReply::succeeded(reply)) return showReplyMessage(reply);
+  completeSignIn(reply, true);
 }
 
 void KSVUserRegisterViewController::backToRegist() {

@@ -50,7 +50,6 @@ class KSVUserRegisterViewController : public AccountFormScreen {
   bool shouldChange(const std::string& replacement);
   void applyEnabling();
   void onReply(const platform::Value& reply);
-  void onFailed(const RequestError& error);
 
   std::string phoneNumber_;
   std::string authocode_;

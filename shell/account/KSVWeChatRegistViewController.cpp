@@ -61,24 +61,15 @@ void KSVWeChatRegistViewController::textFieldChanged() {
 }
 
 void KSVWeChatRegistViewController::nextStepButtonClick() {
-  if (!beginRequest()) return;
-  AccountRequest::post("connect/needreg",
-                       platform::Value::map({{"needRegTokenId", platform::Value(needRegTokenId_)},
-                                             {"nickname", platform::Value(weChatField_->text())}}),
-                       platform::callable_mp(this, &KSVWeChatRegistViewController::onReply),
-                       platform::callable_mp(this, &KSVWeChatRegistViewController::onFailed));
+  postForm("connect/needreg",
+           platform::Value::map({{"needRegTokenId", platform::Value(needRegTokenId_)},
+                                 {"nickname", platform::Value(weChatField_->text())}}),
+           &KSVWeChatRegistViewController::onReply, "注册失败！");
 }
 
 void KSVWeChatRegistViewController::onReply(const platform::Value& reply) {
-  endRequest();
-  if (!AccountReply::succeeded(reply)) return showPrompt(AccountReply::CodeToMsg(AccountReply::codeText(reply)));
-  if (AccountSignIn::store(reply) == AccountSignIn::Outcome::NoToken) return showPrompt(AccountSignIn::kNoTokenMessage);
-  if (takeCanDo()) AccountSignIn::returnHome(navigationController());
-}
-
-void KSVWeChatRegistViewController::onFailed(const RequestError& /*error*/) {
-  endRequest();
-  showPrompt("注册失败！");
+  if (!AccountReply::succeeded(reply)) return showCodeMessage(reply);
+  completeSignIn(reply, true);
 }
 
 void KSVWeChatRegistViewController::backToVC() { AccountSignIn::popHome(navigationController()); }

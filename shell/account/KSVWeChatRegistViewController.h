@@ -46,7 +46,6 @@ class KSVWeChatRegistViewController : public AccountFormScreen {
  private:
   bool shouldChange(const std::string& replacement);
   void onReply(const platform::Value& reply);
-  void onFailed(const RequestError& error);
 
   std::string needRegTokenId_;
   std::string needname_;

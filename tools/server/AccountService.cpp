@@ -1,5 +1,7 @@
 #include "tools/server/AccountService.h"
 
+#include "tools/server/FormText.h"
+
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -7,47 +9,6 @@
 namespace tools {
 
 namespace {
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::string percentDecode(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '+') {
-      out += ' ';
-    } else if (text[i] == '%' && i + 2 < text.size() &&
-               hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
-      out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
-std::map<std::string, std::string> parseForm(const std::string& text) {
-  std::map<std::string, std::string> fields;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find('&', start);
-    if (end == std::string::npos) end = text.size();
-    std::string pair = text.substr(start, end - start);
-    if (!pair.empty()) {
-      size_t eq = pair.find('=');
-      std::string name = percentDecode(pair.substr(0, eq));
-      std::string value = eq == std::string::npos ? "" : percentDecode(pair.substr(eq + 1));
-      fields.emplace(name, value);
-    }
-    start = end + 1;
-  }
-  return fields;
-}
 
 LoopbackServer::Reply json(const nlohmann::json& body) {
   LoopbackServer::Reply r;
@@ -170,7 +131,7 @@ AccountService::AccountService(LoopbackServer& server) : state_(std::make_shared
   server_.route("", kPage, [weak](const LoopbackServer::Request& request) {
     auto state = weak.lock();
     if (!state) return LoopbackServer::Reply{503, "text/plain", "gone", {}};
-    std::string route = parseForm(request.query)["r"];
+    std::string route = formFields(request.query, RepeatedField::KeepFirst)["r"];
     std::lock_guard lock(state->mutex);
     if (request.method == "GET" && route == "user/get-services") {
       state->received.push_back({route, {}});
@@ -181,7 +142,7 @@ AccountService::AccountService(LoopbackServer& server) : state_(std::make_shared
                                    {}};
     }
     if (request.method != "POST") return LoopbackServer::Reply{405, "text/plain", "POST only", {}};
-    auto fields = parseForm(request.body);
+    auto fields = formFields(request.body, RepeatedField::KeepFirst);
     state->received.push_back({route, fields});
     if (auto q = state->queued.find(route); q != state->queued.end() && !q->second.empty()) {
       LoopbackServer::Reply r;
@@ -195,7 +156,7 @@ AccountService::AccountService(LoopbackServer& server) : state_(std::make_shared
   server_.route("GET", kTokenCheck, [weak](const LoopbackServer::Request& request) {
     auto state = weak.lock();
     if (!state) return LoopbackServer::Reply{503, "text/plain", "gone", {}};
-    auto query = parseForm(request.query);
+    auto query = formFields(request.query, RepeatedField::KeepFirst);
     std::lock_guard lock(state->mutex);
     state->received.push_back({"check-token-id", query});
     for (const auto& u : state->users)

@@ -1,5 +1,7 @@
 #include "tools/server/FilmService.h"
 
+#include "tools/server/FormText.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -11,23 +13,6 @@
 namespace tools {
 
 namespace {
-
-std::string jsonText(const std::string& s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", c);
-      out += buf;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
 
 LoopbackServer::Reply json(const std::string& body) {
   return LoopbackServer::Reply{200, "application/json", body, {}};

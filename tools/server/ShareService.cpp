@@ -1,5 +1,7 @@
 #include "tools/server/ShareService.h"
 
+#include "tools/server/FormText.h"
+
 #include <zlib.h>
 
 #include <cstdio>
@@ -9,62 +11,6 @@
 namespace tools {
 
 namespace {
-
-std::string jsonText(const std::string& s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", c);
-      out += buf;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::string percentDecode(const std::string& s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '+') {
-      out += ' ';
-    } else if (s[i] == '%' && i + 2 < s.size() && hexValue(s[i + 1]) >= 0 && hexValue(s[i + 2]) >= 0) {
-      out += static_cast<char>(hexValue(s[i + 1]) * 16 + hexValue(s[i + 2]));
-      i += 2;
-    } else {
-      out += s[i];
-    }
-  }
-  return out;
-}
-
-std::map<std::string, std::string> fields(const std::string& text) {
-  std::map<std::string, std::string> out;
-  size_t at = 0;
-  while (at <= text.size()) {
-    size_t end = text.find('&', at);
-    if (end == std::string::npos) end = text.size();
-    std::string pair = text.substr(at, end - at);
-    size_t eq = pair.find('=');
-    if (!pair.empty()) {
-      std::string key = percentDecode(pair.substr(0, eq));
-      if (!out.count(key)) out[key] = eq == std::string::npos ? "" : percentDecode(pair.substr(eq + 1));
-    }
-    at = end + 1;
-  }
-  return out;
-}
 
 LoopbackServer::Reply json(int status, const std::string& body) {
   return LoopbackServer::Reply{status, "application/json", body, {}};
@@ -138,8 +84,8 @@ struct ShareService::State {
   }
 
   LoopbackServer::Reply api(const LoopbackServer::Request& req, const std::string& base, const Paths& paths) {
-    auto query = fields(req.query);
-    auto form = fields(req.body);
+    auto query = formFields(req.query, RepeatedField::KeepFirst);
+    auto form = formFields(req.body, RepeatedField::KeepFirst);
     ApiCall call{query["act"], query.count("weibo_id") ? query["weibo_id"] : form["weibo_id"], query["token"],
                  form["storage_key"], ""};
     LoopbackServer::Reply reply = answer(call, base, paths, query);

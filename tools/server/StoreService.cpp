@@ -1,5 +1,7 @@
 #include "tools/server/StoreService.h"
 
+#include "tools/server/FormText.h"
+
 #include <charconv>
 #include <fstream>
 #include <map>
@@ -29,48 +31,6 @@ Json readJson(const std::string& path) {
   } catch (const std::exception& e) {
     throw std::runtime_error("store catalog unreadable: " + path + ": " + e.what());
   }
-}
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::string urlDecode(const std::string& s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '+') {
-      out += ' ';
-    } else if (s[i] == '%' && i + 2 < s.size() && hexValue(s[i + 1]) >= 0 && hexValue(s[i + 2]) >= 0) {
-      out += static_cast<char>(hexValue(s[i + 1]) * 16 + hexValue(s[i + 2]));
-      i += 2;
-    } else {
-      out += s[i];
-    }
-  }
-  return out;
-}
-
-// The decoded values of a query, by decoded name (the last one of a name wins).
-std::map<std::string, std::string> queryValues(const std::string& query) {
-  std::map<std::string, std::string> out;
-  size_t at = 0;
-  while (at <= query.size()) {
-    size_t end = query.find('&', at);
-    if (end == std::string::npos) end = query.size();
-    std::string pair = query.substr(at, end - at);
-    if (!pair.empty()) {
-      size_t eq = pair.find('=');
-      if (eq == std::string::npos)
-        out[urlDecode(pair)] = "";
-      else
-        out[urlDecode(pair.substr(0, eq))] = urlDecode(pair.substr(eq + 1));
-    }
-    at = end + 1;
-  }
-  return out;
 }
 
 bool wholeNumber(const std::string& text, long& value) {
@@ -112,7 +72,7 @@ std::string originOf(const LoopbackServer::Request& req) {
 }
 
 LoopbackServer::Reply answerList(const StoreService::State& state, const LoopbackServer::Request& req) {
-  auto q = queryValues(req.query);
+  auto q = formFields(req.query, RepeatedField::KeepLast);
   auto list = state.lists.find(q["type"]);
   if (list == state.lists.end()) return refusal(1, "unknown list type");
   long start = 0, size = 0;
@@ -138,7 +98,7 @@ LoopbackServer::Reply answerList(const StoreService::State& state, const Loopbac
 }
 
 LoopbackServer::Reply answerThemeContent(const StoreService::State& state, const LoopbackServer::Request& req) {
-  auto q = queryValues(req.query);
+  auto q = formFields(req.query, RepeatedField::KeepLast);
   const std::string id = q["id"];
   if (!state.themeContents.contains(id)) return refusal(4, "unknown theme");
   const Json& content = state.themeContents[id];
@@ -151,7 +111,7 @@ LoopbackServer::Reply answerThemeContent(const StoreService::State& state, const
 }
 
 LoopbackServer::Reply answerFeatured(const StoreService::State& state, const LoopbackServer::Request& req) {
-  auto q = queryValues(req.query);
+  auto q = formFields(req.query, RepeatedField::KeepLast);
   if (q["r"] != "store/get" || q["_fmt"] != "json") return refusal(5, "unknown request");
   const Json* list = nullptr;
   if (q["type"] == "featured.action") list = &state.featuredAction;

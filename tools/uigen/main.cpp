@@ -50,86 +50,97 @@ void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) 
   cairo_close_path(cr);
 }
 
-// Icons are drawn in a unit square (0..1 each way), white on transparency.
-using Icon = std::function<void(cairo_t*)>;
+// A picture of w x h pixels drawn by `draw`, written as a PNG.
+void writePicture(const fs::path& path, int w, int h, const std::function<void(cairo_t*)>& draw,
+                  cairo_format_t format = CAIRO_FORMAT_ARGB32) {
+  cairo_surface_t* s = cairo_image_surface_create(format, w, h);
+  cairo_t* cr = cairo_create(s);
+  draw(cr);
+  cairo_destroy(cr);
+  writePng(s, path);
+  cairo_surface_destroy(s);
+}
 
-void stroke(cairo_t* cr, double width = 0.09) {
+// `text` in the current font and colour, centred on cx, on the baseline.
+void centredText(cairo_t* cr, const char* text, double cx, double baseline) {
+  cairo_text_extents_t e;
+  cairo_text_extents(cr, text, &e);
+  cairo_move_to(cr, cx - e.width / 2 - e.x_bearing, baseline);
+  cairo_show_text(cr, text);
+}
+
+struct Point {
+  double x, y;
+};
+using Points = std::initializer_list<Point>;
+
+// Round-capped, round-joined lines of the given width.
+void pen(cairo_t* cr, double width) {
   cairo_set_line_width(cr, width);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+}
+
+void stroke(cairo_t* cr, double width = 0.09) {
+  pen(cr, width);
   cairo_stroke(cr);
 }
 
-// Arrows pointing left and right.
-void arrowLeft(cairo_t* cr) {
-  cairo_move_to(cr, 0.12, 0.5);
-  cairo_line_to(cr, 0.48, 0.2);
-  cairo_line_to(cr, 0.48, 0.38);
-  cairo_line_to(cr, 0.88, 0.38);
-  cairo_line_to(cr, 0.88, 0.62);
-  cairo_line_to(cr, 0.48, 0.62);
-  cairo_line_to(cr, 0.48, 0.8);
+// A new sub-path through the points.
+void trace(cairo_t* cr, Points points) {
+  bool first = true;
+  for (const Point& p : points) {
+    if (first) cairo_move_to(cr, p.x, p.y);
+    else cairo_line_to(cr, p.x, p.y);
+    first = false;
+  }
+}
+
+void polyline(cairo_t* cr, Points points, double width) {
+  trace(cr, points);
+  stroke(cr, width);
+}
+
+void polygon(cairo_t* cr, Points points) {
+  trace(cr, points);
   cairo_close_path(cr);
   cairo_fill(cr);
 }
 
-void arrowRight(cairo_t* cr) {
-  cairo_move_to(cr, 0.88, 0.5);
-  cairo_line_to(cr, 0.52, 0.2);
-  cairo_line_to(cr, 0.52, 0.38);
-  cairo_line_to(cr, 0.12, 0.38);
-  cairo_line_to(cr, 0.12, 0.62);
-  cairo_line_to(cr, 0.52, 0.62);
-  cairo_line_to(cr, 0.52, 0.8);
+// Separate straight strokes, each from one point to the next of a pair.
+void segments(cairo_t* cr, std::initializer_list<std::pair<Point, Point>> lines, double width) {
+  for (const auto& [from, to] : lines) trace(cr, {from, to});
+  stroke(cr, width);
+}
+
+// An arrow pointing left, or its mirror image pointing right.
+void arrow(cairo_t* cr, bool right) {
+  const Point left[] = {{0.12, 0.5}, {0.48, 0.2}, {0.48, 0.38}, {0.88, 0.38}, {0.88, 0.62}, {0.48, 0.62}, {0.48, 0.8}};
+  for (const Point& p : left) cairo_line_to(cr, right ? 1 - p.x : p.x, p.y);
   cairo_close_path(cr);
   cairo_fill(cr);
 }
+
+void arrowLeft(cairo_t* cr) { arrow(cr, false); }
+void arrowRight(cairo_t* cr) { arrow(cr, true); }
+
+// Icons are drawn in a unit square (0..1 each way), white on transparency.
+using Icon = std::function<void(cairo_t*)>;
 
 const std::vector<std::pair<std::string, Icon>>& icons() {
   static const std::vector<std::pair<std::string, Icon>> all = {
-      {"back", [](cairo_t* cr) {
-         cairo_move_to(cr, 0.62, 0.2);
-         cairo_line_to(cr, 0.32, 0.5);
-         cairo_line_to(cr, 0.62, 0.8);
-         stroke(cr, 0.11);
-       }},
-      {"play", [](cairo_t* cr) {
-         cairo_move_to(cr, 0.3, 0.18);
-         cairo_line_to(cr, 0.82, 0.5);
-         cairo_line_to(cr, 0.3, 0.82);
-         cairo_close_path(cr);
-         cairo_fill(cr);
-       }},
+      {"back", [](cairo_t* cr) { polyline(cr, {{0.62, 0.2}, {0.32, 0.5}, {0.62, 0.8}}, 0.11); }},
+      {"play", [](cairo_t* cr) { polygon(cr, {{0.3, 0.18}, {0.82, 0.5}, {0.3, 0.82}}); }},
       {"pause", [](cairo_t* cr) {
          roundedRect(cr, 0.24, 0.18, 0.18, 0.64, 0.04);
          roundedRect(cr, 0.58, 0.18, 0.18, 0.64, 0.04);
          cairo_fill(cr);
        }},
-      {"close", [](cairo_t* cr) {
-         cairo_move_to(cr, 0.25, 0.25);
-         cairo_line_to(cr, 0.75, 0.75);
-         cairo_move_to(cr, 0.75, 0.25);
-         cairo_line_to(cr, 0.25, 0.75);
-         stroke(cr, 0.1);
-       }},
-      {"add", [](cairo_t* cr) {
-         cairo_move_to(cr, 0.5, 0.2);
-         cairo_line_to(cr, 0.5, 0.8);
-         cairo_move_to(cr, 0.2, 0.5);
-         cairo_line_to(cr, 0.8, 0.5);
-         stroke(cr, 0.1);
-       }},
+      {"close", [](cairo_t* cr) { segments(cr, {{{0.25, 0.25}, {0.75, 0.75}}, {{0.75, 0.25}, {0.25, 0.75}}}, 0.1); }},
+      {"add", [](cairo_t* cr) { segments(cr, {{{0.5, 0.2}, {0.5, 0.8}}, {{0.2, 0.5}, {0.8, 0.5}}}, 0.1); }},
       {"delete", [](cairo_t* cr) {
-         cairo_move_to(cr, 0.2, 0.28);
-         cairo_line_to(cr, 0.8, 0.28);
-         cairo_move_to(cr, 0.42, 0.18);
-         cairo_line_to(cr, 0.58, 0.18);
-         stroke(cr, 0.08);
-         cairo_move_to(cr, 0.28, 0.36);
-         cairo_line_to(cr, 0.33, 0.84);
-         cairo_line_to(cr, 0.67, 0.84);
-         cairo_line_to(cr, 0.72, 0.36);
-         stroke(cr, 0.08);
+         segments(cr, {{{0.2, 0.28}, {0.8, 0.28}}, {{0.42, 0.18}, {0.58, 0.18}}}, 0.08);
+         polyline(cr, {{0.28, 0.36}, {0.33, 0.84}, {0.67, 0.84}, {0.72, 0.36}}, 0.08);
        }},
       {"copy", [](cairo_t* cr) {
          roundedRect(cr, 0.2, 0.2, 0.42, 0.5, 0.05);
@@ -146,11 +157,7 @@ const std::vector<std::pair<std::string, Icon>>& icons() {
       {"undo", [](cairo_t* cr) {
          cairo_arc(cr, 0.52, 0.56, 0.26, -kPi * 0.85, kPi * 0.5);
          stroke(cr, 0.09);
-         cairo_move_to(cr, 0.14, 0.3);
-         cairo_line_to(cr, 0.38, 0.28);
-         cairo_line_to(cr, 0.26, 0.52);
-         cairo_close_path(cr);
-         cairo_fill(cr);
+         polygon(cr, {{0.14, 0.3}, {0.38, 0.28}, {0.26, 0.52}});
        }},
       {"record", [](cairo_t* cr) {
          cairo_arc(cr, 0.5, 0.5, 0.36, 0, 2 * kPi);
@@ -165,17 +172,12 @@ const std::vector<std::pair<std::string, Icon>>& icons() {
          roundedRect(cr, 0.38, 0.14, 0.24, 0.44, 0.12);
          cairo_fill(cr);
          cairo_arc(cr, 0.5, 0.46, 0.22, 0, kPi);
-         cairo_move_to(cr, 0.5, 0.68);
-         cairo_line_to(cr, 0.5, 0.84);
-         stroke(cr, 0.07);
+         polyline(cr, {{0.5, 0.68}, {0.5, 0.84}}, 0.07);
        }},
       {"music", [](cairo_t* cr) {
          cairo_arc(cr, 0.36, 0.72, 0.12, 0, 2 * kPi);
          cairo_fill(cr);
-         cairo_move_to(cr, 0.47, 0.72);
-         cairo_line_to(cr, 0.47, 0.16);
-         cairo_line_to(cr, 0.76, 0.28);
-         stroke(cr, 0.07);
+         polyline(cr, {{0.47, 0.72}, {0.47, 0.16}, {0.76, 0.28}}, 0.07);
        }},
       {"camera", [](cairo_t* cr) {
          roundedRect(cr, 0.14, 0.3, 0.72, 0.5, 0.07);
@@ -207,42 +209,19 @@ const std::vector<std::pair<std::string, Icon>>& icons() {
       {"scene", [](cairo_t* cr) {
          roundedRect(cr, 0.14, 0.2, 0.72, 0.6, 0.06);
          stroke(cr, 0.06);
-         cairo_move_to(cr, 0.2, 0.74);
-         cairo_line_to(cr, 0.42, 0.44);
-         cairo_line_to(cr, 0.56, 0.62);
-         cairo_line_to(cr, 0.66, 0.5);
-         cairo_line_to(cr, 0.8, 0.74);
-         cairo_close_path(cr);
-         cairo_fill(cr);
+         polygon(cr, {{0.2, 0.74}, {0.42, 0.44}, {0.56, 0.62}, {0.66, 0.5}, {0.8, 0.74}});
        }},
-      {"text", [](cairo_t* cr) {
-         cairo_move_to(cr, 0.22, 0.24);
-         cairo_line_to(cr, 0.78, 0.24);
-         cairo_move_to(cr, 0.5, 0.24);
-         cairo_line_to(cr, 0.5, 0.8);
-         stroke(cr, 0.1);
-       }},
-      {"done", [](cairo_t* cr) {
-         cairo_move_to(cr, 0.2, 0.52);
-         cairo_line_to(cr, 0.42, 0.74);
-         cairo_line_to(cr, 0.8, 0.28);
-         stroke(cr, 0.11);
-       }},
+      {"text", [](cairo_t* cr) { segments(cr, {{{0.22, 0.24}, {0.78, 0.24}}, {{0.5, 0.24}, {0.5, 0.8}}}, 0.1); }},
+      {"done", [](cairo_t* cr) { polyline(cr, {{0.2, 0.52}, {0.42, 0.74}, {0.8, 0.28}}, 0.11); }},
       {"share", [](cairo_t* cr) {
-         cairo_move_to(cr, 0.7, 0.26);
-         cairo_line_to(cr, 0.3, 0.5);
-         cairo_line_to(cr, 0.7, 0.74);
-         stroke(cr, 0.06);
+         polyline(cr, {{0.7, 0.26}, {0.3, 0.5}, {0.7, 0.74}}, 0.06);
          for (auto [x, y] : {std::pair{0.7, 0.26}, {0.3, 0.5}, {0.7, 0.74}}) {
            cairo_arc(cr, x, y, 0.11, 0, 2 * kPi);
            cairo_fill(cr);
          }
        }},
       {"menu", [](cairo_t* cr) {
-         for (double y : {0.3, 0.5, 0.7}) {
-           cairo_move_to(cr, 0.22, y);
-           cairo_line_to(cr, 0.78, y);
-         }
+         for (double y : {0.3, 0.5, 0.7}) trace(cr, {{0.22, y}, {0.78, y}});
          stroke(cr, 0.08);
        }},
       {"step", [](cairo_t* cr) {
@@ -259,11 +238,7 @@ const std::vector<std::pair<std::string, Icon>>& icons() {
       {"music_play", [](cairo_t* cr) {
          cairo_arc(cr, 0.5, 0.5, 0.4, 0, 2 * kPi);
          stroke(cr, 0.06);
-         cairo_move_to(cr, 0.4, 0.3);
-         cairo_line_to(cr, 0.7, 0.5);
-         cairo_line_to(cr, 0.4, 0.7);
-         cairo_close_path(cr);
-         cairo_fill(cr);
+         polygon(cr, {{0.4, 0.3}, {0.7, 0.5}, {0.4, 0.7}});
        }},
       {"music_pause", [](cairo_t* cr) {
          cairo_arc(cr, 0.5, 0.5, 0.4, 0, 2 * kPi);
@@ -273,11 +248,7 @@ const std::vector<std::pair<std::string, Icon>>& icons() {
          cairo_fill(cr);
        }},
       {"music_delete", [](cairo_t* cr) {
-         cairo_move_to(cr, 0.32, 0.32);
-         cairo_line_to(cr, 0.68, 0.68);
-         cairo_move_to(cr, 0.68, 0.32);
-         cairo_line_to(cr, 0.32, 0.68);
-         stroke(cr, 0.08);
+         segments(cr, {{{0.32, 0.32}, {0.68, 0.68}}, {{0.68, 0.32}, {0.32, 0.68}}}, 0.08);
        }},
   };
   return all;
@@ -330,60 +301,39 @@ void drawMark(cairo_t* cr, double cx, double cy, double size, uint32_t plate = 0
 void drawName(cairo_t* cr, double cx, double baseline, double size, uint32_t color) {
   cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
   cairo_set_font_size(cr, size);
-  cairo_text_extents_t e;
-  cairo_text_extents(cr, "animora", &e);
-  cairo_move_to(cr, cx - e.width / 2 - e.x_bearing, baseline);
   rgb(cr, color);
-  cairo_show_text(cr, "animora");
+  centredText(cr, "animora", cx, baseline);
 }
 
 void writeSplash(const fs::path& path, int w, int h) {
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-  cairo_t* cr = cairo_create(s);
-  rgb(cr, 0x484646);
-  cairo_paint(cr);
-  const double unit = w / 750.0;
-  drawMark(cr, w / 2.0, h * 0.42, 180 * unit);
-  drawName(cr, w / 2.0, h * 0.42 + 180 * unit, 64 * unit, 0xFFFFFF);
-  cairo_destroy(cr);
-  writePng(s, path);
-  cairo_surface_destroy(s);
+  writePicture(path, w, h, [w, h](cairo_t* cr) {
+    rgb(cr, 0x484646);
+    cairo_paint(cr);
+    const double unit = w / 750.0;
+    drawMark(cr, w / 2.0, h * 0.42, 180 * unit);
+    drawName(cr, w / 2.0, h * 0.42 + 180 * unit, 64 * unit, 0xFFFFFF);
+  });
 }
 
 void writeLoading(const fs::path& dir) {
-  {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 96, 96);
-    cairo_t* cr = cairo_create(s);
-    drawMark(cr, 48, 48, 64);
-    cairo_destroy(cr);
-    writePng(s, dir / "logo.png");
-    cairo_surface_destroy(s);
-  }
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 140, 140);
-  cairo_t* cr = cairo_create(s);
-  cairo_set_line_width(cr, 8);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  rgb(cr, 0xFFFFFF, 0.25);
-  cairo_arc(cr, 70, 70, 62, 0, 2 * kPi);
-  cairo_stroke(cr);
-  rgb(cr, 0xFF5F67);
-  cairo_arc(cr, 70, 70, 62, -kPi / 2, kPi / 3);
-  cairo_stroke(cr);
-  cairo_destroy(cr);
-  writePng(s, dir / "ring.png");
-  cairo_surface_destroy(s);
+  writePicture(dir / "logo.png", 96, 96, [](cairo_t* cr) { drawMark(cr, 48, 48, 64); });
+  writePicture(dir / "ring.png", 140, 140, [](cairo_t* cr) {
+    cairo_set_line_width(cr, 8);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    rgb(cr, 0xFFFFFF, 0.25);
+    cairo_arc(cr, 70, 70, 62, 0, 2 * kPi);
+    cairo_stroke(cr);
+    rgb(cr, 0xFF5F67);
+    cairo_arc(cr, 70, 70, 62, -kPi / 2, kPi / 3);
+    cairo_stroke(cr);
+  });
 }
 
 // The native shell's resource bundle: pictures at one pixel per point.
 void writeBundle(const fs::path& dir) {
   fs::create_directories(dir);
-  auto picture = [&](const char* name, int w, int h, const std::function<void(cairo_t*)>& draw) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_t* cr = cairo_create(s);
-    draw(cr);
-    cairo_destroy(cr);
-    writePng(s, dir / (std::string(name) + ".png"));
-    cairo_surface_destroy(s);
+  auto picture = [&](const std::string& name, int w, int h, const std::function<void(cairo_t*)>& draw) {
+    writePicture(dir / (name + ".png"), w, h, draw);
   };
   // The title logo of the navigation bars: a white mark and the name.
   picture("toplogo", 120, 30, [](cairo_t* cr) {
@@ -392,42 +342,26 @@ void writeBundle(const fs::path& dir) {
   });
   // The back arrow of the account screens' back buttons.
   picture("back", 22, 22, [](cairo_t* cr) {
-    cairo_set_line_width(cr, 2.5);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     rgb(cr, 0xFFFFFF);
-    cairo_move_to(cr, 14, 4);
-    cairo_line_to(cr, 7, 11);
-    cairo_line_to(cr, 14, 18);
-    cairo_stroke(cr);
+    polyline(cr, {{14, 4}, {7, 11}, {14, 18}}, 2.5);
   });
   // The video player's controls: white signs, a lighter grey while pressed.
   for (bool pressed : {false, true}) {
     const uint32_t sign = pressed ? 0xBDBDBD : 0xFFFFFF;
     const std::string hover = pressed ? "_hover" : "";
-    picture(("playaudio" + hover).c_str(), 40, 40, [sign](cairo_t* cr) {
+    picture("playaudio" + hover, 40, 40, [sign](cairo_t* cr) {
       rgb(cr, sign);
-      cairo_move_to(cr, 14, 11);
-      cairo_line_to(cr, 29, 20);
-      cairo_line_to(cr, 14, 29);
-      cairo_close_path(cr);
-      cairo_fill(cr);
+      polygon(cr, {{14, 11}, {29, 20}, {14, 29}});
     });
-    picture(("pause" + hover).c_str(), 40, 40, [sign](cairo_t* cr) {
+    picture("pause" + hover, 40, 40, [sign](cairo_t* cr) {
       rgb(cr, sign);
       cairo_rectangle(cr, 13, 11, 5, 18);
       cairo_rectangle(cr, 22, 11, 5, 18);
       cairo_fill(cr);
     });
-    picture(("playback" + hover).c_str(), 40, 40, [sign](cairo_t* cr) {
-      cairo_set_line_width(cr, 2.5);
-      cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-      cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    picture("playback" + hover, 40, 40, [sign](cairo_t* cr) {
       rgb(cr, sign);
-      cairo_move_to(cr, 23, 12);
-      cairo_line_to(cr, 15, 20);
-      cairo_line_to(cr, 23, 28);
-      cairo_stroke(cr);
+      polyline(cr, {{23, 12}, {15, 20}, {23, 28}}, 2.5);
     });
     picture(pressed ? "full copy" : "full", 40, 40, [sign](cairo_t* cr) {
       cairo_set_line_width(cr, 2);
@@ -492,9 +426,7 @@ void writeBundle(const fs::path& dir) {
       if (!ticked) return;
       cairo_set_line_width(cr, 1.6);
       rgb(cr, 0xFFFFFF);
-      cairo_move_to(cr, 2.5, 6);
-      cairo_line_to(cr, 5, 8.5);
-      cairo_line_to(cr, 9.5, 3.5);
+      trace(cr, {{2.5, 6}, {5, 8.5}, {9.5, 3.5}});
       cairo_stroke(cr);
     });
   }
@@ -513,27 +445,17 @@ void writeBundle(const fs::path& dir) {
     const uint32_t ink = selected ? 0xFF5E60 : 0x9E9E9E;
     const std::string hover = selected ? "_hover" : "";
     auto line = [ink](cairo_t* cr) {
-      cairo_set_line_width(cr, 2.2);
-      cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-      cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+      pen(cr, 2.2);
       rgb(cr, ink);
     };
-    picture(("myhome" + hover).c_str(), 26, 26, [line](cairo_t* cr) {
+    picture("myhome" + hover, 26, 26, [line](cairo_t* cr) {
       line(cr);
-      cairo_move_to(cr, 3, 12);
-      cairo_line_to(cr, 13, 3);
-      cairo_line_to(cr, 23, 12);
-      cairo_move_to(cr, 6, 10);
-      cairo_line_to(cr, 6, 23);
-      cairo_line_to(cr, 20, 23);
-      cairo_line_to(cr, 20, 10);
-      cairo_move_to(cr, 11, 23);
-      cairo_line_to(cr, 11, 16);
-      cairo_line_to(cr, 15, 16);
-      cairo_line_to(cr, 15, 23);
+      trace(cr, {{3, 12}, {13, 3}, {23, 12}});
+      trace(cr, {{6, 10}, {6, 23}, {20, 23}, {20, 10}});
+      trace(cr, {{11, 23}, {11, 16}, {15, 16}, {15, 23}});
       cairo_stroke(cr);
     });
-    picture(("moments" + hover).c_str(), 26, 26, [line](cairo_t* cr) {
+    picture("moments" + hover, 26, 26, [line](cairo_t* cr) {
       line(cr);
       cairo_arc(cr, 10, 9, 4, 0, 2 * kPi);
       cairo_stroke(cr);
@@ -544,18 +466,13 @@ void writeBundle(const fs::path& dir) {
       cairo_arc(cr, 19, 21, 6, -kPi / 2, 0);
       cairo_stroke(cr);
     });
-    picture(("discover" + hover).c_str(), 26, 26, [line](cairo_t* cr) {
+    picture("discover" + hover, 26, 26, [line](cairo_t* cr) {
       line(cr);
       cairo_arc(cr, 13, 13, 10, 0, 2 * kPi);
       cairo_stroke(cr);
-      cairo_move_to(cr, 17.5, 8.5);
-      cairo_line_to(cr, 14.5, 14.5);
-      cairo_line_to(cr, 8.5, 17.5);
-      cairo_line_to(cr, 11.5, 11.5);
-      cairo_close_path(cr);
-      cairo_fill(cr);
+      polygon(cr, {{17.5, 8.5}, {14.5, 14.5}, {8.5, 17.5}, {11.5, 11.5}});
     });
-    picture(("me" + hover).c_str(), 26, 26, [line](cairo_t* cr) {
+    picture("me" + hover, 26, 26, [line](cairo_t* cr) {
       line(cr);
       cairo_arc(cr, 13, 9, 5, 0, 2 * kPi);
       cairo_stroke(cr);
@@ -575,11 +492,8 @@ void writeBundle(const fs::path& dir) {
       drawMark(cr, 187.5, 220, 110, 0xFFFFFF, grounds[page]);
       cairo_select_font_face(cr, "Noto Sans CJK SC", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
       cairo_set_font_size(cr, 28);
-      cairo_text_extents_t e;
-      cairo_text_extents(cr, words[page], &e);
-      cairo_move_to(cr, 187.5 - e.width / 2 - e.x_bearing, 360);
       rgb(cr, 0xFFFFFF);
-      cairo_show_text(cr, words[page]);
+      centredText(cr, words[page], 187.5, 360);
       for (int dot = 0; dot < 3; ++dot) {
         cairo_arc(cr, 167.5 + dot * 20, 400, 4, 0, 2 * kPi);
         rgb(cr, 0xFFFFFF, dot == page ? 1 : 0.45);
@@ -591,10 +505,7 @@ void writeBundle(const fs::path& dir) {
         rgb(cr, 0xFFFFFF);
         cairo_stroke(cr);
         cairo_set_font_size(cr, 18);
-        const char* start = "\u5f00\u59cb\u8fdb\u5165";
-        cairo_text_extents(cr, start, &e);
-        cairo_move_to(cr, 187.5 - e.width / 2 - e.x_bearing, 528);
-        cairo_show_text(cr, start);
+        centredText(cr, "\u5f00\u59cb\u8fdb\u5165", 187.5, 528);
       }
     });
   }
@@ -605,13 +516,8 @@ void writeBundle(const fs::path& dir) {
 // page's login prompt.
 void writePagePictures(const fs::path& dir) {
   fs::create_directories(dir);
-  auto picture = [&](const char* name, int w, int h, const std::function<void(cairo_t*)>& draw) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_t* cr = cairo_create(s);
-    draw(cr);
-    cairo_destroy(cr);
-    writePng(s, dir / (std::string(name) + ".png"));
-    cairo_surface_destroy(s);
+  auto picture = [&](const std::string& name, int w, int h, const std::function<void(cairo_t*)>& draw) {
+    writePicture(dir / (name + ".png"), w, h, draw);
   };
   picture("loading_logo", 50, 60, [](cairo_t* cr) { drawMark(cr, 25, 30, 26); });
   picture("loading_ring", 90, 90, [](cairo_t* cr) {
@@ -650,27 +556,24 @@ void writePagePictures(const fs::path& dir) {
 }
 
 void writeTitleCard(const fs::path& path, uint32_t background, bool ending) {
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 640, 360);
-  cairo_t* cr = cairo_create(s);
-  rgb(cr, background);
-  cairo_paint(cr);
-  if (ending)
-    drawMark(cr, 320, 150, 110, 0xFFFFFF, background);
-  else
-    drawMark(cr, 320, 160, 110);
-  drawName(cr, 320, ending ? 260 : 280, 44, 0xFFFFFF);
-  if (ending) {
-    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, 22);
-    cairo_text_extents_t e;
-    cairo_text_extents(cr, "made with animora", &e);
-    cairo_move_to(cr, 320 - e.width / 2 - e.x_bearing, 310);
-    rgb(cr, 0xF4F2F2);
-    cairo_show_text(cr, "made with animora");
-  }
-  cairo_destroy(cr);
-  writePng(s, path);
-  cairo_surface_destroy(s);
+  writePicture(
+      path, 640, 360,
+      [background, ending](cairo_t* cr) {
+        rgb(cr, background);
+        cairo_paint(cr);
+        if (ending)
+          drawMark(cr, 320, 150, 110, 0xFFFFFF, background);
+        else
+          drawMark(cr, 320, 160, 110);
+        drawName(cr, 320, ending ? 260 : 280, 44, 0xFFFFFF);
+        if (ending) {
+          cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+          cairo_set_font_size(cr, 22);
+          rgb(cr, 0xF4F2F2);
+          centredText(cr, "made with animora", 320, 310);
+        }
+      },
+      CAIRO_FORMAT_RGB24);
 }
 
 }  // namespace
