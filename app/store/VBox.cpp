@@ -322,10 +322,10 @@ void VBox::endBandShift() {
   bandShift_ = nullptr;
   if (bitmap) bitmap->setMask(nullptr);
   if (oldBand_) oldBand_->setMask(nullptr);
-  for (platform::classic::DisplayObjectRef shown : {platform::classic::DisplayObjectRef(oldBand_),
-                                                    platform::classic::DisplayObjectRef(newClip_),
-                                                    platform::classic::DisplayObjectRef(oldClip_)})
-    if (shown && shown->parent()) shown->parent()->removeChild(shown.get());
+  for (platform::classic::DisplayObject* shown : {static_cast<platform::classic::DisplayObject*>(oldBand_.get()),
+                                                   static_cast<platform::classic::DisplayObject*>(newClip_.get()),
+                                                   static_cast<platform::classic::DisplayObject*>(oldClip_.get())})
+    if (shown && shown->parent()) shown->parent()->removeChild(shown);
   oldBand_ = nullptr;
   newClip_ = oldClip_ = nullptr;
   if (paintQueue_.empty()) removeOwnListener(platform::SceneEvent::ENTER_FRAME, &VBox::onPaintFrame);
