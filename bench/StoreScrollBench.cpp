@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -45,6 +46,14 @@ constexpr double kWidth = 1080, kHeight = 1920, kTop = 40, kPanelY = 600, kPanel
 int gDrags = 120;
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// The thread's own processor time in ms: a frame's work without the time the
+// thread waited for a core on a busy machine.
+double cpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 // A catalog of n materials without thumbnails (cells paint the music icon
 // at once, so nothing waits for the network while frames are timed).
@@ -86,6 +95,7 @@ bool advanceUntil(const std::function<bool()>& pred) {
 
 struct Timings {
   std::vector<double> list, bare;
+  std::vector<double> listCpu;  // the same frames in processor time
   double worstDrag = 0, worstRest = 0;
   std::vector<double> stops;  // the frames in which the list came to rest
 };
@@ -135,9 +145,11 @@ class Scene {
 
   // One frame of the list: the finger's sample, the frame step, the screen drawn.
   void listFrame(platform::TouchPhase phase, double y) {
+    const double cpu = cpuMs();
     graph->injectTouches({{1, phase, kWidth - 20, y}});
     platform::RunLoop::main().advance(1000.0 / 60);
     graph->render(*screen);
+    frameCpu.push_back(cpuMs() - cpu);
   }
 
   // The bare drawing of the visible cells: their finished pixels (taken from
@@ -200,8 +212,10 @@ class Scene {
       const double bandY = list->bitmap->y();
       const int shown = list->showingLine;
       begin = Clock::now();
+      const double cpu = cpuMs();
       platform::RunLoop::main().advance(1000.0 / 60);
       graph->render(*screen);
+      frameCpu.push_back(cpuMs() - cpu);
       t.list.push_back(ms(Clock::now() - begin));
       t.worstRest = std::max(t.worstRest, t.list.back());
       if (bandY != list->bitmap->y() || shown != list->showingLine) t.stops.push_back(t.list.back());
@@ -210,6 +224,7 @@ class Scene {
     advanceUntil([&] { return !list->pagePending(); });
   }
 
+  std::vector<double> frameCpu;  // every timed frame of the list, processor time
   platform::classic::StageRef native;
   platform::SceneGraphRef graph;
   std::shared_ptr<tarvine::Group> root;
@@ -250,6 +265,7 @@ int main(int argc, char** argv) {
       // To the end of the list: every material's record is held.
       for (int i = 0; i < 2000 && (!scene.list->loadFinished || scene.list->buttomLine < scene.list->lineMax); ++i)
         scene.drag(t);
+      t.listCpu = scene.frameCpu;
       malloc_trim(0);
       std::printf("%5d materials: %zu records held, %u cells, band %dx%d + 4 cell bitmaps; resident %ld kB "
                   "(list opened: +%ld kB, scrolled to the end: +%ld kB more), peak %ld kB\n",
@@ -262,6 +278,11 @@ int main(int argc, char** argv) {
       std::sort(t.list.begin(), t.list.end());
       std::printf("list frame: mean %.3f ms, 99th percentile %.3f ms, worst %.3f ms (a third of the frame budget: %.3f ms)\n",
                   mean(t.list), t.list[t.list.size() * 99 / 100], t.list.back(), budget);
+      std::sort(t.listCpu.begin(), t.listCpu.end());
+      std::printf("list frame in processor time: mean %.3f ms, 99th percentile %.3f ms, worst %.3f ms (%s)\n",
+                  mean(t.listCpu), t.listCpu[t.listCpu.size() * 99 / 100], t.listCpu.back(),
+                  t.listCpu.back() < budget ? "every frame within a third of the budget"
+                                            : "A FRAME OVER A THIRD OF THE BUDGET");
       std::printf("worst frame of a drag %.3f ms, of a fling and its scroll stop %.3f ms\n", t.worstDrag, t.worstRest);
       std::sort(t.stops.begin(), t.stops.end());
       if (!t.stops.empty())

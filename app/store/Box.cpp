@@ -86,15 +86,12 @@ void Box::init() {
 void Box::createPanel() {
   auto* graph = platform::SceneGraph::current();
   Point corner = toStagePixels(localToGlobal(Point(0, 0)));
-  double scale = graph ? graph->contentScaleFactor() : 1;
   if (!nativePanel) {
     nativePanel = std::make_shared<platform::classic::Sprite>();
     nativePanel->setY(corner.y);
     if (graph) graph->nativeOverlay()->addChild(nativePanel);
     nativePanelMask = std::make_shared<platform::classic::Sprite>();
-    nativePanelMask->graphics().beginFill(0xFF0000, 1);
-    nativePanelMask->graphics().drawRect(0, 0, width() * scale, height() * scale);
-    nativePanelMask->graphics().endFill();
+    drawMask();
     nativePanelMask->setY(corner.y);
     if (graph) graph->nativeOverlay()->addChild(nativePanelMask);
     nativePanel->setMask(nativePanelMask);
@@ -102,6 +99,25 @@ void Box::createPanel() {
   if (!touchPlate) {
     touchPlate = std::make_shared<platform::Quad>(width(), height(), materialAreaColor() & 0xFFFFFF);
     addChild(touchPlate);
+  }
+}
+
+void Box::drawMask() {
+  if (!nativePanelMask) return;
+  auto* graph = platform::SceneGraph::current();
+  const double scale = graph ? graph->contentScaleFactor() : 1;
+  nativePanelMask->graphics().clear();
+  nativePanelMask->graphics().beginFill(0xFF0000, 1);
+  nativePanelMask->graphics().drawRect(0, 0, width() * scale, height() * scale);
+  nativePanelMask->graphics().endFill();
+}
+
+void Box::updateSizeChanged() {
+  tarvine::PanelControl::updateSizeChanged();
+  drawMask();
+  if (touchPlate && width() > 0 && height() > 0) {
+    touchPlate->setWidth(width());
+    touchPlate->setHeight(height());
   }
 }
 

@@ -3,7 +3,8 @@
 // panels their frame:
 // - nativePanel, a sprite of the classic display list laid over the GPU
 //   stage at the panel's place (stage pixels), clipped by nativePanelMask to
-//   the panel's rectangle; it holds the band bitmap (one bitmap shared by
+//   the panel's rectangle (also when a layout pass resizes the panel after
+//   init); it holds the band bitmap (one bitmap shared by
 //   the list panels, into which cells are painted) and two tip fields;
 // - touchPlate, a quad of the panel colour on the GPU stage that takes the
 //   touches;
@@ -90,6 +91,9 @@ class Box : public tarvine::PanelControl, public IStorePanel {
   void show() override;
   void disposeScreen() override;
   virtual void onLoadFinish();
+  // A layout pass that resizes the panel after init resizes the mask and
+  // the touch plate with it.
+  void updateSizeChanged() override;
   // Hands the panel the band; the panel never disposes it.
   void setBitmapData(platform::BitmapDataRef band) override;
   const platform::BitmapDataRef& bitmapData() const { return _bitmapData; }
@@ -161,6 +165,8 @@ class Box : public tarvine::PanelControl, public IStorePanel {
   void stopAnimation();
   // A cell-sized bitmap of the current cell size, filled.
   platform::BitmapDataRef cellBitmap(uint32_t fill) const;
+  // Draws the mask over the panel's whole rectangle, in stage pixels.
+  void drawMask();
   // Cancels the request queue's waiting requests (those of every panel).
   static void cancelRequests();
 

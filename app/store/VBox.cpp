@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 
 #include "app/store/StoreRequests.h"
 #include "engine/assets/NetworkManager.h"
+#include "platform/scene/SceneGraph.h"
 #include "platform/scene/TouchEvent.h"
+#include "platform/scene/classic/Shape.h"
 
 namespace kestrova::app {
 
@@ -55,6 +58,7 @@ const platform::BitmapDataRef& VBox::band() {
 
 void VBox::updataScreen() {
   if (!itemBox) return;
+  endBandShift();  // the whole band is painted again
   band()->fillRect(band()->rect(), color);
   for (int row = topLine; row <= buttomLine; ++row) drawRow(row);
 }
@@ -158,12 +162,26 @@ void VBox::drawRow(int row) {
     if (n < 0 || static_cast<unsigned>(n) >= itemBox->numChildren()) continue;
     paintQueue_.push_back(itemBox->getChildAt(static_cast<unsigned>(n)));
   }
-  if (!paintQueue_.empty()) addOwnListener(platform::SceneEvent::ENTER_FRAME, &VBox::onPaintFrame);
+  if (!paintQueue_.empty()) listenForFrames();
 }
 
-void VBox::onPaintFrame(platform::Event&) { paintQueued(); }
+void VBox::listenForFrames() { addOwnListener(platform::SceneEvent::ENTER_FRAME, &VBox::onPaintFrame); }
+
+// One job a frame: a block of the band's shift, else a few cells.
+void VBox::onPaintFrame(platform::Event&) {
+  if (bandShift_) {
+    const int stride = std::max(1, bandShift_->band()->stride());
+    if (bandShift_->step(std::max(1, SHIFT_BYTES_PER_FRAME / stride)))
+      endBandShift();
+    else
+      updateShiftClips();
+    return;
+  }
+  paintQueued();
+}
 
 void VBox::paintQueued() {
+  if (bandShift_) return;  // the rows are painted into the shifted band
   for (int painted = 0; painted < CELLS_PER_FRAME && !paintQueue_.empty();) {
     ItemRef item = paintQueue_.front().lock();
     paintQueue_.pop_front();
@@ -171,7 +189,7 @@ void VBox::paintQueued() {
     item->load(itemBitmapData);
     ++painted;
   }
-  if (paintQueue_.empty()) removeOwnListener(platform::SceneEvent::ENTER_FRAME, &VBox::onPaintFrame);
+  if (paintQueue_.empty() && !bandShift_) removeOwnListener(platform::SceneEvent::ENTER_FRAME, &VBox::onPaintFrame);
 }
 
 void VBox::updataTip() {
@@ -226,18 +244,6 @@ void VBox::dispatchOrder() {
   dispatchEventWith(EVENT_ADD_MATERIAL, true, Value::map({{"key", selectedItem->id}}));
 }
 
-void VBox::shiftPixels(platform::BitmapData& band, int d) {
-  const int h = band.height();
-  if (d == 0 || std::abs(d) >= h) return;
-  uint8_t* data = band.data();
-  const size_t stride = static_cast<size_t>(band.stride());
-  if (d > 0)
-    std::memmove(data + stride * d, data, stride * (h - d));
-  else
-    std::memmove(data, data + stride * (-d), stride * (h + d));
-  band.markDirty();
-}
-
 void VBox::updata() {
   if (!itemBox || !nativePanel || !nativePanelMask) return;
   const double P = rowPitch();
@@ -251,18 +257,98 @@ void VBox::updata() {
 }
 
 void VBox::moveBand(double K) {
+  finishBandShift();
   if (bitmap && bitmapData() && isShowing()) {
-    const int d = static_cast<int>(std::lround(bitmap->y() - K));
-    shiftPixels(*bitmapData(), d);
-    if (std::abs(d) > 1) {
-      const int h = bitmapData()->height(), w = bitmapData()->width();
-      if (d > 0)
-        bitmapData()->fillRect(platform::Rectangle(0, 0, w, std::min(d, h)), color);
-      else
-        bitmapData()->fillRect(platform::Rectangle(0, std::max(0, h + d), w, std::min(-d, h)), color);
-    }
+    const double oldY = bitmap->y();
+    const int d = static_cast<int>(std::lround(oldY - K));
+    if (d != 0) startBandShift(d, oldY);
   }
   if (bitmap) bitmap->setY(K);
+  if (bandShift_) updateShiftClips();
+}
+
+void VBox::startBandShift(int d, double oldY) {
+  bandShift_ = std::make_unique<BandShift>(bitmapData(), d, color, std::abs(d) > 1);
+  if (!nativePanel || !platform::SceneGraph::current()) {  // no frames to spread it over
+    finishBandShift();
+    return;
+  }
+  oldBandY_ = oldY;
+  oldBand_ = std::make_shared<platform::classic::Bitmap>(bitmapData(), false);
+  oldBand_->setY(oldY);
+  newClip_ = std::make_shared<platform::classic::Shape>();
+  oldClip_ = std::make_shared<platform::classic::Shape>();
+  const int below = std::max(0, nativePanel->getChildIndex(bitmap.get()));
+  nativePanel->addChildAt(oldBand_, below + 1);
+  nativePanel->addChild(newClip_);
+  nativePanel->addChild(oldClip_);
+  bitmap->setMask(newClip_);
+  oldBand_->setMask(oldClip_);
+  listenForFrames();
+}
+
+void VBox::updateShiftClips() {
+  if (!bandShift_ || !bitmap || !newClip_ || !oldClip_ || !nativePanel) return;
+  const double K = bitmap->y(), w = bitmapData() ? bitmapData()->width() : 0;
+  const int h = bandShift_->band()->height();
+  // The shifted rows show at the band's place, the rows not reached yet where
+  // they were. The edge between them lies on a screen pixel's edge (within
+  // the pixel row both views show alike), so that no row is drawn twice or
+  // blended; the outer edges lie a pixel beyond the band, leaving the band's
+  // own edges as they are at rest.
+  const double g = nativePanel->localToGlobal(Point(0, 0)).y;
+  double newTop = 0, newBottom = 0, oldTop = 0, oldBottom = 0;
+  if (bandShift_->shift() > 0) {  // shifted from the bottom up
+    const double edge = std::ceil(g + K + bandShift_->newBegin()) - g;
+    newTop = edge, newBottom = K + h + 1;
+    oldTop = oldBandY_ - 1, oldBottom = edge;
+  } else {  // shifted from the top down
+    const double edge = std::floor(g + K + bandShift_->newEnd()) - g;
+    newTop = K - 1, newBottom = edge;
+    oldTop = edge, oldBottom = oldBandY_ + h + 1;
+  }
+  for (auto [clip, top, bottom] :
+       {std::tuple{newClip_.get(), newTop, newBottom}, std::tuple{oldClip_.get(), oldTop, oldBottom}}) {
+    clip->graphics().clear();
+    if (bottom <= top) continue;
+    clip->graphics().beginFill(0xFF0000, 1);
+    clip->graphics().drawRect(-1, top, w + 2, bottom - top);
+    clip->graphics().endFill();
+  }
+}
+
+void VBox::endBandShift() {
+  if (!bandShift_) return;
+  bandShift_ = nullptr;
+  if (bitmap) bitmap->setMask(nullptr);
+  if (oldBand_) oldBand_->setMask(nullptr);
+  for (platform::classic::DisplayObject* shown : {static_cast<platform::classic::DisplayObject*>(oldBand_.get()),
+                                                   static_cast<platform::classic::DisplayObject*>(newClip_.get()),
+                                                   static_cast<platform::classic::DisplayObject*>(oldClip_.get())})
+    if (shown && shown->parent()) shown->parent()->removeChild(shown);
+  oldBand_ = nullptr;
+  newClip_ = oldClip_ = nullptr;
+  if (paintQueue_.empty()) removeOwnListener(platform::SceneEvent::ENTER_FRAME, &VBox::onPaintFrame);
+}
+
+void VBox::finishBandShift() {
+  if (bandShift_) bandShift_->finish();
+  endBandShift();
+}
+
+void VBox::drawBitMapData(const Item& item) {
+  finishBandShift();
+  Box::drawBitMapData(item);
+}
+
+void VBox::hitSelectedItem() {
+  finishBandShift();
+  Box::hitSelectedItem();
+}
+
+void VBox::releaseSelectedItem() {
+  finishBandShift();
+  Box::releaseSelectedItem();
 }
 
 void VBox::getMoreJson() {
@@ -305,6 +391,8 @@ void VBox::decodeMoreJSONHandler(const Value& reply) {
 }
 
 void VBox::hide() {
+  // The band goes to the next panel shown; this list paints it again when it shows.
+  endBandShift();
   Box::hide();
   // The queue's cancel silenced a page on its way: it is asked for again.
   if (pagePending_) ++pageSerial_;
@@ -312,6 +400,7 @@ void VBox::hide() {
 }
 
 void VBox::disposeScreen() {
+  endBandShift();
   paintQueue_.clear();
   removeOwnListener(platform::SceneEvent::ENTER_FRAME, &VBox::onPaintFrame);
   if (itemBox) itemBox->dispose();

@@ -9,9 +9,12 @@
 // entered the window are drawn. The next page is asked for when the created
 // rows come within lineCache_down rows of the loaded data's end, while the
 // last page was full (its count equals requestNum); a shorter page marks the
-// list complete. Rows are painted a few cells per frame after they enter
-// the window (the stop itself only moves the band), so no frame carries the
-// painting of whole rows. A page being asked for is not asked for again; a page
+// list complete. No frame carries a whole job: the band's pixels are shifted
+// a block of rows per frame after a stop (until then the part not shifted
+// yet shows at the band's old place, so the screen never changes), and the
+// rows that entered the window are painted a few cells per frame once the
+// shift is done. Anything else that reads or paints the band (a cell's
+// picture, the pressed look) completes the shift first. A page being asked for is not asked for again; a page
 // reply that no longer fits the loaded data, or reaches a hidden or disposed
 // list, is dropped; a failed page shows "加载失败，点击重新加载" and is asked
 // for again at the next touch or scroll stop. A tap on a loaded cell sends
@@ -22,8 +25,10 @@
 #include <memory>
 #include <string>
 
+#include "app/store/BandShift.h"
 #include "app/store/Box.h"
 #include "app/store/ItemContainer.h"
+#include "platform/scene/classic/Shape.h"
 
 namespace kestrova::app {
 
@@ -34,6 +39,8 @@ class VBox : public Box {
   static constexpr const char* NO_MORE_TEXT = "没有更多了…";
   // Cells that start painting in one frame.
   static constexpr int CELLS_PER_FRAME = 2;
+  // Bytes of band rows shifted in one frame.
+  static constexpr int SHIFT_BYTES_PER_FRAME = 3 << 20;
 
   VBox();
   ~VBox() override;
@@ -49,6 +56,9 @@ class VBox : public Box {
   void updata() override;
   void hide() override;
   void disposeScreen() override;
+  void drawBitMapData(const Item& item) override;
+  void hitSelectedItem() override;
+  void releaseSelectedItem() override;
   virtual void createLine();
   virtual void loadLine();
   virtual void disposeLine();
@@ -64,6 +74,10 @@ class VBox : public Box {
   bool pagePending() const { return pagePending_; }
   // Cells waiting for their turn to paint.
   size_t cellsToPaint() const { return paintQueue_.size(); }
+  // Whether the band's pixels are still being shifted after a stop.
+  bool shiftingBand() const { return bandShift_ != nullptr; }
+  // Completes the shift of the band's pixels at once.
+  void finishBandShift();
 
   platform::Value dataArray;
   platform::Value lastJsonOBJ;
@@ -82,19 +96,28 @@ class VBox : public Box {
   void paintQueued();
   // The band, or (without one handed over) a band of the panel's own.
   const platform::BitmapDataRef& band();
-  // Moves the band's pixels down by d rows (up for d < 0).
-  static void shiftPixels(platform::BitmapData& band, int d);
   // Puts the band at y = K in the native panel, its pixels shifted so that
   // what is drawn stays where it is on the screen, the uncovered strip
-  // filled with the panel colour (when it is more than a pixel).
+  // filled with the panel colour (when it is more than a pixel); the pixels
+  // move over the next frames (see onPaintFrame).
   void moveBand(double K);
 
  private:
   void onPage(uint64_t serial, size_t start, const platform::Value& reply);
   void onPaintFrame(platform::Event& event);
+  void startBandShift(int d, double oldY);
+  // Shows the rows not shifted yet at the band's old place.
+  void updateShiftClips();
+  // Takes down the old place's view of the band (the shift left as it is).
+  void endBandShift();
+  void listenForFrames();
 
   platform::BitmapDataRef ownBand_;
   std::deque<std::weak_ptr<Item>> paintQueue_;
+  std::unique_ptr<BandShift> bandShift_;
+  double oldBandY_ = 0;
+  platform::classic::BitmapRef oldBand_;
+  platform::classic::ShapeRef newClip_, oldClip_;
   uint64_t pageSerial_ = 0;
   bool pagePending_ = false;
   bool pageFailed_ = false;

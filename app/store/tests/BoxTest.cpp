@@ -259,3 +259,31 @@ TEST_F(BoxTest, AHiddenPanelStopsItsLoadingTextAndCancelsWaitingRequests) {
 }
 
 }  // namespace
+
+namespace {
+
+// A layout pass that gives the panel another size after init (the editor's
+// material area settles once the bars around it are laid out): the mask
+// covers the whole new rectangle and the touch plate takes touches over it,
+// so the list is neither clipped short nor deaf at its bottom.
+TEST_F(BoxTest, TheMaskAndTouchPlateFollowThePanelsSize) {
+  auto box = openBox();
+  const double before = box->height();
+  ASSERT_DOUBLE_EQ(box->nativePanelMask->getBounds(nullptr).height, before);
+  for (double h : {before * 0.6, before * 1.2}) {  // the taller one still on the screen
+    box->setHeight(h);
+    frame();
+    const platform::Rectangle mask = box->nativePanelMask->getBounds(nullptr);
+    EXPECT_DOUBLE_EQ(mask.height, h);
+    EXPECT_DOUBLE_EQ(mask.width, box->width());
+    EXPECT_DOUBLE_EQ(mask.y, box->nativePanel->y());
+    EXPECT_DOUBLE_EQ(box->touchPlate->getBounds(box.get()).height, h);
+  }
+  // A touch near the new bottom edge reaches the panel.
+  auto log = std::make_shared<storetest::EventLog>();
+  log->listen(*box, {Box::EVENT_STOP_PLAYER});
+  tap(kWidth / 2, panelTop() + box->height() - 10);
+  EXPECT_EQ(log->count(Box::EVENT_STOP_PLAYER), 1u);
+}
+
+}  // namespace

@@ -233,8 +233,56 @@ TEST_F(VBoxTest, ARestingDragThatMovesTheBandByOnePixelFillsNothing) {
   band->setPixel32(5, last, 0xFF654321);
   list->bitmap->setY(list->bitmap->y() - 1);
   list->updata();
+  ASSERT_TRUE(advanceUntil([&] { return !list->shiftingBand(); }));
   EXPECT_EQ(band->getPixel32(5, 0), 0xFF123456u);     // one row up
   EXPECT_EQ(band->getPixel32(5, last), 0xFF654321u);  // the strip keeps what was there
+}
+
+// A scroll stop shifts the band a block of rows per frame: no frame carries
+// the whole copy, and while it runs the screen shows the same picture as at
+// rest (the rows not shifted yet show at the band's old place).
+TEST_F(VBoxTest, TheBandShiftsOverSeveralFramesWhileTheScreenStaysTheSame) {
+  auto list = openList(kCharacters);
+  for (double rows : {4.4, -1.3}) {  // the band moves down the list, then back
+    // Dragged, held still, released: the list rests where it is.
+    const double from = panelTop() + panelHeight() * 0.5;
+    touch(TouchPhase::Began, kWidth - 20, from);
+    frame();
+    touch(TouchPhase::Moved, kWidth - 20, from - rows * list->rowPitch());
+    frame(3);
+    touch(TouchPhase::Ended, kWidth - 20, from - rows * list->rowPitch());
+    auto atRest = panelPicture();
+    const double bandY = list->bitmap->y();
+    for (int ms = 0; ms < 100 && list->bitmap->y() == bandY; ++ms) advance(1);
+    ASSERT_NE(list->bitmap->y(), bandY) << rows;
+    int frames = 0;
+    for (; list->shiftingBand() && frames < 60; ++frames) {
+      std::string why;
+      EXPECT_TRUE(platform::imagesMatch(*panelPicture(), *atRest, 0, 0, &why)) << rows << " frame " << frames << ": " << why;
+      frame();
+    }
+    EXPECT_FALSE(list->shiftingBand());
+    EXPECT_GE(frames, 3) << "the shift is spread over frames";
+    std::string why;
+    EXPECT_TRUE(platform::imagesMatch(*panelPicture(), *atRest, 0, 0, &why)) << rows << ": " << why;
+    ASSERT_TRUE(advanceUntil([&] { return windowPainted(*list) && list->cellsToPaint() == 0; }));
+    settle(100);
+  }
+}
+
+// A tap on a cell while the band is still shifting gives the cell its
+// pressed look and picks it: the shift completes first.
+TEST_F(VBoxTest, ATapWhileTheBandShiftsPicksTheCellUnderTheFinger) {
+  auto list = openList(kCharacters);
+  list->bitmap->setY(list->bitmap->y() + 3 * list->rowPitch());
+  list->updata();
+  ASSERT_TRUE(list->shiftingBand());
+  auto log = std::make_shared<storetest::EventLog>();
+  log->listen(*list, {Box::EVENT_ADD_MATERIAL});
+  tap(12 + 8 + 50, panelTop() + 10 + 50);
+  EXPECT_FALSE(list->shiftingBand());
+  ASSERT_EQ(log->count(Box::EVENT_ADD_MATERIAL), 1u);
+  EXPECT_EQ(log->data[0].get("key").toString(), list->itemBox->getChildAt(0)->id);
 }
 
 TEST_F(VBoxTest, ATapPicksTheCellUnderTheFingerAndPaddingsPickNothing) {
