@@ -205,6 +205,10 @@ void Box::onTouch(platform::Event& event) {
   if (!t) return;
   touch = t;
   Point at = touchPoint();
+  if (!takesTouch(*t, at)) {
+    touch = nullptr;
+    return;
+  }
   switch (t->phase()) {
     case platform::TouchPhase::Began:
       dispatchEventWith(EVENT_STOP_PLAYER, true);
@@ -237,7 +241,7 @@ void Box::onTouch(platform::Event& event) {
       if (selectedItem) {
         ItemRef item = selectedItem;
         releaseSelectedItem();
-        if (std::abs(at.x - mStartX) + std::abs(at.y - mStartY) < TAP_DISTANCE * tarvine::Dimen::adaptiveScale) {
+        if (std::abs(at.x - mStartX) + std::abs(at.y - mStartY) < tapDistance()) {
           if (item->loadState == Item::LOAD_FAILED || item->loadState == Item::LOADING)
             item->load(itemBitmapData);
           else if (item->loadState == Item::LOADED)
@@ -246,6 +250,7 @@ void Box::onTouch(platform::Event& event) {
           stopAnimation();
         }
       }
+      selectedItem = nullptr;  // no cell stays picked once the finger is up
       touch = nullptr;
       break;
     }
@@ -253,6 +258,8 @@ void Box::onTouch(platform::Event& event) {
       break;
   }
 }
+
+double Box::tapDistance() const { return TAP_DISTANCE * tarvine::Dimen::adaptiveScale; }
 
 void Box::onMeasureFrame(platform::Event&) { measureSpeed(); }
 

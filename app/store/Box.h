@@ -77,6 +77,11 @@ class Box : public tarvine::PanelControl, public IStorePanel {
   virtual void useJson();
   virtual void createItemBoxes() {}
   virtual void onTouch(platform::Event& event);
+  // Whether the list takes this finger at all (a panel's own strip may take
+  // it instead); asked on every phase, the touch point in stage pixels.
+  virtual bool takesTouch(const platform::Touch& /*touch*/, const platform::Point& /*at*/) { return true; }
+  // How far a finger may move between down and up and still tap a cell.
+  virtual double tapDistance() const;
   virtual void measureSpeed();
   virtual void animation();
   virtual void setYrange() {}

@@ -138,65 +138,10 @@ void MusicVBox::disposeScreen() {
   VBox::disposeScreen();
 }
 
-void MusicVBox::onTouch(platform::Event& event) {
-  if (!nativePanel) return;
-  auto& touchEvent = static_cast<platform::TouchEvent&>(event);
-  platform::TouchRef t = touchEvent.getTouch(this);
-  if (!t) return;
-  touch = t;
-  platform::Point at = touchPoint();
-  if (t->phase() == platform::TouchPhase::Began)
+bool MusicVBox::takesTouch(const platform::Touch& touch, const platform::Point& at) {
+  if (touch.phase() == platform::TouchPhase::Began)
     getTouched_ = nativePanelMask && nativePanelMask->getBounds(nullptr).contains(at.x, at.y);
-  if (!getTouched_) {
-    touch = nullptr;
-    return;  // the strip's buttons take it
-  }
-  switch (t->phase()) {
-    case platform::TouchPhase::Began:
-      dispatchEventWith(EVENT_STOP_PLAYER, true);
-      mThisX = nativePanel->x();
-      mThisY = nativePanel->y();
-      mStartX = mTagX0 = mTagX1 = mTagX2 = at.x;
-      mStartY = mTagY0 = mTagY1 = mTagY2 = at.y;
-      setYrange();
-      stopAnimation();
-      arriveTop = arriveBottom = false;
-      addOwnListener(platform::SceneEvent::ENTER_FRAME, &MusicVBox::onMeasureFrame);
-      selectItem();
-      break;
-    case platform::TouchPhase::Moved: {
-      double y = at.y - mStartY + mThisY;
-      if (y > Ymax)
-        y += (Ymax - y) / 3 * 2;
-      else if (y < Ymin)
-        y += (Ymin - y) / 3 * 2;
-      nativePanel->setY(y);
-      break;
-    }
-    case platform::TouchPhase::Ended: {
-      double y = nativePanel->y();
-      speed = (y < Ymin || y > Ymax) ? 0 : (mTagY0 - mTagY2) * 0.5;
-      removeOwnListener(platform::SceneEvent::ENTER_FRAME, &MusicVBox::onMeasureFrame);
-      startAnimation();
-      if (selectedItem) {
-        ItemRef item = selectedItem;
-        releaseSelectedItem();
-        if (std::abs(at.x - mStartX) + std::abs(at.y - mStartY) < kTapDistance) {
-          if (item->loadState == Item::LOAD_FAILED || item->loadState == Item::LOADING)
-            item->load(itemBitmapData);
-          else if (item->loadState == Item::LOADED)
-            dispatchOrder();
-          dispatchEventWith(EVENT_RESUME_PLAYER, true);
-          stopAnimation();
-        }
-      }
-      selectedItem = nullptr;
-      touch = nullptr;
-      break;
-    }
-    default:
-      break;
-  }
+  return getTouched_;  // otherwise the strip's buttons take it
 }
 
 }  // namespace kestrova::app

@@ -42,7 +42,10 @@ class MusicVBox : public VBox {
   ~MusicVBox() override;
 
   void init() override;
-  void onTouch(platform::Event& event) override;
+  // Only fingers that come down on the list (not on the music strip), and a
+  // tap distance fixed in stage pixels.
+  bool takesTouch(const platform::Touch& touch, const platform::Point& at) override;
+  double tapDistance() const override { return kTapDistance; }
   void dispatchOrder() override;
   void hide() override;
   void disposeScreen() override;
@@ -63,7 +66,6 @@ class MusicVBox : public VBox {
  private:
   void onSlideStep(const platform::ValueList& args);
   void stopSlide();
-  void onMeasureFrame(platform::Event&) { measureSpeed(); }
   // The film's current music id ("" when it has none).
   std::string currentMusic() const;
 

@@ -8,13 +8,15 @@
 #include "app/editing/tests/EditorScreens.h"
 #include "app/shell/IntroduceScreen.h"
 #include "app/store/ActionContentVBox.h"
-#include "engine/widgets/Dialog.h"
 #include "app/store/CameraContentVBox.h"
 #include "app/store/MarketScreens.h"
 #include "app/store/MaterialMarketAction.h"
 #include "app/store/StoreHosts.h"
 #include "app/store/StoreViews.h"
+#include "app/store/ThemeVBox.h"
 #include "engine/rig/MxBundle.h"
+#include "engine/widgets/Dialog.h"
+#include "platform/scene/ImageCompare.h"
 #include "tools/server/StoreService.h"
 
 namespace {
@@ -138,5 +140,50 @@ TEST_F(EditorStoreTest, TheBackDialogLiesAboveTheStorePanels) {
   EXPECT_GE(sheet.y, 0);
   EXPECT_LE(sheet.y + sheet.height, layout()->height()) << "the rows are on the screen";
 }
+
+}  // namespace
+
+namespace {
+
+using apptest::Profile;
+
+class EditorStorePictureTest : public EditorStoreTest, public ::testing::WithParamInterface<Profile> {};
+
+// Every visible cell of a block has its picture.
+bool painted(const kestrova::app::ItemBoxRef& block) {
+  if (!block) return true;
+  for (const auto& item : block->itemVector)
+    if (item->loadState != kestrova::app::Item::LOADED) return false;
+  return true;
+}
+
+// What a person sees once the sample film has opened: the film, the step
+// timeline, the store's theme tab with its pictures between the tabs and the
+// tool bar, and the tool bar; the scene graph and the runtime's list together.
+TEST_P(EditorStorePictureTest, TheEditorWithItsStoreMatchesItsReferencePicture) {
+  const Profile& p = GetParam();
+  launchEditor(p.w, p.h, p.dpi);
+  openEditor(true);
+  dismissIntroduction();
+  auto themes = at<kestrova::app::ThemeVBox>("zhutiBox");
+  ASSERT_TRUE(themes);
+  ASSERT_TRUE(advanceUntil(
+      [&] {
+        return themes->itemBox && painted(themes->hotItemBox) && painted(themes->newItemBox) &&
+               !themes->requestPending() && !themes->shiftingBand();
+      },
+      20000));
+  advance(500);
+  auto picture = app->sceneGraph()->snapshot();
+  const std::string name = std::string("editor-store-") + p.name + ".png";
+  std::string why;
+  EXPECT_TRUE(platform::matchesReference(*picture,
+                                         std::string(ANIMORA_SOURCE_DIR) + "/app/store/tests/reference/" + name,
+                                         std::string(ANIMORA_TEST_OUTPUT_DIR) + "/" + name, 24, 0.01, &why))
+      << why;
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, EditorStorePictureTest, ::testing::ValuesIn(apptest::kProfiles),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
