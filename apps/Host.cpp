@@ -39,6 +39,8 @@
 #include "apps/ShellWiring.h"
 #include "platform/sdk/ServiceSettings.h"
 #include "bridge/native/ANEAppDelegate.h"
+#include "platform/native/LaunchHooks.h"
+#include "platform/native/MemoryWarning.h"
 #include "shell/web/qorWindow.h"
 
 namespace host {
@@ -292,7 +294,9 @@ void Host::setUpServices() {
   // The shell's parts are tied together; the outside SDKs are set up through
   // the application delegate's launch hook.
   ShellWiring::install();
-  kestrova::native::ANEAppDelegate::hookedApplicationDidFinishLaunching({});
+  kestrova::native::ANEAppDelegate::load();
+  platform::native::LaunchHooks::launch({});
+  platform::native::MemoryWarning::startMonitoring();
 }
 
 void Host::startSteps() {

@@ -1,6 +1,8 @@
 #include "bridge/native/ANEAppDelegate.h"
 
 #include "platform/core/ProcessWide.h"
+#include "platform/native/LaunchHooks.h"
+#include "platform/native/URLCache.h"
 #include "platform/sdk/WeChatLogin.h"
 
 namespace kestrova::native {
@@ -19,11 +21,19 @@ ANEAppDelegate::Services& services() {
 
 void ANEAppDelegate::setServices(Services s) { services() = std::move(s); }
 
+void ANEAppDelegate::load() {
+  platform::native::LaunchHooks::add("ANEAppDelegate", [](const platform::native::LaunchHooks::Launch& next) {
+    return hookedApplicationDidFinishLaunching(next);
+  });
+}
+
 bool ANEAppDelegate::hookedApplicationDidFinishLaunching(const std::function<bool()>& runtimeLaunch) {
   Services& s = services();
   if (s.shareSetUp) s.shareSetUp();
   if (s.analyticsSetUp) s.analyticsSetUp();
   if (s.videoPlayerAppKey) s.videoPlayerAppKey();
+  platform::native::URLCache::setSharedURLCache(
+      std::make_shared<platform::native::URLCache>(kCacheMemoryBytes, kCacheDiskBytes, kCacheDiskPath));
   if (runtimeLaunch) runtimeLaunch();
   return true;
 }

@@ -4,8 +4,11 @@
 // its own work and runs the runtime's own method (handed in by the caller):
 //
 //   launch         the outside SDKs' set-up (share, analytics, video
-//                  player, in that order), then the runtime's launch;
-//                  answers true whatever the runtime's launch answered
+//                  player, in that order), the shared URL cache (1 MiB of
+//                  memory, 5 MiB on disk in "nsurlcache"), then the
+//                  runtime's launch; answers true whatever the runtime's
+//                  launch answered. load() puts it on the platform's
+//                  launch hook list (LaunchHooks).
 //   open URL       the URL goes to the WeChat login SDK's handler, then to
 //                  the installed WeChat answer handler (which ignores
 //                  URLs that are no matching sign-in answer), then to the
@@ -17,6 +20,7 @@
 // missing service is skipped. Nothing of a URL is logged (it may carry a
 // sign-in code).
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -35,7 +39,13 @@ class ANEAppDelegate {
 
   ANEAppDelegate() = delete;
 
+  static constexpr uint64_t kCacheMemoryBytes = 1048576;
+  static constexpr uint64_t kCacheDiskBytes = 5242880;
+  static constexpr const char* kCacheDiskPath = "nsurlcache";
+
   static void setServices(Services services);
+  // Adds the launch hook to the platform's launch (once per launch to come).
+  static void load();
 
   static bool hookedApplicationDidFinishLaunching(const std::function<bool()>& runtimeLaunch);
   static bool hookedApplicationOpenURL(const std::string& url, const std::function<bool()>& runtimeOpenURL);

@@ -5,6 +5,7 @@
 #include "platform/core/RunLoop.h"
 #include "platform/native/Color.h"
 #include "platform/native/CookieStore.h"
+#include "platform/native/URLCache.h"
 #include "platform/native/Screen.h"
 #include "platform/native/ViewController.h"
 #include "platform/native/Window.h"
@@ -121,9 +122,13 @@ void UIWebViewController::close() {
 }
 
 void UIWebViewController::clearHistory() {
-  // Every cookie, the shell's login cookies too. The page engine keeps no
-  // cache of its own on disk (one ephemeral session).
+  // Every cookie, the shell's login cookies too; then the shared URL cache
+  // is emptied and caches nothing more for the rest of the process.
   platform::native::CookieStore::shared().clear();
+  auto& cache = platform::native::URLCache::sharedURLCache();
+  cache.removeAllCachedResponses();
+  cache.setDiskCapacity(0);
+  cache.setMemoryCapacity(0);
 }
 
 bool UIWebViewController::canGoBack() const { return myWebView && myWebView->TocanGoBack(); }

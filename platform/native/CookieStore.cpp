@@ -6,6 +6,7 @@
 
 #include "platform/core/ProcessWide.h"
 #include "platform/core/Value.h"
+#include "platform/native/SoupCookies.h"
 #include "platform/native/SqliteFile.h"
 #include "platform/runtime/AppDirs.h"
 
@@ -106,6 +107,13 @@ CookieStore::CookieStore(const std::filesystem::path& file) : db_(std::make_uniq
       "CREATE TABLE IF NOT EXISTS cookies (name TEXT NOT NULL, domain TEXT NOT NULL, path TEXT NOT NULL,"
       " value TEXT NOT NULL, secure INTEGER NOT NULL, http_only INTEGER NOT NULL, expires TEXT,"
       " PRIMARY KEY (name, domain, path))");
+  // Session cookies ended with the process that held them.
+  db_->run("DELETE FROM cookies WHERE expires IS NULL", {});
+}
+
+void CookieStore::setCookiesFromResponse(const std::string& url, const std::vector<std::string>& setCookieHeaders) {
+  for (const auto& header : setCookieHeaders)
+    if (auto cookie = SoupCookies::fromSetCookie(header, url)) setCookie(*cookie);
 }
 
 CookieStore::~CookieStore() = default;

@@ -1,7 +1,8 @@
 #pragma once
 // The process-wide cookie store: what the shell's HTTP requests and the web
 // views send to the sites the cookies belong to. Cookies live in an SQLite
-// file ("Cookies.sqlite") of the storage folder, so they outlive the process.
+// file ("Cookies.sqlite") of the storage folder, so they outlive the process;
+// session cookies (no expiry) end with it: opening the store drops them.
 // setCookie adds or replaces the cookie of the same name, domain and path;
 // a cookie whose expiry has passed is removed instead of stored. cookies()
 // lists every stored cookie; cookiesForUrl those a request to the URL carries
@@ -38,6 +39,10 @@ class CookieStore {
   void deleteCookie(const std::string& name, const std::string& domain, const std::string& path);
   void clear();
   void addObserver(platform::Callable<void()> observer); /* called after every change */
+  // Stores the cookies of a reply's "Set-Cookie" header values, as the web
+  // reads them for the URL the reply came from; malformed ones and ones for
+  // another site are dropped.
+  void setCookiesFromResponse(const std::string& url, const std::vector<std::string>& setCookieHeaders);
 
   // The "Cookie" request header value for the URL ("a=1; b=2"), empty when
   // none; cookies whose name or value holds a control character or ';' are

@@ -36,6 +36,9 @@ class ViewController : public platform::Object {
   std::shared_ptr<NavigationController> navigationController() const { return navigation_.lock(); }
   Appearance appearance() const { return appearance_; }
 
+  // The system is short of memory (MemoryWarning): a screen lets go of what it can make again.
+  virtual void didReceiveMemoryWarning() {}
+
   // Containers drive the lifecycle with these.
   virtual void beginAppearanceTransition(bool appearing, bool animated);
   virtual void endAppearanceTransition();

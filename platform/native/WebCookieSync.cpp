@@ -5,35 +5,14 @@
 #include <algorithm>
 
 #include "platform/native/CookieStore.h"
+#include "platform/native/SoupCookies.h"
 
 namespace platform::native {
 
 namespace {
 
-platform::native::Cookie fromSoup(SoupCookie* c) {
-  platform::native::Cookie out;
-  out.name = soup_cookie_get_name(c) ? soup_cookie_get_name(c) : "";
-  out.value = soup_cookie_get_value(c) ? soup_cookie_get_value(c) : "";
-  out.domain = soup_cookie_get_domain(c) ? soup_cookie_get_domain(c) : "";
-  out.path = soup_cookie_get_path(c) ? soup_cookie_get_path(c) : "/";
-  out.secure = soup_cookie_get_secure(c);
-  out.httpOnly = soup_cookie_get_http_only(c);
-  if (GDateTime* e = soup_cookie_get_expires(c)) out.expires = static_cast<double>(g_date_time_to_unix(e));
-  return out;
-}
-
-SoupCookie* toSoup(const platform::native::Cookie& c) {
-  SoupCookie* s = soup_cookie_new(c.name.c_str(), c.value.c_str(), c.domain.c_str(),
-                                  c.path.empty() ? "/" : c.path.c_str(), -1);
-  soup_cookie_set_secure(s, c.secure);
-  soup_cookie_set_http_only(s, c.httpOnly);
-  if (c.expires) {
-    GDateTime* e = g_date_time_new_from_unix_utc(static_cast<gint64>(*c.expires));
-    soup_cookie_set_expires(s, e);
-    g_date_time_unref(e);
-  }
-  return s;
-}
+platform::native::Cookie fromSoup(SoupCookie* c) { return SoupCookies::fromSoup(c); }
+SoupCookie* toSoup(const platform::native::Cookie& c) { return SoupCookies::toSoup(c); }
 
 bool sameKey(const platform::native::Cookie& a, const platform::native::Cookie& b) {
   return a.name == b.name && a.domain == b.domain && a.path == b.path;
@@ -47,10 +26,10 @@ bool sameCookie(const platform::native::Cookie& a, const platform::native::Cooki
 }
 
 struct Pending {
-  platform::Callable<void(std::vector<platform::native::Cookie>)> got;
+  std::weak_ptr<WebCookieSync> sync;
 };
 
-// A countdown shared by the adds and deletes of one push.
+// A countdown shared by the adds and deletes of one sync.
 struct Countdown {
   int left = 0;
   platform::Callable<void()> done;
@@ -83,56 +62,116 @@ void gotAll(GObject* source, GAsyncResult* result, gpointer data) {
   std::vector<platform::native::Cookie> engine;
   for (GList* l = list; l; l = l->next) engine.push_back(fromSoup(static_cast<SoupCookie*>(l->data)));
   g_list_free_full(list, reinterpret_cast<GDestroyNotify>(soup_cookie_free));
-  if (pending->got) pending->got(std::move(engine));
+  if (auto sync = pending->sync.lock()) sync->gotEngineCookies(std::move(engine));
+}
+
+void engineChanged(WebKitCookieManager*, gpointer data) { static_cast<WebCookieSync*>(data)->pullFromEngine(); }
+
+std::vector<std::pair<WebKitCookieManager*, std::weak_ptr<WebCookieSync>>>& syncs() {
+  static std::vector<std::pair<WebKitCookieManager*, std::weak_ptr<WebCookieSync>>> made;
+  return made;
+}
+
+template <class List>
+const platform::native::Cookie* findKey(const List& list, const platform::native::Cookie& c) {
+  for (const auto& x : list)
+    if (sameKey(x, c)) return &x;
+  return nullptr;
 }
 
 }  // namespace
 
-WebCookieSync::WebCookieSync(WebKitCookieManager* manager) : manager_(manager) { g_object_ref(manager_); }
+std::shared_ptr<WebCookieSync> WebCookieSync::forManager(WebKitCookieManager* manager) {
+  auto& made = syncs();
+  std::erase_if(made, [](const auto& entry) { return entry.second.expired(); });
+  for (const auto& [m, sync] : made)
+    if (m == manager) return sync.lock();
+  auto sync = std::make_shared<WebCookieSync>(manager);
+  made.emplace_back(manager, sync);
+  return sync;
+}
 
-WebCookieSync::~WebCookieSync() { g_object_unref(manager_); }
+WebCookieSync::WebCookieSync(WebKitCookieManager* manager) : manager_(manager) {
+  g_object_ref(manager_);
+  g_signal_connect(manager_, "changed", G_CALLBACK(engineChanged), this);
+}
+
+WebCookieSync::~WebCookieSync() {
+  g_signal_handlers_disconnect_by_data(manager_, this);
+  g_object_unref(manager_);
+}
 
 void WebCookieSync::pushToEngine(platform::Callable<void()> done) {
   ++pushes_;
-  webkit_cookie_manager_get_all_cookies(manager_, nullptr, gotAll, 
-                                        new Pending{platform::callable_fn<void(std::vector<platform::native::Cookie>)>(
-                                            this, [this, done](std::vector<platform::native::Cookie> engine) {
-                                              gotEngineCookiesForPush(std::move(engine), done);
-                                            })});
+  sync(std::move(done));
 }
 
-void WebCookieSync::pullFromEngine() {
-  webkit_cookie_manager_get_all_cookies(manager_, nullptr, gotAll, 
-                                        new Pending{platform::callable_mp(this, &WebCookieSync::gotEngineCookiesForPull)});
+void WebCookieSync::pullFromEngine() { sync({}); }
+
+void WebCookieSync::sync(platform::Callable<void()> done) {
+  if (running_) {
+    // The sync under way may have read the engine before this change: one more follows.
+    again_ = true;
+    if (done) next_.push_back(std::move(done));
+    return;
+  }
+  if (done) waiting_.push_back(std::move(done));
+  start();
 }
 
-void WebCookieSync::gotEngineCookiesForPush(std::vector<platform::native::Cookie> engine, platform::Callable<void()> done) {
-  const auto store = platform::native::CookieStore::shared().cookies();
+void WebCookieSync::start() {
+  running_ = true;
+  webkit_cookie_manager_get_all_cookies(manager_, nullptr, gotAll, new Pending{weak_from_this()});
+}
+
+void WebCookieSync::gotEngineCookies(std::vector<platform::native::Cookie> engine) {
+  auto& store = platform::native::CookieStore::shared();
+  // What the engine changed since the last sync goes into the store.
+  if (baseKnown_) {
+    for (const auto& e : engine) {
+      const Cookie* before = findKey(base_, e);
+      if (before && sameCookie(*before, e)) continue;
+      if (!e.name.empty() && !e.domain.empty()) store.setCookie(e);
+    }
+    for (const auto& b : base_)
+      if (!findKey(engine, b)) store.deleteCookie(b.name, b.domain, b.path);
+  }
+  // The engine then holds exactly the store's cookies.
+  const auto held = store.cookies();
   auto countdown = std::make_shared<Countdown>();
-  countdown->done = std::move(done);
+  countdown->done = platform::callable_mp(this, &WebCookieSync::finished);
   countdown->left = 1;  // held until every step is started
   for (const auto& e : engine) {
-    if (std::any_of(store.begin(), store.end(), [&](const auto& s) { return sameKey(s, e); })) continue;
+    if (findKey(held, e)) continue;
     SoupCookie* c = toSoup(e);
     ++countdown->left;
     webkit_cookie_manager_delete_cookie(manager_, c, nullptr, deleteDone, new std::shared_ptr<Countdown>(countdown));
     soup_cookie_free(c);
   }
-  for (const auto& s : store) {
-    if (std::any_of(engine.begin(), engine.end(), [&](const auto& e) { return sameCookie(s, e); })) continue;
+  for (const auto& s : held) {
+    const Cookie* there = findKey(engine, s);
+    if (there && sameCookie(*there, s)) continue;
     SoupCookie* c = toSoup(s);
     ++countdown->left;
     webkit_cookie_manager_add_cookie(manager_, c, nullptr, addDone, new std::shared_ptr<Countdown>(countdown));
     soup_cookie_free(c);
   }
-  if (--countdown->left == 0 && countdown->done) countdown->done();
+  base_ = held;
+  baseKnown_ = true;
+  if (--countdown->left == 0) finished();
 }
 
-void WebCookieSync::gotEngineCookiesForPull(std::vector<platform::native::Cookie> engine) {
-  auto& store = platform::native::CookieStore::shared();
-  const auto held = store.cookies();
-  for (const auto& e : engine)
-    if (std::none_of(held.begin(), held.end(), [&](const auto& s) { return sameCookie(s, e); })) store.setCookie(e);
+void WebCookieSync::finished() {
+  running_ = false;
+  auto done = std::move(waiting_);
+  waiting_.clear();
+  for (auto& d : done) d();
+  if (again_) {
+    again_ = false;
+    waiting_ = std::move(next_);
+    next_.clear();
+    start();
+  }
 }
 
 }  // namespace platform::native

@@ -3,18 +3,14 @@
 #include <webkit/webkit.h>
 
 #include "platform/native/GtkSupport.h"
+#include "platform/native/URLCache.h"
+#include "platform/native/UserAgent.h"
 #include "platform/native/WebCookieSync.h"
+#include "platform/native/WebSession.h"
 
 namespace platform::native {
 
 namespace {
-
-// The one page-engine session of the process: ephemeral, so the engine
-// keeps nothing on disk; the cookie store is where cookies live.
-WebKitNetworkSession* session() {
-  static WebKitNetworkSession* s = webkit_network_session_new_ephemeral();
-  return s;
-}
 
 WebView* viewOf(gpointer data) { return static_cast<WebView*>(data); }
 
@@ -104,13 +100,16 @@ void snapshotDone(GObject* source, GAsyncResult* result, gpointer data) {
 WebView::WebView(Rect frame) : View(frame) {
   setBackgroundColor(Color::white());
   if (!GtkSupport::available()) return;
-  widget_ = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session(), nullptr));
+  WebSession::applyCacheModel();
+  WebKitNetworkSession* session = WebSession::current();
+  widget_ = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session, nullptr));
   g_object_ref_sink(widget_);
   g_signal_connect(widget_, "decide-policy", G_CALLBACK(decidePolicy), this);
   g_signal_connect(widget_, "load-changed", G_CALLBACK(loadChanged), this);
   g_signal_connect(widget_, "load-failed", G_CALLBACK(loadFailed), this);
   g_signal_connect(widget_, "notify::estimated-load-progress", G_CALLBACK(progressChanged), this);
-  cookies_ = std::make_shared<WebCookieSync>(webkit_network_session_get_cookie_manager(session()));
+  cookies_ = WebCookieSync::forManager(webkit_network_session_get_cookie_manager(session));
+  applyProcessUserAgent();
 }
 
 WebView::~WebView() {
@@ -133,6 +132,8 @@ void WebView::startLoad(std::string url, std::string html) {
   }
   // The store's cookies go into the engine first; the load starts when they are in.
   cookies_->pushToEngine(platform::callable_fn<void()>(this, [this, url = std::move(url), html = std::move(html)] {
+    // The agent as registered when the load goes out.
+    applyProcessUserAgent();
     if (html.empty())
       webkit_web_view_load_uri(WEBKIT_WEB_VIEW(widget_), url.c_str());
     else
@@ -147,7 +148,9 @@ void WebView::loadHTMLString(const std::string& html, const std::string& baseURL
 }
 
 void WebView::reload() {
-  if (widget_) webkit_web_view_reload(WEBKIT_WEB_VIEW(widget_));
+  if (!widget_) return;
+  applyProcessUserAgent();
+  webkit_web_view_reload(WEBKIT_WEB_VIEW(widget_));
 }
 
 void WebView::stopLoading() {
@@ -184,13 +187,29 @@ void WebView::snapshot(SnapshotResult done) {
 
 void WebView::setCustomUserAgent(const std::string& userAgent) {
   userAgent_ = userAgent;
-  if (widget_)
-    webkit_settings_set_user_agent(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(widget_)),
-                                   userAgent.empty() ? nullptr : userAgent.c_str());
+  ownAgent_ = !userAgent.empty();
+  if (ownAgent_) setEngineAgent(userAgent);
+  else applyProcessUserAgent();
+}
+
+void WebView::applyProcessUserAgent() {
+  if (!ownAgent_) setEngineAgent(UserAgent::current());
+}
+
+void WebView::setEngineAgent(const std::string& agent) {
+  if (!widget_) return;
+  const std::string header = UserAgent::headerForm(agent);
+  WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(widget_));
+  const char* now = webkit_settings_get_user_agent(settings);
+  if (header.empty()) {
+    webkit_settings_set_user_agent(settings, nullptr);
+  } else if (!now || header != now) {
+    webkit_settings_set_user_agent(settings, header.c_str());
+  }
 }
 
 std::string WebView::userAgent() const {
-  if (!widget_) return userAgent_;
+  if (!widget_) return ownAgent_ ? userAgent_ : UserAgent::headerForm(UserAgent::current());
   const char* ua = webkit_settings_get_user_agent(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(widget_)));
   return ua ? ua : "";
 }
@@ -223,6 +242,7 @@ void WebView::onLoadEvent(int event) {
   if (event == WEBKIT_LOAD_FINISHED) {
     ++loadsFinished_;
     if (cookies_) cookies_->pullFromEngine();
+    URLCache::sharedURLCache().holdWithinCapacity();
     if (finished_) finished_(*this);
   }
 }

@@ -4,12 +4,15 @@
 // starts is put to the decision handler first (allow or refuse; refusing
 // is how page calls of a custom scheme are caught and reported); loads
 // report start, finish and failure; script runs in the page with its result
-// (as text: strings as they are, other values as JSON) or error; the user
-// agent, the page's title and URL, back / forward and the load progress are
-// WebKit's own. Cookies are the cookie store's: they are copied into the
-// page engine before every load and its cookies written back after (see
-// WebCookieSync). Web views share one ephemeral page-engine session, so
-// nothing of the engine's own is kept on disk.
+// (as text: strings as they are, other values as JSON) or error;
+// the page's title and URL, back / forward and the load progress are
+// WebKit's own. The user agent is the process-wide one (UserAgent), taken
+// when the view is made and as each load goes out, unless the view was given
+// one of its own. Cookies are the cookie store's: the page engine's and the
+// store's are kept the same both ways (WebCookieSync). Web views share the
+// page-engine session of the data folder (WebSession), whose disk cache is
+// the shared URL cache's (URLCache), held within its capacity after every
+// finished load.
 //
 // Without a display (GtkSupport::available() false) the view is inert: a
 // load fails at once with kNoDisplayError and script reports that error.
@@ -76,6 +79,7 @@ class WebView : public View {
   // cannot give them (no display, not shown).
   using SnapshotResult = platform::Callable<void(platform::BitmapDataRef pixels)>;
   void snapshot(SnapshotResult done);
+  // An agent of this view's own; the empty text goes back to the process-wide one.
   void setCustomUserAgent(const std::string& userAgent);
   std::string userAgent() const;
 
@@ -96,6 +100,8 @@ class WebView : public View {
 
  private:
   void startLoad(std::string url, std::string html);
+  void applyProcessUserAgent();
+  void setEngineAgent(const std::string& agent);
 
   GtkWidget* widget_ = nullptr;
   std::shared_ptr<WebCookieSync> cookies_;
@@ -105,6 +111,7 @@ class WebView : public View {
   ProgressHandler progress_;
   int loadsFinished_ = 0;
   std::string userAgent_;
+  bool ownAgent_ = false;
 };
 
 }  // namespace platform::native

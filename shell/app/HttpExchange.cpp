@@ -79,11 +79,21 @@ void HttpExchange::send(platform::URLRequest request, Done done) {
 
   auto reply = std::make_shared<Reply>();
   platform::HttpClient::Handlers handlers;
-  handlers.onStatus = [reply](int status, const std::vector<platform::URLRequestHeader>& headers, const std::string&) {
+  handlers.onStatus = [reply, requested = request.url](int status, const std::vector<platform::URLRequestHeader>& headers,
+                                                      const std::string& url) {
     reply->status = status;
     reply->contentType.clear();
+    std::vector<std::string> setCookies;
     for (const auto& h : headers) {
       if (sameName(h.name, "Content-Type")) reply->contentType = mediaType(h.value);
+      if (sameName(h.name, "Set-Cookie")) setCookies.push_back(h.value);
+    }
+    // The reply's cookies join the store, as the page engine's do.
+    if (setCookies.empty()) return;
+    try {
+      platform::native::CookieStore::shared().setCookiesFromResponse(url.empty() ? requested : url, setCookies);
+    } catch (const std::exception& e) {
+      platform::trace(std::string("HTTP: cookies not stored: ") + e.what());
     }
   };
   handlers.onDone = [reply, done = std::move(done)](bool ok, std::vector<uint8_t>&& body, const std::string& reason) {

@@ -6,6 +6,7 @@
 #include "platform/native/NavigationController.h"
 #include "platform/native/Screen.h"
 #include "platform/native/StatusBar.h"
+#include "platform/native/URLCache.h"
 #include "platform/native/UserDefaults.h"
 #include "shell/account/KSVArchiverTool.h"
 #include "shell/app/BundleImage.h"
@@ -144,7 +145,10 @@ void KSVHomeViewController::tag(int index) {
         platform::callable_mp(this, &KSVHomeViewController::noNetWorkButton), index);
     view()->addSubview(made);
     if (tabbar_ && tabbar_->imgaeView()) view()->addSubview(tabbar_->imgaeView());
-    if (qiniuProgressView_) view()->addSubview(qiniuProgressView_);
+    // The strip goes back on top only while the share still shows it: a
+    // share that ended (or never started) has taken it away for good.
+    if (qiniuProgressView_ && qiniuProgressView_->superview() == view()) view()->addSubview(qiniuProgressView_);
+    else qiniuProgressView_.reset();
     made->setTag(index + kContainerTagBase);
     webViewDict_[key(index)] = made;
     if (index == 0 && made->statusBarBackgoundView) made->statusBarBackgoundView->setHidden(false);
@@ -283,6 +287,11 @@ void KSVHomeViewController::viewWillAppear(bool animated) {
   view()->setBackgroundColor(Color::white());
   tool().registerUserAgent(KSVTool::kHomeTag);
   tool().removeUserAgent(KSVTool::kSubwebTag);
+}
+
+void KSVHomeViewController::didReceiveMemoryWarning() {
+  RootViewController::didReceiveMemoryWarning();
+  platform::native::URLCache::sharedURLCache().removeAllCachedResponses();
 }
 
 void KSVHomeViewController::viewDidDisappear(bool animated) {

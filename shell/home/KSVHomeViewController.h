@@ -100,6 +100,10 @@ class KSVHomeViewController : public RootViewController, public MyTabbarDelegate
   void viewWillAppear(bool animated) override;
   void viewDidDisappear(bool animated) override;
 
+ public:
+  // The shared URL cache lets go of every response; the tab pages stay.
+  void didReceiveMemoryWarning() override;
+
  private:
   KSVTool& tool();
   void detectionTokenId();

@@ -93,6 +93,12 @@ void ANEUtil::shareWithWeiboId(const std::string& weiboId, const std::string& to
   _MyWeiboId = weiboId;
   _MyVideoPath = videoPath;
   _forwardViewCortoller = viewController;
+  if (weiboId.empty()) {
+    // Without the film's share id there is nothing the site could share.
+    platform::trace("share: refused, the film has no share id");
+    state_ = State::Ended;
+    return;
+  }
   auto self = std::static_pointer_cast<ANEUtil>(shared_from_this());
   if (std::find(flows().begin(), flows().end(), self) == flows().end()) flows().push_back(self);
   state_ = State::Asking;

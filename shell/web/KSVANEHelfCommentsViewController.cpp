@@ -2,7 +2,9 @@
 
 #include "bridge/native/InteractiveContext.h"
 #include "platform/core/RunLoop.h"
+#include "platform/native/MemoryWarning.h"
 #include "platform/native/NavigationController.h"
+#include "platform/native/URLCache.h"
 #include "platform/native/UserDefaults.h"
 #include "platform/native/Window.h"
 #include "shell/account/KSVArchiverTool.h"
@@ -13,9 +15,16 @@ namespace kestrova::shell {
 using namespace platform::native;
 
 const std::shared_ptr<KSVANEHelfCommentsViewController>& KSVANEHelfCommentsViewController::sharedManager() {
-  static const auto shared = std::make_shared<KSVANEHelfCommentsViewController>();
+  static const auto shared = [] {
+    auto made = std::make_shared<KSVANEHelfCommentsViewController>();
+    // Its own view is never in a window: it hears the warnings as a handler.
+    MemoryWarning::addHandler(platform::callable_mp(made.get(), &KSVANEHelfCommentsViewController::lowMemory));
+    return made;
+  }();
   return shared;
 }
+
+void KSVANEHelfCommentsViewController::lowMemory() { URLCache::sharedURLCache().removeAllCachedResponses(); }
 
 KSVTool& KSVANEHelfCommentsViewController::tool() {
   if (!tool_) tool_ = std::make_shared<KSVTool>();
@@ -67,6 +76,8 @@ void KSVANEHelfCommentsViewController::initCreateWebView(const std::string& url,
     if (parent) parent->addSubview(webViewSuperView);
     state_ = State::Offline;
   } else if (auto token = KSVArchiverTool::Token(); !token || !token->tokenId) {
+    // One prompt at a time: the one a show before made leaves with it.
+    if (ksvHelfScreenView) ksvHelfScreenView->removeFromSuperview();
     ksvHelfScreenView = KSVHelfScreenCommentsNoToken::initWithFrame(
         Rect{double(x), double(y), double(width), double(height)}, Rect{0, 0, double(width), double(height / 2)},
         kPromptImage, "", platform::callable_mp(this, &KSVANEHelfCommentsViewController::HelfScreenButton));

@@ -37,6 +37,8 @@ class KSVANEHelfCommentsViewController : public platform::native::ViewController
   static constexpr const char* kPromptImage = "logop_copy";
 
   static const std::shared_ptr<KSVANEHelfCommentsViewController>& sharedManager();
+  // A low-memory warning: the shared URL cache lets go of every response.
+  void lowMemory();
 
   std::shared_ptr<KSVWebViewSuperView> webViewSuperView;
   std::shared_ptr<KSVHelfScreenCommentsNoToken> ksvHelfScreenView;

@@ -1,5 +1,7 @@
 #include "shell/web/KSVOpenScreenViewController.h"
 
+#include "platform/native/URLCache.h"
+
 #include "platform/core/RunLoop.h"
 #include "platform/native/NavigationController.h"
 #include "platform/native/Screen.h"
@@ -108,8 +110,8 @@ void KSVOpenScreenViewController::loadWebViewToError() {
 }
 
 void KSVOpenScreenViewController::didReceiveMemoryWarning() {
-  // The page engine keeps no response cache of its own here (its session is
-  // ephemeral); nothing more to empty.
+  RootViewController::didReceiveMemoryWarning();
+  URLCache::sharedURLCache().removeAllCachedResponses();
 }
 
 NavigationPolicy KSVOpenScreenViewController::shouldStartLoad(WebView& webView, const NavigationRequest& request) {

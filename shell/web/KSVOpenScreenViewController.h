@@ -39,7 +39,7 @@ class KSVOpenScreenViewController : public RootViewController {
   void OpLogViewShouldShow();
   void RunTimeToNoNetrokDoing(platform::native::WebView& webView);
   void loadWebViewToError();
-  void didReceiveMemoryWarning();
+  void didReceiveMemoryWarning() override;
 
   // Page-view hooks.
   platform::native::NavigationPolicy shouldStartLoad(platform::native::WebView& webView,

@@ -63,6 +63,8 @@ void KSVServiceAgreementViewController::networkDo() {
     return;
   }
   webViewSuperView->noNetWorkView->setHidden(true);
+  // The turning ring stands where the page will be until it has loaded.
+  if (webViewSuperView->loadingView) webViewSuperView->loadingView->setHidden(false);
   auto& page = webViewSuperView->ksvWebView;
   page->setDecisionHandler(platform::callable_mp(this, &KSVServiceAgreementViewController::shouldStartLoad));
   page->setDidStartLoad(platform::callable_mp(this, &KSVServiceAgreementViewController::webViewDidStartLoad));

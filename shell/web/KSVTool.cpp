@@ -8,6 +8,7 @@
 #include "platform/native/CookieStore.h"
 #include "platform/native/NativeDirs.h"
 #include "platform/native/NetworkStatus.h"
+#include "platform/native/UserAgent.h"
 #include "platform/native/UserDefaults.h"
 #include "shell/app/KSVViewTool.h"
 #include "shell/web/CommunitySettings.h"
@@ -82,7 +83,7 @@ bool KSVTool::dispatch(Dispatcher which, const NavigationRequest& request, const
 std::string KSVTool::currentAgent() { return std::make_shared<UserAgentWebview>()->currentAgent(); }
 
 void KSVTool::registerAgent(const std::string& agent) {
-  UserDefaults::standardUserDefaults().registerDefaults(platform::Value::map({{"UserAgent", agent}}));
+  platform::native::UserAgent::registerAgent(agent);
 }
 
 void KSVTool::registerUserAgent(const std::string& tag) { registerAgent(currentAgent() + " " + tag); }

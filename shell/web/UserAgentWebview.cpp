@@ -1,14 +1,13 @@
 #include "shell/web/UserAgentWebview.h"
 
-#include "platform/native/UserDefaults.h"
+#include "platform/native/UserAgent.h"
 
 namespace kestrova::shell {
 
 UserAgentWebview::UserAgentWebview() : WebView(platform::native::Rect{}) {}
 
 std::string UserAgentWebview::currentAgent() const {
-  auto agent = platform::native::UserDefaults::standardUserDefaults().stringForKey("UserAgent");
-  return agent ? *agent : userAgent();
+  return platform::native::UserAgent::current();
 }
 
 const std::shared_ptr<UserAgentWebview>& UserAgentWebview::sharedManager() {

@@ -6,10 +6,12 @@
 #include "platform/native/NavigationController.h"
 #include "platform/native/Screen.h"
 #include "platform/native/StatusBar.h"
+#include "platform/native/URLCache.h"
 #include "platform/native/ViewAnimation.h"
 #include "shell/account/KSVArchiverTool.h"
 #include "shell/web/KSVANEHelfCommentsViewController.h"
 #include "shell/web/KSVHelfScreenCommentsNoToken.h"
+#include "shell/web/KSVTool.h"
 
 namespace kestrova::shell {
 
@@ -90,6 +92,19 @@ void VVViewNoControlPlayerViewController::viewWillAppear(bool) {
   if (auto nav = navigationController()) nav->setNavigationBarHidden(true);
   StatusBar::setStyle(StatusBarStyle::LightContent);
   view()->setBackgroundColor(Color::black());
+  // While the player shows, its comment page and every page made meanwhile
+  // carry the sub-page tag.
+  KSVTool::sharedManager()->registerUserAgent(KSVTool::kSubwebTag);
+}
+
+void VVViewNoControlPlayerViewController::didReceiveMemoryWarning() {
+  ViewController::didReceiveMemoryWarning();
+  URLCache::sharedURLCache().removeAllCachedResponses();
+}
+
+void VVViewNoControlPlayerViewController::viewDidDisappear(bool animated) {
+  ViewController::viewDidDisappear(animated);
+  KSVTool::sharedManager()->removeUserAgent(KSVTool::kSubwebTag);
 }
 
 void VVViewNoControlPlayerViewController::playerFrameChanged(const Rect& frame) {

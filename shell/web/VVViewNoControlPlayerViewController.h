@@ -78,6 +78,11 @@ class VVViewNoControlPlayerViewController : public platform::native::ViewControl
  protected:
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
+  void viewDidDisappear(bool animated) override;
+
+ public:
+  // The shared URL cache lets go of every response.
+  void didReceiveMemoryWarning() override;
 
  private:
   void createWebView(const std::optional<std::string>& commentUrl);

@@ -6,6 +6,8 @@
 #include "bridge/native/ANEAppDelegate.h"
 #include "platform/core/Object.h"
 #include "platform/core/tests/TestWorld.h"
+#include "platform/native/LaunchHooks.h"
+#include "platform/native/URLCache.h"
 #include "platform/sdk/WeChatLogin.h"
 
 namespace kestrova::native {
@@ -37,6 +39,24 @@ TEST_F(AppDelegateHooksTest, LaunchSetsUpTheSdksInOrderAndAnswersYesWhateverTheR
   });
   EXPECT_TRUE(answer);
   EXPECT_EQ(calls, (std::vector<std::string>{"share", "analytics", "player", "runtime"}));
+}
+
+TEST_F(AppDelegateHooksTest, TheLaunchHookIsOnThePlatformsLaunchAndSetsUpTheSharedUrlCache) {
+  platform::native::LaunchHooks::reset();
+  platform::native::URLCache::resetShared();
+  ANEAppDelegate::load();
+  EXPECT_EQ(platform::native::LaunchHooks::names(), (std::vector<std::string>{"ANEAppDelegate"}));
+  EXPECT_TRUE(platform::native::LaunchHooks::launch([this] {
+    calls.push_back("runtime");
+    return false;
+  }));
+  EXPECT_EQ(calls, (std::vector<std::string>{"share", "analytics", "player", "runtime"}));
+  const auto& cache = platform::native::URLCache::sharedURLCache();
+  EXPECT_EQ(cache.memoryCapacity(), 1048576u);
+  EXPECT_EQ(cache.diskCapacity(), 5242880u);
+  EXPECT_EQ(cache.diskPath(), "nsurlcache");
+  platform::native::LaunchHooks::reset();
+  platform::native::URLCache::resetShared();
 }
 
 TEST_F(AppDelegateHooksTest, BecomingActiveRestartsAnalyticsBeforeTheRuntime) {

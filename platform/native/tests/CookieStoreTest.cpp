@@ -37,16 +37,20 @@ TEST_F(CookieStoreTest, CookiesAreKeptByNameDomainAndPathAndOutliveTheStore) {
   a.httpOnly = true;
   a.expires = CookieStore::nowSeconds() + 3600;
   store.setCookie(a);
-  store.setCookie(cookie("qor_sso_t", "other", ".example.com", "/mobile"));
-  store.setCookie(cookie("qor_sso_t", "replaced", ".example.com", "/mobile"));
-  ASSERT_EQ(store.cookies().size(), 2u);
+  Cookie other = cookie("qor_sso_t", "other", ".example.com", "/mobile");
+  other.expires = CookieStore::nowSeconds() + 60;
+  store.setCookie(other);
+  other.value = "replaced";
+  store.setCookie(other);
+  store.setCookie(cookie("session", "s", ".example.com"));  // no expiry: ends with the process
+  ASSERT_EQ(store.cookies().size(), 3u);
 
   CookieStore::resetShared();
   auto stored = CookieStore::shared().cookies();
   ASSERT_EQ(stored.size(), 2u);
   EXPECT_EQ(stored[0], a);
   EXPECT_EQ(stored[1].value, "replaced");
-  EXPECT_FALSE(stored[1].expires);
+  EXPECT_TRUE(stored[1].expires);
   EXPECT_EQ(mode(root / "storage" / "Cookies.sqlite"), 0600u);
   platform::native::SqliteFile file(root / "storage" / "Cookies.sqlite");
   EXPECT_EQ(file.journalMode(), "wal");
@@ -129,3 +133,42 @@ TEST_F(CookieStoreTest, ACookieWithoutNameOrDomainIsRefused) {
   EXPECT_THROW(CookieStore::shared().setCookie(cookie("", "1", "example.com")), std::invalid_argument);
   EXPECT_THROW(CookieStore::shared().setCookie(cookie("a", "1", "")), std::invalid_argument);
 }
+
+namespace {
+
+TEST_F(CookieStoreTest, RepliesSetCookiesAsTheWebReadsThem) {
+  struct Case {
+    const char* header;
+    const char* url;
+    bool stored;
+    const char* domain;
+    const char* path;
+    bool session;
+  };
+  const Case cases[] = {
+      {"a=1", "https://www.example.com/mobile/page", true, "www.example.com", "/mobile", true},
+      {"b=2; Domain=example.com; Path=/; Secure; HttpOnly; Max-Age=600", "https://www.example.com/x", true,
+       ".example.com", "/", false},
+      {"c=3; Domain=other.com", "https://www.example.com/", false, "", "", true},
+      {"d=4; Expires=Wed, 21 Oct 2099 07:28:00 GMT", "http://example.com/", true, "example.com", "/", false},
+      {"novalue", "https://www.example.com/", false, "", "", true},
+  };
+  auto& store = CookieStore::shared();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.header);
+    store.clear();
+    store.setCookiesFromResponse(c.url, {c.header});
+    auto held = store.cookies();
+    ASSERT_EQ(held.size(), c.stored ? 1u : 0u);
+    if (!c.stored) continue;
+    EXPECT_EQ(held[0].domain, c.domain);
+    EXPECT_EQ(held[0].path, c.path);
+    EXPECT_EQ(!held[0].expires, c.session);
+  }
+  // A reply that expires a cookie takes it out of the store.
+  store.setCookiesFromResponse("https://www.example.com/", {"b=2; Domain=example.com; Path=/; Max-Age=600"});
+  store.setCookiesFromResponse("https://www.example.com/", {"b=; Domain=example.com; Path=/; Max-Age=0"});
+  EXPECT_TRUE(store.cookies().empty());
+}
+
+}  // namespace

@@ -205,6 +205,30 @@ TEST_F(WRTRequestManagerTest, RequestsCarryTheCookiesOfTheirSiteOnly) {
   EXPECT_EQ(o.value->get("cookie").toString(), "qor_sso_t=tok");
 }
 
+TEST_F(WRTRequestManagerTest, TheCookiesARepliesSetsAreStoredForItsSiteOnly) {
+  server.route("GET", "/login", [](const LoopbackServer::Request&) {
+    auto reply = json(R"({"code":"0"})");
+    reply.headers.push_back({"Set-Cookie", "sid=abc; Path=/; Max-Age=3600"});
+    reply.headers.push_back({"Set-Cookie", "foreign=1; Domain=example.com"});
+    return reply;
+  });
+  server.route("GET", "/again", [](const LoopbackServer::Request& req) {
+    return json(R"({"cookie":")" + req.header("Cookie") + "\"}");
+  });
+  Outcome o;
+  WRTRequestManager::getWithJson(url("/login"), Value(), successInto(o), failureInto(o));
+  waitFor(o);
+  auto held = platform::native::CookieStore::shared().cookies();
+  ASSERT_EQ(held.size(), 1u) << "the cookie of another site is dropped";
+  EXPECT_EQ(held[0].name, "sid");
+  EXPECT_EQ(held[0].domain, "127.0.0.1");
+  Outcome again;
+  WRTRequestManager::getWithJson(url("/again"), Value(), successInto(again), failureInto(again));
+  waitFor(again);
+  ASSERT_TRUE(again.value);
+  EXPECT_EQ(again.value->get("cookie").toString(), "sid=abc");
+}
+
 TEST_F(WRTRequestManagerTest, NoTokenOrPasswordReachesTheLog) {
   std::vector<std::string> lines;
   auto previous = platform::setTraceSink([&lines](const std::string& line) { lines.push_back(line); });

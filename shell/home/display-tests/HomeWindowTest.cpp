@@ -181,4 +181,46 @@ TEST_F(HomeWindowTest, FreshStartPagesThenHomeWithItsTabs) {
   EXPECT_NE(home()->container(0)->ksvWebView, firstPage);
 }
 
+// The page engine's complaints about agents, caught while a test runs.
+std::vector<std::string>& engineComplaints() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+void catchComplaint(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
+  if ((level & G_LOG_LEVEL_CRITICAL) && message && std::string(message).find("UserAgent") != std::string::npos)
+    engineComplaints().push_back(message);
+  g_log_default_handler(domain, level, message, nullptr);
+}
+
+TEST_F(HomeWindowTest, TheFirstTabsFirstLoadAlreadyCarriesTheHomeTag) {
+  engineComplaints().clear();
+  GLogFunc previous = g_log_set_default_handler(catchComplaint, nullptr);
+  // A second start: straight to the home screen.
+  platform::native::UserDefaults::standardUserDefaults().setObject(
+      platform::Value(kestrova::shell::MainBundle::kBuiltVersion), kestrova::shell::MainBundle::kBundleVersionKey);
+  kestrova::shell::KSVChooseRoot::featureORHomeToRoot();
+  ASSERT_TRUE(waitUntil([&] { return requests(0) >= 1 && pageShown(0); }));
+  std::string agent;
+  for (const auto& r : server.requests())
+    if (r.path == KSVHomeViewController::kTabPaths[0]) {
+      agent = r.header("User-Agent");
+      break;
+    }
+  EXPECT_NE(agent.find("QorMobileAddr/1.0"), std::string::npos) << agent;
+  // The home screen leaves and comes back: the tag's blank stays at the end
+  // for a while, which the engine must never see.
+  auto navigation = std::dynamic_pointer_cast<NavigationController>(window->rootViewController());
+  ASSERT_TRUE(navigation);
+  auto other = std::make_shared<platform::native::ViewController>();
+  navigation->pushViewController(other, false);
+  ASSERT_TRUE(waitUntil([&] { return home()->appearance() == platform::native::Appearance::Disappeared; }));
+  auto page = std::make_shared<kestrova::shell::KSVWebView>(platform::native::Rect{0, 0, 375, 600});
+  other->view()->addSubview(page);
+  page->loadUrl(server.baseUrl() + KSVHomeViewController::kTabPaths[2]);
+  ASSERT_TRUE(waitUntil([&] { return page->loadsFinished() > 0; }));
+  g_log_set_default_handler(previous, nullptr);
+  EXPECT_TRUE(engineComplaints().empty()) << engineComplaints().front();
+}
+
 }  // namespace

@@ -4,7 +4,13 @@
 #include "platform/native/UserDefaults.h"
 #include "shell/account/KSVArchiverTool.h"
 #include "shell/home/HomePageActions.h"
+#include "platform/native/MemoryWarning.h"
+#include "platform/native/URLCache.h"
+#include "platform/sdk/ServiceSettings.h"
 #include "shell/home/tests/HomeScreenFixture.h"
+#include "shell/share/ANEUtil.h"
+#include "shell/share/KSVQiniuProgressView.h"
+#include "tools/server/ShareService.h"
 #include "shell/web/qorWindow.h"
 
 namespace {
@@ -328,6 +334,60 @@ TEST_F(HomeScreenTest, PageActionsReachTheHomeScreen) {
   EXPECT_EQ(home->webViewDict().size(), 1u) << "the tabs were emptied";
   EXPECT_EQ(home->Mytag(), 0);
   kestrova::shell::qorWindow::sharedQorWindow()->setHost(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+bool stripOn(const platform::native::View& view) {
+  for (const auto& v : view.subviews())
+    if (std::dynamic_pointer_cast<kestrova::shell::KSVQiniuProgressView>(v)) return true;
+  return false;
+}
+
+TEST_F(HomeScreenTest, AShareThatCannotStartLeavesNoUploadStripForTabsOpenedLater) {
+  tools::LoopbackServer shareServer;
+  tools::ShareService share{shareServer};
+  share.setToken("tok-1");
+  share.addFilm("880001", {});  // not on the site yet: the share wants an upload
+  shareServer.start();
+  platform::sdk::ServiceSettings settings;
+  settings.communityBaseUrl = share.siteBaseUrl();
+  settings.uploadUrl = share.uploadUrl();
+  platform::sdk::ServiceSettings::setShared(settings);
+  login();
+  showHome();
+  // No exported video: the upload cannot start and the strip goes.
+  auto flow = kestrova::shell::ANEUtil::share("880001", "tok-1", (root / "none.mp4").string(), home);
+  ASSERT_TRUE(platform::RunLoop::main().runUntil(
+      [&] { return flow->state() == kestrova::shell::ANEUtil::State::Ended; }, 20000));
+  advance(1000);
+  ASSERT_FALSE(stripOn(*home->view()));
+  ASSERT_TRUE(driver->answerAlert("关闭"));
+  advance(1000);
+  driver->tap(itemCentre(3));
+  advance(1000);
+  EXPECT_TRUE(container(2)) << "the third tab opened";
+  EXPECT_FALSE(stripOn(*home->view())) << "the ended share's strip does not come back";
+  EXPECT_EQ(driver->findByText("正在上传中..."), nullptr);
+  shareServer.stop();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HomeScreenTest, AMemoryWarningEmptiesTheUrlCacheAndKeepsTheTabs) {
+  showHome();
+  auto first = container(0);
+  ASSERT_TRUE(first);
+  const int before = platform::native::URLCache::sharedURLCache().emptied();
+  platform::native::MemoryWarning::post();
+  advance(0);
+  EXPECT_GT(platform::native::URLCache::sharedURLCache().emptied(), before);
+  EXPECT_EQ(container(0), first);
+  EXPECT_EQ(home->webViewDict().size(), 1u);
 }
 
 }  // namespace

@@ -36,6 +36,19 @@ TEST_F(ShareFlowTest, AVideoOnTheSiteOpensTheSheetAtOnceAndKeepsTheFile) {
   EXPECT_EQ(ANEUtil::running(), 0u);
 }
 
+TEST_F(ShareFlowTest, AShareWithoutAShareIdIsRefusedWithoutAsking) {
+  share.addFilm("", {});
+  auto flow = start("");
+  EXPECT_EQ(flow->state(), State::Ended);
+  advance(1000);
+  EXPECT_TRUE(share.calls().empty()) << "no request with an empty id";
+  EXPECT_FALSE(barOnScreen());
+  EXPECT_TRUE(share.uploads().empty());
+  EXPECT_TRUE(std::filesystem::exists(video));
+  EXPECT_EQ(ANEUtil::running(), 0u);
+  EXPECT_NE(std::find(traces.begin(), traces.end(), "share: refused, the film has no share id"), traces.end());
+}
+
 TEST_F(ShareFlowTest, ASheetWithoutAFilmOrWithAnUnreachableThumbnailHasNoImage) {
   share.addFilm("801", {.readyCode = "0", .withAnim = false});
   share.addFilm("802", {.readyCode = "0"});

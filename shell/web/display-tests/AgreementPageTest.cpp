@@ -37,6 +37,10 @@ TEST_F(AgreementPageTest, ThePageLoadsFromTheAccountServiceInTheContainer) {
   auto screen = std::make_shared<KSVServiceAgreementViewController>();
   navigation->pushViewController(screen, false);
   auto page = [&] { return screen->webViewSuperView ? screen->webViewSuperView->ksvWebView : nullptr; };
+  // While the page loads its loading view turns where the page will be.
+  ASSERT_TRUE(screen->webViewSuperView->loadingView);
+  EXPECT_TRUE(screen->webViewSuperView->loadingView->isVisible());
+  EXPECT_TRUE(driver->findByText("正在加载中..."));
   ASSERT_TRUE(driver->waitUntil([&] { return page() && !page()->isHidden(); }, 30s));
   EXPECT_TRUE(driver->waitUntil([&] { return page()->title() == "墨灵舍服务协议"; }, 30s)) << page()->title();
   EXPECT_EQ(page()->url(), accounts.baseUrl() + "mobile.php?r=user/get-services");

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "bridge/native/InteractiveContext.h"
+#include "platform/native/MemoryWarning.h"
 #include "platform/native/NavigationController.h"
+#include "platform/native/URLCache.h"
 #include "platform/native/UIDriver.h"
 #include "platform/native/Window.h"
 #include "shell/account/KSVArchiverTool.h"
@@ -99,6 +101,27 @@ TEST_F(CommentPageTest, WithoutALoginAWhitePromptCoversTheRectangle) {
   page().removeCommentView();  // nothing shown: nothing happens
   EXPECT_EQ(page().state(), State::None);
   EXPECT_EQ(page().myUrl, "https://www.animora.example/mobile/comment?id=1");  // kept until the next showing
+}
+
+TEST_F(CommentPageTest, ASecondShowWithoutALoginLeavesOnePromptThatTheRemovalTakes) {
+  pn::NetworkStatus::setForced(pn::NetworkType::Wifi);
+  show();
+  auto first = page().ksvHelfScreenView;
+  ASSERT_TRUE(first);
+  show();
+  EXPECT_NE(page().ksvHelfScreenView, first);
+  EXPECT_FALSE(first->superview()) << "the first prompt left with the second show";
+  EXPECT_EQ(stage->view()->subviews().size(), 1u);
+  page().removeCommentView();
+  EXPECT_TRUE(stage->view()->subviews().empty());
+}
+
+TEST_F(CommentPageTest, AMemoryWarningEmptiesTheUrlCache) {
+  page();  // made, it hears the warnings
+  const int before = pn::URLCache::sharedURLCache().emptied();
+  pn::MemoryWarning::post();
+  platform::RunLoop::main().advance(0);
+  EXPECT_GT(pn::URLCache::sharedURLCache().emptied(), before);
 }
 
 TEST_F(CommentPageTest, ThePromptsButtonLeavesTheStageForTheLoginScreen) {

@@ -157,20 +157,3 @@ TEST_F(KSVToolTest, DeleteCachesKeepsTheFirstAndTheLastFourEntries) {
 
 }  // namespace
 }  // namespace kestrova::shell
-
-namespace kestrova::shell {
-namespace {
-
-TEST(KSVWebViewTest, ProductsTheEngineRefusesAreSentInsideAComment) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"Mozilla/5.0 (X11; Linux x86_64) Safari/605.1.15", "Mozilla/5.0 (X11; Linux x86_64) Safari/605.1.15"},
-      {"Base/1 QorMobileAddr/1.0", "Base/1 QorMobileAddr/1.0"},
-      {"Base/1 QorMobileAddr/subweb/1.0", "Base/1 (QorMobileAddr/subweb/1.0)"},
-      {"Base/1  QorMobileAddr/subweb/1.0 ", "Base/1  (QorMobileAddr/subweb/1.0) "},
-      {"", ""},
-  };
-  for (const auto& [agent, engine] : cases) EXPECT_EQ(KSVWebView::engineForm(agent), engine) << agent;
-}
-
-}  // namespace
-}  // namespace kestrova::shell

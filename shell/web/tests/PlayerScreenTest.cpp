@@ -9,6 +9,10 @@
 #include "shell/account/KSVArchiverTool.h"
 #include "shell/web/KSVHelfScreenCommentsNoToken.h"
 #include "shell/web/KSVNoNetworkView.h"
+#include "shell/web/KSVTool.h"
+#include "platform/native/MemoryWarning.h"
+#include "platform/native/URLCache.h"
+#include "platform/native/UserDefaults.h"
 #include "shell/web/KSVWebView.h"
 #include "platform/native/NetworkStatus.h"
 #include "platform/native/UIDriver.h"
@@ -61,6 +65,28 @@ TEST_F(PlayerScreenTest, PlayerAndCommentAreaTakeTheirRectangles) {
     EXPECT_EQ(screen->myUrl(), "https://example.test/comments");
     EXPECT_TRUE(nav->isNavigationBarHidden());
   }
+}
+
+TEST_F(PlayerScreenTest, TheSubPageTagIsInTheAgentWhileTheScreenShows) {
+  auto agent = [] {
+    return platform::native::UserDefaults::standardUserDefaults().stringForKey("UserAgent").value_or("");
+  };
+  const std::string tag = KSVTool::kSubwebTag;
+  KSVTool::sharedManager()->removeUserAgent(tag);  // whatever an earlier screen left
+  ASSERT_EQ(agent().find(tag), std::string::npos);
+  open(makeClip());
+  EXPECT_NE(agent().find(tag), std::string::npos) << "added as the screen appears";
+  nav->popViewController(false);
+  advance(1);
+  EXPECT_EQ(agent().find(tag), std::string::npos) << "gone once it has left";
+}
+
+TEST_F(PlayerScreenTest, AMemoryWarningEmptiesTheUrlCache) {
+  open(makeClip());
+  const int before = platform::native::URLCache::sharedURLCache().emptied();
+  platform::native::MemoryWarning::post();
+  advance(1);
+  EXPECT_GT(platform::native::URLCache::sharedURLCache().emptied(), before);
 }
 
 TEST_F(PlayerScreenTest, LoggedInTheCommentPagesContainerLoadsTheCommentAddress) {

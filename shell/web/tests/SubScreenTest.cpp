@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/native/MemoryWarning.h"
 #include "platform/native/NavigationController.h"
+#include "platform/native/URLCache.h"
 #include "platform/native/UIDriver.h"
 #include "platform/native/Window.h"
 #include "shell/app/KSVshowToastText.h"
@@ -75,6 +77,17 @@ TEST_F(SubScreenTest, ComingBackKeepsThePageAndTheTagFollowsTheScreen) {
   EXPECT_TRUE(agentHasSubTag());
   navigation->popViewController(false);
   EXPECT_FALSE(agentHasSubTag());
+}
+
+TEST_F(SubScreenTest, AMemoryWarningEmptiesTheUrlCacheAndKeepsThePage) {
+  pn::NetworkStatus::setForced(pn::NetworkType::Wifi);
+  navigation->pushViewController(sub, false);
+  auto container = sub->webViewSuperView;
+  const int before = pn::URLCache::sharedURLCache().emptied();
+  pn::MemoryWarning::post();
+  platform::RunLoop::main().advance(0);
+  EXPECT_GT(pn::URLCache::sharedURLCache().emptied(), before);
+  EXPECT_EQ(sub->webViewSuperView, container);
 }
 
 TEST_F(SubScreenTest, AFinishedLoadTurnsTheCachesDown) {
