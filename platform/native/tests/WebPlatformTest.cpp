@@ -1,3 +1,4 @@
+#include <gio/gio.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -120,6 +121,17 @@ TEST_F(MemoryWarningTest, AWarningReachesTheLoadedScreensAndTheHandlersOnTheNext
   advance(0);
   EXPECT_EQ(heard, (std::vector<std::string>{"home", "pushed", "handler"}));
   EXPECT_EQ(MemoryWarning::delivered(), before + 1);
+}
+
+TEST_F(MemoryWarningTest, TheSystemMonitorsWarningTakesTheSamePath) {
+  MemoryWarning::startMonitoring();
+  GMemoryMonitor* monitor = g_memory_monitor_dup_default();
+  ASSERT_TRUE(monitor);
+  MemoryWarning::addHandler(platform::callable_fn<void()>(owner.get(), [this] { heard.push_back("handler"); }));
+  g_signal_emit_by_name(monitor, "low-memory-warning", G_MEMORY_MONITOR_WARNING_LEVEL_CRITICAL);
+  g_object_unref(monitor);
+  advance(0);
+  EXPECT_EQ(heard, (std::vector<std::string>{"handler"}));
 }
 
 TEST(LaunchHooksTest, HooksRunInOrderAroundTheApplicationsOwnLaunch) {
