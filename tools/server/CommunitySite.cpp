@@ -185,9 +185,7 @@ CommunitySite::CommunitySite(LoopbackServer& server, Films films)
   page("/mobile", pageOf("动画广场", filmCard + kSecondCard));
   page("/mobile/friends", pageOf("关注", std::string(kSecondCard) + filmCard));
   page("/mobile/discover", pageOf("发现", filmCard));
-  Card onSub = sample;
-  onSub.subPath.clear();
-  page("/mobile/sub", pageOf("更多动画", onSub.html() + R"HTML(<div class="card"><button id="close" onclick="page.call('closeScreen', {})">关闭</button></div>)HTML"));
+  page("/mobile/sub", pageOf("更多动画", filmCard + R"HTML(<div class="card"><button id="close" onclick="page.call('closeScreen', {})">关闭</button></div>)HTML"));
   page("/mobile/comment",
        pageOf("评论", R"HTML(<div class="card"><h2>评论</h2><p>还没有评论，快来抢沙发吧！</p>
 <button id="close" onclick="page.call('showToastText', {text: '评论已发送'})">发送</button></div>)HTML"));
