@@ -15,7 +15,14 @@ StandIn::StandIn(const std::string& samplesDir) {
   share_ = std::make_unique<tools::ShareService>(server_);
   share_->acceptEveryFilm(true);
   accounts_ = std::make_unique<tools::AccountService>(server_);
-  site_ = std::make_unique<tools::CommunitySite>(server_);
+  // The site's cards name the sample film where the material tree has it,
+  // the site's video of it, and the works each user saved through the film service.
+  tools::CommunitySite::Films siteFilms;
+  siteFilms.sampleFilmPath = "/material/" + samplegen::filmPath(samplegen::FILM_ID);
+  siteFilms.videoPath = std::string("/videos/") + samplegen::SAMPLE_VIDEO;
+  siteFilms.works = films_->worksOf();
+  site_ = std::make_unique<tools::CommunitySite>(server_, std::move(siteFilms));
+  server_.serveDirectory("/videos", samplesDir + "/videos");
   films_->addFilm(samplegen::FILM_ID);  // the sample film may be saved back
   store_ = std::make_unique<tools::StoreService>(server_, samplesDir + "/store");
   // WeChat is played here too: it counts as installed and answers a sign-in

@@ -1,7 +1,7 @@
 #pragma once
 // The stand-in of the maker's servers inside the host (--stand-in): the
-// loopback server with the sample material tree under "/material", the
-// film service, the share API with the cloud storage upload (knowing every
+// loopback server with the sample material tree under "/material" and its
+// videos under "/videos", the film service, the share API with the cloud storage upload (knowing every
 // film), the account service and the community site's pages, on a port
 // chosen at start. Once the configuration is read,
 // patchConfiguration points every configured address of the development

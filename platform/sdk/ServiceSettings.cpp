@@ -72,7 +72,7 @@ ServiceSettings& ServiceSettings::shared() { return slot(); }
 void ServiceSettings::setShared(ServiceSettings settings) { slot() = std::move(settings); }
 
 void ServiceSettings::rebase(const std::string& origin, const std::string& replacement) {
-  for (std::string* address : {&uploadUrl, &communityBaseUrl, &accountServiceUrl}) {
+  for (std::string* address : {&uploadUrl, &communityBaseUrl, &accountServiceUrl, &productUrl, &sinaRedirectUrl}) {
     if (address->rfind(origin, 0) == 0) *address = replacement + address->substr(origin.size());
   }
 }

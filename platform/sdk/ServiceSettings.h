@@ -44,8 +44,9 @@ struct ServiceSettings {
   static ServiceSettings& shared();
   static void setShared(ServiceSettings settings);
 
-  // Points the addresses that start with `origin` at `replacement` instead
-  // (the stand-in of the services on a local port).
+  // Points every address (the upload, the site, the account service, the
+  // product page and the Weibo return page) that starts with `origin` at
+  // `replacement` instead (the stand-in of the services on a local port).
   void rebase(const std::string& origin, const std::string& replacement);
 };
 

@@ -13,6 +13,8 @@
 //     store/theme-contents.json          theme id -> {"title", "scenes", "materials"}
 //     store/featured.action.json         the action list: {"data": [{"title", "coms"}]}
 //     store/featured.camera.json         the camera-move list
+//     videos/sample.mp4                  the site's video of the sample film: H.264 and AAC,
+//                                        made with ffmpeg at build time (not by the generator)
 //     material/<folder of id>/...        one folder per material id:
 //       c.z                              record block: the whole merged-file container zlib-compressed;
 //                                        for the film, the screenplay in its download form
@@ -39,6 +41,7 @@ inline constexpr const char* CAMERA_MOVE_ID = "940000000000000000001";
 inline constexpr const char* MUSIC_ID = "300000000000000000001";
 inline constexpr const char* FILM_ID = "900000000000000000001";  // the sample film, with the voice-over
 inline constexpr const char* VOICE_OVER_ID = "A00000000000000000001";
+inline constexpr const char* SAMPLE_VIDEO = "sample.mp4";  // in videos/
 
 inline constexpr std::array<int, 5> FACINGS = {0, 45, 90, 135, 180};
 inline constexpr std::array<int, 1> PROP_FACINGS = {0};

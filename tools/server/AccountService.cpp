@@ -128,20 +128,24 @@ struct AccountService::State {
 
 AccountService::AccountService(LoopbackServer& server) : state_(std::make_shared<State>()), server_(server) {
   std::weak_ptr<State> weak = state_;
-  server_.route("", kPage, [weak](const LoopbackServer::Request& request) {
+  server_.route(LoopbackServer::RouteSpec{"GET", kPage, false, {{"r", "user/get-services"}}},
+                [weak](const LoopbackServer::Request&) {
+                  auto state = weak.lock();
+                  if (!state) return LoopbackServer::Reply{503, "text/plain", "gone", {}};
+                  std::lock_guard lock(state->mutex);
+                  state->received.push_back({"user/get-services", {}});
+                  return LoopbackServer::Reply{200, "text/html; charset=utf-8",
+                                               std::string("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>") +
+                                                   kAgreementTitle + "</title></head><body><h1>" + kAgreementTitle +
+                                                   "</h1><p>欢迎使用墨灵舍。</p></body></html>",
+                                               {}};
+                });
+  // Every other route of the page is a form post.
+  server_.route("POST", kPage, [weak](const LoopbackServer::Request& request) {
     auto state = weak.lock();
     if (!state) return LoopbackServer::Reply{503, "text/plain", "gone", {}};
     std::string route = formFields(request.query, RepeatedField::KeepFirst)["r"];
     std::lock_guard lock(state->mutex);
-    if (request.method == "GET" && route == "user/get-services") {
-      state->received.push_back({route, {}});
-      return LoopbackServer::Reply{200, "text/html; charset=utf-8",
-                                   std::string("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>") +
-                                       kAgreementTitle + "</title></head><body><h1>" + kAgreementTitle +
-                                       "</h1><p>欢迎使用墨灵舍。</p></body></html>",
-                                   {}};
-    }
-    if (request.method != "POST") return LoopbackServer::Reply{405, "text/plain", "POST only", {}};
     auto fields = formFields(request.body, RepeatedField::KeepFirst);
     state->received.push_back({route, fields});
     if (auto q = state->queued.find(route); q != state->queued.end() && !q->second.empty()) {

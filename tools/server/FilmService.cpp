@@ -40,17 +40,6 @@ bool isFilmId(const std::string& id) {
   return std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// The material folder of an id: its characters cut 2/4/4/4/4/3, each piece followed by "/".
-std::string folderOf(const std::string& id) {
-  std::string out = "/";
-  const size_t cuts[][2] = {{0, 2}, {2, 4}, {6, 4}, {10, 4}, {14, 4}, {18, 3}};
-  for (const auto& c : cuts) {
-    if (c[0] < id.size()) out += id.substr(c[0], c[1]);
-    out += '/';
-  }
-  return out;
-}
-
 }  // namespace
 
 struct FilmService::State : std::enable_shared_from_this<State> {
@@ -63,6 +52,8 @@ struct FilmService::State : std::enable_shared_from_this<State> {
   std::vector<Received> previews;
   std::vector<Received> screenplays;
   std::map<std::string, std::string> downloads;
+  std::vector<std::pair<std::string, std::string>> saves;  // film, token, in the order saved
+  std::set<std::string> thumbs;                            // films with a preview picture
   std::map<std::string, LoopbackServer::Reply> served;  // by path
 
   // Answers GETs of path with the body from now on (the latest body wins).
@@ -90,6 +81,15 @@ struct FilmService::State : std::enable_shared_from_this<State> {
     if (given.empty()) return "missing X-TOKEN-ID";
     if (!token.empty() && given != token) return "X-TOKEN-ID not accepted";
     return {};
+  }
+  std::vector<Work> works(const std::string& token, const Paths& p) {
+    std::vector<Work> out;
+    std::set<std::string> seen;
+    for (auto it = saves.rbegin(); it != saves.rend(); ++it) {
+      if (!seen.insert(it->first).second || it->second != token) continue;
+      out.push_back({it->first, p.films + it->first, thumbs.count(it->first) ? p.thumbs + it->first : ""});
+    }
+    return out;
   }
   std::string answer(const std::string& id, const std::string& url) {
     return "{\"errId\":0,\"result\":{\"scriptId\":" + jsonText(id) + ",\"scriptUrl\":" + jsonText(url) +
@@ -138,6 +138,10 @@ FilmService::FilmService(LoopbackServer& server, Paths paths)
     got.id = items[1].id;
     state->previews.push_back(got);
     if (!state->films.count(got.id)) return refusal(3, "unknown film " + got.id);
+    const std::string& picture = items[1].content;
+    const bool png = picture.rfind("\x89PNG", 0) == 0;
+    state->serve(*srv, p.thumbs + got.id, png ? "image/png" : "image/jpeg", picture);
+    state->thumbs.insert(got.id);
     return json(state->answer(got.id, srv->baseUrl() + p.films + got.id));
   });
 
@@ -169,11 +173,12 @@ FilmService::FilmService(LoopbackServer& server, Paths paths)
     if (!isFilmId(script) || script == DEFAULT_ID || !state->films.count(script))
       return refusal(3, "unknown film " + script);
     state->downloads[script] = download;
+    state->saves.emplace_back(script, req.header(TOKEN_HEADER));
     // Serve the film and its voice-overs where the clients look for them.
     state->serve(*srv, p.films + script, "application/octet-stream", download);
     for (const auto& item : items)
       if (item.id.rfind("A0", 0) == 0 && !item.content.empty())
-        state->serve(*srv, p.material + folderOf(script) + "10/0600/" + item.id + ".mp3", "audio/mpeg",
+        state->serve(*srv, p.material + materialFolder(script) + "10/0600/" + item.id + ".mp3", "audio/mpeg",
                      item.content);
     return json(state->answer(script, srv->baseUrl() + p.films + script));
   });
@@ -215,6 +220,23 @@ std::vector<FilmService::Received> FilmService::previews() const {
 std::vector<FilmService::Received> FilmService::screenplays() const {
   std::lock_guard<std::mutex> lock(state_->mutex);
   return state_->screenplays;
+}
+
+std::string FilmService::materialFolder(const std::string& id) {
+  std::string out = "/";
+  const size_t cuts[][2] = {{0, 2}, {2, 4}, {6, 4}, {10, 4}, {14, 4}, {18, 3}};
+  for (const auto& c : cuts) {
+    if (c[0] < id.size()) out += id.substr(c[0], c[1]);
+    out += '/';
+  }
+  return out;
+}
+
+FilmService::WorksOf FilmService::worksOf() const {
+  return [state = state_, p = paths_](const std::string& token) {
+    std::lock_guard<std::mutex> lock(state->mutex);
+    return state->works(token, p);
+  };
 }
 
 std::string FilmService::download(const std::string& id) const {

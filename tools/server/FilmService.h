@@ -9,6 +9,11 @@
 //   GET  films + id     an uploaded film, served back in the download form
 //   GET  <voice-over>   each voice-over item of an uploaded film, at
 //                       material + the film's folder + "10/0600/" + id + ".mp3"
+//   GET  thumbs + id    the picture of a film's latest preview upload
+//
+// The films saved with a login token are that user's works (worksOf: the
+// community site's "我的作品"), the latest saved first; a film belongs to
+// the token of its latest save.
 //
 // Every film-service request must carry "X-TOKEN-ID" (the token set with
 // setToken when one is set); uploads must name a film this service numbered
@@ -20,6 +25,7 @@
 // The routes share their state with the service object, so they stay safe
 // however the server and the service are torn down.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,7 +42,16 @@ class FilmService {
     std::string scriptSave = "/film/save";
     std::string films = "/film/script/";
     std::string material = "/material";
+    std::string thumbs = "/film/thumb/";
   };
+  // One of a user's films, its addresses as paths on this server.
+  struct Work {
+    std::string id;
+    std::string filmPath;   // the film in its download form
+    std::string thumbPath;  // its preview picture; "" when none was uploaded
+  };
+  // The works of a login token. It holds the service's state, so a route may keep it.
+  using WorksOf = std::function<std::vector<Work>(const std::string& token)>;
   struct Received {
     std::string id;     // the film the request named ("" when it named none)
     std::string token;  // the "X-TOKEN-ID" it carried
@@ -59,12 +74,16 @@ class FilmService {
   std::string scriptSaveUrl() const;
   std::string filmUrl(const std::string& id) const;
   const Paths& paths() const { return paths_; }
+  // The material folder of an id: "/" and its characters cut 2/4/4/4/4/3,
+  // each piece followed by "/".
+  static std::string materialFolder(const std::string& id);
 
   std::vector<std::string> numbered() const;
   std::vector<Received> previews() const;
   std::vector<Received> screenplays() const;
   // The download form served for a film; empty when none was uploaded.
   std::string download(const std::string& id) const;
+  WorksOf worksOf() const;
 
  private:
   struct State;

@@ -20,6 +20,41 @@ bool hexByte(const std::string& s, size_t at, char& byte) {
 
 }  // namespace
 
+std::string htmlText(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string cookieValue(const std::string& header, const std::string& name) {
+  size_t at = 0;
+  while (at < header.size()) {
+    size_t end = header.find(';', at);
+    if (end == std::string::npos) end = header.size();
+    std::string pair = header.substr(at, end - at);
+    size_t first = pair.find_first_not_of(' ');
+    size_t eq = pair.find('=');
+    if (first != std::string::npos && eq != std::string::npos && pair.substr(first, eq - first) == name) {
+      std::string value = pair.substr(eq + 1);
+      // A cookie value keeps "+" as it is: only percent escapes are decoded.
+      std::string plusSafe;
+      for (char c : value) plusSafe += c == '+' ? std::string("%2B") : std::string(1, c);
+      return percentDecode(plusSafe);
+    }
+    at = end + 1;
+  }
+  return {};
+}
+
 std::string jsonText(const std::string& s) {
   std::string out = "\"";
   for (unsigned char c : s) {

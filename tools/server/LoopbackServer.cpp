@@ -1,5 +1,8 @@
 #include "tools/server/LoopbackServer.h"
 
+#include "tools/server/ConnectionRegistry.h"
+#include "tools/server/RouteTable.h"
+
 #include <arpa/inet.h>
 #include <httplib.h>
 #include <netinet/in.h>
@@ -146,17 +149,21 @@ class SocketStream : public httplib::Stream {
 thread_local SocketStream* tConnection = nullptr;
 
 // httplib's server answering one request per connection through
-// SocketStream, so that a fault can write raw bytes to the client.
+// SocketStream, so that a fault can write raw bytes to the client. Every
+// connection is in the registry while it is open, so that stopping can end
+// the ones waiting for a request at once.
 class FaultServer : public httplib::Server {
  public:
-  explicit FaultServer(const std::atomic<bool>& stopping) : stopping_(stopping) {}
+  FaultServer(const std::atomic<bool>& stopping, ConnectionRegistry& connections)
+      : stopping_(stopping), connections_(connections) {}
 
  private:
   bool process_and_close_socket(socket_t sock) override {
     int timeoutMs = static_cast<int>(read_timeout_sec_ * 1000 + read_timeout_usec_ / 1000);
     SocketStream stream(sock, timeoutMs, stopping_);
     bool ok = false;
-    if (stream.wait(POLLIN, timeoutMs)) {
+    const bool serving = connections_.open(sock);
+    if (serving && stream.wait(POLLIN, timeoutMs)) {
       tConnection = &stream;
       bool closed = false;
       ok = process_request(stream, true, closed, nullptr);
@@ -168,11 +175,13 @@ class FaultServer : public httplib::Server {
     } else {
       ::shutdown(sock, SHUT_RDWR);
     }
+    if (serving) connections_.close(sock);
     ::close(sock);
     return ok;
   }
 
   const std::atomic<bool>& stopping_;
+  ConnectionRegistry& connections_;
 };
 
 // The gzip bomb: a gzip header, one raw deflate block of 1 MiB of zeros
@@ -237,13 +246,13 @@ bool LoopbackServer::Request::hasHeader(const std::string& name) const {
 
 struct LoopbackServer::Impl {
   std::atomic<bool> stopFlag{false};  // stopping, readable without the lock
-  FaultServer server{stopFlag};
+  ConnectionRegistry connections;
+  FaultServer server{stopFlag, connections};
   int port = 0;
   std::thread thread;
   mutable std::mutex mutex;
   mutable std::condition_variable changed;
-  std::vector<std::pair<std::string, std::string>> directories;  // prefix, dir
-  std::vector<std::tuple<std::string, std::string, Handler>> routes;
+  RouteTable routes;
   struct FaultEntry {
     std::string prefix;
     Fault fault;
@@ -270,36 +279,24 @@ struct LoopbackServer::Impl {
   }
 
   Reply answer(const Request& req) {
-    std::vector<std::tuple<std::string, std::string, Handler>> routesCopy;
-    std::vector<std::pair<std::string, std::string>> dirsCopy;
+    RouteTable::Lookup found;
     {
       std::lock_guard<std::mutex> lock(mutex);
-      routesCopy = routes;
-      dirsCopy = directories;
+      found = routes.find(req.method, req.path, req.query);
     }
-    for (const auto& [method, path, handler] : routesCopy) {
-      if (path == req.path && (method.empty() || method == req.method)) return handler(req);
+    if (found.outcome == RouteTable::Outcome::Found) return found.handler(req);
+    if (found.outcome == RouteTable::Outcome::MethodNotAllowed) {
+      std::string allow;
+      for (const auto& m : found.allowed) allow += (allow.empty() ? "" : ", ") + m;
+      return Reply{405, "text/plain", "method not allowed", {{"Allow", allow}}};
     }
-    if (req.method == "GET" || req.method == "HEAD") {
-      for (const auto& [prefix, dir] : dirsCopy) {
-        if (!startsWith(req.path, prefix)) continue;
-        std::string file = fileInside(dir, req.path.substr(prefix.size()));
-        if (file.empty()) continue;
-        std::ifstream in(file, std::ios::binary);
-        Reply r;
-        r.body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        r.contentType = contentTypeFor(file);
-        return r;
-      }
-    }
-    Reply r;
-    r.status = 404;
-    r.contentType = "text/plain";
-    r.body = "not found";
-    return r;
+    return notFound();
   }
 
+  static Reply notFound() { return Reply{404, "text/plain", "not found", {}}; }
+
   void handle(const httplib::Request& hreq, httplib::Response& res) {
+    if (tConnection) connections.markBusy(tConnection->socket());
     Request req;
     req.method = hreq.method;
     req.path = hreq.path;
@@ -474,6 +471,8 @@ LoopbackServer::LoopbackServer() : impl_(std::make_unique<Impl>()) {
   s.Post(".*", handler);
   s.Put(".*", handler);
   s.Delete(".*", handler);
+  s.Patch(".*", handler);
+  s.Options(".*", handler);
 }
 
 LoopbackServer::~LoopbackServer() {
@@ -481,15 +480,26 @@ LoopbackServer::~LoopbackServer() {
 }
 
 void LoopbackServer::serveDirectory(const std::string& urlPrefix, const std::string& dir) {
-  std::lock_guard<std::mutex> lock(impl_->mutex);
   std::string prefix = urlPrefix;
   if (prefix.empty() || prefix.back() != '/') prefix += '/';
-  impl_->directories.emplace_back(prefix, dir);
+  route(RouteSpec{"GET", prefix, true, {}}, [prefix, dir](const Request& req) {
+    std::string file = fileInside(dir, req.path.substr(prefix.size()));
+    if (file.empty()) return Impl::notFound();
+    std::ifstream in(file, std::ios::binary);
+    Reply r;
+    r.body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    r.contentType = contentTypeFor(file);
+    return r;
+  });
 }
 
 void LoopbackServer::route(const std::string& method, const std::string& path, Handler handler) {
+  route(RouteSpec{method, path, false, {}}, std::move(handler));
+}
+
+void LoopbackServer::route(RouteSpec spec, Handler handler) {
   std::lock_guard<std::mutex> lock(impl_->mutex);
-  impl_->routes.emplace_back(method, path, std::move(handler));
+  impl_->routes.add(std::move(spec), std::move(handler));
 }
 
 void LoopbackServer::setFault(const std::string& pathPrefix, Fault fault) {
@@ -526,6 +536,7 @@ int LoopbackServer::start() {
     impl_->stopping = false;
     impl_->stopFlag = false;
   }
+  impl_->connections.restart();
   port_ = impl_->server.bind_to_any_port("127.0.0.1");
   if (port_ <= 0) throw std::runtime_error("LoopbackServer: cannot bind 127.0.0.1");
   {
@@ -548,6 +559,7 @@ void LoopbackServer::stop() {
     impl_->stopFlag = true;
     impl_->changed.notify_all();
   }
+  impl_->connections.stopAll();
   impl_->server.stop();
   if (impl_->thread.joinable()) impl_->thread.join();
   impl_->running = false;
@@ -605,6 +617,18 @@ bool LoopbackServer::waitForHeld(int n, int timeoutMs) const {
                                  [&] { return impl_->held >= n; });
 }
 
+int LoopbackServer::openConnections() const {
+  return impl_->connections.openCount();
+}
+
+bool LoopbackServer::waitForConnections(int n, int timeoutMs) const {
+  return impl_->connections.waitForOpen(n, timeoutMs);
+}
+
+int LoopbackServer::closedByStop() const {
+  return impl_->connections.closedByStop();
+}
+
 std::string LoopbackServer::contentTypeFor(const std::string& path) {
   std::string ext = fs::path(path).extension().string();
   for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -615,6 +639,8 @@ std::string LoopbackServer::contentTypeFor(const std::string& path) {
   if (ext == ".json") return "application/json";
   if (ext == ".xml") return "application/xml";
   if (ext == ".txt") return "text/plain";
+  if (ext == ".html" || ext == ".htm") return "text/html; charset=utf-8";
+  if (ext == ".mp4") return "video/mp4";
   return "application/octet-stream";
 }
 

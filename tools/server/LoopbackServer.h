@@ -2,8 +2,10 @@
 // The stand-in of the maker's servers for tests and local runs: an HTTP
 // server on 127.0.0.1 at a port chosen when it starts, running on its own
 // threads. It serves directories of files (the sample material tree laid
-// out by the id-to-folder rule) and routes given by the caller, records what
-// it receives, and can be told to fail: answer 404 or 500, answer nothing
+// out by the id-to-folder rule) and routes given by the caller, all in one
+// route table where the most specific route answers (RouteTable: a route
+// whose method does not fit answers 405 rather than a less specific one
+// answering in its place), records what it receives, and can be told to fail: answer 404 or 500, answer nothing
 // (an empty 200), cut a reply short, stall, or hold requests until released;
 // or to behave as a hostile server would: trickle a reply a byte, a header
 // line or an interim "102 Processing" at a time, send a chunked reply that
@@ -85,15 +87,26 @@ class LoopbackServer {
   };
   using Handler = std::function<Reply(const Request&)>;
 
+  // Where a route answers (see RouteTable for which route wins).
+  struct RouteSpec {
+    std::string method;  // "" for any; "GET" answers HEAD too
+    std::string path;    // the exact path, or with prefix every path starting with it
+    bool prefix = false;
+    // Query fields that must hold these values (URL-decoded).
+    std::vector<std::pair<std::string, std::string>> query;
+  };
+
   LoopbackServer();
   ~LoopbackServer();
   LoopbackServer(const LoopbackServer&) = delete;
   LoopbackServer& operator=(const LoopbackServer&) = delete;
 
-  // Files under `dir` answer GETs of urlPrefix + relative path.
+  // Files under `dir` answer GETs of urlPrefix + relative path (a prefix
+  // route: a file that is not there is "not found").
   void serveDirectory(const std::string& urlPrefix, const std::string& dir);
   // A route for one exact path (any method when method is empty).
   void route(const std::string& method, const std::string& path, Handler handler);
+  void route(RouteSpec spec, Handler handler);
 
   // Faults and holds apply to requests whose path starts with the prefix.
   void setFault(const std::string& pathPrefix, Fault fault);
@@ -105,7 +118,9 @@ class LoopbackServer {
 
   // Binds 127.0.0.1 on a free port and serves on a background thread.
   int start();
-  // Ends stalls and holds, stops serving and joins the thread.
+  // Ends stalls and holds, closes at once every connection that is not
+  // being answered (one accepted with no request yet, or still sending
+  // it), stops serving and joins the thread.
   void stop();
   bool running() const;
   int port() const { return port_; }
@@ -121,6 +136,12 @@ class LoopbackServer {
   int heldCount() const;
   // Waits (real time) until `n` requests are held; false on time-out.
   bool waitForHeld(int n, int timeoutMs = 5000) const;
+  // Connections accepted and not closed yet.
+  int openConnections() const;
+  // Waits (real time) until `n` connections are open; false on time-out.
+  bool waitForConnections(int n, int timeoutMs = 5000) const;
+  // Connections the last stop() closed while they waited for (the rest of) a request.
+  int closedByStop() const;
 
   static std::string contentTypeFor(const std::string& path);
 

@@ -73,13 +73,25 @@ struct ShareService::State {
   std::vector<Upload> uploads;
   std::vector<ApiCall> calls;
 
+  // A film the site knows: added, or any while every film is accepted.
+  bool knows(const std::string& id) const {
+    return !id.empty() && id.find('/') == std::string::npos && (films.count(id) || everyFilm);
+  }
+  std::string page(const std::string& id, const Paths& paths) const {
+    auto film = films.find(id);
+    const Film shown = film == films.end() ? Film{} : film->second;
+    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + htmlText(shown.description) +
+           "</title></head><body><h1>" + htmlText(shown.description) + "</h1><p>" + htmlText(shown.author) +
+           "</p><img alt=\"\" src=\"" + htmlText(paths.thumbs + id + ".png") + "\"></body></html>";
+  }
+
   std::string shareRecord(const std::string& base, const Paths& paths, const std::string& id) const {
     const Film& film = films.at(id);
     std::string record = "{\"author\":" + jsonText(film.author) + ",\"description\":" + jsonText(film.description) +
-                         ",\"share_url\":" + jsonText(base + "mobile/share/" + id) + ",\"user_id\":\"1001\"";
+                         ",\"share_url\":" + jsonText(base + paths.sharePages.substr(1) + id) + ",\"user_id\":\"1001\"";
     if (film.withAnim)
       record += ",\"anim\":{\"id\":" + jsonText(id) + ",\"thumb\":" + jsonText(base + paths.thumbs.substr(1) + id + ".png") +
-                ",\"url\":" + jsonText(base + "mobile/anim/" + id) + "}";
+                ",\"url\":" + jsonText(base + paths.filmPages.substr(1) + id) + "}";
     return record + "}";
   }
 
@@ -175,6 +187,26 @@ ShareService::ShareService(LoopbackServer& server, Paths paths)
     std::lock_guard<std::mutex> lock(state->mutex);
     return state->upload(req);
   });
+  // The addresses a share record names: the film's thumbnail and its pages.
+  server_.route(LoopbackServer::RouteSpec{"GET", p.thumbs, true, {}}, [state, p](const LoopbackServer::Request& req) {
+    static const auto picture = std::make_shared<const std::string>(thumbnailPng());
+    std::string name = req.path.substr(p.thumbs.size());
+    const std::string suffix = ".png";
+    std::lock_guard<std::mutex> lock(state->mutex);
+    if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0 ||
+        !state->knows(name.substr(0, name.size() - suffix.size())))
+      return LoopbackServer::Reply{404, "text/plain", "not found", {}};
+    return LoopbackServer::Reply{200, "image/png", *picture, {}};
+  });
+  for (const std::string& prefix : {p.sharePages, p.filmPages}) {
+    server_.route(LoopbackServer::RouteSpec{"GET", prefix, true, {}},
+                  [state, prefix, p](const LoopbackServer::Request& req) {
+                    const std::string id = req.path.substr(prefix.size());
+                    std::lock_guard<std::mutex> lock(state->mutex);
+                    if (!state->knows(id)) return LoopbackServer::Reply{404, "text/plain", "not found", {}};
+                    return LoopbackServer::Reply{200, "text/html; charset=utf-8", state->page(id, p), {}};
+                  });
+  }
 }
 
 void ShareService::setToken(const std::string& token) {
@@ -185,10 +217,6 @@ void ShareService::setToken(const std::string& token) {
 void ShareService::addFilm(const std::string& weiboId, Film film) {
   std::lock_guard<std::mutex> lock(state_->mutex);
   state_->films[weiboId] = std::move(film);
-  static const auto picture = std::make_shared<const std::string>(thumbnailPng());
-  server_.route("GET", paths_.thumbs + weiboId + ".png", [p = picture](const LoopbackServer::Request&) {
-    return LoopbackServer::Reply{200, "image/png", *p, {}};
-  });
 }
 
 std::string ShareService::uploadToken(const std::string& weiboId) {

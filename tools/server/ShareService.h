@@ -15,6 +15,9 @@
 //        {"hash", "key"} when the token is one this service handed out,
 //        else 401 {"error"}
 //   GET  <thumbs><id>.png   a film's thumbnail
+//   GET  <sharePages><id>, <filmPages><id>   the film's pages on the site
+//        (the share record's "share_url" and "anim"."url")
+// (the last three for films the service knows, else 404)
 //
 // Every share API request must carry the login token set with setToken (any
 // non-empty one when none is set); otherwise it is answered "401". Replies
@@ -35,6 +38,8 @@ class ShareService {
     std::string api = "/index.php";
     std::string upload = "/qiniu/upload";
     std::string thumbs = "/share/thumb/";
+    std::string sharePages = "/mobile/share/";
+    std::string filmPages = "/mobile/anim/";
   };
   struct Film {
     std::string author = "小画家";

@@ -142,6 +142,8 @@ StoreService::StoreService(LoopbackServer& server, const std::string& storeDir)
   server.route("GET", LIST_PATH, [state](const LoopbackServer::Request& r) { return answerList(*state, r); });
   server.route("GET", THEME_CONTENT_PATH,
                [state](const LoopbackServer::Request& r) { return answerThemeContent(*state, r); });
+  // The featured lists share their page with the account service: its forms
+  // are posts, its agreement page a GET of its own route (more specific).
   server.route("GET", FEATURED_PATH, [state](const LoopbackServer::Request& r) { return answerFeatured(*state, r); });
 }
 

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "tools/server/StageBridgeScript.h"
+
 namespace tools {
 
 namespace {
@@ -27,33 +29,10 @@ const char* kSecond = R"(<!DOCTYPE html>
 <body style="margin:0;background:#fff"><p>第二页</p></body></html>
 )";
 
-// The page side of the stage's page bridge: messages are JSON objects
-// {"method", "arguments", "callBack"} as Base64 of their UTF-8 text.
-const char* kStageBridgeScript = R"JS(
-window.received = [];
-function toBase64(text) { return btoa(unescape(encodeURIComponent(text))); }
-function fromBase64(text) { return decodeURIComponent(escape(atob(text))); }
-function sendToStage(method, args, callBack) {
-  var message = {method: method, arguments: args};
-  if (callBack) message.callBack = callBack;
-  location.href = "about:[SWVData]" + toBase64(JSON.stringify(message));
-}
-window.StageWebViewBridge = {
-  doCall: function (base64) {
-    var message = JSON.parse(fromBase64(base64));
-    window.received.push(message);
-    var path = message.method.split("."), target = window, owner = window;
-    for (var i = 0; i < path.length && target; ++i) { owner = target; target = target[path[i]]; }
-    if (typeof target === "function") target.apply(owner, message.arguments);
-  }
-};
-window.page = { answers: [], answer: function (v) { window.page.answers.push(v); } };
-)JS";
-
 const std::string kBridge = std::string(R"(<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>桥页</title></head>
 <body style="margin:0;background:#40a040"><p>桥</p>
-<script>)") + kStageBridgeScript + R"(</script>
+<script>)") + StageBridgeScript::text() + R"(</script>
 </body></html>
 )";
 
@@ -62,7 +41,7 @@ const std::string kPublish = std::string(R"(<!DOCTYPE html>
 <body style="margin:0;background:#ffffff">
 <div style="position:absolute;left:0;top:0;width:100%;height:120px;background:#ff5f67"></div>
 <div style="position:absolute;left:40px;top:200px;width:200px;height:80px;background:#3070d0"></div>
-<script>)") + kStageBridgeScript + R"(
+<script>)") + StageBridgeScript::text() + R"(
 function publish() {
   var id = new URLSearchParams(location.search).get("scriptId");
   sendToStage("published", [{weiboId: "w-" + id}]);

@@ -107,11 +107,14 @@ TEST(ServiceSettingsTest, ReadsTheFileAndRebasesAddresses) {
 
 TEST(ServiceSettingsTest, TheCommunityAndAccountAddressesAreReadAndRebased) {
   ServiceSettings s = ServiceSettings::fromJson(R"({"communityParentDomain":"animora.example",
-    "serviceHosts":["films.example", 1], "accountServiceUrl":"http://127.0.0.1:8080/"})");
+    "serviceHosts":["films.example", 1], "accountServiceUrl":"http://127.0.0.1:8080/",
+    "productUrl":"http://127.0.0.1:8080/", "sinaRedirectUrl":"http://127.0.0.1:8080/connect/weibo/callback"})");
   EXPECT_EQ(s.communityParentDomain, "animora.example");
   EXPECT_EQ(s.serviceHosts, (std::vector<std::string>{"films.example"}));
   s.rebase("http://127.0.0.1:8080", "http://127.0.0.1:4321");
   EXPECT_EQ(s.accountServiceUrl, "http://127.0.0.1:4321/");
+  EXPECT_EQ(s.productUrl, "http://127.0.0.1:4321/");
+  EXPECT_EQ(s.sinaRedirectUrl, "http://127.0.0.1:4321/connect/weibo/callback");
 }
 
 TEST(ServiceSettingsTest, ThePackagedFileHasEveryAccount) {

@@ -28,7 +28,7 @@ TEST_F(PageCallTest, TheFilmButtonOpensTheStagePlayerAndIsAnsweredOnce) {
   EXPECT_EQ(requests[0].first, native::InteractiveContext::CALL_START_PLAYER);
   const platform::Value& r = requests[0].second;
   EXPECT_EQ(r.get("scriptId").toString(), tools::CommunitySite::kFilmId);
-  EXPECT_EQ(r.get("scriptUrl").toString(), url("/material/film/") + tools::CommunitySite::kFilmId);
+  EXPECT_EQ(r.get("scriptUrl").toString(), url(tools::CommunitySite::defaultFilmPath()));
   EXPECT_EQ(r.get("commentUrl").toString(), url("/mobile/comment?id=") + tools::CommunitySite::kFilmId);
   EXPECT_EQ(r.get("token").toString(), "");
   EXPECT_EQ(navigation->topViewController(), stage);

@@ -1,7 +1,12 @@
 // The stand-in server answered by the runtime's own HTTP client, on loopback.
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <filesystem>
 #include <fstream>
@@ -220,4 +225,81 @@ TEST_F(LoopbackServerTest, HeldRequestsCountWhatRunsAtOnce) {
   EXPECT_TRUE(RunLoop::main().runUntil([&] { return completes == 4; }));
   EXPECT_EQ(server_.maxInFlight(), 4);
   EXPECT_EQ(server_.countRequests("/material/a.json"), 4u);
+}
+
+namespace {
+
+// A client's connection to the server, made with plain sockets.
+struct RawConnection {
+  int fd = -1;
+  explicit RawConnection(int port) {
+    fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    timeval limit{10, 0};  // a test that goes wrong ends instead of hanging
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+      ::close(fd);
+      fd = -1;
+    }
+  }
+  ~RawConnection() {
+    if (fd >= 0) ::close(fd);
+  }
+  RawConnection(const RawConnection&) = delete;
+  RawConnection& operator=(const RawConnection&) = delete;
+  void send(const std::string& bytes) const { ASSERT_EQ(::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size())); }
+  // Whether the server has closed its end: the end of the stream is there to read.
+  bool closedByServer() const {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 2000) <= 0) return false;
+    char c;
+    return ::recv(fd, &c, 1, MSG_DONTWAIT) == 0;
+  }
+};
+
+}  // namespace
+
+// A connection that has sent no request (a client's idle keep-alive or
+// speculative connection), or only part of one, is closed by stop() itself,
+// at once; stop() does not wait out the read time-out on it.
+TEST_F(LoopbackServerTest, StoppingClosesTheConnectionsThatWaitForARequest) {
+  RawConnection idle(server_.port());
+  RawConnection halfway(server_.port());
+  ASSERT_GE(idle.fd, 0);
+  ASSERT_GE(halfway.fd, 0);
+  halfway.send("GET /material/a.json HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+  ASSERT_TRUE(server_.waitForConnections(2));
+  EXPECT_EQ(server_.openConnections(), 2);
+
+  const auto before = std::chrono::steady_clock::now();
+  server_.stop();
+  EXPECT_EQ(server_.closedByStop(), 2);
+  EXPECT_EQ(server_.openConnections(), 0);
+  EXPECT_TRUE(idle.closedByServer());
+  EXPECT_TRUE(halfway.closedByServer());
+  // Far below the five-second read time-out, however busy the machine.
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(4));
+
+  // Serving again after a stop: a whole request is answered as before.
+  server_.start();
+  auto out = load(URLRequest(url("/material/a.json")));
+  EXPECT_EQ(out->body, R"({"errId":0})");
+}
+
+// A request being answered is not cut by the stop that ends the idle ones.
+TEST_F(LoopbackServerTest, StoppingLetsTheRequestBeingAnsweredEnd) {
+  server_.holdRequests("/material/a.json");
+  RawConnection client(server_.port());
+  ASSERT_GE(client.fd, 0);
+  client.send("GET /material/a.json HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: keep-alive\r\n\r\n");
+  ASSERT_TRUE(server_.waitForHeld(1));
+  server_.stop();  // ends the hold: the request is answered, then closed
+  EXPECT_EQ(server_.closedByStop(), 0);
+  std::string reply;
+  char buffer[4096];
+  for (ssize_t n; (n = ::recv(client.fd, buffer, sizeof buffer, 0)) > 0;) reply.append(buffer, size_t(n));
+  EXPECT_EQ(reply.rfind("HTTP/1.1 200", 0), 0u) << reply;
 }
