@@ -6,6 +6,7 @@
 #include "bridge/native/InteractiveContext.h"
 #include "platform/core/RunLoop.h"
 #include "platform/native/NativeDirs.h"
+#include "platform/runtime/ScriptName.h"
 #include "shell/account/KSVArchiverTool.h"
 #include "shell/app/HttpExchange.h"
 #include "shell/app/KSVViewTool.h"
@@ -220,7 +221,7 @@ void qorWindow::alertView(AlertView& alert, int buttonIndex) {
 void qorWindow::logout() { platform::trace("qorWindow logout"); }
 
 void qorWindow::hasFun(const std::shared_ptr<WebView>& webView, const Text& argument, const Text& callBack) {
-  if (!webView || !callBack || !QorCall::isIdentifierPath(*callBack)) return;
+  if (!webView || !callBack || !platform::ScriptName::isIdentifierPath(*callBack)) return;
   const Value fun = argumentObject(argument).get("fun");
   const int n = fun.isString() && isSupported(fun.toString()) ? 1 : 0;
   webView->evaluateScript(*callBack + "(" + Value::map({{"result", n}}).toJson() + ");", {});
