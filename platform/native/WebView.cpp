@@ -2,6 +2,8 @@
 
 #include <webkit/webkit.h>
 
+#include <algorithm>
+
 #include "platform/native/GtkSupport.h"
 #include "platform/native/WebCookieSync.h"
 
@@ -36,6 +38,21 @@ gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPoli
 }
 
 void progressChanged(GObject*, GParamSpec*, gpointer data) { viewOf(data)->onProgress(); }
+
+// Every frame's document tells its origin from a script world of its own:
+// pages cannot reach that world's objects nor its message handler, so what
+// arrives is the origin the engine gave the frame.
+constexpr const char* kFrameWorld = "kestrova-frames";
+constexpr const char* kFrameHandler = "frameOrigin";
+constexpr const char* kFrameScript =
+    "window.webkit.messageHandlers.frameOrigin.postMessage(String(window.location.origin));";
+
+void frameOriginReceived(WebKitUserContentManager*, JSCValue* value, gpointer data) {
+  if (!value || !jsc_value_is_string(value)) return;
+  char* origin = jsc_value_to_string(value);
+  viewOf(data)->onFrameOrigin(origin ? origin : "null");
+  g_free(origin);
+}
 
 void loadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) { viewOf(data)->onLoadEvent(event); }
 
@@ -110,12 +127,21 @@ WebView::WebView(Rect frame) : View(frame) {
   g_signal_connect(widget_, "load-changed", G_CALLBACK(loadChanged), this);
   g_signal_connect(widget_, "load-failed", G_CALLBACK(loadFailed), this);
   g_signal_connect(widget_, "notify::estimated-load-progress", G_CALLBACK(progressChanged), this);
+  WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(WEBKIT_WEB_VIEW(widget_));
+  WebKitUserScript* frameScript =
+      webkit_user_script_new_for_world(kFrameScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kFrameWorld, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, frameScript);
+  webkit_user_script_unref(frameScript);
+  g_signal_connect(content, "script-message-received::frameOrigin", G_CALLBACK(frameOriginReceived), this);
+  webkit_user_content_manager_register_script_message_handler(content, kFrameHandler, kFrameWorld);
   cookies_ = std::make_shared<WebCookieSync>(webkit_network_session_get_cookie_manager(session()));
 }
 
 WebView::~WebView() {
   if (!widget_) return;
   g_signal_handlers_disconnect_by_data(widget_, this);
+  g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(WEBKIT_WEB_VIEW(widget_)), this);
   webkit_web_view_stop_loading(WEBKIT_WEB_VIEW(widget_));
   if (GtkWidget* parent = gtk_widget_get_parent(widget_)) {
     if (GTK_IS_OVERLAY(parent))
@@ -220,11 +246,18 @@ bool WebView::onDecide(const NavigationRequest& request) {
 void WebView::onLoadEvent(int event) {
   auto keep = shared_from_this();
   if (event == WEBKIT_LOAD_STARTED && started_) started_(*this);
+  // A new top document: the frames of the one before are gone.
+  if (event == WEBKIT_LOAD_COMMITTED) frameOrigins_.clear();
   if (event == WEBKIT_LOAD_FINISHED) {
     ++loadsFinished_;
     if (cookies_) cookies_->pullFromEngine();
     if (finished_) finished_(*this);
   }
+}
+
+void WebView::onFrameOrigin(const std::string& origin) {
+  if (std::find(frameOrigins_.begin(), frameOrigins_.end(), origin) == frameOrigins_.end())
+    frameOrigins_.push_back(origin);
 }
 
 void WebView::onProgress() {
