@@ -41,11 +41,31 @@ void progressChanged(GObject*, GParamSpec*, gpointer data) { viewOf(data)->onPro
 
 // Every frame's document tells its origin from a script world of its own:
 // pages cannot reach that world's objects nor its message handler, so what
-// arrives is the origin the engine gave the frame.
+// arrives is the origin the engine gave the frame. A sandboxed frame (or one
+// showing a data: address) runs no such script; its parent, watching its own
+// frame elements, tells the opaque origin ("null") in its place.
 constexpr const char* kFrameWorld = "kestrova-frames";
 constexpr const char* kFrameHandler = "frameOrigin";
-constexpr const char* kFrameScript =
-    "window.webkit.messageHandlers.frameOrigin.postMessage(String(window.location.origin));";
+constexpr const char* kFrameScript = R"JS((function () {
+  var handler = window.webkit.messageHandlers.frameOrigin;
+  handler.postMessage(String(window.location.origin));
+  var opaque = function (frame) {
+    var sandbox = frame.getAttribute("sandbox");
+    if (sandbox !== null && !/(^|\s)allow-same-origin(\s|$)/i.test(sandbox)) return true;
+    return /^\s*data:/i.test(frame.getAttribute("src") || "");
+  };
+  var look = function (node) {
+    if (!node || node.nodeType !== 1) return;
+    var frames = /^(IFRAME|FRAME)$/.test(node.nodeName) ? [node] : node.querySelectorAll("iframe, frame");
+    for (var i = 0; i < frames.length; ++i) if (opaque(frames[i])) handler.postMessage("null");
+  };
+  new MutationObserver(function (changes) {
+    changes.forEach(function (change) {
+      if (change.type === "attributes") look(change.target);
+      for (var i = 0; i < change.addedNodes.length; ++i) look(change.addedNodes[i]);
+    });
+  }).observe(document, {childList: true, subtree: true, attributes: true, attributeFilter: ["sandbox", "src"]});
+})();)JS";
 
 void frameOriginReceived(WebKitUserContentManager*, JSCValue* value, gpointer data) {
   if (!value || !jsc_value_is_string(value)) return;

@@ -14,8 +14,8 @@
 // frameOrigins(): the origins of the documents shown in the view's frames
 // (the top one and every nested one) since the top document was committed,
 // each as the engine gave it to the frame ("scheme://host[:port]", "null"
-// for an opaque one), read in a script world of the view's own that pages
-// cannot reach. The engine does not say which frame started a navigation;
+// for an opaque one: a sandboxed frame, a data: one), read in a script world
+// of the view's own that pages cannot reach. The engine does not say which frame started a navigation;
 // code that must trust every frame of the page asks this list.
 //
 // Without a display (GtkSupport::available() false) the view is inert: a

@@ -87,27 +87,30 @@ TEST_F(PageCallTest, OnlyPagesWhoseFramesAreAllOfTheSiteMayCall) {
                  "encodeURIComponent(JSON.stringify({text: 'from a frame'})) + '/answer';</script></body></html>";
     return reply;
   });
-  std::string frameHost;
-  server.route("GET", "/framed", [&frameHost](const tools::LoopbackServer::Request&) {
+  std::string frameHost, frameAttributes;
+  server.route("GET", "/framed", [&frameHost, &frameAttributes](const tools::LoopbackServer::Request&) {
     tools::LoopbackServer::Reply reply;
     reply.contentType = "text/html; charset=utf-8";
     reply.body = "<!DOCTYPE html><html><head><title>framed</title><script>var answers = [];"
-                 "function answer(r) { answers.push(r); }</script></head><body><iframe src='" +
+                 "function answer(r) { answers.push(r); }</script></head><body><iframe " + frameAttributes + " src='" +
                  frameHost + "/caller'></iframe></body></html>";
     return reply;
   });
   struct Case {
     std::string frameHost;
+    std::string attributes;
     bool runs;
   };
   const std::vector<Case> cases = {
-      {otherHost, false},        // another site's frame inside the site's page
-      {server.baseUrl(), true},  // a frame of the site itself
+      {otherHost, "", false},                        // another site's frame inside the site's page
+      {otherHost, "sandbox='allow-scripts'", false},  // the same, with an opaque origin
+      {server.baseUrl(), "", true},                  // a frame of the site itself
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.frameHost);
+    SCOPED_TRACE(c.frameHost + " " + c.attributes);
     KSVshowToastText::resetShared();
     frameHost = c.frameHost;
+    frameAttributes = c.attributes;
     const int before = home->pageCalls;
     ASSERT_TRUE(showPage(url("/framed"), "framed"));
     ASSERT_TRUE(pump([&] { return home->pageCalls > before; }, 10s));
