@@ -2,6 +2,7 @@
 
 #include "platform/runtime/UrlOrigin.h"
 #include "shell/account/AccountSettings.h"
+#include "shell/app/ServiceAddress.h"
 #include "shell/home/HomeSettings.h"
 #include "shell/web/CommunitySettings.h"
 
@@ -24,6 +25,13 @@ std::string ShellSettings::install(const platform::sdk::ServiceSettings& service
   accounts.allowPlainHttp = allowPlainHttp;
   const std::string refused = kestrova::shell::AccountSettings::install(accounts);
   if (!refused.empty()) return refused;
+  // The site's share API and the upload service carry the login and upload
+  // tokens: the account service's rule holds for them too.
+  for (const auto& [name, address] : {std::pair<std::string, std::string>{"the community site", services.communityBaseUrl},
+                                      {"the upload service", services.uploadUrl}}) {
+    if (!address.empty() && !kestrova::shell::ServiceAddress::carriesTokensSafely(address, allowPlainHttp))
+      return name + " must be reached over https";
+  }
 
   auto& community = kestrova::shell::CommunitySettings::shared();
   community.siteBaseUrl = services.communityBaseUrl;

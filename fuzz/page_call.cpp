@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/runtime/ScriptName.h"
 #include "shell/web/QorCall.h"
 #include "shell/web/qorWindow.h"
 
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!call) continue;
     for (const auto& part : {call->method, call->argument, call->callback})
       if (part && !QorCall::isValidUtf8(*part)) __builtin_trap();
-    if (call->callback && !QorCall::isIdentifierPath(*call->callback)) __builtin_trap();
+    if (call->callback && !platform::ScriptName::isIdentifierPath(*call->callback)) __builtin_trap();
     if (!kestrova::shell::qorWindow::argumentObject(call->argument).isMap()) __builtin_trap();
   }
   return 0;

@@ -8,6 +8,7 @@
 
 #include "bridge/stage/WebViewBridge.h"
 #include "engine/foundation/Base64.h"
+#include "platform/runtime/ScriptName.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
@@ -23,6 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (!kestrova::app::WebViewBridge::readMessage(tarvine::Base64::encode(json)).isMap()) __builtin_trap();
   }
-  (void)kestrova::app::WebViewBridge::isIdentifierPath(address);
+  (void)platform::ScriptName::isIdentifierPath(address);
   return 0;
 }

@@ -26,6 +26,7 @@ class ShellSettingsTest : public platform::test::TestWorld {
     ServiceSettings s;
     s.accountServiceUrl = accounts;
     s.communityBaseUrl = "https://www.animora.example/";
+    s.uploadUrl = "https://up.animora.example/upload";
     s.communityParentDomain = "animora.example";
     s.serviceHosts = {"films.animora-cdn.example"};
     s.wechatAppId = "wx-app";
@@ -50,6 +51,40 @@ TEST_F(ShellSettingsTest, TheAccountServiceMustBeHttpsUnlessPlainHttpIsAllowed) 
   for (const Case& c : cases) {
     const std::string refused = ShellSettings::install(services(c.address), c.allowPlainHttp);
     EXPECT_EQ(refused.empty(), c.accepted) << c.address << ": " << refused;
+  }
+}
+
+TEST_F(ShellSettingsTest, EveryAddressCarryingATokenIsHttpsOrLoopbackWithTheTestSetting) {
+  enum class Which { Accounts, Community, Upload };
+  struct Case {
+    Which which;
+    std::string address;
+    bool allowPlainHttp;
+    bool accepted;
+  };
+  const std::vector<Case> cases = {
+      {Which::Community, "https://www.animora.example/", false, true},
+      {Which::Community, "http://www.animora.example/", false, false},
+      {Which::Community, "http://www.animora.example/", true, false},
+      {Which::Community, "http://127.0.0.1:4321/", true, true},
+      {Which::Community, "http://127.0.0.1:4321/", false, false},
+      {Which::Community, "http://127.evil.example/", true, false},
+      {Which::Upload, "https://up.animora.example/upload", false, true},
+      {Which::Upload, "http://up.animora.example/upload", false, false},
+      {Which::Upload, "http://up.animora.example/upload", true, false},
+      {Which::Upload, "http://localhost:4321/qiniu/upload", true, true},
+      {Which::Upload, "ftp://up.animora.example/", true, false},
+      {Which::Accounts, "http://api.animora.example/", true, false},
+      {Which::Accounts, "http://[::1]:4321/", true, true},
+  };
+  for (const Case& c : cases) {
+    ServiceSettings s = services("https://api.animora.example/");
+    std::string& address = c.which == Which::Accounts    ? s.accountServiceUrl
+                           : c.which == Which::Community ? s.communityBaseUrl
+                                                         : s.uploadUrl;
+    address = c.address;
+    const std::string refused = ShellSettings::install(s, c.allowPlainHttp);
+    EXPECT_EQ(refused.empty(), c.accepted) << c.address << " plain http " << c.allowPlainHttp << ": " << refused;
   }
 }
 

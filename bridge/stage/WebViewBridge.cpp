@@ -6,6 +6,7 @@
 #include "engine/foundation/Base64.h"
 #include "platform/core/RunLoop.h"
 #include "platform/runtime/Capabilities.h"
+#include "platform/runtime/ScriptName.h"
 #include "platform/runtime/UrlOrigin.h"
 
 namespace kestrova::app {
@@ -34,8 +35,6 @@ void appendUtf8(std::string& out, uint32_t cp) {
   }
 }
 
-bool identStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$'; }
-bool identPart(char c) { return identStart(c) || (c >= '0' && c <= '9'); }
 
 }  // namespace
 
@@ -130,7 +129,7 @@ void WebViewBridge::parseCallBack(const std::string& base64) {
   const Value callBack = message.get("callBack");
   if (callBack.isNull() || callBack.isUndefined() || result.isNull() || result.isUndefined()) return;
   const std::string name = callBack.toString();
-  if (!isIdentifierPath(name)) {
+  if (!platform::ScriptName::isIdentifierPath(name)) {
     platform::trace("WebViewBridge: the answer's function name is not an identifier path; not answered");
     return;
   }
@@ -169,22 +168,6 @@ void WebViewBridge::setHide(bool hide) {
 
 bool WebViewBridge::pauseTimers() { return !ane::WebViewExtension::pools().empty(); }
 bool WebViewBridge::resumeTimers() { return !ane::WebViewExtension::pools().empty(); }
-
-bool WebViewBridge::isIdentifierPath(const std::string& name) {
-  if (name.empty()) return false;
-  bool atStart = true;
-  for (char c : name) {
-    if (atStart) {
-      if (!identStart(c)) return false;
-      atStart = false;
-    } else if (c == '.') {
-      atStart = true;
-    } else if (!identPart(c)) {
-      return false;
-    }
-  }
-  return !atStart;
-}
 
 std::string WebViewBridge::unescape(const std::string& text) {
   std::string out;

@@ -7,7 +7,7 @@
 //     Base64; the native side refuses and reports the address, and the
 //     bridge runs the handler registered under "method" with "arguments".
 //     When the message names a "callBack" (an identifier path such as
-//     "app.done") and the handler returns a value, the page function of that
+//     "app.done", platform::ScriptName) and the handler returns a value, the page function of that
 //     name is called with it.
 //   stage -> page: call() loads "javascript:StageWebViewBridge.doCall('" +
 //     Base64 + "')"; a callback given to call() is registered under
@@ -55,8 +55,6 @@ class WebViewBridge : public QorWebView {
   static bool pauseTimers();
   static bool resumeTimers();
 
-  // Whether `name` reads as a script identifier path ("a", "a.b_c", "$x").
-  static bool isIdentifierPath(const std::string& name);
   // The runtime's unescape: %XX and %uXXXX.
   static std::string unescape(const std::string& text);
   // The message object in a received Base64 text; null when the text is

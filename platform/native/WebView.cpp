@@ -2,6 +2,8 @@
 
 #include <webkit/webkit.h>
 
+#include <algorithm>
+
 #include "platform/native/GtkSupport.h"
 #include "platform/native/URLCache.h"
 #include "platform/native/UserAgent.h"
@@ -32,6 +34,41 @@ gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPoli
 }
 
 void progressChanged(GObject*, GParamSpec*, gpointer data) { viewOf(data)->onProgress(); }
+
+// Every frame's document tells its origin from a script world of its own:
+// pages cannot reach that world's objects nor its message handler, so what
+// arrives is the origin the engine gave the frame. A sandboxed frame (or one
+// showing a data: address) runs no such script; its parent, watching its own
+// frame elements, tells the opaque origin ("null") in its place.
+constexpr const char* kFrameWorld = "kestrova-frames";
+constexpr const char* kFrameHandler = "frameOrigin";
+constexpr const char* kFrameScript = R"JS((function () {
+  var handler = window.webkit.messageHandlers.frameOrigin;
+  handler.postMessage(String(window.location.origin));
+  var opaque = function (frame) {
+    var sandbox = frame.getAttribute("sandbox");
+    if (sandbox !== null && !/(^|\s)allow-same-origin(\s|$)/i.test(sandbox)) return true;
+    return /^\s*data:/i.test(frame.getAttribute("src") || "");
+  };
+  var look = function (node) {
+    if (!node || node.nodeType !== 1) return;
+    var frames = /^(IFRAME|FRAME)$/.test(node.nodeName) ? [node] : node.querySelectorAll("iframe, frame");
+    for (var i = 0; i < frames.length; ++i) if (opaque(frames[i])) handler.postMessage("null");
+  };
+  new MutationObserver(function (changes) {
+    changes.forEach(function (change) {
+      if (change.type === "attributes") look(change.target);
+      for (var i = 0; i < change.addedNodes.length; ++i) look(change.addedNodes[i]);
+    });
+  }).observe(document, {childList: true, subtree: true, attributes: true, attributeFilter: ["sandbox", "src"]});
+})();)JS";
+
+void frameOriginReceived(WebKitUserContentManager*, JSCValue* value, gpointer data) {
+  if (!value || !jsc_value_is_string(value)) return;
+  char* origin = jsc_value_to_string(value);
+  viewOf(data)->onFrameOrigin(origin ? origin : "null");
+  g_free(origin);
+}
 
 void loadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) { viewOf(data)->onLoadEvent(event); }
 
@@ -108,6 +145,14 @@ WebView::WebView(Rect frame) : View(frame) {
   g_signal_connect(widget_, "load-changed", G_CALLBACK(loadChanged), this);
   g_signal_connect(widget_, "load-failed", G_CALLBACK(loadFailed), this);
   g_signal_connect(widget_, "notify::estimated-load-progress", G_CALLBACK(progressChanged), this);
+  WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(WEBKIT_WEB_VIEW(widget_));
+  WebKitUserScript* frameScript =
+      webkit_user_script_new_for_world(kFrameScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kFrameWorld, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, frameScript);
+  webkit_user_script_unref(frameScript);
+  g_signal_connect(content, "script-message-received::frameOrigin", G_CALLBACK(frameOriginReceived), this);
+  webkit_user_content_manager_register_script_message_handler(content, kFrameHandler, kFrameWorld);
   cookies_ = WebCookieSync::forManager(webkit_network_session_get_cookie_manager(session));
   applyProcessUserAgent();
 }
@@ -115,6 +160,7 @@ WebView::WebView(Rect frame) : View(frame) {
 WebView::~WebView() {
   if (!widget_) return;
   g_signal_handlers_disconnect_by_data(widget_, this);
+  g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(WEBKIT_WEB_VIEW(widget_)), this);
   webkit_web_view_stop_loading(WEBKIT_WEB_VIEW(widget_));
   if (GtkWidget* parent = gtk_widget_get_parent(widget_)) {
     if (GTK_IS_OVERLAY(parent))
@@ -239,12 +285,19 @@ bool WebView::onDecide(const NavigationRequest& request) {
 void WebView::onLoadEvent(int event) {
   auto keep = shared_from_this();
   if (event == WEBKIT_LOAD_STARTED && started_) started_(*this);
+  // A new top document: the frames of the one before are gone.
+  if (event == WEBKIT_LOAD_COMMITTED) frameOrigins_.clear();
   if (event == WEBKIT_LOAD_FINISHED) {
     ++loadsFinished_;
     if (cookies_) cookies_->pullFromEngine();
     URLCache::sharedURLCache().holdWithinCapacity();
     if (finished_) finished_(*this);
   }
+}
+
+void WebView::onFrameOrigin(const std::string& origin) {
+  if (std::find(frameOrigins_.begin(), frameOrigins_.end(), origin) == frameOrigins_.end())
+    frameOrigins_.push_back(origin);
 }
 
 void WebView::onProgress() {

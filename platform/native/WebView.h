@@ -14,12 +14,20 @@
 // the shared URL cache's (URLCache), held within its capacity after every
 // finished load.
 //
+// frameOrigins(): the origins of the documents shown in the view's frames
+// (the top one and every nested one) since the top document was committed,
+// each as the engine gave it to the frame ("scheme://host[:port]", "null"
+// for an opaque one: a sandboxed frame, a data: one), read in a script world
+// of the view's own that pages cannot reach. The engine does not say which frame started a navigation;
+// code that must trust every frame of the page asks this list.
+//
 // Without a display (GtkSupport::available() false) the view is inert: a
 // load fails at once with kNoDisplayError and script reports that error.
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/core/Callable.h"
 #include "platform/native/View.h"
@@ -87,6 +95,7 @@ class WebView : public View {
   std::string url() const;
   double estimatedProgress() const;
   bool isLoading() const;
+  const std::vector<std::string>& frameOrigins() const { return frameOrigins_; }
   // Finished loads since the view was made (tests wait on it).
   int loadsFinished() const { return loadsFinished_; }
 
@@ -97,6 +106,7 @@ class WebView : public View {
   void onLoadEvent(int event);
   void onLoadFailed(const LoadError& error);
   void onProgress();
+  void onFrameOrigin(const std::string& origin);
 
  private:
   void startLoad(std::string url, std::string html);
@@ -110,6 +120,7 @@ class WebView : public View {
   FailHandler failed_;
   ProgressHandler progress_;
   int loadsFinished_ = 0;
+  std::vector<std::string> frameOrigins_;
   std::string userAgent_;
   bool ownAgent_ = false;
 };

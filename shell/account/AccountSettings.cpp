@@ -6,6 +6,7 @@
 #include "platform/core/ProcessWide.h"
 #include "platform/core/Value.h"
 #include "platform/sdk/WeChatLogin.h"
+#include "shell/app/ServiceAddress.h"
 
 namespace kestrova::shell {
 
@@ -49,8 +50,7 @@ std::optional<AccountSettings> AccountSettings::fromFile(const std::string& path
 std::string AccountSettings::check() const {
   if (accountServiceUrl.empty()) return "the account service address is not set";
   if (accountServiceUrl.back() != '/') return "the account service address must end in /";
-  if (accountServiceUrl.rfind("https://", 0) == 0) return {};
-  if (allowPlainHttp && accountServiceUrl.rfind("http://", 0) == 0) return {};
+  if (ServiceAddress::carriesTokensSafely(accountServiceUrl, allowPlainHttp)) return {};
   return "the account service must be reached over https";
 }
 

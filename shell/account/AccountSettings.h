@@ -4,7 +4,8 @@
 // app id (also the URL scheme of WeChat's sign-in answers) and app secret.
 // The service must be reached over https: check() names what is wrong with
 // the settings, and a service address that is not https is refused unless
-// the test setting allowPlainHttp is on. Requests are only sent while
+// the test setting allowPlainHttp is on and the host is a loopback one
+// (ServiceAddress, the rule of every address that carries a token). Requests are only sent while
 // check() is empty. One current set for the process (reset by the test
 // world).
 

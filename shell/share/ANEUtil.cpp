@@ -1,8 +1,6 @@
 #include "shell/share/ANEUtil.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 #include <vector>
 
@@ -16,6 +14,7 @@
 #include "shell/app/HttpExchange.h"
 #include "shell/app/KSVViewTool.h"
 #include "shell/app/WRTRequestManager.h"
+#include "shell/share/ExportFile.h"
 #include "shell/share/QiniuProgressViewHolder.h"
 #include "shell/share/ShareSheet.h"
 
@@ -49,20 +48,6 @@ std::string codeOf(const platform::Value& reply) {
 }
 
 std::string enc(const std::string& text) { return HttpExchange::percentEncode(text); }
-
-bool inside(const fs::path& file, const fs::path& folder) {
-  std::error_code ec;
-  fs::path f = fs::weakly_canonical(file, ec);
-  if (ec) return false;
-  fs::path d = fs::weakly_canonical(folder, ec);
-  if (ec) return false;
-  auto fi = f.begin();
-  for (auto di = d.begin(); di != d.end(); ++di, ++fi) {
-    if (di->empty()) continue;  // a trailing separator
-    if (fi == f.end() || *fi != *di) return false;
-  }
-  return fi != f.end();
-}
 
 }  // namespace
 
@@ -150,22 +135,14 @@ void ANEUtil::showBar(bool handToHome) {
 
 void ANEUtil::startFirstUpload(const platform::Value& result) {
   showBar(true);
-  std::error_code ec;
-  fs::path path(_MyVideoPath);
-  if (_MyVideoPath.empty() || !fs::is_regular_file(path, ec)) {
-    platform::trace("share: no video file to upload");
+  // Only a regular file inside the export folder is ever sent.
+  auto contents = ExportFile::read(exportFolder(), _MyVideoPath, platform::sdk::CloudUploadManager::kMaxUploadBytes);
+  if (!contents.bytes) {
+    platform::trace("share: the video is not uploaded: " + contents.refusal);
     cannotStart();
     return;
   }
-  auto size = fs::file_size(path, ec);
-  if (ec || size > platform::sdk::CloudUploadManager::kMaxUploadBytes) {
-    platform::trace("share: the video is too large to upload");
-    cannotStart();
-    return;
-  }
-  std::ifstream in(path, std::ios::binary);
-  auto bytes = std::make_shared<std::string>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  _data = std::move(bytes);
+  _data = std::make_shared<std::string>(std::move(*contents.bytes));
   platform::Value token = result.get("storage_provider_token");
   _storageProviderToken = token.isString() || token.isNumber() ? token.toString() : "";
   if (_storageProviderToken.empty() || _data->empty()) {
@@ -289,15 +266,11 @@ void ANEUtil::onIsReady(const platform::Value& reply) {
 }
 
 void ANEUtil::removeVideo() const {
-  if (!inside(_MyVideoPath, exportFolder())) {
-    platform::trace("share: the video lies outside the export folder and is kept");
-    return;
-  }
-  std::error_code ec;
-  if (!fs::remove(_MyVideoPath, ec) || ec)
-    platform::trace("share: the video could not be removed: " + (ec ? ec.message() : std::string("no such file")));
-  else
+  const std::string refusal = ExportFile::remove(exportFolder(), _MyVideoPath);
+  if (refusal.empty())
     platform::trace("share: video removed");
+  else
+    platform::trace("share: the video is kept: " + refusal);
 }
 
 void ANEUtil::showAlert(const std::string& message, const std::string& button, bool plain) {

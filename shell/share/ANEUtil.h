@@ -11,8 +11,9 @@
 //
 // Every ending the user would otherwise not see shows a message: a failed
 // share API request or an unknown code shows the toast kUnknownReplyText; a
-// stored upload without "key" shows the "上传失败" alert. The MP4 is removed
-// only when it lies inside the export folder. Neither token is logged.
+// stored upload without "key" shows the "上传失败" alert. Only a regular
+// file inside the export folder is uploaded or removed (ExportFile): any
+// other path cannot start the upload ("上传失败"). Neither token is logged.
 //
 // A running flow keeps itself (running()) until it has ended; while the
 // retry alert is shown it waits for the answer. The site's base address and

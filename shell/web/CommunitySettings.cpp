@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/core/RunLoop.h"
 #include "platform/runtime/UrlOrigin.h"
 
 namespace kestrova::shell {
@@ -38,6 +39,18 @@ bool CommunitySettings::isSitePage(const std::string& url) const {
   if (!origin) return false;
   if (origin->scheme() != "https" && !(allowPlainHttp && origin->scheme() == "http")) return false;
   return hostWithin(origin->host(), parentDomain);
+}
+
+bool CommunitySettings::mayCall(const std::string& url, const std::vector<std::string>& frameOrigins) const {
+  if (!isSitePage(url)) return false;
+  return std::all_of(frameOrigins.begin(), frameOrigins.end(),
+                     [&](const std::string& origin) { return isSitePage(origin + "/"); });
+}
+
+bool CommunitySettings::acceptsPageAddress(const std::string& url, const std::string& use) const {
+  if (isServiceUrl(url)) return true;
+  platform::trace(use + " refused: not an http(s) address of the site or a service host");
+  return false;
 }
 
 bool CommunitySettings::isServiceUrl(const std::string& url) const {

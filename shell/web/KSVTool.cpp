@@ -42,8 +42,8 @@ bool KSVTool::dispatch(Dispatcher which, const NavigationRequest& request, const
                        const platform::ObjectRef& viewController) {
   auto call = QorCall::parse(request.url);
   if (!call) return true;
-  if (!webView || !CommunitySettings::shared().isSitePage(webView->url())) {
-    platform::trace("page call refused: the calling page is not one of the community site");
+  if (!webView || !CommunitySettings::shared().mayCall(webView->url(), webView->frameOrigins())) {
+    platform::trace("page call refused: the page or one of its frames is not of the community site");
     return false;
   }
   if (!call->wellFormed) {

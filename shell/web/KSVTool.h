@@ -6,7 +6,9 @@
 // sub web screen) take every navigation request of a page view. A URL of
 // another scheme than exactly "qor" goes on (true). A "qor" URL is never
 // loaded (false); it is acted on only when the page shown in the calling
-// view belongs to the community site (CommunitySettings::isSitePage) and is
+// view and the documents of all its frames belong to the community site
+// (CommunitySettings::mayCall: the page engine does not tell which frame
+// navigated, so a frame of another site refuses the page's calls) and it is
 // well formed: then the named method runs on the page action object
 // (qorWindow) where the dispatcher serves it, and the page's callback is
 // answered once (qorWindow::hasFun). Calls from other pages are dropped

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/runtime/ScriptName.h"
+
 namespace kestrova::shell {
 
 namespace {
@@ -14,8 +16,6 @@ int hexValue(char c) {
   return -1;
 }
 
-bool identStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$'; }
-bool identPart(char c) { return identStart(c) || (c >= '0' && c <= '9'); }
 
 }  // namespace
 
@@ -73,22 +73,6 @@ std::optional<std::string> QorCall::decodeComponent(std::string_view text) {
   return out;
 }
 
-bool QorCall::isIdentifierPath(std::string_view name) {
-  if (name.empty() || name.size() > 256) return false;
-  bool atStart = true;
-  for (char c : name) {
-    if (atStart) {
-      if (!identStart(c)) return false;
-      atStart = false;
-    } else if (c == '.') {
-      atStart = true;
-    } else if (!identPart(c)) {
-      return false;
-    }
-  }
-  return !atStart;
-}
-
 std::optional<QorCall> QorCall::parse(std::string_view url) {
   const size_t colon = url.find(':');
   if (colon == std::string_view::npos || url.substr(0, colon) != kScheme) return std::nullopt;
@@ -111,7 +95,7 @@ std::optional<QorCall> QorCall::parse(std::string_view url) {
   call.method = decodeComponent(parts[0]);
   call.argument = decodeComponent(parts[1]);
   call.callback = decodeComponent(parts[2]);
-  if (call.callback && !isIdentifierPath(*call.callback)) call.callback.reset();
+  if (call.callback && !platform::ScriptName::isIdentifierPath(*call.callback)) call.callback.reset();
   return call;
 }
 

@@ -7,8 +7,8 @@
 // at "/"; with fewer than three pieces the call is malformed (`wellFormed`
 // false) and is dropped whole. A component whose escapes are broken or
 // decode to no valid UTF-8 is absent. A callback name is kept only when it
-// is an identifier path ("a", "page.answer", "$x._y1"), so that the answer
-// can never be script of the page's choosing.
+// is an identifier path (platform::ScriptName), so that the answer can never
+// be script of the page's choosing.
 
 #include <optional>
 #include <string>
@@ -29,7 +29,6 @@ class QorCall {
   static std::optional<QorCall> parse(std::string_view url);
   // "+" to a blank, then percent escapes as UTF-8; none when broken.
   static std::optional<std::string> decodeComponent(std::string_view text);
-  static bool isIdentifierPath(std::string_view name);
   static bool isValidUtf8(std::string_view text);
 };
 

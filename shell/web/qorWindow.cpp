@@ -6,6 +6,7 @@
 #include "bridge/native/InteractiveContext.h"
 #include "platform/core/RunLoop.h"
 #include "platform/native/NativeDirs.h"
+#include "platform/runtime/ScriptName.h"
 #include "shell/account/KSVArchiverTool.h"
 #include "shell/app/HttpExchange.h"
 #include "shell/app/KSVViewTool.h"
@@ -42,9 +43,10 @@ qorWindow::Text optionalText(const Value& object, const char* key) {
   return std::nullopt;
 }
 
-// A film address from a page: empty, or on a service host.
-bool acceptableFilmUrl(const std::string& url) {
-  return url.empty() || CommunitySettings::shared().isServiceUrl(url);
+// An address a page hands over: absent or empty, or one the site's
+// settings accept (logged when refused).
+bool acceptableAddress(const std::optional<std::string>& url, const std::string& use) {
+  return !url || url->empty() || CommunitySettings::shared().acceptsPageAddress(*url, use);
 }
 
 }  // namespace
@@ -80,14 +82,14 @@ std::shared_ptr<NavigationController> qorWindow::homeNavigation() const {
 void qorWindow::openVideoPlayer(const Text& argument) {
   const Value arg = argumentObject(argument);
   const Text url = optionalText(arg, "url");
-  if (url && !CommunitySettings::shared().isServiceUrl(*url)) {
-    platform::trace("openVideoPlayer refused: the video is not on a service host");
+  const Text commentUrl = optionalText(arg, "commentUrl");
+  if (!acceptableAddress(url, "openVideoPlayer's video") ||
+      !acceptableAddress(commentUrl, "openVideoPlayer's comment page"))
     return;
-  }
   auto navigation = homeNavigation();
   if (!navigation) return;
   auto screen =
-      VVViewNoControlPlayerViewController::initWithUrl(url, 2, optionalText(arg, "title"), optionalText(arg, "commentUrl"));
+      VVViewNoControlPlayerViewController::initWithUrl(url, 2, optionalText(arg, "title"), commentUrl);
   // The player's login prompt opens the login screen the home screen offers.
   screen->setLoginScreenMaker(platform::callable_fn<platform::native::ViewControllerRef()>(
       this, [this]() -> platform::native::ViewControllerRef { return host_ ? host_->makeLoginScreen() : nullptr; }));
@@ -114,8 +116,10 @@ void qorWindow::clearToken() {
 void qorWindow::openSubWebScreen(const Text& argument) {
   auto navigation = homeNavigation();
   if (!navigation) return;
+  const std::string url = optionalText(argumentObject(argument), "url").value_or("");
+  if (!CommunitySettings::shared().acceptsPageAddress(url, "openSubWebScreen")) return;
   auto screen = std::make_shared<KSVOpenScreenViewController>();
-  screen->setUrl(optionalText(argumentObject(argument), "url").value_or(""));
+  screen->setUrl(url);
   OpenScreen = screen;
   navigation->pushViewController(screen, true);
 }
@@ -143,10 +147,9 @@ void qorWindow::closeScreen() {
 
 void qorWindow::openAnimoraPlayer(const Text& argument, const platform::ObjectRef& viewController) {
   const Value arg = argumentObject(argument);
-  if (!acceptableFilmUrl(textOf(arg, "scriptUrl"))) {
-    platform::trace("openAnimoraPlayer refused: the film is not on a service host");
+  if (!acceptableAddress(textOf(arg, "scriptUrl"), "openAnimoraPlayer's film") ||
+      !acceptableAddress(textOf(arg, "commentUrl"), "openAnimoraPlayer's comment page"))
     return;
-  }
   Value request = Value::map({{"token", storedTokenId()},
                               {"scriptId", textOf(arg, "scriptId")},
                               {"scriptUrl", textOf(arg, "scriptUrl")},
@@ -157,10 +160,7 @@ void qorWindow::openAnimoraPlayer(const Text& argument, const platform::ObjectRe
 
 void qorWindow::openAnimoraEditor(const Text& argument, const platform::ObjectRef& viewController) {
   const Value arg = argumentObject(argument);
-  if (!acceptableFilmUrl(textOf(arg, "scriptUrl"))) {
-    platform::trace("openAnimoraEditor refused: the film is not on a service host");
-    return;
-  }
+  if (!acceptableAddress(textOf(arg, "scriptUrl"), "openAnimoraEditor's film")) return;
   auto token = KSVArchiverTool::Token();
   Value request = Value::map({{"token", storedTokenId()},
                               {"scriptId", textOf(arg, "scriptId")},
@@ -204,10 +204,7 @@ void qorWindow::onVideoReady(const Value& reply) {
 void qorWindow::alertView(AlertView& alert, int buttonIndex) {
   if (alert.tag() != kShareAlertTag || buttonIndex != 1) return;
   const Value arg = argumentObject(myJsonString);
-  if (!acceptableFilmUrl(textOf(arg, "scriptUrl"))) {
-    platform::trace("export refused: the film is not on a service host");
-    return;
-  }
+  if (!acceptableAddress(textOf(arg, "scriptUrl"), "the export's film")) return;
   // Only what the stage's exporter reads goes on.
   Value request = Value::map({{"scriptId", textOf(arg, "scriptId")},
                               {"scriptUrl", textOf(arg, "scriptUrl")},
@@ -220,7 +217,7 @@ void qorWindow::alertView(AlertView& alert, int buttonIndex) {
 void qorWindow::logout() { platform::trace("qorWindow logout"); }
 
 void qorWindow::hasFun(const std::shared_ptr<WebView>& webView, const Text& argument, const Text& callBack) {
-  if (!webView || !callBack || !QorCall::isIdentifierPath(*callBack)) return;
+  if (!webView || !callBack || !platform::ScriptName::isIdentifierPath(*callBack)) return;
   const Value fun = argumentObject(argument).get("fun");
   const int n = fun.isString() && isSupported(fun.toString()) ? 1 : 0;
   webView->evaluateScript(*callBack + "(" + Value::map({{"result", n}}).toJson() + ");", {});

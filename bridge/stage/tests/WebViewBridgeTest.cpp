@@ -26,14 +26,6 @@ TEST(WebViewBridgeTest, UnescapeReadsBothEscapeFormsAndLeavesTheRest) {
   for (const auto& c : cases) EXPECT_EQ(WebViewBridge::unescape(c.in), c.out) << c.in;
 }
 
-TEST(WebViewBridgeTest, OnlyIdentifierPathsNameAnswers) {
-  for (const char* good : {"a", "page.answer", "$x._y1", "StageWebViewBridge.doCall", "_"})
-    EXPECT_TRUE(WebViewBridge::isIdentifierPath(good)) << good;
-  for (const char* bad : {"", ".a", "a.", "a..b", "1a", "a.1b", "alert(1)", "a;b", "a b", "a['b']", "a-b",
-                          "[SWVMethod]x", "a\nb"})
-    EXPECT_FALSE(WebViewBridge::isIdentifierPath(bad)) << bad;
-}
-
 TEST(WebViewBridgeTest, TheSendingMarkerFollowsThePhone) {
   platform::Capabilities::reset();
   EXPECT_TRUE(WebViewBridge::isIPHONE());

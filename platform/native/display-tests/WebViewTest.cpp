@@ -152,6 +152,32 @@ TEST_F(WebViewTest, ScriptRunsAndACustomSchemeNavigationIsRefusedAndReported) {
   EXPECT_EQ(script("document.title"), "页面一");
 }
 
+TEST_F(WebViewTest, TheOriginsOfThePagesFramesAreKnownUntilTheNextPage) {
+  // A page holding a frame of its own origin, an opaque one and another host's.
+  const std::string self = server.baseUrl();
+  const std::string other = "http://localhost:" + std::to_string(server.port());
+  server.route("GET", "/framed.html", [&](const tools::LoopbackServer::Request&) {
+    tools::LoopbackServer::Reply reply;
+    reply.contentType = "text/html; charset=utf-8";
+    reply.body = "<!DOCTYPE html><html><head><title>framed</title></head><body>"
+                 "<iframe src='" + self + "/pages/second.html'></iframe>"
+                 "<iframe sandbox='allow-scripts' src='" + self + "/pages/second.html'></iframe>"
+                 "<iframe src='" + other + "/pages/second.html'></iframe></body></html>";
+    return reply;
+  });
+  ASSERT_TRUE(load("/framed.html"));
+  ASSERT_TRUE(driver->waitUntil([&] { return web->frameOrigins().size() == 3; }, 10s))
+      << ::testing::PrintToString(web->frameOrigins());
+  auto origins = web->frameOrigins();
+  std::sort(origins.begin(), origins.end());
+  EXPECT_EQ(origins, (std::vector<std::string>{self, other, "null"}));
+
+  // The next page starts a new list.
+  ASSERT_TRUE(load("/pages/first.html"));
+  ASSERT_TRUE(driver->waitUntil([&] { return !web->frameOrigins().empty(); }, 10s));
+  EXPECT_EQ(web->frameOrigins(), (std::vector<std::string>{self}));
+}
+
 TEST_F(WebViewTest, BackAndForwardAndLoadErrors) {
   ASSERT_TRUE(load("/pages/first.html"));
   ASSERT_TRUE(load("/pages/second.html"));

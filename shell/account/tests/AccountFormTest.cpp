@@ -101,6 +101,8 @@ TEST(AccountSettingsTest, ServiceMustBeHttps) {
   s.accountServiceUrl = "http://account.example/";
   EXPECT_FALSE(s.check().empty());
   s.allowPlainHttp = true;
+  EXPECT_FALSE(s.check().empty());  // plain http only to the loopback stand-in
+  s.accountServiceUrl = "http://127.0.0.1:4321/";
   EXPECT_TRUE(s.check().empty());
   s.accountServiceUrl = "ftp://account.example/";
   EXPECT_FALSE(s.check().empty());

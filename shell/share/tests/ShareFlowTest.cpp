@@ -1,9 +1,12 @@
 // The share of an exported video against the stand-in's share API and
 // upload service.
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "platform/native/AlertView.h"
+#include "platform/native/SecureStore.h"
 #include "platform/native/Window.h"
 #include "platform/sdk/ShareSheetView.h"
 #include "shell/share/QiniuProgressViewHolder.h"
@@ -233,20 +236,57 @@ TEST_F(ShareFlowTest, AnUploadWithoutKeyEndsWithAMessage) {
   EXPECT_TRUE(std::filesystem::exists(video));
 }
 
-TEST_F(ShareFlowTest, OnlyVideosInsideTheExportFolderAreRemoved) {
-  auto outside = root / "storage" / "keep.mp4";
-  std::filesystem::create_directories(outside.parent_path());
+TEST_F(ShareFlowTest, OnlyRegularFilesInsideTheExportFolderAreUploadedOrRemoved) {
+  namespace fs = std::filesystem;
+  const fs::path outside = root / "storage" / "keep.mp4";
+  fs::create_directories(outside.parent_path());
   std::ofstream(outside, std::ios::binary) << videoBytes;
-  auto sneaky = exportDir / ".." / ".." / "storage" / "keep.mp4";
-  for (const auto& path : {outside, sneaky}) {
-    SCOPED_TRACE(path.string());
-    std::string film = path == outside ? "901" : "902";
-    share.addFilm(film, {});
-    auto flow = start(film, kToken, path.string(), screen);
+  ASSERT_TRUE(platform::native::SecureStore::setItem("com.kestrova.animora", "KSVToken", "secret login record"));
+  const fs::path tokenItem = platform::native::SecureStore::itemPath("com.kestrova.animora", "KSVToken");
+  ASSERT_TRUE(fs::is_regular_file(tokenItem));
+  fs::create_symlink(outside, exportDir / "link.mp4");
+  fs::create_symlink(tokenItem, exportDir / "token.mp4");
+  fs::create_symlink(outside.parent_path(), exportDir / "linked");
+  fs::create_directories(exportDir / "folder.mp4");
+  ASSERT_EQ(::mkfifo((exportDir / "pipe.mp4").c_str(), 0600), 0);
+  const std::vector<std::string> refused = {
+      outside.string(),                                              // elsewhere
+      tokenItem.string(),                                            // the secure store's item
+      (exportDir / ".." / ".." / "storage" / "keep.mp4").string(),  // climbing out
+      (exportDir / "link.mp4").string(),                             // a link out of the folder
+      (exportDir / "token.mp4").string(),
+      (exportDir / "linked" / "keep.mp4").string(),                  // through a linked folder
+      (exportDir / "folder.mp4").string(),                           // no regular file
+      (exportDir / "pipe.mp4").string(),
+      "videotmp/__qoroutputvideo.mp4",                               // not absolute
+      "",
+  };
+  int film = 900;
+  for (const std::string& path : refused) {
+    SCOPED_TRACE(path);
+    const std::string id = std::to_string(++film);
+    share.addFilm(id, {});
+    auto flow = start(id, kToken, path, screen);
     settle(flow);
-    EXPECT_EQ(ShareSDK::shared().sheets().size(), path == outside ? 1u : 2u);
-    EXPECT_TRUE(std::filesystem::exists(outside));
+    EXPECT_EQ(flow->state(), State::Ended);
+    EXPECT_TRUE(visible("上传失败"));
+    EXPECT_TRUE(share.uploads().empty());
+    EXPECT_TRUE(driver->answerAlert("关闭"));
   }
+  EXPECT_TRUE(fs::exists(outside));
+  EXPECT_TRUE(fs::exists(tokenItem));
+  EXPECT_TRUE(fs::is_symlink(exportDir / "link.mp4"));
+
+  // The export folder itself may be set through a link: its video, named by
+  // its real path, goes up and is removed.
+  fs::create_symlink(exportDir, root / "exports");
+  ANEUtil::setExportFolder(root / "exports");
+  share.addFilm("999", {});
+  auto flow = start("999", kToken, video.string(), screen);
+  settle(flow);
+  ASSERT_EQ(share.uploads().size(), 1u);
+  EXPECT_TRUE(share.uploads().back().bytes == videoBytes);
+  EXPECT_FALSE(fs::exists(video));
 }
 
 TEST_F(ShareFlowTest, AShareApiThatCannotBeReachedEndsWithAMessage) {

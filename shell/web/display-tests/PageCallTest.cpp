@@ -76,6 +76,59 @@ TEST_F(PageCallTest, APageOfAnotherHostIsRefusedAndNotAnswered) {
   EXPECT_EQ(homePage()->url(), other);  // the "qor" URL itself was never loaded
 }
 
+TEST_F(PageCallTest, OnlyPagesWhoseFramesAreAllOfTheSiteMayCall) {
+  // A site page holding one frame; the frame's page calls the shell as soon
+  // as it is there, and the site page counts the answers.
+  const std::string otherHost = "http://localhost:" + std::to_string(server.port());
+  server.route("GET", "/caller", [](const tools::LoopbackServer::Request&) {
+    tools::LoopbackServer::Reply reply;
+    reply.contentType = "text/html; charset=utf-8";
+    reply.body = "<!DOCTYPE html><html><body><script>location.href = 'qor://showToastText/' + "
+                 "encodeURIComponent(JSON.stringify({text: 'from a frame'})) + '/answer';</script></body></html>";
+    return reply;
+  });
+  std::string frameHost, frameAttributes;
+  server.route("GET", "/framed", [&frameHost, &frameAttributes](const tools::LoopbackServer::Request&) {
+    tools::LoopbackServer::Reply reply;
+    reply.contentType = "text/html; charset=utf-8";
+    reply.body = "<!DOCTYPE html><html><head><title>framed</title><script>var answers = [];"
+                 "function answer(r) { answers.push(r); }</script></head><body><iframe " + frameAttributes + " src='" +
+                 frameHost + "/caller'></iframe></body></html>";
+    return reply;
+  });
+  struct Case {
+    std::string frameHost;
+    std::string attributes;
+    bool runs;
+  };
+  const std::vector<Case> cases = {
+      {otherHost, "", false},                        // another site's frame inside the site's page
+      {otherHost, "sandbox='allow-scripts'", false},  // the same, with an opaque origin
+      {server.baseUrl(), "", true},                  // a frame of the site itself
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frameHost + " " + c.attributes);
+    KSVshowToastText::resetShared();
+    frameHost = c.frameHost;
+    frameAttributes = c.attributes;
+    const int before = home->pageCalls;
+    ASSERT_TRUE(showPage(url("/framed"), "framed"));
+    ASSERT_TRUE(pump([&] { return home->pageCalls > before; }, 10s));
+    auto toastShown = [&] {
+      auto texts = driver->visibleTexts();
+      return std::find(texts.begin(), texts.end(), "from a frame") != texts.end();
+    };
+    if (c.runs) {
+      EXPECT_TRUE(pump(toastShown, 5s));
+      EXPECT_TRUE(pump([&] { return script(homePage(), "JSON.stringify(answers)") == R"([{"result":0}])"; }, 5s));
+    } else {
+      settle();
+      EXPECT_FALSE(toastShown());
+      EXPECT_EQ(script(homePage(), "JSON.stringify(answers)"), "[]");  // dropped unanswered
+    }
+  }
+}
+
 TEST_F(PageCallTest, TheSubScreenShowsItsPageWithTheSubTagAndClosesFromIt) {
   ASSERT_TRUE(showPage(url("/mobile"), "动画广场"));
   click("more");

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "shell/web/CommunitySettings.h"
 
 namespace kestrova::shell {
@@ -31,6 +34,28 @@ TEST(CommunitySettingsTest, OnlyHttpsPagesOfTheSiteDomainMayCall) {
   }
   CommunitySettings empty;
   EXPECT_FALSE(empty.isSitePage("https://animora.example/"));
+}
+
+TEST(CommunitySettingsTest, APageMayCallOnlyWhenEveryFrameShowsTheSite) {
+  CommunitySettings s;
+  s.parentDomain = "animora.example";
+  struct Case {
+    const char* page;
+    std::vector<std::string> frames;
+    bool mayCall;
+  } cases[] = {
+      {"https://m.animora.example/mobile", {}, true},
+      {"https://m.animora.example/mobile", {"https://m.animora.example", "https://img.animora.example:8443"}, true},
+      {"https://m.animora.example/mobile", {"https://m.animora.example", "https://ads.evil.test"}, false},
+      {"https://m.animora.example/mobile", {"null"}, false},  // a sandboxed or data: frame
+      {"https://m.animora.example/mobile", {"http://m.animora.example"}, false},
+      {"https://m.animora.example/mobile", {"file://"}, false},
+      {"https://evil.test/", {"https://m.animora.example"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page);
+    EXPECT_EQ(s.mayCall(c.page, c.frames), c.mayCall) << ::testing::PrintToString(c.frames);
+  }
 }
 
 TEST(CommunitySettingsTest, FilmAddressesMustBeOnTheServiceHosts) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "bridge/native/ExtensionEntry.h"
@@ -179,9 +180,57 @@ TEST_F(QorWindowTest, FilmsFromOtherHostsAreNotOpened) {
   EXPECT_EQ(home->navigation->viewControllers().size(), before);
 }
 
+TEST_F(QorWindowTest, PagesOpenOnlyHttpAddressesOfTheSiteAndTheServiceHosts) {
+  std::vector<std::string> traces;
+  auto previous = platform::setTraceSink([&](const std::string& line) { traces.push_back(line); });
+  struct Case {
+    std::string address;
+    bool opened;
+  };
+  const std::vector<Case> cases = {
+      {"https://www.animora.example/mobile/sub", true},
+      {"http://m.animora.example/mobile/sub", true},
+      {"https://films.animora-cdn.example/page", true},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(document.cookie)", false},
+      {"data:text/html,<script>alert(1)</script>", false},
+      {"about:blank", false},
+      {"https://evil.example/mobile", false},
+      {"https://animora.example.evil.example/", false},
+      {"qor://openSubWebScreen/x/cb", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    const Value argument = Value::map({{"url", c.address}});
+    const auto depth = home->navigation->viewControllers().size();
+    traces.clear();
+    actions().openSubWebScreen(argument.toJson());
+    EXPECT_EQ(home->navigation->viewControllers().size(), depth + (c.opened ? 1 : 0)) << "sub screen";
+    const auto refusals = std::count_if(traces.begin(), traces.end(), [](const std::string& line) {
+      return line.find("openSubWebScreen refused") != std::string::npos;
+    });
+    EXPECT_EQ(refusals, c.opened ? 0 : 1);
+
+    const Value player = Value::map({{"url", "https://films.animora-cdn.example/v.mp4"}, {"commentUrl", c.address}});
+    const auto before = home->navigation->viewControllers().size();
+    actions().openVideoPlayer(player.toJson());
+    EXPECT_EQ(home->navigation->viewControllers().size(), before + (c.opened ? 1 : 0)) << "player";
+
+    shell->popViewController(shell->stage);
+    platform::RunLoop::main().advance(0);
+    stageEvents->events.clear();
+    const Value film = Value::map({{"scriptId", "1"}, {"commentUrl", c.address}});
+    actions().openAnimoraPlayer(film.toJson(), pageScreen);
+    EXPECT_EQ(stageRequests().size(), c.opened ? 1u : 0u) << "stage player";
+  }
+  actions().openSubWebScreen(std::string(R"({"title": "no address"})"));
+  platform::setTraceSink(previous);
+  for (const auto& line : traces) EXPECT_EQ(line.find("evil"), std::string::npos) << line;
+}
+
 TEST_F(QorWindowTest, ThePlayersLoginPromptOpensTheHomeScreensLoginScreen) {
   home->login = std::make_shared<pn::ViewController>();
-  actions().openVideoPlayer(std::string(R"({"url": "https://films.animora-cdn.example/v.mp4", "commentUrl": "c"})"));
+  actions().openVideoPlayer(std::string(R"({"url": "https://films.animora-cdn.example/v.mp4", "commentUrl": "https://www.animora.example/c"})"));
   auto player = std::dynamic_pointer_cast<VVViewNoControlPlayerViewController>(
       home->navigation->viewControllers().back());
   ASSERT_NE(player, nullptr);
