@@ -15,9 +15,10 @@
 //                                      loading overlay), "exporting" /
 //                                      "exported" (the exporter records a
 //                                      film / does not), "shared" (a shared
-//                                      video's flow ended) or "page" (the
-//                                      home screen's tab shows its page);
-//                                      fails after ms (60000)
+//                                      video's flow ended), "page" (the
+//                                      home screen's tab shows its page) or
+//                                      "signed-in" (home with the sign-in
+//                                      toast); fails after ms (60000)
 //   snapshot <png>                     writes the stage's picture
 //   tap <x> <y>                        a finger taps the native window at
 //                                      (x, y) points

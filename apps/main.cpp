@@ -160,7 +160,12 @@ const std::vector<Option>& options() {
        [](Reading& r) { platform::native::MicrophoneSettings::setSource(r.value()); }},
       {"--microphone-permission", "granted|denied|undetermined",
        [](Reading& r) { platform::native::MicrophoneSettings::setPermission(r.value()); }},
-      {"--send", joined(kRequests, "|") + " JSON | --send finish", &send},
+      {"--help", "",
+       [](Reading&) {
+         usage(std::cout);
+         std::exit(0);
+       }},
+      {"--send", joined(kRequests, "|") + " JSON | finish", &send},
       {"--back", "", [](Reading& r) { r.o.steps.push_back({"back", "", "", 0}); }},
       {"--wait", "MS", [](Reading& r) { r.o.steps.push_back({"wait", "", "", r.numberValue()}); }},
       {"--wait-for", joined(kStates, "|") + " [MS]", &waitFor},
@@ -184,11 +189,6 @@ const std::vector<Option>& options() {
       {"--screen-snapshot", "PNG", [](Reading& r) { r.o.steps.push_back({"screen-snapshot", r.value(), "", 0}); }},
       {"--window-snapshot", "PNG", [](Reading& r) { r.o.steps.push_back({"window-snapshot", r.value(), "", 0}); }},
       {"--quit", "", [](Reading& r) { r.o.steps.push_back({"quit", "", "", 0}); }},
-      {"--help", "",
-       [](Reading&) {
-         usage(std::cout);
-         std::exit(0);
-       }},
   };
   return table;
 }
