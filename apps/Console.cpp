@@ -1,5 +1,7 @@
 #include "apps/Console.h"
 
+#include <unistd.h>
+
 namespace host {
 
 Console& Console::instance() {
@@ -7,10 +9,17 @@ Console& Console::instance() {
   return console;
 }
 
+namespace {
+bool isTerminal(std::FILE* stream) { return ::isatty(::fileno(stream)) == 1; }
+}  // namespace
+
+Console::Console() : inPlace_(isTerminal(stdout)) {}
+
 void Console::setStreams(std::FILE* out, std::FILE* log) {
   std::lock_guard<std::mutex> lock(mutex_);
   out_ = out;
   log_ = log;
+  inPlace_ = isTerminal(out);
 }
 
 void Console::reset() {
@@ -18,6 +27,17 @@ void Console::reset() {
   out_ = stdout;
   log_ = stderr;
   bar_.clear();
+  inPlace_ = isTerminal(stdout);
+}
+
+bool Console::barInPlace() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return inPlace_;
+}
+
+void Console::setBarInPlace(bool inPlace) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  inPlace_ = inPlace;
 }
 
 void Console::say(const std::string& line) {
@@ -42,6 +62,11 @@ void Console::error(const std::string& line) {
 
 void Console::showBar(const std::string& text) {
   std::lock_guard<std::mutex> lock(mutex_);
+  if (!inPlace_) {  // a file or a pipe: a line each, nothing left open
+    std::fprintf(out_, "%s\n", text.c_str());
+    std::fflush(out_);
+    return;
+  }
   // Shorter text than the bar before it would leave the old tail behind.
   const size_t tail = bar_.size() > text.size() ? bar_.size() - text.size() : 0;
   std::fprintf(out_, "\r%s%s", text.c_str(), std::string(tail, ' ').c_str());

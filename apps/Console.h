@@ -11,6 +11,10 @@
 // The streams default to stdout and stderr; setStreams points them elsewhere
 // (the terminal's own error stream when stderr is captured, or a file in
 // tests) and reset() restores the defaults and forgets the bar.
+//
+// The bar is drawn in place only when the output stream is a terminal; into
+// a file or a pipe each bar is a plain line of its own, with no carriage
+// return (barInPlace() says which; setBarInPlace sets it, for tests).
 
 #include <cstdio>
 #include <mutex>
@@ -38,9 +42,11 @@ class Console {
   // Ends the bar's line; the next output starts below it.
   void endBar();
   bool barOpen() const;
+  bool barInPlace() const;
+  void setBarInPlace(bool inPlace);
 
  private:
-  Console() = default;
+  Console();
   void clearBar();
   void writeBetween(std::FILE* stream, const std::string& line);
 
@@ -48,6 +54,7 @@ class Console {
   std::FILE* out_ = stdout;
   std::FILE* log_ = stderr;
   std::string bar_;  // the open bar's text; empty: none open
+  bool inPlace_ = false;
 };
 
 }  // namespace host

@@ -54,6 +54,8 @@ void ExportProgress::attach() {
   static const platform::Listener listener = platform::makeListener([](platform::Event& e) {
     const int whole = static_cast<int>(std::lround(e.data().toNumber()));
     if (whole == lastShown) return;
+    // Into a file or a pipe, where each bar is a line of its own: every tenth.
+    if (!Console::instance().barInPlace() && whole < 100 && lastShown >= 0 && whole / 10 == lastShown / 10) return;
     lastShown = whole;
     Console::instance().showBar(bar(whole));
     if (whole >= 100) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <exception>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "bridge/stage/PublishScreen.h"
 #include "apps/Console.h"
 #include "apps/ExportProgress.h"
+#include "apps/WebSandbox.h"
 #include "bridge/native/ExtensionEntry.h"
 #include "bridge/stage/ApplicationBridge.h"
 #include "engine/assets/StorageFlusher.h"
@@ -86,8 +88,20 @@ bool Host::setUp() {
     failure(std::string("cannot prepare the data folders: ") + e.what());
     return false;
   }
+  // Before the log, the local store or a window: a second host on the same
+  // data folder would share them all.
+  try {
+    dataFolderLock_ = std::make_unique<DataFolderLock>(options_.dataDir);
+  } catch (const DataFolderLock::Held& e) {
+    failure(std::string(e.what()) + ": close it first, or give this one a data folder of its own with --data-dir");
+    return false;
+  } catch (const std::exception& e) {
+    failure(e.what());
+    return false;
+  }
   if (!openLog()) return false;
   log_.info("starting", platform::Capabilities::os());
+  if (!webPagesCanStart()) return false;
   if (!options_.standIn.empty()) {
     try {
       standIn_ = std::make_unique<StandIn>(options_.standIn);
@@ -104,6 +118,7 @@ bool Host::setUp() {
   kestrova::native::declareExtension();
   const int points = static_cast<int>(options_.screenWidth / pixelsPerPoint());
   shell_ = std::make_shared<HostShell>(points);
+  shell_->keepExportsIn(std::filesystem::path(options_.dataDir) / "exports");
   HostShell::install(shell_);
   setUpServices();
   kestrova::ane::ApplicationBridge::install();
@@ -165,6 +180,19 @@ bool Host::setUp() {
     clockPoller_ = loop.addPoller(platform::callable_mp(this, &Host::fastForward));
   }
   return true;
+}
+
+// With a display the shell makes real web views (the home screen's pages).
+// Where WebKit's sandbox cannot start, the first of them would end the
+// program; the host says so first and stops. The person alone may turn the
+// sandbox off.
+bool Host::webPagesCanStart() {
+  if (WebSandbox::turnedOff() || !platform::native::GtkSupport::available()) return true;
+  const std::string reason = WebSandbox::check();
+  if (reason.empty()) return true;
+  log_.error(0, "web page sandbox cannot start", reason);
+  failure(WebSandbox::advice(reason));
+  return false;
 }
 
 bool Host::fastForward(int) {
@@ -231,6 +259,20 @@ void Host::say(const Step& request) {
   else if (request.what == "template") Console::instance().say("editing template " + what);
 }
 
+// A request's text must be JSON; one that is not is still handed to the
+// shell (it gets its screen back at once), and the terminal says why.
+bool Host::requestReadable(const Step& request, const std::string& json) {
+  if (request.what == "finish") return true;
+  try {
+    platform::Value::fromJson(json);
+    return true;
+  } catch (const std::exception& e) {
+    log_.warn("request is not JSON", request.what, e.what());
+    failure("the " + request.what + " request is not JSON: " + e.what());
+    return false;
+  }
+}
+
 void Host::checkExport() {
   if (!exportOpen_ || shell_->sharedVideos().size() > videosBefore_) return;
   exportOpen_ = false;
@@ -245,6 +287,7 @@ int Host::run() {
   }
   platform::RunLoop& loop = platform::RunLoop::main();
   const double started = loop.now();
+  const double startedWall = wallMs();  // the loop's clock runs fast while an export records
   ticker_ = loop.setInterval(10, platform::callable_fn<void()>(this, [this, started, &loop] {
     if (!stepsStarted_) {
       if (shell_->homeIsRoot() && app_->isUILoaded()) {
@@ -263,19 +306,19 @@ int Host::run() {
     if (stepsDone_ && !window_ && loop.now() - started >= options_.runMs) loop.stop();
   }));
   loop.run();
-  if (options_.runMs > 0) log_.info("stopped after ms", options_.runMs);
+  log_.info("stopped after ms", std::round(wallMs() - startedWall));
   storageFlusher_->flushAtExit();
   checkExport();
   closeLog();
   return exitCode_;
 }
 
-// SIGTERM and SIGINT stop the loop as a normal end: run() then flushes the
-// local cache and the program exits with 128 + the signal's number.
+// SIGTERM, SIGINT and SIGHUP stop the loop as a normal end: run() then
+// flushes the local cache and the program exits with 128 + the signal's number.
 void Host::handleStopSignals() {
   try {
     stopSignals_ = StopSignals::install(platform::callable_fn<void(int)>(this, [this](int signal) {
-      log_.info("stopping on signal", signal == SIGTERM ? "SIGTERM" : "SIGINT");
+      log_.info("stopping on signal", StopSignals::name(signal));
       exitCode_ = 128 + signal;
       platform::RunLoop::main().stop();
     }));
@@ -351,7 +394,11 @@ void Host::nextStep() {
     } else if (s.kind == "send") {
       const std::string json = standIn_ ? standIn_->expand(s.text) : s.text;
       log_.info("request", s.what);
-      say(s);
+      if (!requestReadable(s, json)) {
+        if (exitCode_ == 0) exitCode_ = 5;
+      } else {
+        say(s);
+      }
       if (s.what == "export") {
         exportOpen_ = true;
         videosBefore_ = shell_->sharedVideos().size();

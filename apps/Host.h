@@ -15,9 +15,10 @@
 //                                      loading overlay), "exporting" /
 //                                      "exported" (the exporter records a
 //                                      film / does not), "shared" (a shared
-//                                      video's flow ended) or "page" (the
-//                                      home screen's tab shows its page);
-//                                      fails after ms (60000)
+//                                      video's flow ended), "page" (the
+//                                      home screen's tab shows its page) or
+//                                      "signed-in" (home with the sign-in
+//                                      toast); fails after ms (60000)
 //   snapshot <png>                     writes the stage's picture
 //   tap <x> <y>                        a finger taps the native window at
 //                                      (x, y) points
@@ -34,8 +35,10 @@
 // shown. Headless by default; with a window (one GTK window of
 // the phone's size in points) it shows them and keeps running until the
 // window closes. Returns the process's exit code: 1 when the host could not
-// start, 3 when a state was not reached, 4 when an export ended without a
-// video (neither finished nor backed out of).
+// start (another host holds the data folder, WebKit's sandbox for web pages
+// cannot start, ...), 3 when a state was not reached, 4 when an export ended
+// without a video (neither finished nor backed out of), 5 when a request's
+// text was not JSON (the shell still gets it, as it would).
 //
 // The terminal shows what a person needs: the log file's path, each request
 // as it is sent, the export's progress bar, its video and summary, and clear
@@ -54,6 +57,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/DataFolderLock.h"
 #include "apps/HostShell.h"
 #include "apps/HostScreens.h"
 #include "apps/LogSink.h"
@@ -109,8 +113,10 @@ class Host : public platform::native::StageView::Input, public std::enable_share
   double pixelsPerPoint() const;
   bool setUp();
   bool openLog();
+  bool webPagesCanStart();
   void closeLog();
   void say(const Step& request);
+  bool requestReadable(const Step& request, const std::string& json);
   void failure(const std::string& line);
   void checkExport();
   void setUpServices();
@@ -129,6 +135,7 @@ class Host : public platform::native::StageView::Input, public std::enable_share
   void handleStopSignals();
 
   HostOptions options_;
+  std::unique_ptr<DataFolderLock> dataFolderLock_;  // held before the log is opened, released last
   std::unique_ptr<LogSink> logSink_;
   std::unique_ptr<StderrCapture> stderrCapture_;
   tarvine::Logger log_;

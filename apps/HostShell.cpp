@@ -1,5 +1,10 @@
 #include "apps/HostShell.h"
 
+#include <ctime>
+#include <exception>
+
+#include "apps/Console.h"
+#include "apps/ExportCopy.h"
 #include "apps/ExportProgress.h"
 #include "bridge/native/InteractiveContext.h"
 #include "platform/core/RunLoop.h"
@@ -105,7 +110,24 @@ void HostShell::share(const std::string& weiboId, const std::string& token, cons
   answer("share " + weiboId + " " + videoPath);
   if (videoPath.empty()) return;
   sharedVideos_.push_back(videoPath);
-  ExportProgress::finished(videoPath);  // the exported video, on the command line
+  // The exported video on the command line: the path of a copy of its own,
+  // which the next export does not overwrite nor the share remove.
+  std::string shown = videoPath;
+  if (!exportsFolder_.empty()) {
+    try {
+      shown = ExportCopy::keep(videoPath, exportsFolder_, std::time(nullptr)).string();
+    } catch (const std::exception& e) {
+      platform::trace(std::string("shell: ") + e.what());
+    }
+  }
+  ExportProgress::finished(shown);
+  if (shown == videoPath) Console::instance().say("(this file is the next export's too, and a share removes it)");
+  if (weiboId.empty()) {
+    // Nothing on the site to share it with: the share service answers only
+    // for a film it knows.
+    Console::instance().say("not shared: the request names no \"weiboId\" (the film's id on the site)");
+    return;
+  }
   // The share flow runs on the screen that pushed the stage: the home screen
   // once the window was handed over (it keeps the upload strip above the
   // tab pages it makes later); before that on the requesting screen, or over

@@ -11,11 +11,14 @@
 // What the shell is asked is written as "shell:" lines and kept in
 // answers(): "home" (the window handed over), "new-feature pages" (they
 // were shown), "new-feature pages left", "stage shown", "stage closed",
-// "share <weiboId> <videoPath>" (the token is never written; the share
-// flow then uploads and shares the video on the home screen), "toast
+// "share <weiboId> <videoPath>" (the token is never written; the terminal
+// names the video's kept copy; without a weiboId it says the video is not
+// shared, else the share flow uploads and shares the video on the home
+// screen), "toast
 // <text>", "comment <x>,<y>,<w>,<h>" (the half-screen comment page is laid
 // there), "comment removed".
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +37,9 @@ class HostShell : public kestrova::native::InteractiveHost {
 
   // Installs this shell behind the "interactive" context.
   static void install(const std::shared_ptr<HostShell>& shell);
+  // Where each exported video is kept under a name of its own (ExportCopy);
+  // empty (the default): the exporter's own file is named.
+  void keepExportsIn(const std::filesystem::path& folder) { exportsFolder_ = folder; }
   // The stage's own screen, the window's root until the hand-over.
   void attachStageScreen(const platform::native::ViewControllerRef& stage) { stage_ = stage; }
 
@@ -77,6 +83,7 @@ class HostShell : public kestrova::native::InteractiveHost {
   platform::ObjectRef homeScreen();
 
   int screenWidth_;
+  std::filesystem::path exportsFolder_;
   platform::native::ViewControllerRef stage_;
   bool handedOver_ = false;
   std::vector<std::string> answers_;

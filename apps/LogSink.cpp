@@ -1,5 +1,9 @@
 #include "apps/LogSink.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <stdexcept>
 #include <system_error>
@@ -20,8 +24,18 @@ LogSink::LogSink(const std::filesystem::path& file, bool verbose) : path_(file) 
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
   auto output = std::make_shared<Output>();
-  output->file = std::fopen(file.c_str(), "we");
-  if (!output->file) throw std::runtime_error("cannot write the log file " + file.string());
+  // Made anew only once this process holds it: a log another process writes
+  // is never cut short.
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) throw std::runtime_error("cannot write the log file " + file.string());
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    throw std::runtime_error("the log file " + file.string() + " is being written by another process");
+  }
+  if (::ftruncate(fd, 0) != 0 || !(output->file = ::fdopen(fd, "w"))) {
+    ::close(fd);
+    throw std::runtime_error("cannot write the log file " + file.string());
+  }
   output->verbose = verbose;
   // The trace slot owns the output while it is installed; lines reach it one
   // at a time (trace serialises them).

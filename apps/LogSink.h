@@ -5,7 +5,9 @@
 // one log file, flushed line by line, and with `verbose` also shown on the
 // terminal through the Console, so it never breaks the progress bar.
 //
-// The file is made anew for each run (its folder is created when missing).
+// The file is made anew for each run (its folder is created when missing),
+// once the sink holds its lock (flock) for as long as it lives: a log file
+// another process still writes is never truncated; opening it then fails.
 // The sink is installed while the object lives; the one it replaced comes
 // back at destruction. Opening fails with std::runtime_error naming the path.
 

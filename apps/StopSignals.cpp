@@ -46,9 +46,11 @@ StopSignals::StopSignals(Key, StopFn onStop) : onStop_(std::move(onStop)) {
   action.sa_handler = onStopSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  if (::sigaction(SIGTERM, &action, &previousTerm_) != 0 || ::sigaction(SIGINT, &action, &previousInt_) != 0) {
+  if (::sigaction(SIGTERM, &action, &previousTerm_) != 0 || ::sigaction(SIGINT, &action, &previousInt_) != 0 ||
+      ::sigaction(SIGHUP, &action, &previousHup_) != 0) {
     const std::string reason = std::strerror(errno);
     ::sigaction(SIGTERM, &previousTerm_, nullptr);
+    ::sigaction(SIGINT, &previousInt_, nullptr);
     gWriteFd.store(-1);
     ::close(readFd_);
     ::close(writeFd_);
@@ -59,10 +61,20 @@ StopSignals::StopSignals(Key, StopFn onStop) : onStop_(std::move(onStop)) {
 StopSignals::~StopSignals() {
   ::sigaction(SIGTERM, &previousTerm_, nullptr);
   ::sigaction(SIGINT, &previousInt_, nullptr);
+  ::sigaction(SIGHUP, &previousHup_, nullptr);
   gWriteFd.store(-1);
   if (poller_) platform::RunLoop::main().removePoller(poller_);
   ::close(readFd_);
   ::close(writeFd_);
+}
+
+const char* StopSignals::name(int signal) {
+  switch (signal) {
+    case SIGTERM: return "SIGTERM";
+    case SIGINT: return "SIGINT";
+    case SIGHUP: return "SIGHUP";
+    default: return "a signal";
+  }
 }
 
 bool StopSignals::poll(int) {

@@ -1,5 +1,6 @@
 #pragma once
-// Turns SIGTERM and SIGINT into a normal stop of the host. The handlers do
+// Turns SIGTERM, SIGINT and SIGHUP (the terminal closed) into a normal stop
+// of the host. The handlers do
 // only what is safe inside a signal handler: they write the signal's number
 // to a non-blocking self-pipe. A poller on the main run loop reads the pipe
 // and calls onStop(signal) on the loop's thread, where the host stops the
@@ -33,6 +34,8 @@ class StopSignals {
 
   // The last stop signal handed to onStop (0: none yet).
   int received() const { return received_; }
+  // The signal's name as the log writes it: "SIGTERM", "SIGINT", "SIGHUP".
+  static const char* name(int signal);
 
  private:
   bool poll(int waitMs);
@@ -42,6 +45,7 @@ class StopSignals {
   int writeFd_ = -1;
   struct sigaction previousTerm_ {};
   struct sigaction previousInt_ {};
+  struct sigaction previousHup_ {};
   platform::RunLoop::Id poller_ = 0;
   int received_ = 0;
 };

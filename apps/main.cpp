@@ -4,10 +4,10 @@
 // command line in order once the stage has handed the window to the shell.
 //
 //   animora [--app-dir DIR] [--data-dir DIR] [--debugger] [--run-ms MS]
-//           [--screen WxH[@DPI]] [--window] [--verbose] [--stand-in [--samples DIR]]
+//           [--screen WxH[@DPI]] [--window] [--verbose] [--stand-in [--samples DIR]] [--help]
 //           [--microphone device|tone:HZ|WAV] [--microphone-permission ANSWER]
 //           [--send player|editor|export|template JSON | --send finish | --back |
-//            --wait MS | --wait-for asleep|awake|closed|shown|loaded|exporting|exported|shared|page [MS] |
+//            --wait MS | --wait-for asleep|awake|closed|shown|loaded|exporting|exported|shared|page|signed-in [MS] |
 //            --snapshot PNG | --tap X Y | --pan X Y X2 Y2 | --screen-snapshot PNG |
 //            --window-snapshot PNG | --quit] ...
 //
@@ -35,6 +35,8 @@
 // --send, --back, --wait, --wait-for, --snapshot, --tap, --pan, --screen-snapshot,
 // --window-snapshot, --quit: the steps (see Host.h)
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -42,6 +44,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "apps/Host.h"
 #include "platform/native/MicrophoneSettings.h"
@@ -56,121 +59,164 @@ std::string defaultDataDir() {
   return "/tmp/animora";
 }
 
-void usage(std::ostream& out) {
-  out << "usage: animora [--app-dir DIR] [--data-dir DIR] [--debugger] [--run-ms MS] [--screen WxH[@DPI]]\n"
-         "               [--window] [--verbose] [--stand-in [--samples DIR]]\n"
-         "               [--microphone device|tone:HZ|WAV] [--microphone-permission granted|denied|undetermined]\n"
-         "               [--send player|editor|export|template JSON | --send finish | --back | --wait MS |\n"
-         "                --wait-for asleep|awake|closed|shown|loaded|exporting|exported|shared|page [MS] |\n"
-         "                --snapshot PNG | --tap X Y | --pan X Y X2 Y2 |\n"
-         "                --screen-snapshot PNG | --window-snapshot PNG | --quit] ...\n";
+// The requests --send takes with a film's JSON, and the states --wait-for
+// waits for: the parser checks against them and the help lists them.
+const std::vector<std::string> kRequests = {"player", "editor", "export", "template"};
+const std::vector<std::string> kStates = {"asleep", "awake",    "closed", "shown", "loaded",   "exporting",
+                                          "exported", "shared", "page",   "signed-in"};
+
+std::string joined(const std::vector<std::string>& words, const std::string& between) {
+  std::string out;
+  for (const auto& w : words) out += (out.empty() ? "" : between) + w;
+  return out;
 }
 
 double number(const std::string& option, const std::string& text) {
   size_t used = 0;
-  double v = std::stod(text, &used);
+  double v = 0;
+  try {
+    v = std::stod(text, &used);
+  } catch (const std::exception&) {
+    throw std::invalid_argument(option + " needs a number");
+  }
   if (used != text.size() || v < 0) throw std::invalid_argument(option + " needs a number");
   return v;
 }
 
-host::HostOptions parse(int argc, char** argv) {
+// The command line as it is read: the options so far and the next word.
+struct Reading {
+  Reading(int count, char** words) : argc(count), argv(words) {}
+
+  int argc;
+  char** argv;
+  int i = 1;
+  std::string option;
   host::HostOptions o;
-  o.appDir = ANIMORA_APP_DIR;
   bool standIn = false;
   std::string samples = ANIMORA_SAMPLES_DIR;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    auto value = [&]() -> std::string {
-      if (i + 1 >= argc) throw std::invalid_argument(arg + " needs a value");
-      return argv[++i];
-    };
-    auto optionalNumber = [&](double fallback) {
-      if (i + 1 < argc && argv[i + 1][0] != '-') return number(arg, argv[++i]);
-      return fallback;
-    };
-    if (arg == "--app-dir") {
-      o.appDir = value();
-    } else if (arg == "--data-dir") {
-      o.dataDir = value();
-    } else if (arg == "--debugger") {
-      o.debugger = true;
-    } else if (arg == "--run-ms") {
-      o.runMs = number(arg, value());
-    } else if (arg == "--screen") {
-      const std::string s = value();
-      int w = 0, h = 0;
-      double dpi = 0;
-      char x = 0;
-      size_t at = s.find('@');
-      if (std::sscanf(s.substr(0, at).c_str(), "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w <= 0 || h <= 0)
-        throw std::invalid_argument("--screen needs WxH");
-      dpi = at != std::string::npos ? number(arg, s.substr(at + 1)) : (w >= 1080 ? 401 : 326);
-      o.screenWidth = w;
-      o.screenHeight = h;
-      o.screenDPI = dpi;
-    } else if (arg == "--window") {
-      o.window = true;
-    } else if (arg == "--verbose") {
-      o.verbose = true;
-    } else if (arg == "--stand-in") {
-      standIn = true;
-    } else if (arg == "--samples") {
-      samples = value();
-    } else if (arg == "--microphone") {
-      platform::native::MicrophoneSettings::setSource(value());
-    } else if (arg == "--microphone-permission") {
-      platform::native::MicrophoneSettings::setPermission(value());
-    } else if (arg == "--send") {
-      host::Step step{"send", value(), "", 0};
-      if (step.what != "finish") {
-        if (step.what != "player" && step.what != "editor" && step.what != "export" && step.what != "template")
-          throw std::invalid_argument("--send takes player, editor, export, template or finish");
-        step.text = value();
-      }
-      o.steps.push_back(step);
-    } else if (arg == "--back") {
-      o.steps.push_back({"back", "", "", 0});
-    } else if (arg == "--wait") {
-      o.steps.push_back({"wait", "", "", number(arg, value())});
-    } else if (arg == "--wait-for") {
-      host::Step step{"wait-for", value(), "", 0};
-      if (step.what != "asleep" && step.what != "awake" && step.what != "closed" && step.what != "shown" &&
-          step.what != "loaded" && step.what != "exporting" && step.what != "exported" && step.what != "shared" &&
-          step.what != "page" && step.what != "signed-in")
-        throw std::invalid_argument(
-            "--wait-for takes asleep, awake, closed, shown, loaded, exporting, exported, shared, page or signed-in");
-      step.ms = optionalNumber(0);
-      o.steps.push_back(step);
-    } else if (arg == "--snapshot") {
-      o.steps.push_back({"snapshot", value(), "", 0});
-    } else if (arg == "--tap") {
-      host::Step step{"tap", "", "", 0};
-      step.x = number(arg, value());
-      step.y = number(arg, value());
-      o.steps.push_back(step);
-    } else if (arg == "--pan") {
-      host::Step step{"pan", "", "", 0};
-      step.x = number(arg, value());
-      step.y = number(arg, value());
-      step.toX = number(arg, value());
-      step.toY = number(arg, value());
-      o.steps.push_back(step);
-    } else if (arg == "--screen-snapshot") {
-      o.steps.push_back({"screen-snapshot", value(), "", 0});
-    } else if (arg == "--window-snapshot") {
-      o.steps.push_back({"window-snapshot", value(), "", 0});
-    } else if (arg == "--quit") {
-      o.steps.push_back({"quit", "", "", 0});
-    } else if (arg == "--help" || arg == "-h") {
-      usage(std::cout);
-      std::exit(0);
-    } else {
-      throw std::invalid_argument("unknown option " + arg);
-    }
+
+  std::string value() {
+    if (i + 1 >= argc) throw std::invalid_argument(option + " needs a value");
+    return argv[++i];
   }
-  if (o.dataDir.empty()) o.dataDir = defaultDataDir();
-  if (standIn) o.standIn = samples;
-  return o;
+  double numberValue() { return number(option, value()); }
+  double optionalNumber(double fallback) {
+    if (i + 1 < argc && argv[i + 1][0] != '-') return number(option, argv[++i]);
+    return fallback;
+  }
+};
+
+void screenSize(Reading& r) {
+  const std::string s = r.value();
+  int w = 0, h = 0;
+  char x = 0;
+  size_t at = s.find('@');
+  if (std::sscanf(s.substr(0, at).c_str(), "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w <= 0 || h <= 0)
+    throw std::invalid_argument("--screen needs WxH");
+  r.o.screenWidth = w;
+  r.o.screenHeight = h;
+  r.o.screenDPI = at != std::string::npos ? number(r.option, s.substr(at + 1)) : (w >= 1080 ? 401 : 326);
+}
+
+void send(Reading& r) {
+  host::Step step{"send", r.value(), "", 0};
+  if (step.what != "finish") {
+    if (std::find(kRequests.begin(), kRequests.end(), step.what) == kRequests.end())
+      throw std::invalid_argument("--send takes " + joined(kRequests, ", ") + " or finish");
+    step.text = r.value();
+  }
+  r.o.steps.push_back(step);
+}
+
+void waitFor(Reading& r) {
+  host::Step step{"wait-for", r.value(), "", 0};
+  if (std::find(kStates.begin(), kStates.end(), step.what) == kStates.end())
+    throw std::invalid_argument("--wait-for takes " + joined(kStates, ", "));
+  step.ms = r.optionalNumber(0);
+  r.o.steps.push_back(step);
+}
+
+void usage(std::ostream& out);
+
+// Every option: its name, what follows it in the help, and how it is read.
+struct Option {
+  const char* name;
+  std::string arguments;
+  void (*read)(Reading&);
+};
+
+const std::vector<Option>& options() {
+  static const std::vector<Option> table = {
+      {"--app-dir", "DIR", [](Reading& r) { r.o.appDir = r.value(); }},
+      {"--data-dir", "DIR", [](Reading& r) { r.o.dataDir = r.value(); }},
+      {"--debugger", "", [](Reading& r) { r.o.debugger = true; }},
+      {"--run-ms", "MS", [](Reading& r) { r.o.runMs = r.numberValue(); }},
+      {"--screen", "WxH[@DPI]", &screenSize},
+      {"--window", "", [](Reading& r) { r.o.window = true; }},
+      {"--verbose", "", [](Reading& r) { r.o.verbose = true; }},
+      {"--stand-in", "", [](Reading& r) { r.standIn = true; }},
+      {"--samples", "DIR", [](Reading& r) { r.samples = r.value(); }},
+      {"--microphone", "device|tone:HZ|WAV",
+       [](Reading& r) { platform::native::MicrophoneSettings::setSource(r.value()); }},
+      {"--microphone-permission", "granted|denied|undetermined",
+       [](Reading& r) { platform::native::MicrophoneSettings::setPermission(r.value()); }},
+      {"--help", "",
+       [](Reading&) {
+         usage(std::cout);
+         std::exit(0);
+       }},
+      {"--send", joined(kRequests, "|") + " JSON | finish", &send},
+      {"--back", "", [](Reading& r) { r.o.steps.push_back({"back", "", "", 0}); }},
+      {"--wait", "MS", [](Reading& r) { r.o.steps.push_back({"wait", "", "", r.numberValue()}); }},
+      {"--wait-for", joined(kStates, "|") + " [MS]", &waitFor},
+      {"--snapshot", "PNG", [](Reading& r) { r.o.steps.push_back({"snapshot", r.value(), "", 0}); }},
+      {"--tap", "X Y",
+       [](Reading& r) {
+         host::Step step{"tap", "", "", 0};
+         step.x = r.numberValue();
+         step.y = r.numberValue();
+         r.o.steps.push_back(step);
+       }},
+      {"--pan", "X Y X2 Y2",
+       [](Reading& r) {
+         host::Step step{"pan", "", "", 0};
+         step.x = r.numberValue();
+         step.y = r.numberValue();
+         step.toX = r.numberValue();
+         step.toY = r.numberValue();
+         r.o.steps.push_back(step);
+       }},
+      {"--screen-snapshot", "PNG", [](Reading& r) { r.o.steps.push_back({"screen-snapshot", r.value(), "", 0}); }},
+      {"--window-snapshot", "PNG", [](Reading& r) { r.o.steps.push_back({"window-snapshot", r.value(), "", 0}); }},
+      {"--quit", "", [](Reading& r) { r.o.steps.push_back({"quit", "", "", 0}); }},
+  };
+  return table;
+}
+
+// One line per option, from the table the parser reads with; the steps
+// (from --send on) are played in the order given and may repeat.
+void usage(std::ostream& out) {
+  out << "usage: animora [OPTION]... [STEP]...\n";
+  for (const Option& option : options()) {
+    if (std::string(option.name) == "--send") out << "steps, played in order:\n";
+    out << "  " << option.name << (option.arguments.empty() ? "" : " ") << option.arguments << "\n";
+  }
+}
+
+host::HostOptions parse(int argc, char** argv) {
+  Reading r(argc, argv);
+  r.o.appDir = ANIMORA_APP_DIR;
+  for (; r.i < argc; ++r.i) {
+    r.option = argv[r.i];
+    if (r.option == "-h") r.option = "--help";
+    const auto& table = options();
+    auto found = std::find_if(table.begin(), table.end(), [&](const Option& o) { return r.option == o.name; });
+    if (found == table.end()) throw std::invalid_argument("unknown option " + r.option);
+    found->read(r);
+  }
+  if (r.o.dataDir.empty()) r.o.dataDir = defaultDataDir();
+  if (r.standIn) r.o.standIn = r.samples;
+  return r.o;
 }
 
 }  // namespace

@@ -13,7 +13,10 @@ using host::test::TerminalFile;
 
 class ConsoleTest : public ::testing::Test {
  protected:
-  void SetUp() override { Console::instance().setStreams(out.file(), log.file()); }
+  void SetUp() override {
+    Console::instance().setStreams(out.file(), log.file());
+    Console::instance().setBarInPlace(true);  // as on a terminal
+  }
   void TearDown() override { Console::instance().reset(); }
   TerminalFile out;
   TerminalFile log;
@@ -22,6 +25,7 @@ class ConsoleTest : public ::testing::Test {
 TEST_F(ConsoleTest, ALogLineWhileTheBarIsShownClearsTheBarAndDrawsItAgainBelow) {
   // One terminal: both streams write to the same file, as they do on a screen.
   Console::instance().setStreams(out.file(), out.file());
+  Console::instance().setBarInPlace(true);
   Console& console = Console::instance();
   console.showBar("export [##..]  50%");
   console.logLine("ffmpeg_main ret:=0");
@@ -61,6 +65,19 @@ TEST_F(ConsoleTest, AShorterBarLeavesNoTailOfTheLongerOne) {
   console.showBar("abcdef");
   console.showBar("xyz");
   EXPECT_EQ(out.text(), "\rabcdef\rxyz   \rxyz");
+}
+
+TEST_F(ConsoleTest, IntoAFileOrAPipeEachBarIsAPlainLine) {
+  Console::instance().setStreams(out.file(), out.file());  // a file: not a terminal
+  Console& console = Console::instance();
+  EXPECT_FALSE(console.barInPlace());
+  console.showBar("export [#...]  25%");
+  console.logLine("ffmpeg_main ret:=0");
+  console.showBar("export [####] 100%");
+  console.endBar();
+  console.say("video: /tmp/v.mp4");
+  EXPECT_EQ(out.text(), "export [#...]  25%\nffmpeg_main ret:=0\nexport [####] 100%\nvideo: /tmp/v.mp4\n");
+  EXPECT_EQ(out.text().find('\r'), std::string::npos);
 }
 
 }  // namespace

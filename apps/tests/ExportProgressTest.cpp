@@ -26,6 +26,7 @@ TEST(ExportProgressTest, SummarisesAVideoFromTheFileItself) {
 TEST(ExportProgressTest, AFinishedVideoFillsABarLeftOpenAndPrintsItsPathBelow) {
   host::test::TerminalFile out;
   host::Console::instance().setStreams(out.file(), out.file());
+  host::Console::instance().setBarInPlace(true);  // as on a terminal
   host::ExportProgress::attach();
   auto exporter = kestrova::app::VideoHelper::instance();
   exporter->dispatchEventWith(kestrova::app::VideoHelper::EVENT_PROGRESS, false, platform::Value(79.6));
@@ -35,4 +36,16 @@ TEST(ExportProgressTest, AFinishedVideoFillsABarLeftOpenAndPrintsItsPathBelow) {
   host::Console::instance().reset();
   EXPECT_EQ(out.text(), "\r" + host::ExportProgress::bar(80) + "\r" + host::ExportProgress::bar(100) + "\nvideo: " +
                             video + "\n(the file cannot be read)\n");
+}
+
+TEST(ExportProgressTest, IntoAFileOrAPipeEveryTenthIsALineWithoutCarriageReturns) {
+  host::test::TerminalFile out;
+  host::Console::instance().setStreams(out.file(), out.file());  // a file: not a terminal
+  host::ExportProgress::attach();
+  auto exporter = kestrova::app::VideoHelper::instance();
+  for (double percent : {5.0, 9.0, 12.0, 19.0, 20.0, 100.0})
+    exporter->dispatchEventWith(kestrova::app::VideoHelper::EVENT_PROGRESS, false, platform::Value(percent));
+  host::Console::instance().reset();
+  EXPECT_EQ(out.text(), host::ExportProgress::bar(5) + "\n" + host::ExportProgress::bar(12) + "\n" +
+                            host::ExportProgress::bar(20) + "\n" + host::ExportProgress::bar(100) + "\n");
 }

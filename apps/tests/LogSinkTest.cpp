@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -78,6 +81,25 @@ TEST_F(LogSinkTest, EachRunStartsAFreshFileAndTheFormerSinkComesBack) {
   platform::setTraceSink(std::move(before));
   EXPECT_EQ(readAll(file), "second run\n");
   EXPECT_EQ(captured, std::vector<std::string>{"after"});
+}
+
+TEST_F(LogSinkTest, ALogAnotherProcessWritesIsNeverCutShort) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file) << "the other host's line\n";
+  // The other writer holds the file's lock, as a running sink does.
+  const int other = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  try {
+    LogSink sink(file, false);
+    FAIL() << "opened a log another process writes";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("is being written by another process"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(readAll(file), "the other host's line\n");
+  ::close(other);
+  { LogSink sink(file, false); platform::trace("once it is free"); }
+  EXPECT_EQ(readAll(file), "once it is free\n");
 }
 
 TEST_F(LogSinkTest, AFileThatCannotBeWrittenIsRefusedByName) {

@@ -1,4 +1,4 @@
-// SIGTERM and SIGINT reach the host's loop as a call on the loop's thread;
+// SIGTERM, SIGINT and SIGHUP reach the host's loop as a call on the loop's thread;
 // the handlers themselves only write to a pipe.
 #include <gtest/gtest.h>
 
@@ -22,13 +22,20 @@ class StopSignalsTest : public ::testing::Test {
   void TearDown() override { platform::RunLoop::main().reset(); }
 };
 
+TEST(StopSignalsNames, EachStopSignalIsNamedInTheLog) {
+  EXPECT_STREQ(host::StopSignals::name(SIGTERM), "SIGTERM");
+  EXPECT_STREQ(host::StopSignals::name(SIGINT), "SIGINT");
+  EXPECT_STREQ(host::StopSignals::name(SIGHUP), "SIGHUP");
+}
+
 TEST_F(StopSignalsTest, EachSignalBecomesOneCallOnTheLoopAndHandlersAreRestored) {
   struct sigaction mine {};
   mine.sa_handler = marker;
   sigemptyset(&mine.sa_mask);
-  struct sigaction oldTerm {}, oldInt {};
+  struct sigaction oldTerm {}, oldInt {}, oldHup {};
   ASSERT_EQ(sigaction(SIGTERM, &mine, &oldTerm), 0);
   ASSERT_EQ(sigaction(SIGINT, &mine, &oldInt), 0);
+  ASSERT_EQ(sigaction(SIGHUP, &mine, &oldHup), 0);
 
   auto owner = std::make_shared<int>(0);
   auto seen = std::make_shared<std::vector<int>>();
@@ -45,14 +52,21 @@ TEST_F(StopSignalsTest, EachSignalBecomesOneCallOnTheLoopAndHandlersAreRestored)
     ASSERT_EQ(std::raise(SIGINT), 0);
     platform::RunLoop::main().advance(10);
     EXPECT_EQ(*seen, (std::vector<int>{SIGTERM, SIGINT}));
+    // Closing the terminal stops the host the same way.
+    ASSERT_EQ(std::raise(SIGHUP), 0);
+    platform::RunLoop::main().pump();
+    EXPECT_EQ(*seen, (std::vector<int>{SIGTERM, SIGINT, SIGHUP}));
   }
   struct sigaction now {};
   ASSERT_EQ(sigaction(SIGTERM, nullptr, &now), 0);
   EXPECT_EQ(now.sa_handler, &marker);
   ASSERT_EQ(sigaction(SIGINT, nullptr, &now), 0);
   EXPECT_EQ(now.sa_handler, &marker);
+  ASSERT_EQ(sigaction(SIGHUP, nullptr, &now), 0);
+  EXPECT_EQ(now.sa_handler, &marker);
   sigaction(SIGTERM, &oldTerm, nullptr);
   sigaction(SIGINT, &oldInt, nullptr);
+  sigaction(SIGHUP, &oldHup, nullptr);
 }
 
 }  // namespace

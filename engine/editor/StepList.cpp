@@ -57,7 +57,7 @@ double StepList::largestDelay(const PlayScriptItemList& items) {
 
 PlayScriptItemRef StepList::stepStatement(const std::shared_ptr<StepItemInfo>& record) {
   auto item = std::make_shared<PlayScriptItem>();
-  item->variable = PlayScriptItem::VARIABLE_STEP;
+  item->variable.emplace(PlayScriptItem::VARIABLE_STEP);
   item->arg().push(Value(record));
   return item;
 }

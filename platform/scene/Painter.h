@@ -95,7 +95,6 @@ class Painter {
   cairo_t* cr_;
   int threads_;
   bool finished_ = false;
-  bool dirty_ = false;  // pixels were written behind Cairo's back
   std::unique_ptr<DrawList> list_;
   State state_;
 };

@@ -25,7 +25,7 @@
 
 namespace platform::ui {
 
-class AnchorLayoutData;
+struct AnchorLayoutData;
 
 class Control : public platform::Sprite {
   PLATFORM_OBJECT(Control)

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
+
 #include "engine/assets/NetworkManager.h"
 #include "engine/assets/StorageManager.h"
 #include "engine/assets/tests/AssetsTestSupport.h"
@@ -31,6 +35,11 @@ constexpr size_t kSmall = 64 * 1024;
 
 // One row of the table: what the server does and what the client must do.
 struct Row {
+  Row(std::string name, std::string path, std::function<void(LoopbackServer&)> arrange, std::function<void()> limit,
+      int errId = 0, int ioErrors = 0, size_t held = kSmall, std::function<bool(const Value&)> result = nullptr)
+      : name(std::move(name)), path(std::move(path)), arrange(std::move(arrange)), limit(std::move(limit)),
+        errId(errId), ioErrors(ioErrors), held(held), result(std::move(result)) {}
+
   std::string name;
   std::string path;  // the hostile request
   std::function<void(LoopbackServer&)> arrange;
@@ -176,7 +185,9 @@ TEST_P(HostileReplyTest, EndsOnceWithNothingCachedAndTheQueueGoesOn) {
     EXPECT_EQ(result.get("errId").toInt32(), row.errId) << result.toString();
   } else {
     EXPECT_FALSE(result.isMap() && result.has("errId"));
-    if (row.result) EXPECT_TRUE(row.result(result));
+    if (row.result) {
+      EXPECT_TRUE(row.result(result));
+    }
   }
   EXPECT_EQ(ioErrors, row.ioErrors);
   for (int i = 1; i <= 3; ++i) {
@@ -190,7 +201,9 @@ TEST_P(HostileReplyTest, EndsOnceWithNothingCachedAndTheQueueGoesOn) {
   EXPECT_TRUE(storage.checkValue(url("/ok/3"), NetworkManager::STORAGE_DOMAIN));
   EXPECT_LE(HttpClient::instance().peakHeldBytes(), row.held);
   EXPECT_EQ(HttpClient::instance().heldBytes(), 0u);
-  if (!row.neverAsked.empty()) EXPECT_EQ(server.countRequests(row.neverAsked), 0u);
+  if (!row.neverAsked.empty()) {
+    EXPECT_EQ(server.countRequests(row.neverAsked), 0u);
+  }
   net.removeEventListener("ioError", listener);
 }
 

@@ -275,7 +275,9 @@ TEST_F(PanelTest, RemoveAllDisposesTheBackgroundOnlyWhenAsked) {
     EXPECT_EQ(g->numChildren(), 0);
     EXPECT_EQ(background->isDisposed(), c.dispose) << c.radius;
     EXPECT_EQ(child->isDisposed(), c.dispose);
-    if (drawn) EXPECT_EQ(drawn->isDisposed(), c.dispose);
+    if (drawn) {
+      EXPECT_EQ(drawn->isDisposed(), c.dispose);
+    }
   }
 }
 

@@ -65,7 +65,9 @@ TEST_F(RootChoiceTest, StoredVersionDecides) {
     EXPECT_EQ(pages() != nullptr, c.pages) << label;
     EXPECT_EQ(homeNavigation() != nullptr, !c.pages) << label;
     EXPECT_EQ(storedVersion(), c.bundle) << label << ": the version is stored when the pages show";
-    if (!c.pages) EXPECT_FALSE(homeNavigation()->isSwipeBackEnabled()) << label;
+    if (!c.pages) {
+      EXPECT_FALSE(homeNavigation()->isSwipeBackEnabled()) << label;
+    }
   }
 }
 

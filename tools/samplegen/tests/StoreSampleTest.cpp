@@ -63,8 +63,9 @@ TEST(StoreSampleTest, EveryListNeedsSeveralPagesAndNamesRealMaterials) {
         EXPECT_EQ(record.get("thumb").toString(), "/material/" + samplegen::thumbnailPath(id));
         EXPECT_TRUE(materialFile(samplegen::thumbnailPath(id))) << id;
       }
-      if (std::string(c.type) != "bgm" && std::string(c.type) != "theme")
+      if (std::string(c.type) != "bgm" && std::string(c.type) != "theme") {
         EXPECT_TRUE(materialFile(samplegen::recordBlockPath(id))) << id;
+      }
     }
   }
 }
