@@ -1,10 +1,12 @@
 // The host idle on home in its window: starts build/apps/animora with
-// --stand-in --window and a fresh data folder, waits until the host reports
-// the home page shown (its log's "state reached" line), lets it settle, then
+// --stand-in --window and a fresh data folder, swipes through the
+// new-feature pages to home, waits until the host reports the home page
+// shown (its log's "state reached" line), lets it settle, then
 // reads the host process's CPU time and its main thread's wake-ups from
 // /proc over the interval. Prints the share of one core against the budget
-// (1 %) and their ratio, the main thread's wake-ups per second, and the web
-// page processes' share for comparison.
+// (1 %) and their ratio, the main thread's wake-ups per second, the web
+// page processes' share for comparison, and the resident memory of the host
+// and of its web page processes at the end.
 //
 //   idle_bench [--seconds N] [--settle N]   (defaults: 60 s measured after 3 s)
 //
@@ -97,6 +99,15 @@ std::vector<int> webProcesses(int host) {
   return out;
 }
 
+// Resident memory of a process, in MB (0 once it is gone).
+double residentMb(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024;
+  return 0;
+}
+
 bool logSays(const fs::path& log, const std::string& text) {
   std::ifstream in(log);
   std::string line;
@@ -132,16 +143,21 @@ int main(int argc, char** argv) {
   if (child == 0) {
     setenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "1", 1);
     const std::string dataArg = data.string();
-    execl(host.c_str(), host.c_str(), "--data-dir", dataArg.c_str(), "--stand-in", "--window", "--wait-for", "page",
-          static_cast<char*>(nullptr));
+    // A fresh start shows the new-feature pages first: swiped through and
+    // closed as a person does, then home.
+    execl(host.c_str(), host.c_str(), "--data-dir", dataArg.c_str(), "--stand-in", "--window", "--pan", "300",
+          "300", "60", "300", "--wait", "600", "--pan", "300", "300", "60", "300", "--wait", "600", "--tap",
+          "187", "500", "--wait-for", "page", "30000", static_cast<char*>(nullptr));
     _exit(127);
   }
   const auto started = std::chrono::steady_clock::now();
-  auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); };
+  auto elapsed = [&] {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  };
   bool home = false;
   while (elapsed() < kHomeLimitSeconds) {
     if (waitpid(child, nullptr, WNOHANG) == child) break;
-    if (logSays(log, "state reached")) {
+    if (logSays(log, "state reached,page")) {
       home = true;
       break;
     }
@@ -176,6 +192,10 @@ int main(int argc, char** argv) {
                 share * 100, mainCpu / wall * 100, kBudgetShare * 100, share / kBudgetShare);
     std::printf("main thread wake-ups: %.1f a second\n", static_cast<double>(wakes) / wall);
     std::printf("web page processes (%zu): %.2f %% of a core\n", pages.size(), pagesShare * 100);
+    double pagesMb = 0;
+    for (int p : pages) pagesMb += residentMb(p);
+    std::printf("resident memory on idle home: host %.1f MB, web page processes %.1f MB, together %.1f MB\n",
+                residentMb(child), pagesMb, residentMb(child) + pagesMb);
     if (share > kBudgetShare) std::printf("over budget\n");
   }
   kill(child, SIGTERM);
