@@ -176,6 +176,9 @@ bool Host::setUp() {
     frameHook_ = app_->sceneGraph()->stage()->addAfterFrameHook(
         platform::callable_fn<void()>(this, [this] { frameDirty_ = true; }));
     poller_ = loop.addPoller(platform::callable_mp(this, &Host::pollWindow));
+    // The loop sleeps in GLib's main context: GTK's events, the web views'
+    // work and the loop's own timers and descriptors all wake it there.
+    loop.setWaiter(&platform::native::GtkSupport::waitFor);
   } else {
     clockPoller_ = loop.addPoller(platform::callable_mp(this, &Host::fastForward));
   }
@@ -304,6 +307,12 @@ int Host::run() {
     followShell();
     if (!stepsDone_) nextStep();
     if (stepsDone_ && !window_ && loop.now() - started >= options_.runMs) loop.stop();
+    // With the steps done the window's own turn follows the shell: nothing
+    // is left to look at here, and an idle host sleeps.
+    if (stepsDone_ && window_ && ticker_) {
+      loop.clearTimer(ticker_);
+      ticker_ = 0;
+    }
   }));
   loop.run();
   log_.info("stopped after ms", std::round(wallMs() - startedWall));
@@ -464,9 +473,11 @@ void Host::followShell() {
   if (screens_ && shell_) screens_->follow(shell_->homeIsRoot(), shell_->stageShown());
 }
 
-bool Host::pollWindow(int waitMs) {
+// Runs GLib's pending work without waiting: the loop sleeps in GLib's
+// context itself (its waiter) when nothing is due.
+bool Host::pollWindow(int) {
   if (!window_) return false;
-  platform::native::GtkSupport::runFor(waitMs);
+  platform::native::GtkSupport::runFor(0);
   if (!window_->isOpen()) {
     platform::RunLoop::main().stop();
     return false;

@@ -30,7 +30,9 @@ extern "C" void onStopSignal(int signal) {
 
 std::shared_ptr<StopSignals> StopSignals::install(StopFn onStop) {
   auto signals = std::make_shared<StopSignals>(Key(), std::move(onStop));
-  signals->poller_ = platform::RunLoop::main().addPoller(platform::callable_mp(signals, &StopSignals::poll));
+  // The pipe wakes a sleeping loop: the signal may reach another thread.
+  signals->poller_ =
+      platform::RunLoop::main().addPoller(platform::callable_mp(signals, &StopSignals::poll), signals->readFd_);
   return signals;
 }
 

@@ -30,8 +30,10 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <atomic>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "app/shell/FFmpeg.h"
 #include "app/shell/NativeBridge.h"
@@ -106,13 +108,73 @@ class DrawnFilm : public RecordedFilm {
   platform::BitmapDataRef picture_;
 };
 
+// The peak resident memory of the transcoder's own runs. A spawned process's
+// maximum resident size as getrusage tells it starts from its parent's at
+// the fork (the exec keeps it), so it would print this process's peak; here
+// each running child's own high-water mark (VmHWM, which starts afresh at
+// the exec) is read every few milliseconds while transcoder runs are open.
+class ChildPeak {
+ public:
+  ChildPeak() : thread_([this] { sample(); }) {}
+  ~ChildPeak() {
+    done_ = true;
+    thread_.join();
+  }
+  void enter() { ++open_; }
+  void leave() { --open_; }
+  double peakMb() const { return static_cast<double>(peakKb_.load()) / 1024; }
+
+ private:
+  static std::string comm(const std::string& pid) {
+    std::ifstream in("/proc/" + pid + "/comm");
+    std::string name;
+    std::getline(in, name);
+    return name;
+  }
+  void sample() {
+    const std::string self = std::to_string(getpid()), own = comm(self);
+    while (!done_) {
+      if (open_ > 0) {
+        for (const auto& task : fs::directory_iterator("/proc/" + self + "/task", fs::directory_options::skip_permission_denied)) {
+          std::ifstream children(task.path() / "children");
+          std::string pid;
+          while (children >> pid) {
+            if (comm(pid) == own) continue;  // forked, not yet the transcoder
+            std::ifstream status("/proc/" + pid + "/status");
+            std::string line;
+            while (std::getline(status, line))
+              if (line.rfind("VmHWM:", 0) == 0) {
+                const long kb = std::atol(line.c_str() + 6);
+                long seen = peakKb_.load();
+                while (kb > seen && !peakKb_.compare_exchange_weak(seen, kb)) {
+                }
+              }
+          }
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  std::atomic<bool> done_{false};
+  std::atomic<int> open_{0};
+  std::atomic<long> peakKb_{0};
+  std::thread thread_;
+};
+
+ChildPeak& childPeak() {
+  static ChildPeak peak;
+  return peak;
+}
+
 // The transcoder of the bridge, timed: how much of the export its commands take.
 class TimedTranscoder : public kestrova::app::ITranscoder {
  public:
   double t0 = 0;
   int ffmpegMain(const std::vector<std::string>& args) override {
     const auto start = std::chrono::steady_clock::now();
+    childPeak().enter();
     const int code = kestrova::ane::FFmpegExtension::instance()->ffmpegMain(args);
+    childPeak().leave();
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::lock_guard<std::mutex> lock(mutex);  // runs come from the exporter's workers too
     total += took;
@@ -387,12 +449,10 @@ int main(int argc, char** argv) {
   timed()->total = drawnCommandTime;
   report("a drawn film", length, count, drawnExport, recording, drawnBare);
 
-  struct rusage self {
-  }, children{};
+  struct rusage self {};
   getrusage(RUSAGE_SELF, &self);
-  getrusage(RUSAGE_CHILDREN, &children);
   std::printf("peak memory: this process %.1f MB (target < 300), largest transcoder run %.1f MB\n",
-              self.ru_maxrss / 1024.0, children.ru_maxrss / 1024.0);
+              self.ru_maxrss / 1024.0, childPeak().peakMb());
   fs::remove_all(root);
   return 0;
 }

@@ -4,7 +4,8 @@
 // the bare drawing of the same visible cells (the panel colour, then each
 // visible cell's finished pixels put at its place on the screen) in the
 // same process. Prints the list's mean and worst frame against the frame
-// budget (a third of 1/60 s) and the ratio to the bare drawing; then the
+// budget (a third of 1/60 s) and the ratio of the dragged frames to the bare
+// drawing of those same frames; then the
 // resident and peak memory after scrolling through lists of 100 and 1,000
 // materials, and the cell bitmaps held (the same for both: cells are
 // painted into one band and only records are kept per material).
@@ -95,6 +96,7 @@ bool advanceUntil(const std::function<bool()>& pred) {
 
 struct Timings {
   std::vector<double> list, bare;
+  std::vector<double> dragged;  // the frames of a moving finger, each drawn bare too
   std::vector<double> listCpu;  // the same frames in processor time
   double worstDrag = 0, worstRest = 0;
   std::vector<double> stops;  // the frames in which the list came to rest
@@ -198,6 +200,7 @@ class Scene {
       begin = Clock::now();
       listFrame(platform::TouchPhase::Moved, from - i * step);
       t.list.push_back(ms(Clock::now() - begin));
+      t.dragged.push_back(t.list.back());
       auto cells = visibleCells();
       begin = Clock::now();
       bareFrame(cells);
@@ -288,8 +291,11 @@ int main(int argc, char** argv) {
       if (!t.stops.empty())
         std::printf("scroll stops (band recentred, new rows painted): %zu, mean %.3f ms, median %.3f ms, worst %.3f ms\n",
                     t.stops.size(), mean(t.stops), t.stops[t.stops.size() / 2], t.stops.back());
-      std::printf("bare drawing of the visible cells: mean %.3f ms\n", mean(t.bare));
-      std::printf("ratio list / bare: %.2f\n", mean(t.list) / mean(t.bare));
+      // Like with like: the frames a finger drags against the bare drawing
+      // of those same frames (the fling and stop frames have no bare twin).
+      std::printf("dragged frames: mean %.3f ms; bare drawing of the same frames' visible cells: mean %.3f ms\n",
+                  mean(t.dragged), mean(t.bare));
+      std::printf("ratio dragged frame / bare: %.2f\n", mean(t.dragged) / mean(t.bare));
       std::printf("%s\n", mean(t.list) < budget ? "mean frame within a third of the budget"
                                                  : "MEAN FRAME OVER A THIRD OF THE BUDGET");
     }

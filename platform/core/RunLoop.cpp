@@ -1,6 +1,11 @@
 #include "platform/core/RunLoop.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <mutex>
@@ -55,9 +60,12 @@ RunLoop& RunLoop::main() {
 RunLoop::RunLoop() {
   realOrigin_ = wallMs();
   nextFrame_ = 1000.0 / fps_;
+  wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 }
 
-RunLoop::~RunLoop() = default;
+RunLoop::~RunLoop() {
+  if (wakeFd_ >= 0) ::close(wakeFd_);
+}
 
 void RunLoop::useManualClock(double startMs) {
   manual_ = true;
@@ -97,6 +105,11 @@ void RunLoop::postFromThread(Task task) {
   std::lock_guard<std::mutex> lock(threadMutex_);
   threadPosts_.push_back(std::move(task));
   hasThreadPosts_.store(true, std::memory_order_release);
+  if (wakeFd_ >= 0) {
+    const uint64_t one = 1;
+    ssize_t written = ::write(wakeFd_, &one, sizeof one);  // a full counter already wakes
+    (void)written;
+  }
 }
 
 void RunLoop::setFrameRate(double fps) {
@@ -120,22 +133,27 @@ void RunLoop::removeFrameHandler(Id id) {
   }
 }
 
-RunLoop::Id RunLoop::addPoller(Poller poller) {
+RunLoop::Id RunLoop::addPoller(Poller poller, int fd) {
   Id id = nextId_++;
-  pollers_.emplace_back(id, std::move(poller));
+  pollers_.push_back(PollerEntry{id, std::move(poller), fd});
   return id;
 }
 
 void RunLoop::removePoller(Id id) {
   for (auto& p : pollers_)
-    if (p.first == id) p.second = nullptr;
+    if (p.id == id) {
+      p.poller = nullptr;
+      p.fd = -1;
+    }
 }
 
 bool RunLoop::hasPoller(Id id) const {
   for (const auto& p : pollers_)
-    if (p.first == id && p.second) return true;
+    if (p.id == id && p.poller) return true;
   return false;
 }
+
+void RunLoop::setWaiter(Waiter waiter) { waiter_ = std::move(waiter); }
 
 void RunLoop::runTask(const Task& t) {
   if (!t.alive()) return;  // its owner is gone
@@ -155,6 +173,11 @@ void RunLoop::mergeThreadPosts() {
     std::lock_guard<std::mutex> lock(threadMutex_);
     incoming.swap(threadPosts_);
     hasThreadPosts_.store(false, std::memory_order_relaxed);
+    uint64_t count = 0;
+    if (wakeFd_ >= 0) {
+      ssize_t got = ::read(wakeFd_, &count, sizeof count);  // the wake-up is spent with the posts
+      (void)got;
+    }
   }
   for (auto& t : incoming) posts_.push_back(std::move(t));
 }
@@ -245,7 +268,7 @@ bool RunLoop::pump(int waitMs) {
   }
   size_t count = pollers_.size();
   for (size_t i = 0; i < count && i < pollers_.size(); ++i) {
-    Poller p = pollers_[i].second;
+    Poller p = pollers_[i].poller;
     if (!p) continue;
     try {
       busy = p(posts_.empty() ? waitMs : 0) || busy;
@@ -253,7 +276,7 @@ bool RunLoop::pump(int waitMs) {
       trace(std::string("Uncaught error in I/O poller: ") + e.what());
     }
   }
-  std::erase_if(pollers_, [](const auto& p) { return !p.second; });
+  std::erase_if(pollers_, [](const auto& p) { return !p.poller; });
   if (!posts_.empty() || hasThreadPosts_.load(std::memory_order_acquire)) {
     drainPosts();
     busy = true;
@@ -275,16 +298,50 @@ bool RunLoop::runUntil(const std::function<bool()>& pred, double realTimeoutMs) 
   return true;
 }
 
+// Milliseconds until the next timer or frame (rounded up, so the loop wakes
+// when it is due rather than just before); -1 when nothing is scheduled.
+int RunLoop::msUntilDue() const {
+  const double due = nextDue();
+  if (due >= 1e299) return -1;
+  return static_cast<int>(std::clamp(std::ceil(due - now()), 0.0, 24.0 * 3600 * 1000));
+}
+
+void RunLoop::sleep(int waitMs) {
+  std::vector<int> fds;
+  if (wakeFd_ >= 0) fds.push_back(wakeFd_);
+  for (const auto& p : pollers_)
+    if (p.poller && p.fd >= 0) fds.push_back(p.fd);
+  if (waiter_) {
+    waiter_(fds, waitMs);
+    return;
+  }
+  std::vector<pollfd> watched;
+  watched.reserve(fds.size());
+  for (int fd : fds) watched.push_back(pollfd{fd, POLLIN, 0});
+  ::poll(watched.data(), watched.size(), waitMs);  // EINTR (a signal) just ends the wait
+}
+
+// Each turn runs the posts and pollers, then what is due. Then the loop
+// sleeps until the next due item or a watched descriptor, unless a poller
+// has work in flight: such a poller is turned again at once, given the time
+// until the next due item (at most 10 ms) to wait in for its own I/O.
 void RunLoop::run() {
   stopped_ = false;
+  int pollWaitMs = 0;
   while (!stopped_) {
-    double wait = nextDue() - now();
-    int waitMs = static_cast<int>(std::clamp(wait, 0.0, 10.0));
-    bool busy = pump(waitMs);
-    while (runOneDue(now())) {
+    const bool busy = pump(pollWaitMs);
+    while (!stopped_ && runOneDue(now())) {
     }
-    if (!busy && pollers_.empty() && waitMs > 0)
-      std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+    pollWaitMs = 0;
+    if (stopped_) break;
+    mergeThreadPosts();
+    if (!posts_.empty()) continue;
+    const int waitMs = msUntilDue();
+    if (busy) {
+      pollWaitMs = waitMs < 0 ? 10 : std::min(waitMs, 10);
+      continue;
+    }
+    if (waitMs != 0) sleep(waitMs);
   }
 }
 
@@ -304,6 +361,7 @@ void RunLoop::reset() {
   }
   frames_.clear();
   pollers_.clear();
+  waiter_ = nullptr;
   stopped_ = false;
 }
 

@@ -8,6 +8,13 @@
 // Timers, posts and frame handlers given as Callables (callable_mp /
 // callable_fn) carry their owner: once it is gone they are dropped unrun.
 // Plain functions are owned by nobody and always run.
+//
+// With a real clock, run() sleeps while nothing is due: it blocks in its
+// waiter until the next timer or frame, a watched descriptor becomes
+// readable (a poller's fd, or the loop's own wake-up written by
+// postFromThread), or a poller with work in flight needs turning again.
+// The default waiter is poll(2); the host with a window waits in GLib's main
+// context instead, so GTK's and the web views' sources wake it too.
 
 #include <atomic>
 #include <cstdint>
@@ -30,6 +37,9 @@ class RunLoop {
   // Called each turn to move I/O forward (e.g. HTTP transfers); returns true
   // while it has work in flight. waitMs is how long it may block waiting for I/O.
   using Poller = std::function<bool(int waitMs)>;
+  // Blocks the loop's thread until one of fds is readable or waitMs passed
+  // (-1: no limit). It may return early (a signal, another event source).
+  using Waiter = std::function<void(const std::vector<int>& fds, int waitMs)>;
 
   static RunLoop& main();
 
@@ -64,7 +74,9 @@ class RunLoop {
   Id addFrameHandler(std::function<void(double)> fn) { return addFrameHandler(FrameHandler::function(std::move(fn))); }
   void removeFrameHandler(Id id);
 
-  Id addPoller(Poller poller);
+  // fd (optional): a descriptor whose readability wakes a sleeping loop to
+  // run the poller; a poller without one runs whenever the loop wakes.
+  Id addPoller(Poller poller, int fd = -1);
   void removePoller(Id id);
   // False once removed or dropped by reset().
   bool hasPoller(Id id) const;
@@ -82,6 +94,8 @@ class RunLoop {
 
   // Real clock: runs until stop().
   void run();
+  // The waiter run() sleeps in (empty: poll(2) on the descriptors).
+  void setWaiter(Waiter waiter);
   void stop() { stopped_ = true; }
 
   // Drops every timer, frame handler, post and poller (between tests).
@@ -99,6 +113,8 @@ class RunLoop {
   double nextDue() const;
   void fireFrame(double at);
   void mergeThreadPosts();
+  int msUntilDue() const;
+  void sleep(int waitMs);
 
   bool manual_ = false;
   double manualNow_ = 0;
@@ -114,7 +130,14 @@ class RunLoop {
   double lastFrame_ = 0;
   double nextFrame_ = 0;
   std::vector<std::pair<Id, FrameHandler>> frames_;
-  std::vector<std::pair<Id, Poller>> pollers_;
+  struct PollerEntry {
+    Id id;
+    Poller poller;
+    int fd;
+  };
+  std::vector<PollerEntry> pollers_;
+  int wakeFd_ = -1;  // eventfd written by postFromThread
+  Waiter waiter_;
 };
 
 // Trace output: stderr until a sink is installed (the host writes its lines

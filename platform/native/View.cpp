@@ -9,7 +9,11 @@ namespace platform::native {
 
 View::~View() = default;
 
+// A setter that keeps the value changes nothing on screen: the window is
+// not asked to draw again (pages and screens set their views' places each
+// turn whether they moved or not).
 void View::setFrame(const Rect& frame) {
+  if (frame == frame_) return;
   frame_ = frame;
   noteChange();
 }
@@ -22,36 +26,45 @@ void View::setCenter(Point center) {
 }
 
 void View::setBackgroundColor(const Color& c) {
+  if (c == backgroundColor_) return;
   backgroundColor_ = c;
   noteChange();
 }
 
 void View::setAlpha(double alpha) {
-  alpha_ = std::clamp(alpha, 0.0, 1.0);
+  const double clamped = std::clamp(alpha, 0.0, 1.0);
+  if (clamped == alpha_) return;
+  alpha_ = clamped;
   noteChange();
 }
 
 void View::setHidden(bool hidden) {
+  if (hidden == hidden_) return;
   hidden_ = hidden;
   noteChange();
 }
 
 void View::setClipsToBounds(bool clips) {
+  if (clips == clipsToBounds_) return;
   clipsToBounds_ = clips;
   noteChange();
 }
 
 void View::setCornerRadius(double radius) {
-  cornerRadius_ = std::max(0.0, radius);
+  const double r = std::max(0.0, radius);
+  if (r == cornerRadius_) return;
+  cornerRadius_ = r;
   noteChange();
 }
 
 void View::setContentMode(ContentMode mode) {
+  if (mode == contentMode_) return;
   contentMode_ = mode;
   noteChange();
 }
 
 void View::setBoundsOrigin(Point origin) {
+  if (origin == boundsOrigin_) return;
   boundsOrigin_ = origin;
   noteChange();
 }

@@ -1,6 +1,9 @@
 #include "platform/scene/Texture.h"
 
 #include <cmath>
+#include <cstdint>
+#include <map>
+#include <mutex>
 #include <numbers>
 #include <stdexcept>
 #include <vector>
@@ -8,9 +11,18 @@
 namespace platform {
 
 namespace {
-std::vector<std::weak_ptr<ConcreteTexture>>& liveTextures() {
-  static std::vector<std::weak_ptr<ConcreteTexture>> list;
-  return list;
+// The textures a context loss clears, in the order they were made. A texture
+// enters as it is built and leaves as it dies, so the list holds live
+// textures only and never keeps a dead one's memory.
+struct LiveTextures {
+  std::mutex mutex;
+  uint64_t nextId = 1;
+  std::map<uint64_t, ConcreteTexture*> entries;
+};
+
+LiveTextures& liveTextures() {
+  static auto* list = new LiveTextures();  // outlives textures destroyed at exit
+  return *list;
 }
 }  // namespace
 
@@ -35,7 +47,6 @@ std::shared_ptr<ConcreteTexture> Texture::fromBitmapData(const BitmapData& data,
   if (!(scale > 0)) scale = 1;
   auto tex = std::make_shared<ConcreteTexture>(data.width(), data.height(), scale, repeat);
   tex->uploadBitmapData(data);
-  liveTextures().push_back(tex);
   return tex;
 }
 
@@ -43,9 +54,7 @@ std::shared_ptr<ConcreteTexture> Texture::empty(double width, double height, dou
   if (!(scale > 0)) scale = 1;
   int w = std::max(1, static_cast<int>(std::ceil(width * scale)));
   int h = std::max(1, static_cast<int>(std::ceil(height * scale)));
-  auto tex = std::make_shared<ConcreteTexture>(w, h, scale, false);
-  liveTextures().push_back(tex);
-  return tex;
+  return std::make_shared<ConcreteTexture>(w, h, scale, false);
 }
 
 const ClassInfo& ConcreteTexture::staticClassInfo() {
@@ -57,9 +66,23 @@ const ClassInfo& ConcreteTexture::staticClassInfo() {
 ConcreteTexture::ConcreteTexture(int pixelWidth, int pixelHeight, double scale, bool repeat)
     : pixelWidth_(pixelWidth), pixelHeight_(pixelHeight), scale_(scale), repeat_(repeat) {
   pixels_ = BitmapData::create(pixelWidth, pixelHeight, true, 0);
+  auto& live = liveTextures();
+  std::lock_guard lock(live.mutex);
+  liveId_ = live.nextId++;
+  live.entries.emplace(liveId_, this);
 }
 
-ConcreteTexture::~ConcreteTexture() = default;
+ConcreteTexture::~ConcreteTexture() {
+  auto& live = liveTextures();
+  std::lock_guard lock(live.mutex);
+  live.entries.erase(liveId_);
+}
+
+std::size_t ConcreteTexture::liveCount() {
+  auto& live = liveTextures();
+  std::lock_guard lock(live.mutex);
+  return live.entries.size();
+}
 
 void ConcreteTexture::dispose() {
   if (pixels_) pixels_->dispose();
@@ -82,11 +105,18 @@ void ConcreteTexture::uploadBitmapData(const BitmapData& data) {
 }
 
 int ConcreteTexture::loseAndRestoreAll() {
-  auto& list = liveTextures();
-  std::erase_if(list, [](const auto& w) { return w.expired(); });
+  // A texture that is dying (its last owner let go, its destructor not yet
+  // past the lock) answers no owner here and is skipped.
   std::vector<std::shared_ptr<ConcreteTexture>> alive;
-  for (auto& w : list)
-    if (auto t = w.lock(); t && !t->isDisposed()) alive.push_back(t);
+  {
+    auto& live = liveTextures();
+    std::lock_guard lock(live.mutex);
+    alive.reserve(live.entries.size());
+    for (auto& [id, tex] : live.entries)
+      if (auto owner = std::static_pointer_cast<ConcreteTexture>(tex->weak_from_this().lock());
+          owner && !owner->isDisposed())
+        alive.push_back(std::move(owner));
+  }
   for (auto& t : alive) {
     t->pixels_->fillRect(t->pixels_->rect(), 0);
     ++t->version_;

@@ -51,7 +51,7 @@ class Texture : public Object {
   virtual void dispose() = 0;
 };
 
-// A texture that owns its pixels. Its restore callback is run when the
+// A texture that owns its pixels, listed while it lives. Its restore callback is run when the
 // drawing context was lost (simulated by loseAndRestoreAll) so that its
 // owner can upload the pixels again.
 class ConcreteTexture : public Texture {
@@ -86,6 +86,9 @@ class ConcreteTexture : public Texture {
   // Simulates losing the drawing context: every live texture is cleared and
   // its restore callback runs. Returns the number of callbacks run.
   static int loseAndRestoreAll();
+  // How many textures are alive: a texture joins the list the context loss
+  // clears as it is built and leaves it as it dies.
+  static std::size_t liveCount();
 
  private:
   int pixelWidth_;
@@ -95,6 +98,7 @@ class ConcreteTexture : public Texture {
   BitmapDataRef pixels_;
   uint64_t version_ = 1;
   Callable<void()> onRestore_;
+  uint64_t liveId_ = 0;
 };
 
 // A region of another texture, optionally inside a larger frame (trimmed

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "platform/native/Button.h"
 #include "platform/native/Label.h"
 #include "platform/native/StageView.h"
@@ -29,6 +32,36 @@ TEST_F(ViewTreeTest, SubviewsKeepOrderAndMoveBetweenParents) {
   c->removeFromSuperview();
   EXPECT_TRUE(a->subviews().empty());
   EXPECT_EQ(c->superview(), nullptr);
+}
+
+// The window draws again only when a view changed: setting a property to
+// the value it holds notes no change, setting another value does.
+TEST_F(ViewTreeTest, OnlyRealChangesAskTheWindowToDraw) {
+  auto v = View::make(Rect{0, 0, 10, 10});
+  struct Case {
+    const char* name;
+    std::function<void()> same, other;
+  };
+  const std::vector<Case> cases = {
+      {"frame", [&] { v->setFrame(Rect{0, 0, 10, 10}); }, [&] { v->setFrame(Rect{1, 0, 10, 10}); }},
+      {"background", [&] { v->setBackgroundColor(v->backgroundColor()); },
+       [&] { v->setBackgroundColor(Color{0.5, 0.5, 0.5, 1}); }},
+      {"alpha", [&] { v->setAlpha(1); }, [&] { v->setAlpha(0.5); }},
+      {"alpha clamped", [&] { v->setAlpha(0.5); }, [&] { v->setAlpha(2); }},
+      {"hidden", [&] { v->setHidden(false); }, [&] { v->setHidden(true); }},
+      {"clips", [&] { v->setClipsToBounds(v->clipsToBounds()); }, [&] { v->setClipsToBounds(!v->clipsToBounds()); }},
+      {"corner", [&] { v->setCornerRadius(0); }, [&] { v->setCornerRadius(4); }},
+      {"content mode", [&] { v->setContentMode(v->contentMode()); },
+       [&] { v->setContentMode(v->contentMode() == ContentMode::Center ? ContentMode::AspectFit : ContentMode::Center); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint64_t before = View::changeCount();
+    c.same();
+    EXPECT_EQ(View::changeCount(), before);
+    c.other();
+    EXPECT_GT(View::changeCount(), before);
+  }
 }
 
 TEST_F(ViewTreeTest, TagsCentresAndWindowCoordinates) {

@@ -79,4 +79,31 @@ TEST(TextureTest, LostContextRunsRestoreCallbacks) {
   EXPECT_TRUE(tex->isDisposed());
 }
 
+// Every texture joins the list a context loss walks; one that dies leaves it
+// at once, so making and dropping many textures never grows the list (each
+// dead entry would otherwise keep the texture's memory).
+TEST(TextureTest, DeadTexturesLeaveTheLiveList) {
+  const std::size_t before = ConcreteTexture::liveCount();
+  auto kept = Texture::fromBitmapData(BitmapData(4, 4, true, 0xFF00FF00));
+  EXPECT_EQ(ConcreteTexture::liveCount(), before + 1);
+  for (int i = 0; i < 10000; ++i) {
+    auto made = i % 2 ? Texture::empty(3, 3) : Texture::fromBitmapData(BitmapData(2, 2, true, 0xFFFFFFFF));
+    EXPECT_EQ(ConcreteTexture::liveCount(), before + 2);
+    if (i % 3 == 0) made->dispose();  // disposed or not, it leaves when it dies
+  }
+  EXPECT_EQ(ConcreteTexture::liveCount(), before + 1);
+  // A texture dropped before the loss gets no call; the kept one still does.
+  int keptRestored = 0, droppedRestored = 0;
+  kept->setOnRestore([&] { ++keptRestored; });
+  {
+    auto dropped = Texture::empty(2, 2);
+    dropped->setOnRestore([&] { ++droppedRestored; });
+  }
+  EXPECT_GE(ConcreteTexture::loseAndRestoreAll(), 1);
+  EXPECT_EQ(keptRestored, 1);
+  EXPECT_EQ(droppedRestored, 0);
+  kept.reset();
+  EXPECT_EQ(ConcreteTexture::liveCount(), before);
+}
+
 }  // namespace
