@@ -260,8 +260,14 @@ TEST_P(PlayerPictureTest, MatchesItsReferencePicture) {
   const Profile& p = GetParam();
   launch(p.w, p.h, p.dpi);
   openPlayer();
-  drag(2, false);
+  // The bars hide a second after play starts; a tap on the film shows them.
+  advance(1100);
+  ASSERT_FALSE(shown("controlPanel"));
+  tapFilm();
+  ASSERT_TRUE(shown("controlPanel"));
   tap("pauseBtn");
+  ASSERT_TRUE(shown("playBtn"));
+  drag(2, false);
   advance(100);
   auto picture = app->sceneGraph()->stage()->drawToBitmapData(nullptr, false);
   std::string why;

@@ -24,6 +24,7 @@
 #include "engine/rig/MxBundle.h"
 #include "engine/widgets/Dialog.h"
 #include "platform/native/MicrophoneSettings.h"
+#include "platform/scene/tests/TapOn.h"
 #include "tools/server/StoreService.h"
 
 namespace {
