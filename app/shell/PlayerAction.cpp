@@ -63,9 +63,9 @@ void PlayerAction::initialize(const std::shared_ptr<tarvine::IViewControl>& view
     player->addPlayStopListener(tarvine::Callback(callable_mp(this, &P::onPlayStopComplete)));
     player->addPlayStartListener(tarvine::Callback(callable_mp(this, &P::onPlayStartComplete)));
   }
-  if (playBtn) playBtn->addEventListener("tap", callable_mp(this, &P::onPlayBtnTap));
-  if (pauseBtn) pauseBtn->addEventListener("tap", callable_mp(this, &P::onPauseBtnTap));
-  if (backBtn) backBtn->addEventListener("tap", callable_mp(this, &P::onBackBtnTap));
+  if (playBtn) playBtn->setOnTap(callable_mp(this, &P::onPlayBtnTap));
+  if (pauseBtn) pauseBtn->setOnTap(callable_mp(this, &P::onPauseBtnTap));
+  if (backBtn) backBtn->setOnTap(callable_mp(this, &P::onBackBtnTap));
   if (timeline) {
     timeline->addEventListener(tarvine::ProgressEvent::PROGRESS, callable_mp(this, &P::onTimelineProgress));
     timeline->addEventListener(tarvine::ProgressEvent::PROGRESS_BEGIN, callable_mp(this, &P::onTimelineProgressBegin));

@@ -170,6 +170,8 @@ void animoraMobile::onStageResize(Event&) {
 void animoraMobile::onUIResProgressHandler(double ratio) {
   if (ratio != 1 || uiLoaded_) return;
   uiLoaded_ = true;
+  if (!Common::instance().getUITextureAtlas())
+    logger.error(0, "UI atlas mainUI could not be read", "the screens' icons and buttons will be missing");
   NativeBridge::interactive()->startMainActivity();
   if (numChildren() > 0) removeChildAt(0);
   if (splashImage) {

@@ -92,7 +92,7 @@ MaterialMarketAction::~MaterialMarketAction() = default;
 void MaterialMarketAction::initialize(const std::shared_ptr<tarvine::IViewControl>& view) {
   Action::initialize(view);
   auto tap = [this](const tarvine::ButtonRef& b, void (M::*handler)(platform::Event&)) {
-    if (b) b->addEventListener("tap", platform::callable_mp(this, handler));
+    if (b) b->setOnTap(platform::callable_mp(this, handler));
   };
   tap(zhutiBtn, &M::onZhutiTap);
   tap(xingxiangBtn, &M::onXingxiangTap);

@@ -123,9 +123,9 @@ void MusicPlayer::initialize() {
   addChild(textField_);
 
   updataDisplayerList();
-  playBtn_->addEventListener("tap", platform::callable_mp(this, &MusicPlayer::onPlayBtnTap));
-  stopBtn_->addEventListener("tap", platform::callable_mp(this, &MusicPlayer::onStopBtnTap));
-  deleteBtn_->addEventListener("tap", platform::callable_mp(this, &MusicPlayer::onDeleteBtnTap));
+  playBtn_->setOnTap(platform::callable_mp(this, &MusicPlayer::onPlayBtnTap));
+  stopBtn_->setOnTap(platform::callable_mp(this, &MusicPlayer::onStopBtnTap));
+  deleteBtn_->setOnTap(platform::callable_mp(this, &MusicPlayer::onDeleteBtnTap));
 }
 
 void MusicPlayer::updataDisplayerList() {

@@ -42,6 +42,15 @@ AssetFetcher::AssetFetcher(platform::EventDispatcher& owner, const Logger& logge
 
 AssetFetcher::~AssetFetcher() = default;
 
+std::string AssetFetcher::cacheKey(const std::string& name, const std::string& url) {
+  auto extension = ContentRules::extensionFromUrl(url);
+  if (!extension || extension->empty()) return name;
+  std::string suffix = "." + *extension;
+  if (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+    return name;
+  return name + suffix;
+}
+
 std::string AssetFetcher::urlOf(const Value& rawAsset) {
   if (rawAsset.isString()) return rawAsset.str();
   if (auto req = rawAsset.as<platform::URLRequest>()) return req->url;
@@ -81,7 +90,7 @@ void AssetFetcher::fetch(const std::string& name, const Value& rawAsset, const s
   }
   ByteArrayRef cached;
   try {
-    cached = StorageManager::instance().getByteArray(name, storageDomain);
+    cached = StorageManager::instance().getByteArray(cacheKey(name, url), storageDomain);
   } catch (const std::exception& e) {
     logger_.debug("Unreadable cache entry of '" + name + "' ignored: " + e.what());
   }
@@ -166,7 +175,7 @@ void AssetFetcher::onLoadComplete(Load& l) {
                             : nullptr;
   std::function<void()> commit;
   if (packed) {
-    commit = [packed, key = l.name, domain = l.storageDomain] {
+    commit = [packed, key = cacheKey(l.name, l.url), domain = l.storageDomain] {
       StorageManager::instance().putPackedByteArray(key, packed, 0, domain);
     };
   }

@@ -1,7 +1,7 @@
 #pragma once
 // Fetches the raw asset of one queue entry: a factory asset is called, a
-// URL is answered from the persistent cache under the entry's name (and
-// domain) or else loaded over HTTP. What was fetched is handed on as bytes or,
+// URL is answered from the persistent cache under the entry's name with the
+// URL's extension (and domain) or else loaded over HTTP. What was fetched is handed on as bytes or,
 // when it is an image (ContentRules::isImage: one decision for fetched and
 // cached files), as a decoded bitmap. Every failure (an HTTP status other
 // than 2xx, an empty reply, an I/O or security error, an image that does not
@@ -58,6 +58,11 @@ class AssetFetcher {
 
   bool checkPolicyFile() const { return checkPolicyFile_; }
   void setCheckPolicyFile(bool v) { checkPolicyFile_ = v; }
+
+  // The key a fetched file is cached under: the entry's name with the URL's
+  // extension (unless the name already ends with it), so that files sharing
+  // a name (an atlas's XML description and its picture) never share an entry.
+  static std::string cacheKey(const std::string& name, const std::string& url);
 
   // The URL of a raw asset given as text or URLRequest; empty otherwise.
   static std::string urlOf(const platform::Value& rawAsset);

@@ -1,5 +1,7 @@
 #include "engine/assets/AssetProcessor.h"
 
+#include <cctype>
+
 #include "engine/assets/AssetErrors.h"
 #include "engine/assets/ContentRules.h"
 #include "engine/foundation/Json.h"
@@ -21,6 +23,15 @@ namespace {
 bool endsWith(const std::string& s, const char* suffix) {
   size_t n = std::char_traits<char>::length(suffix);
   return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
+}
+
+// Whether a URL names an XML file (".xml", in any case).
+bool namesXml(const std::string& url) {
+  auto extension = ContentRules::extensionFromUrl(url);
+  if (!extension || extension->size() != 3) return false;
+  std::string lower;
+  for (unsigned char c : *extension) lower += static_cast<char>(std::tolower(c));
+  return lower == "xml";
 }
 
 std::string_view textOf(const ByteArray& bytes) {
@@ -64,7 +75,7 @@ void AssetProcessor::process(const LoadRunRef& run, const AssetQueueEntry& entry
     } else if (asset.bitmap) {
       return makeTexture(run, entry, asset, onComplete);
     } else if (bytes) {
-      processBytes(run, name, asset);
+      processBytes(run, entry, asset);
     } else {
       stores_.addObject(name, asset.object);
     }
@@ -102,7 +113,8 @@ void AssetProcessor::makeTexture(const LoadRunRef& run, const AssetQueueEntry& e
   onComplete();
 }
 
-void AssetProcessor::processBytes(const LoadRunRef& run, const std::string& name, const RawAsset& asset) {
+void AssetProcessor::processBytes(const LoadRunRef& run, const AssetQueueEntry& entry, const RawAsset& asset) {
+  const std::string& name = entry.name;
   const ByteArrayRef& bytes = asset.bytes;
   if (ContentRules::startsWith(*bytes, '{') || ContentRules::startsWith(*bytes, '[')) {
     Value object;
@@ -124,7 +136,7 @@ void AssetProcessor::processBytes(const LoadRunRef& run, const std::string& name
     try {
       xml = platform::XML::parse(textOf(*bytes));
     } catch (const std::exception& e) {
-      logger_.debug(std::string("Could not parse XML: ") + e.what());
+      logger_.error(AssetErrors::kXmlUnreadable, "Cannot read the XML of '" + name + "': " + e.what());
       owner_.dispatchEventWith("parseError", false, Value(name));
     }
     if (xml) {
@@ -135,6 +147,15 @@ void AssetProcessor::processBytes(const LoadRunRef& run, const std::string& name
         stores_.addXml(name, xml);
       if (asset.commit) asset.commit();
     }
+    bytes->clear();
+    return;
+  }
+  // A file named as XML (an atlas description, a layout) whose bytes are
+  // something else cannot be used: said once, kept nowhere.
+  if (namesXml(AssetFetcher::urlOf(entry.asset))) {
+    logger_.error(AssetErrors::kXmlUnreadable,
+                  "Cannot read the XML of '" + name + "' (an atlas description or layout): its data is not XML");
+    owner_.dispatchEventWith("parseError", false, Value(name));
     bytes->clear();
     return;
   }
@@ -199,7 +220,7 @@ void AssetProcessor::processXml(const platform::XMLRef& xml) {
       else
         xml->dispose();
     } else {
-      logger_.debug("Cannot create atlas: texture '" + name + "' is missing.");
+      logger_.error(AssetErrors::kXmlUnreadable, "Cannot create atlas: texture '" + name + "' is missing.");
     }
   } else if (root == "font") {
     std::string file = xml->root().child("pages").child("page").attribute("file").value();

@@ -58,7 +58,7 @@ class AssetProcessor {
  private:
   void makeTexture(const LoadRunRef& run, const AssetQueueEntry& entry, const RawAsset& asset,
                    const std::function<void()>& onComplete);
-  void processBytes(const LoadRunRef& run, const std::string& name, const RawAsset& asset);
+  void processBytes(const LoadRunRef& run, const AssetQueueEntry& entry, const RawAsset& asset);
   void restoreImage(platform::ConcreteTexture& texture, const std::string& name,
                     const platform::Value& rawAsset);
   // The texture name of an image path; empty when the path names no file.

@@ -60,4 +60,9 @@ void ButtonGestures::setOnTap(const platform::Value& handler) {
   buttonView().addEvent("tap", handler);
 }
 
+void ButtonGestures::setOnTap(const platform::Listener& listener) {
+  if (!isInitGesture("tap")) initGesture("tap");
+  buttonView().addEventListener("tap", listener);
+}
+
 }  // namespace tarvine

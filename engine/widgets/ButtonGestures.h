@@ -5,11 +5,16 @@
 // and one with a tap; while the button is enabled a hover shows "hover"
 // then "up", a possible tap "down" (or "up" once it is no longer possible),
 // and a recognised tap "up" and then the "tap" event (not bubbling, no data).
+//
+// Only a button whose tap gesture is set up ever dispatches "tap": listen
+// through setOnTap (a script value, or a listener from code), never with a
+// bare "tap" listener, which a touch would not reach.
 
 #include <string>
 #include <vector>
 
 #include "engine/widgets/ButtonState.h"
+#include "platform/core/EventDispatcher.h"
 #include "platform/core/Object.h"
 #include "platform/core/Value.h"
 
@@ -40,6 +45,8 @@ class ButtonGestures {
   virtual void onTapPossible(vornGesture::VornGestureEvent& e);
   // A function or script text handling "tap"; sets the gestures up once.
   void setOnTap(const platform::Value& handler);
+  // The same for a controller's own listener (callable_mp(this, &A::onTap)).
+  void setOnTap(const platform::Listener& listener);
 
   // The by-name entries of every button: "enabled", "onTap" (set only),
   // "stateNames" (get only) and "currentState".

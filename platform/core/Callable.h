@@ -11,7 +11,7 @@
 // copy that was registered).
 //
 //   loop.setTimeout(500, platform::callable_mp(this, &Slider::endProgress));
-//   button->addEventListener("tap", platform::callable_mp(this, &Dialog::onRowTap));
+//   row->addEventListener("click", platform::callable_mp(this, &Dialog::onRowClick));
 //   stage->addEventListener("enterFrame", platform::callable_fn(this, [this](Event& e) { ... }));
 //
 // Owners are objects held by std::shared_ptr: classes deriving from

@@ -40,6 +40,10 @@ void dragEnd(GtkGestureDrag* g, double dx, double dy, gpointer data) {
   presenterOf(data)->pointer(2, x + dx, y + dy, false);
 }
 
+void pointerMoved(GtkEventControllerMotion*, double x, double y, gpointer data) {
+  presenterOf(data)->pointerOver(x, y);
+}
+
 gboolean keyPressed(GtkEventControllerKey*, guint keyval, guint, GdkModifierType, gpointer data) {
   return presenterOf(data)->key(keyval);
 }
@@ -127,6 +131,13 @@ void WindowPresenter::build(const std::string& title) {
   g_signal_connect(keys, "key-pressed", G_CALLBACK(keyPressed), this);
   gtk_widget_add_controller(area_, keys);
 
+  // Seen before any child (a page's widget) takes the motion.
+  GtkEventController* motion = gtk_event_controller_motion_new();
+  gtk_event_controller_set_propagation_phase(motion, GTK_PHASE_CAPTURE);
+  g_signal_connect(motion, "enter", G_CALLBACK(pointerMoved), this);
+  g_signal_connect(motion, "motion", G_CALLBACK(pointerMoved), this);
+  gtk_widget_add_controller(overlay_, motion);
+
   gtk_window_set_child(GTK_WINDOW(gtkWindow_), overlay_);
   gtk_window_present(GTK_WINDOW(gtkWindow_));
   gtk_widget_grab_focus(area_);
@@ -193,6 +204,32 @@ void WindowPresenter::placeWebViews() {
       gtk_overlay_remove_overlay(GTK_OVERLAY(overlay_), web->widget());
   }
   placed_ = std::move(now);
+  routePointer();
+}
+
+void WindowPresenter::pointerOver(double x, double y) {
+  pointerKnown_ = true;
+  pointerX_ = x;
+  pointerY_ = y;
+  routePointer();
+}
+
+void WindowPresenter::routePointer() {
+  if (closed_ || !pointerKnown_) return;
+  const ViewRef hit = window_->hitTest(Point{pointerX_ / scale_.value, pointerY_ / scale_.value});
+  for (const auto& weak : placed_) {
+    auto web = weak.lock();
+    if (!web || !web->widget()) continue;
+    // The page takes the pointer where it is what a finger would touch: its
+    // own view (or nothing at all) is hit, not a view drawn above it.
+    const bool page = !hit || hit == web || hit->isDescendantOf(*web) || web->isDescendantOf(*hit);
+    if (gtk_widget_get_can_target(web->widget()) != page) gtk_widget_set_can_target(web->widget(), page);
+  }
+}
+
+GtkWidget* WindowPresenter::widgetAt(double x, double y) const {
+  if (closed_) return nullptr;
+  return gtk_widget_pick(overlay_, x, y, GTK_PICK_DEFAULT);
 }
 
 void WindowPresenter::drawViews(void* crp, bool aboveWebViews) {

@@ -5,7 +5,10 @@
 // views' real widgets laid at their frames above it, and views painted
 // after a web view drawn again above the web widgets (a toast over a page).
 // The mouse is one finger (Ctrl or Alt held when it goes down: two, for
-// the stage); keys type into the focused view, Backspace deletes.
+// the stage); keys type into the focused view, Backspace deletes. Where a
+// view drawn above a web page lies under the pointer (an alert, a share
+// sheet over a page) the page's widget takes no pointer: the click reaches
+// the views, as the finger would on the phone.
 //
 // update() redraws when any view changed and places the web widgets; call
 // it once per turn of the loop. The GTK signal handlers point at this
@@ -42,6 +45,11 @@ class WindowPresenter {
   int framesDrawn() const { return framesDrawn_; }
 
   void update();
+  // The pointer is over this window point (in window pixels): the web widgets
+  // take the pointer only where the window's own hit test finds their view.
+  void pointerOver(double x, double y);
+  // The GTK widget the pointer would reach at a window point (for checks).
+  GtkWidget* widgetAt(double x, double y) const;
   // Closes the window as its close button does.
   void requestClose();
   // What GTK draws for the window now (its widget tree rendered to pixels;
@@ -59,6 +67,7 @@ class WindowPresenter {
   WindowPresenter(std::shared_ptr<Window> window, PixelsPerPoint scale, int width, int height);
   void build(const std::string& title);
   void placeWebViews();
+  void routePointer();
 
   std::shared_ptr<Window> window_;
   PixelsPerPoint scale_;
@@ -71,6 +80,8 @@ class WindowPresenter {
   uint64_t drawnChange_ = ~uint64_t(0);
   int framesDrawn_ = 0;
   bool closed_ = false;
+  bool pointerKnown_ = false;
+  double pointerX_ = 0, pointerY_ = 0;
 };
 
 }  // namespace platform::native

@@ -12,6 +12,7 @@ namespace {
 struct Hooks {
   AccountSignIn::CookieWriter cookies;
   AccountSignIn::HomeReturn home;
+  AccountSignIn::AfterSignIn next;
 };
 
 Hooks& hooks() {
@@ -19,6 +20,14 @@ Hooks& hooks() {
   static const bool registered = platform::ProcessWide::registerReset("AccountSignIn", [] { h = Hooks(); });
   (void)registered;
   return h;
+}
+
+void popToHome(const std::shared_ptr<platform::native::NavigationController>& navigation) {
+  if (!navigation) return;
+  if (hooks().home)
+    hooks().home(*navigation);
+  else
+    navigation->popToRootViewController(true);
 }
 
 }  // namespace
@@ -32,17 +41,19 @@ AccountSignIn::Outcome AccountSignIn::store(const platform::Value& reply) {
 }
 
 void AccountSignIn::popHome(const std::shared_ptr<platform::native::NavigationController>& navigation) {
-  if (!navigation) return;
-  if (hooks().home)
-    hooks().home(*navigation);
-  else
-    navigation->popToRootViewController(true);
+  hooks().next = AfterSignIn();
+  popToHome(navigation);
 }
 
 void AccountSignIn::returnHome(const std::shared_ptr<platform::native::NavigationController>& navigation) {
-  popHome(navigation);
+  AfterSignIn next = std::move(hooks().next);
+  hooks().next = AfterSignIn();
+  popToHome(navigation);
   KSVViewTool::sharedManager()->showToastText(kSignedInToast);
+  if (next) next();
 }
+
+void AccountSignIn::setAfterSignIn(AfterSignIn next) { hooks().next = std::move(next); }
 
 void AccountSignIn::setCookieWriter(CookieWriter writer) { hooks().cookies = std::move(writer); }
 

@@ -9,6 +9,12 @@
 // by the application (the web helper's cookies, the home screen's stack);
 // without a writer no cookie is written, without a home return the stack is
 // popped to its root. Nothing of the record is logged.
+//
+// A screen that sends the user to sign in on the way somewhere (the create
+// button on the way to the editor) leaves where it was going with
+// setAfterSignIn: a successful sign-in returns home and then goes on there;
+// leaving the account screens without signing in (popHome) forgets it. One
+// destination is kept at a time, the latest; it runs once.
 
 #include <string>
 
@@ -24,6 +30,7 @@ class AccountSignIn {
   using CookieWriter =
       platform::Callable<void(const std::string& userId, const std::string& nickname, const std::string& token)>;
   using HomeReturn = platform::Callable<void(platform::native::NavigationController&)>;
+  using AfterSignIn = platform::Callable<void()>;
 
   static constexpr const char* kSignedInToast = "登录成功";
   static constexpr const char* kNoTokenMessage = "登录失败请重新登录";
@@ -34,6 +41,9 @@ class AccountSignIn {
   static void returnHome(const std::shared_ptr<platform::native::NavigationController>& navigation);
   // Back to the home screen without a toast (the account screens' back buttons).
   static void popHome(const std::shared_ptr<platform::native::NavigationController>& navigation);
+
+  // Where a sign-in started now is going (empty: home itself).
+  static void setAfterSignIn(AfterSignIn next);
 
   static void setCookieWriter(CookieWriter writer);
   static void setHomeReturn(HomeReturn homeReturn);

@@ -1,5 +1,7 @@
 #include "shell/home/KSVHomeViewController.h"
 
+#include "shell/account/AccountSignIn.h"
+
 #include "bridge/native/InteractiveContext.h"
 #include "platform/core/ProcessWide.h"
 #include "platform/core/RunLoop.h"
@@ -8,6 +10,7 @@
 #include "platform/native/StatusBar.h"
 #include "platform/native/URLCache.h"
 #include "platform/native/UserDefaults.h"
+#include "shell/account/AccountSignIn.h"
 #include "shell/account/KSVArchiverTool.h"
 #include "shell/app/BundleImage.h"
 #include "shell/app/HttpExchange.h"
@@ -249,6 +252,8 @@ void KSVHomeViewController::showNoNetworkingAndHideOther(platform::native::WebVi
 void KSVHomeViewController::ToAir() {
   auto token = KSVArchiverTool::Token();
   if (!token || !hasText(token->tokenId)) {
+    // Signing in is on the way to the editor: it goes on there afterwards.
+    AccountSignIn::setAfterSignIn(platform::callable_mp(this, &KSVHomeViewController::ToAir));
     showLoginScreen();
     return;
   }

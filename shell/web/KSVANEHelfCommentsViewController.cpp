@@ -7,6 +7,7 @@
 #include "platform/native/URLCache.h"
 #include "platform/native/UserDefaults.h"
 #include "platform/native/Window.h"
+#include "shell/account/AccountSignIn.h"
 #include "shell/account/KSVArchiverTool.h"
 #include "shell/web/qorWindow.h"
 
@@ -135,6 +136,9 @@ void KSVANEHelfCommentsViewController::HelfScreenButton() {
   auto navigation = home ? home->homeNavigationController() : nullptr;
   if (!navigation) return;
   if (auto window = Window::keyWindow()) window->setRootViewController(navigation);
+  // Signing in is on the way back to this film: its player opens again afterwards.
+  AccountSignIn::setAfterSignIn(platform::callable_fn<void()>(qorWindow::sharedQorWindow().get(),
+                                                              [] { qorWindow::sharedQorWindow()->reopenAnimoraPlayer(); }));
   if (auto login = home->makeLoginScreen()) navigation->pushViewController(login, true);
 }
 

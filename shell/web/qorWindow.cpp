@@ -7,6 +7,7 @@
 #include "platform/core/RunLoop.h"
 #include "platform/native/NativeDirs.h"
 #include "platform/runtime/ScriptName.h"
+#include "shell/account/AccountSignIn.h"
 #include "shell/account/KSVArchiverTool.h"
 #include "shell/app/HttpExchange.h"
 #include "shell/app/KSVViewTool.h"
@@ -90,9 +91,13 @@ void qorWindow::openVideoPlayer(const Text& argument) {
   if (!navigation) return;
   auto screen =
       VVViewNoControlPlayerViewController::initWithUrl(url, 2, optionalText(arg, "title"), commentUrl);
-  // The player's login prompt opens the login screen the home screen offers.
+  // The player's login prompt opens the login screen the home screen offers;
+  // signing in there is on the way back to this video, which opens again.
   screen->setLoginScreenMaker(platform::callable_fn<platform::native::ViewControllerRef()>(
-      this, [this]() -> platform::native::ViewControllerRef { return host_ ? host_->makeLoginScreen() : nullptr; }));
+      this, [this, argument]() -> platform::native::ViewControllerRef {
+        AccountSignIn::setAfterSignIn(platform::callable_fn<void()>(this, [this, argument] { openVideoPlayer(argument); }));
+        return host_ ? host_->makeLoginScreen() : nullptr;
+      }));
   navigation->pushViewController(screen, true);
 }
 
@@ -154,8 +159,16 @@ void qorWindow::openAnimoraPlayer(const Text& argument, const platform::ObjectRe
                               {"scriptId", textOf(arg, "scriptId")},
                               {"scriptUrl", textOf(arg, "scriptUrl")},
                               {"commentUrl", textOf(arg, "commentUrl")}});
+  lastPlayerArgument_ = argument;
+  lastPlayerOpener_ = viewController;
   kestrova::native::InteractiveContext::sharedManager().callStartAnimoraPlayerViewController(
       viewController, KVQJsonKit().stringWithJson(request));
+}
+
+void qorWindow::reopenAnimoraPlayer() {
+  auto opener = lastPlayerOpener_.lock();
+  if (!lastPlayerArgument_ || !opener) return;
+  openAnimoraPlayer(lastPlayerArgument_, opener);
 }
 
 void qorWindow::openAnimoraEditor(const Text& argument, const platform::ObjectRef& viewController) {

@@ -52,6 +52,10 @@ class qorWindow : public platform::Object {
   void openSubWebScreen(const Text& argument);
   void closeScreen();
   void openAnimoraPlayer(const Text& argument, const platform::ObjectRef& viewController);
+  // Opens the film last opened by openAnimoraPlayer again, with the token
+  // stored now, from the screen that opened it (after a sign-in started in
+  // the film's comments); nothing when no film was opened or that screen is gone.
+  void reopenAnimoraPlayer();
   void openAnimoraEditor(const Text& argument, const platform::ObjectRef& viewController);
   void share(const Text& argument, const platform::ObjectRef& viewController);
   void alertView(platform::native::AlertView& alert, int buttonIndex);
@@ -67,6 +71,8 @@ class qorWindow : public platform::Object {
   static std::string storedTokenId();
 
   std::shared_ptr<PageActionHost> host_;
+  Text lastPlayerArgument_;
+  std::weak_ptr<platform::Object> lastPlayerOpener_;
 };
 
 }  // namespace kestrova::shell

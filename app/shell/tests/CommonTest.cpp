@@ -2,11 +2,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
 #include "AppStage.h"
 #include "app/shell/Common.h"
+#include "engine/assets/StorageManager.h"
 #include "engine/foundation/Properties.h"
 #include "engine/model/ConfigInfo.h"
 #include "engine/rig/MxGlobal.h"
@@ -112,6 +114,54 @@ TEST_F(CommonTest, UIFilesOfThePhoneProfileLoadUnderTheirNames) {
     ASSERT_TRUE(c.getUIXml(layout));
     EXPECT_EQ(c.getUIXml(layout)->attribute("alias"), "root");
   }
+}
+
+TEST_F(CommonTest, ASecondStartWithTheSameDataFolderBuildsTheSameAtlasFromTheCache) {
+  // Each start is a new process: a fresh cache instance opened on the data
+  // folder the previous start flushed, and a fresh UI store.
+  for (int start = 1; start <= 2; ++start) {
+    SCOPED_TRACE("start " + std::to_string(start));
+    tarvine::StorageManager::resetInstance();
+    tarvine::StorageManager::instance().setEnabled(true);
+    Common::resetInstance();
+    Common& c = Common::instance();
+    std::vector<double> ratios = loadUI();
+    ASSERT_FALSE(ratios.empty());
+    EXPECT_EQ(ratios.back(), 1);
+    ASSERT_TRUE(c.getUITextureAtlas());
+    for (const char* icon : {"play", "back", "camera", "mic"}) EXPECT_TRUE(c.getUITextureAtlas()->getTexture(icon)) << icon;
+    for (const char* layout : {"editorPortrait", "player", "export", "template"})
+      EXPECT_TRUE(c.getUIXml(layout)) << layout;
+    EXPECT_FALSE(traced("Cannot read")) << "start " << start;
+    tarvine::StorageManager::instance().flush();
+  }
+  // The atlas's description and its picture have an entry each.
+  auto& cache = tarvine::StorageManager::instance();
+  EXPECT_TRUE(cache.checkValue("mainUI.xml"));
+  EXPECT_TRUE(cache.checkValue("mainUI.png"));
+  EXPECT_FALSE(cache.checkValue("mainUI"));
+}
+
+TEST_F(CommonTest, AnAtlasDescriptionThatIsNotXMLIsLoggedAndLeavesNoAtlas) {
+  // The picture's bytes where the description belongs.
+  fs::path phone = fs::path(ANIMORA_APP_DIR) / "ui" / "phone";
+  std::ifstream in(phone / "mainUI.png", std::ios::binary);
+  std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(png.empty());
+  std::vector<std::pair<std::string, std::string>> files = {{"ui/phone/mainUI.xml", png}, {"ui/phone/mainUI.png", png}};
+  for (const char* layout : {"editorPortrait.xml", "player.xml", "export.xml", "template.xml"}) {
+    std::ifstream l(phone / layout, std::ios::binary);
+    files.emplace_back(std::string("ui/phone/") + layout,
+                       std::string((std::istreambuf_iterator<char>(l)), std::istreambuf_iterator<char>()));
+  }
+  ownAppFolder(files);
+  Common& c = Common::instance();
+  std::vector<double> ratios = loadUI();
+  ASSERT_FALSE(ratios.empty());
+  EXPECT_EQ(ratios.back(), 1);
+  EXPECT_FALSE(c.getUITextureAtlas());
+  EXPECT_TRUE(traced("Cannot read the XML of 'mainUI'"));
+  EXPECT_TRUE(c.getUIXml("player"));  // the layouts still load
 }
 
 TEST_F(CommonTest, AWideScreenGetsThePlusProfileAndItsLargerAtlas) {

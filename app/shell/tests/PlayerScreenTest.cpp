@@ -14,6 +14,7 @@
 #include "platform/scene/ImageCompare.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/Stage.h"
+#include "platform/scene/tests/TapOn.h"
 
 namespace {
 
@@ -29,7 +30,8 @@ class PlayerScreenTest : public apptest::FilmScreens {
     return v && v->exists();
   }
   std::string label(const char* alias) const { return view<tarvine::Label>(layout(), alias)->text(); }
-  void tap(const char* alias) { view<tarvine::ViewControl>(layout(), alias)->dispatchEventWith("tap"); }
+  // A finger on the view of that alias, through the gesture layer.
+  void tap(const char* alias) { platform::test::tapOn(*app->sceneGraph(), *view<tarvine::ViewControl>(layout(), alias)); }
   // A finger down and up on the film, in native stage pixels.
   void tapFilm() {
     auto graph = app->sceneGraph();
@@ -113,6 +115,9 @@ TEST_F(PlayerScreenTest, PauseShowsTheBarsPlayHidesThemASecondLaterAndTapsOnTheF
   tapFilm();
   EXPECT_FALSE(shown("topPanel"));
 
+  // A person shows the bars again to reach the pause button.
+  tapFilm();
+  ASSERT_TRUE(shown("controlPanel"));
   tap("pauseBtn");
   EXPECT_FALSE(film->isPlaying());
   EXPECT_TRUE(shown("playBtn"));
@@ -168,7 +173,10 @@ TEST_F(PlayerScreenTest, TheDeviceMaySleepTenSecondsAfterTheFilmStopped) {
   tap("pauseBtn");
   advance(9900);
   EXPECT_EQ(idleMode(), platform::NativeApplication::IDLE_MODE_KEEP_AWAKE);
-  // Playing again within the ten seconds cancels the pending change.
+  // Playing again within the ten seconds cancels the pending change (the
+  // load's timer hid the bars meanwhile: a tap on the film shows them).
+  tapFilm();
+  ASSERT_TRUE(shown("controlPanel"));
   tap("playBtn");
   advance(200);
   EXPECT_EQ(idleMode(), platform::NativeApplication::IDLE_MODE_KEEP_AWAKE);
@@ -205,6 +213,34 @@ TEST_F(PlayerScreenTest, TheBackButtonClosesWithNoDataAndTheShellsFinishWithItsO
   EXPECT_EQ(BackManager::instance().length(), 0u);
 }
 
+TEST_F(PlayerScreenTest, AtTheEndPlayStartsTheFilmAgainAndBackLeavesMidFilmOrAtTheEnd) {
+  launch();
+  openPlayer();
+  auto film = filmOf(layout());
+  ASSERT_TRUE(advanceUntil([&] { return !film->isPlaying(); }, 120000));
+  EXPECT_EQ(film->currentStep(), film->stepTotal() - 1);
+  EXPECT_TRUE(shown("playBtn"));
+  tap("playBtn");
+  EXPECT_TRUE(film->isPlaying());
+  EXPECT_EQ(film->currentStep(), 0);
+  // Mid-film, the bars hidden: a tap on the film shows them, back leaves.
+  advance(2000);
+  ASSERT_FALSE(shown("topPanel"));
+  tapFilm();
+  ASSERT_TRUE(shown("topPanel"));
+  tap("backBtn");
+  EXPECT_EQ(shell().calls.back(), "finishAirActivity");
+  EXPECT_FALSE(film->movie());
+  // At the end of the next film, back leaves too.
+  openPlayer();
+  film = filmOf(layout());
+  ASSERT_TRUE(advanceUntil([&] { return film->movie() && !film->isPlaying(); }, 120000));
+  const size_t calls = shell().calls.size();
+  tap("backBtn");
+  ASSERT_GT(shell().calls.size(), calls);
+  EXPECT_EQ(shell().calls.back(), "finishAirActivity");
+}
+
 TEST_F(PlayerScreenTest, AFilmThatCannotBeLoadedShowsTheToastAndTheScreenStays) {
   launch();
   shell().send(kPlayer, request(server.baseUrl() + "/material/no/such/film/c.z"));
@@ -224,8 +260,14 @@ TEST_P(PlayerPictureTest, MatchesItsReferencePicture) {
   const Profile& p = GetParam();
   launch(p.w, p.h, p.dpi);
   openPlayer();
-  drag(2, false);
+  // The bars hide a second after play starts; a tap on the film shows them.
+  advance(1100);
+  ASSERT_FALSE(shown("controlPanel"));
+  tapFilm();
+  ASSERT_TRUE(shown("controlPanel"));
   tap("pauseBtn");
+  ASSERT_TRUE(shown("playBtn"));
+  drag(2, false);
   advance(100);
   auto picture = app->sceneGraph()->stage()->drawToBitmapData(nullptr, false);
   std::string why;

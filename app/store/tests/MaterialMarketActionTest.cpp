@@ -13,6 +13,7 @@
 #include "engine/rig/MxBundle.h"
 #include "engine/rig/MxScene.h"
 #include "engine/widgets/TextInput.h"
+#include "platform/scene/tests/TapOn.h"
 
 namespace panelstest {
 
@@ -161,7 +162,11 @@ class StoreControllerTest : public PanelStage {
     auto selected = std::dynamic_pointer_cast<tarvine::MxBundle>(editor->selected());
     return selected;
   }
-  void tapButton(const char* alias) { view<tarvine::ViewControl>(alias)->dispatchEventWith("tap"); frames(1); }
+  // A finger on the button (through the gesture layer, as a person taps it).
+  void tapButton(const char* alias) {
+    platform::test::tapOn(*graph, *view<tarvine::ViewControl>(alias));
+    frames(1);
+  }
   void back() { layout->dispatchEventWith("event.back"); frames(1); }
 
   std::shared_ptr<ScreenDouble> screen;

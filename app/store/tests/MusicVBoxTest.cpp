@@ -6,6 +6,7 @@
 #include "app/store/MusicVBox.h"
 #include "app/store/StoreRequests.h"
 #include "engine/assets/AudioPlayer.h"
+#include "platform/scene/tests/TapOn.h"
 
 namespace panelstest {
 namespace {
@@ -90,7 +91,7 @@ TEST_F(MusicListTest, PickSetsTheFilmsMusicAndPreviewsIt) {
   tap(at.x, at.y);
   EXPECT_EQ(editor->getBGMusic().value_or(""), id);
   // Remove: the film has no music, the strip slides out.
-  list->musicPlayer()->deleteBtn()->dispatchEventWith("tap");
+  platform::test::tapOn(*graph, *list->musicPlayer()->deleteBtn());
   EXPECT_EQ(editor->getBGMusic().value_or(""), "");
   EXPECT_FALSE(list->isPlayerShowing());
   EXPECT_FALSE(audio->bgMusicChannel());  // nothing left playing

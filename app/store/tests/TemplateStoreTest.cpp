@@ -24,6 +24,7 @@
 #include "engine/rig/MxBundle.h"
 #include "engine/widgets/Dialog.h"
 #include "platform/native/MicrophoneSettings.h"
+#include "platform/scene/tests/TapOn.h"
 #include "tools/server/StoreService.h"
 
 namespace {
@@ -136,12 +137,12 @@ TEST_F(TemplateStoreTest, APickOnTheStoresCharacterListReplacesTheSelectedCharac
   EXPECT_TRUE(get<tarvine::Button>("publishBtn")->enabled());
 
   // The store's back button closes it: the panel is emptied and gives the band back.
-  get<tarvine::ViewControl>("backFromActionBtn")->dispatchEventWith("tap");
+  platform::test::tapOn(*app->sceneGraph(), *get<tarvine::ViewControl>("backFromActionBtn"));
   EXPECT_FALSE(list->isShowing());
   EXPECT_FALSE(list->inited);
   EXPECT_FALSE(list->bitmapData());
   // The replaced character is an edit: back asks first.
-  get<tarvine::ViewControl>("backBtn")->dispatchEventWith("tap");
+  platform::test::tapOn(*app->sceneGraph(), *get<tarvine::ViewControl>("backBtn"));
   EXPECT_TRUE(get<tarvine::Dialog>("backDialog")->isShowing());
 }
 

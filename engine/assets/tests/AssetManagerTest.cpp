@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/assets/AssetFetcher.h"
 #include "engine/assets/AssetManager.h"
 #include "engine/assets/BundleLoadHelper.h"
 #include "engine/assets/tests/AssetsTestSupport.h"
@@ -168,7 +169,7 @@ TEST_F(AssetQueueTest, AFailedEntryNeverHoldsUpItsRun) {
   EXPECT_EQ(ioErrors, 3);  // truncated, stalled, undecodable image
   EXPECT_EQ(parseErrors, 1);
   for (const auto& e : entries) {
-    bool cached = StorageManager::instance().checkValue(e.name);
+    bool cached = StorageManager::instance().checkValue(tarvine::AssetFetcher::cacheKey(e.name, url(e.path)));
     EXPECT_EQ(cached, std::string(e.name) == "ok") << e.name;
   }
   EXPECT_FALSE(assets->isLoading());

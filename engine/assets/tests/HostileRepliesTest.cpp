@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "engine/assets/NetworkManager.h"
+#include "engine/assets/AssetFetcher.h"
 #include "engine/assets/StorageManager.h"
 #include "engine/assets/tests/AssetsTestSupport.h"
 #include "platform/runtime/HttpClient.h"
@@ -313,9 +314,11 @@ TEST_F(HostileAssetsTest, EntriesFromHostileServersEndEmptyUncachedAndTheRunEnds
   EXPECT_TRUE(assets->getByteArrayNames().empty());
   EXPECT_EQ(ioErrors, 2);  // the trickle and the endless reply
   auto& storage = StorageManager::instance();
-  for (const char* name : {"trickle.json", "endless.bin", "empty.mp3", "moved.json", "choices.json"})
-    EXPECT_FALSE(storage.checkValue(name)) << name;
-  EXPECT_TRUE(storage.checkValue("ok"));
+  for (auto [name, path] : {std::pair{"trickle.json", "/h/trickle/a.json"}, std::pair{"endless.bin", "/h/endless/a.bin"},
+                            std::pair{"empty.mp3", "/h/empty/a.mp3"}, std::pair{"moved.json", "/h/moved.json"},
+                            std::pair{"choices.json", "/h/choices.json"}})
+    EXPECT_FALSE(storage.checkValue(tarvine::AssetFetcher::cacheKey(name, url(path)))) << name;
+  EXPECT_TRUE(storage.checkValue(tarvine::AssetFetcher::cacheKey("ok", url("/ok.json"))));
   EXPECT_LE(HttpClient::instance().peakHeldBytes(), kCap + kSmall);
   EXPECT_EQ(server.countRequests("/ok.json"), 1u);  // the 300's target was never asked
 }

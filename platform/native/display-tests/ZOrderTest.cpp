@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <chrono>
 #include <filesystem>
@@ -46,6 +47,45 @@ TEST(ZOrderTest, AToastAddedAfterAPageIsDrawnAboveIt) {
   EXPECT_EQ(shown->getPixel(187, 600), 0xC80000u);  // the toast, over the page
   EXPECT_NE(shown->getPixel(187, 150), 0x00C800u);  // the green view, under the page
   EXPECT_EQ(shown->getPixel(187, 30), 0xFFFFFFu);   // the window above the page's frame
+  presenter.reset();
+  platform::RunLoop::main().reset();
+}
+
+// A view over a page (an alert, a share sheet) takes the pointer where it
+// lies; where it does not, and once it is gone, the page takes it again.
+TEST(ZOrderTest, AViewOverAPageTakesThePointerAndThePageGetsItBackWhenItGoes) {
+  ASSERT_TRUE(GtkSupport::available()) << "no display";
+  platform::RunLoop::main().reset();
+  platform::RunLoop::main().useManualClock(0);
+  Screen::setMain({375, 667}, 2);
+  auto window = Window::make(Screen::mainBounds());
+  window->setBackgroundColor(Color::white());
+  auto web = std::make_shared<WebView>(Rect{0, 64, 375, 603});
+  window->addSubview(web);
+  auto alert = View::make(Rect{40, 250, 295, 160});
+  alert->setBackgroundColor(Color::rgb(200, 0, 0));
+  window->addSubview(alert);
+  UIDriver driver(window);
+  auto presenter = WindowPresenter::open(window, "z-order pointer");
+  web->loadHTMLString("<html><body style='margin:0;background:#0000ff'></body></html>", "http://127.0.0.1/");
+  ASSERT_TRUE(driver.waitUntil([&] { return web->loadsFinished() > 0 && presenter->framesDrawn() > 0; }, 20s));
+  const double s = presenter->scale().value;
+  auto pageTakes = [&](double x, double y) {
+    presenter->pointerOver(x * s, y * s);
+    GtkWidget* picked = presenter->widgetAt(x * s, y * s);
+    return picked && (picked == web->widget() || gtk_widget_is_ancestor(picked, web->widget()));
+  };
+  struct Row {
+    const char* where;
+    double x, y;
+    bool page;
+  };
+  for (const Row& row : {Row{"on the alert", 187, 330, false}, Row{"beside it, on the page", 187, 600, true},
+                         Row{"on the alert again", 60, 260, false}})
+    EXPECT_EQ(pageTakes(row.x, row.y), row.page) << row.where;
+  alert->removeFromSuperview();
+  presenter->update();
+  EXPECT_TRUE(pageTakes(187, 330)) << "the alert has gone";
   presenter.reset();
   platform::RunLoop::main().reset();
 }

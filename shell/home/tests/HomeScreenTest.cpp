@@ -2,6 +2,7 @@
 
 #include "platform/native/NetworkStatus.h"
 #include "platform/native/UserDefaults.h"
+#include "shell/account/AccountSignIn.h"
 #include "shell/account/KSVArchiverTool.h"
 #include "shell/home/HomePageActions.h"
 #include "platform/native/MemoryWarning.h"
@@ -251,6 +252,48 @@ TEST_F(HomeScreenTest, CreateButtonStartsTheEditorWithExactlyThreeMembers) {
     home.reset();
     navigation.reset();
   }
+}
+
+TEST_F(HomeScreenTest, SigningInFromTheCreateButtonGoesOnToTheEditorAndLeavingTheLoginForgetsIt) {
+  using kestrova::shell::AccountSignIn;
+  showHome();
+  auto create = [&] {
+    advance(1000);
+    driver->tap(home->tabbar()->imgaeView()->frameInWindow().center());
+    advance(1000);
+  };
+  // Left without signing in: a later sign-in from elsewhere stays home.
+  create();
+  ASSERT_EQ(topTitle(), "login");
+  AccountSignIn::popHome(navigation);
+  advance(1000);
+  KSVArchiverTool::saveToken(std::string("tok-0"), std::string("7"), std::string("小红"));
+  AccountSignIn::returnHome(navigation);
+  advance(1000);
+  EXPECT_EQ(navigation->topViewController(), home);
+  EXPECT_TRUE(stageEvents.empty());
+  KSVArchiverTool::removeToken();
+
+  // Signed in: home, then on to the editor with the new login.
+  create();
+  ASSERT_EQ(topTitle(), "login");
+  EXPECT_TRUE(stageEvents.empty());
+  KSVArchiverTool::saveToken(std::string("tok-2"), std::string("7"), std::string("小红"));
+  AccountSignIn::returnHome(navigation);
+  advance(1000);
+  EXPECT_EQ(navigation->topViewController(), stage) << "the stage is pushed on the home stack";
+  ASSERT_EQ(stageEvents.size(), 1u);
+  const std::string prefix = "callStartAnimoraEditorActivity|";
+  ASSERT_EQ(stageEvents[0].rfind(prefix, 0), 0u);
+  auto request = platform::Value::fromJson(stageEvents[0].substr(prefix.size()));
+  EXPECT_EQ(request.get("token").toString(), "tok-2");
+  EXPECT_EQ(request.get("isCreate").toString(), "true");
+  // It ran once.
+  navigation->popToRootViewController(false);
+  advance(1000);
+  AccountSignIn::returnHome(navigation);
+  advance(1000);
+  EXPECT_EQ(stageEvents.size(), 1u);
 }
 
 TEST_F(HomeScreenTest, LogoutEmptiesTheTabsAndOpensTheFirstAgain) {

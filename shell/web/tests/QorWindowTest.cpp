@@ -10,6 +10,7 @@
 #include "platform/native/NavigationController.h"
 #include "platform/native/UIDriver.h"
 #include "platform/native/Window.h"
+#include "shell/account/AccountSignIn.h"
 #include "shell/account/KSVArchiverTool.h"
 #include "shell/app/HttpExchange.h"
 #include "shell/web/KSVOpenScreenViewController.h"
@@ -236,6 +237,15 @@ TEST_F(QorWindowTest, ThePlayersLoginPromptOpensTheHomeScreensLoginScreen) {
   ASSERT_NE(player, nullptr);
   player->HelfScreenButtonClick();  // nobody is logged in: the prompt is there
   EXPECT_EQ(home->navigation->viewControllers().back(), home->login);
+  // Signed in there: home, then the same video again.
+  kestrova::shell::KSVArchiverTool::saveToken(std::string("tok-3"), std::string("7"), std::string("小红"));
+  kestrova::shell::AccountSignIn::returnHome(home->navigation);
+  platform::RunLoop::main().advance(1000);
+  auto again = std::dynamic_pointer_cast<VVViewNoControlPlayerViewController>(
+      home->navigation->viewControllers().back());
+  ASSERT_NE(again, nullptr);
+  EXPECT_NE(again, player);
+  EXPECT_EQ(home->navigation->viewControllers().size(), 2u);
 }
 
 TEST_F(QorWindowTest, AMissingKeyIsSentAsTheEmptyTextAndTheEditorGetsTheStoredUser) {
