@@ -135,7 +135,8 @@ int main(int argc, char** argv) {
   std::printf("picture  median %.3f ms (draw + JPEG, %.1f KiB on average)\n", median(picture),
               picture.empty() ? 0.0 : bytes / 1024.0 / picture.size());
   if (!filmOnly) {
-    std::printf("baseline median %.3f ms (stage drawn at picture size + JPEG)\n", median(base));
+    std::printf("baseline median %.3f ms (stage drawn at picture size + JPEG, %.1f KiB on average)\n", median(base),
+                base.empty() ? 0.0 : bareBytes / 1024.0 / base.size());
     std::printf("recording per picture (2 ticks + picture) / baseline = %.3f\n",
                 (2 * median(drive) + median(picture)) / median(base));
   }

@@ -32,12 +32,13 @@ const platform::ClassInfo& HBox::staticClassInfo() {
   return info;
 }
 
-HBox::HBox(int HNum, double VNum, double ItemWidth, double ItemHeight, double textfieldHeight, double gapWidth,
-           double gapHeight, double aspectRatio, std::string type, platform::Value dataArray,
+// The column count and the pictures' aspect ratio are given by the callers
+// but not used: the columns follow from the records and the row count.
+HBox::HBox(int /*HNum*/, double VNum, double ItemWidth, double ItemHeight, double textfieldHeight, double gapWidth,
+           double gapHeight, double /*aspectRatio*/, std::string type, platform::Value dataArray,
            platform::BitmapDataRef mBitmapData, platform::BitmapDataRef alphaBitmapData,
            platform::BitmapDataRef selectedBMD, uint32_t color)
-    : HNum_(HNum),
-      // A grid has at least one row: a row count of 0 (or none) would place
+    : // A grid has at least one row: a row count of 0 (or none) would place
       // every record in an endless column.
       VNum_(std::isfinite(VNum) && VNum >= 1 ? static_cast<int>(VNum) : 1),
       ItemWidth_(ItemWidth),
@@ -45,7 +46,6 @@ HBox::HBox(int HNum, double VNum, double ItemWidth, double ItemHeight, double te
       textfieldHeight_(textfieldHeight * 0.8),
       gapWidth_(gapWidth),
       gapHeight_(gapHeight),
-      aspectRatio_(aspectRatio),
       type_(std::move(type)),
       dataArray_(std::move(dataArray)),
       mBitmapData_(std::move(mBitmapData)),

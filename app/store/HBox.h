@@ -71,14 +71,12 @@ class HBox : public platform::classic::Sprite {
   void measure();
   int columns() const;
 
-  int HNum_;
   int VNum_;
   double ItemWidth_;
   double ItemHeight_;
   double textfieldHeight_;
   double gapWidth_;
   double gapHeight_;
-  double aspectRatio_;
   std::string type_;
   platform::Value dataArray_;
   platform::BitmapDataRef mBitmapData_;
