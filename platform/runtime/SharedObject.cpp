@@ -405,11 +405,14 @@ void SharedObject::recoverDamaged() {
     }
   }
   // Keys seen without a readable row. A map member's head row says no more
-  // than that it is a map: lost only when nothing of the member came back.
+  // than that it is a map: lost only when nothing else of the member is known.
+  std::set<std::string> knownMembers = recoveredMembers;
+  for (const auto& key : salvage->keys())
+    if (std::get<1>(key)) knownMembers.insert(std::get<0>(key));
   for (const auto& key : salvage->keys()) {
     if (salvage->found().count(key)) continue;
     const auto& [member, nested, entry] = key;
-    if (!nested && recoveredMembers.count(member)) continue;
+    if (!nested && knownMembers.count(member)) continue;
     lost_.push_back(LostEntry{member, nested ? entry : std::string()});
   }
   for (const auto& l : lost_)
