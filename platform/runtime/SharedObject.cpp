@@ -210,7 +210,20 @@ std::string sqliteMessage(sqlite3* db, const std::string& what) {
 }
 }  // namespace
 
+// A reset of the process's shared instances forgets the open objects and
+// the storage folder set: an object kept from before would answer for a
+// folder that may be gone or another one by now, and a folder set for one
+// test world would take the next one's storage.
+void SharedObject::registerProcessReset() {
+  static const bool registered = ProcessWide::registerReset("SharedObject", [] {
+    closeAll();
+    directorySlot().clear();
+  });
+  (void)registered;
+}
+
 void SharedObject::setStorageDirectory(const std::string& dir) {
+  registerProcessReset();
   directorySlot() = dir;
 }
 
@@ -229,11 +242,7 @@ std::shared_ptr<SharedObject> SharedObject::getLocal(const std::string& name, co
 std::shared_ptr<SharedObject> SharedObject::getLocal(const std::string& name, const OpenOptions& options) {
   if (!validName(name))
     throw std::invalid_argument("Error #2134: Cannot create SharedObject named '" + name + "'.");
-  // A reset of the process's shared instances forgets the open objects too:
-  // an object kept from before would answer for a storage folder that may
-  // be gone or another one by now.
-  static const bool registered = ProcessWide::registerReset("SharedObject", [] { closeAll(); });
-  (void)registered;
+  registerProcessReset();
   auto& reg = registry();
   if (auto existing = reg[name].lock()) return existing;
   std::shared_ptr<SharedObject> so(new SharedObject(name));

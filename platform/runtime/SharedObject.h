@@ -58,7 +58,8 @@ class SharedObject {
   // As above; the options count only when this call opens the store.
   static std::shared_ptr<SharedObject> getLocal(const std::string& name, const OpenOptions& options);
   // Where the database files live; created on first write. Default: the
-  // folder "sharedobjects" in the application's storage directory.
+  // folder "sharedobjects" in the application's storage directory. A reset
+  // of the process-wide instances (ProcessWide::resetAll) returns to it.
   static void setStorageDirectory(const std::string& dir);
   static std::string storageDirectory();
   // Forgets every open object (tests; the next getLocal reads the disk again).
@@ -125,6 +126,7 @@ class SharedObject {
   class Writer;
 
   explicit SharedObject(std::string name);
+  static void registerProcessReset();
   void open(bool create);
   void readAll();
   void openAndRead();

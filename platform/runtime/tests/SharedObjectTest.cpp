@@ -491,3 +491,14 @@ TEST_F(SharedObjectTest, AResetOfTheProcessForgetsOpenObjectsAndTheirUnwrittenVa
   EXPECT_NE(fresh, so);
   EXPECT_TRUE(fresh->data().get("cached").isNullish());
 }
+
+// A storage folder set for one test world is not the next one's: the reset
+// returns to the application's own folder.
+TEST_F(SharedObjectTest, AResetOfTheProcessForgetsTheStorageFolderSet) {
+  SharedObject::setStorageDirectory("");
+  const std::string own = SharedObject::storageDirectory();
+  SharedObject::setStorageDirectory(dir_);
+  ASSERT_EQ(SharedObject::storageDirectory(), dir_);
+  ProcessWide::resetAll();
+  EXPECT_EQ(SharedObject::storageDirectory(), own);
+}
