@@ -248,9 +248,15 @@ TEST_F(EditorToolsTest, ASelectionWithoutObjectAndFacingANonCharacterEndQuietly)
          ASSERT_TRUE(group->exists());
          auto button = at<tarvine::ViewControl>("facingBtn");
          platform::Point centre = button->localToGlobal({button->width() / 2, button->height() / 2});
-         platform::TouchDriver finger(app->sceneGraph()->touchDriver());
+         int taps = 0;
+         auto counter = std::make_shared<platform::EventDispatcher>();
+         button->addEventListener("tap", platform::callable_fn<void(platform::Event&)>(counter.get(), [&taps](platform::Event&) {
+                                    ++taps;
+                                  }));
+         platform::TouchDriver finger(*app->sceneGraph()->stage());
          finger.tap(centre.x, centre.y);
          advance(50);
+         EXPECT_EQ(taps, 1) << "the finger reached the facing button";
          EXPECT_EQ(film->selected(), prop);
        }},
   };
