@@ -1,5 +1,7 @@
 #include "app/editing/EditorPortraitAction.h"
 
+#include "platform/core/ProcessWide.h"
+
 #include "app/editing/EditorPublishing.h"
 #include "app/editing/EditorScreen.h"
 #include "app/editing/EditorSelectionTools.h"
@@ -21,6 +23,10 @@ using platform::Value;
 
 std::function<void()>& recorderSetUp() {
   static std::function<void()> setUp;
+  // What was provided goes with a reset of the process-wide state, like the
+  // recorder it sets up.
+  static const bool registered = platform::ProcessWide::registerReset("EditorPortraitAction.recorderSetUp", [] { setUp = nullptr; });
+  (void)registered;
   return setUp;
 }
 

@@ -5,6 +5,7 @@
 #include "app/shell/BackManager.h"
 #include "app/shell/Common.h"
 #include "app/shell/IntroduceScreen.h"
+#include "app/shell/NativeBridge.h"
 #include "engine/editor/Editor.h"
 #include "engine/foundation/Logger.h"
 #include "engine/foundation/SystemUtil.h"
@@ -12,6 +13,7 @@
 #include "engine/layout/DimenManager.h"
 #include "engine/model/ConfigInfo.h"
 #include "engine/model/JsonField.h"
+#include "engine/player/LocalScriptServer.h"
 #include "engine/widgets/Dialog.h"
 #include "platform/ui/AnchorLayout.h"
 #include "platform/scene/SceneGraph.h"
@@ -113,7 +115,11 @@ void EditorScreen::start(const Value& data) {
     Value user = data.get("userId");
     tarvine::ConfigInfo::instance()->currentUser =
         user.isNullish() ? tarvine::Text() : tarvine::Text(user.toString());
-    if (film->checkLocal())
+    const bool draft = film->checkLocal();
+    if (!draft && tarvine::LocalScriptServer::instance().takeLostDraft(tarvine::ConfigInfo::instance()->currentUser)) {
+      if (auto toast = NativeBridge::interactive()) toast->showToastText(TEXT_DRAFT_LOST, 0);
+    }
+    if (draft)
       showResumeDialog();
     else if (text(data, "scriptId").empty())
       loadNew();

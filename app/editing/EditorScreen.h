@@ -11,7 +11,8 @@
 // ("继续" loads the draft, the second button a new film or the film the
 // request names), otherwise a new film is started ("scriptId" absent or
 // empty) or the named film loaded, always with the request's
-// "requestHeaders". The screen and then its layout are pushed on the back
+// "requestHeaders"; when the user's draft was lost to a damaged local cache
+// the toast "本地草稿已损坏，无法恢复" says so first. The screen and then its layout are pushed on the back
 // stack. When the introduction pages are due (IntroduceScreen::isDisplay)
 // they are put on top of the runtime's own display list, and dropped at
 // their "complete" or when the editor is left.
@@ -51,6 +52,7 @@ class EditorScreen : public TopScreen {
   static constexpr const char* RESUME_CONTINUE = "继续";
   static constexpr const char* RESUME_CREATE = "创建新动画";
   static constexpr const char* RESUME_OPEN = "打开已选动画";
+  static constexpr const char* TEXT_DRAFT_LOST = "本地草稿已损坏，无法恢复";
   static constexpr const char* EVENT_ADD_MATERIAL = "addMaterial";
   static constexpr const char* EVENT_REQUEST_MATERIAL = "requestMaterialHandler";
   static constexpr const char* EVENT_CLEAR = "clear";

@@ -115,7 +115,7 @@ void EditorSelectionTools::onUnselectedTouch(const Value& data) {
 }
 
 void EditorSelectionTools::bundleSeleted(const std::shared_ptr<tarvine::MxSprite>& object) {
-  if (!object) throw std::invalid_argument("TypeError: a selection without an object");
+  if (!object) return;  // a selection notify without its object: nothing to place tools around
   auto& p = *a_.player;
   auto& group = need(a_.transformGroup, "transformGroup");
   if (textOf(object->alias()) == textOf(object->id())) {
@@ -169,9 +169,8 @@ std::shared_ptr<tarvine::MxSprite> EditorSelectionTools::toolTarget() const {
 void EditorSelectionTools::facing() {
   auto target = toolTarget();
   if (!target) return;
-  auto character = std::dynamic_pointer_cast<tarvine::MxBundle>(target);
-  if (!character) throw std::invalid_argument("TypeError: the selected object is not a character");
-  character->leftFacing();
+  // Only a character has a facing to turn.
+  if (auto character = std::dynamic_pointer_cast<tarvine::MxBundle>(target)) character->leftFacing();
 }
 
 void EditorSelectionTools::resnapshot() {

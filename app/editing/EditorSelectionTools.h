@@ -7,7 +7,9 @@
 // with the open step, and sends the material requests to the screen.
 //
 // Tools do nothing without a selected object or on one whose alias starts
-// with "S". A selection whose alias equals its id gets no tool column. The
+// with "S"; facing does nothing on a selected object that is not a
+// character, and a selection notify without its object places no tools.
+// A selection whose alias equals its id gets no tool column. The
 // depth slider spans camera focal - camera z + 1 up to the scene's z (or
 // camera z + 5 x focal when the scene has none). Owned by the controller;
 // works on its injected views.

@@ -315,6 +315,9 @@ void TemplateAction::onUploadBtnTap() {
 void TemplateAction::onUnSaveBtnTap() {
   if (player) publishing_->unsave();
 }
+void TemplateAction::onQuitAfterFailedPublish() {
+  if (player) publishing_->quitUnpublished();
+}
 void TemplateAction::onUploadResult_upload(int code) {
   publishing_->uploaded(code);
 }

@@ -141,6 +141,8 @@ class TemplateAction : public tarvine::Action {
   void onPublishBtnTap();
   void onUploadBtnTap();
   void onUnSaveBtnTap();
+  // "退出编辑" after a failed publish: leaves, the local draft kept.
+  void onQuitAfterFailedPublish();
   void onUploadResult_upload(int code);
   void onUploadResult_publish(int code);
   void onHideComplete();

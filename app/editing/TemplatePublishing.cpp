@@ -55,6 +55,8 @@ void TemplatePublishing::unsave() {
   leave();
 }
 
+void TemplatePublishing::quitUnpublished() { leave(); }
+
 void TemplatePublishing::showSaving() {
   if (!LoadingProgress::current())
     a_.mLoading = LoadingProgress::show(a_.player, P::TEXT_SAVING, a_.root, nullptr, true);
@@ -116,7 +118,8 @@ void TemplatePublishing::published(int code) {
     texts.push(Value(P::TEXT_RETRY));
     calls.push(a_.boundFunction(&TemplateAction::onPublishBtnTap));
     texts.push(Value(P::TEXT_QUIT));
-    calls.push(a_.boundFunction(&TemplateAction::onUnSaveBtnTap));
+    // The film never reached the service: leaving keeps its local draft.
+    calls.push(a_.boundFunction(&TemplateAction::onQuitAfterFailedPublish));
     dialog.setOnHideComplete(a_.boundFunction(&TemplateAction::onHideComplete));
     dialog.show();
     return;

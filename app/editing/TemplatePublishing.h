@@ -12,7 +12,9 @@
 //            the draft is deleted and the screen left.
 //   publish  (only a publishable film; the publish button goes off either
 //            way) upload as for a save; failure: "发布失败是否重试？"
-//            ("重试", "退出编辑" discards), the publish button back on when
+//            ("重试", "退出编辑" leaves and keeps the local draft: a draft
+//            goes only once its film is on the service), the publish
+//            button back on when
 //            the dialog hides; success: the draft deleted and the film
 //            recorded to a video under the overlay "视频导出中...N%" whose
 //            bar follows the percentage, leaving the top panel uncovered;
@@ -37,6 +39,7 @@ class TemplatePublishing {
   void back();
   void showBackDialog();
   void unsave();
+  void quitUnpublished();
   void upload();
   void uploaded(int code);
   void publish();

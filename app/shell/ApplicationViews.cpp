@@ -4,11 +4,16 @@
 #include <map>
 #include <stdexcept>
 
+#include "platform/core/ProcessWide.h"
+
 namespace kestrova::app {
 
 namespace {
 std::map<std::string, tarvine::UITemplate::ViewFactory>& makers() {
   static std::map<std::string, tarvine::UITemplate::ViewFactory> all;
+  // The makers provided go with a reset of the process-wide state.
+  static const bool registered = platform::ProcessWide::registerReset("ApplicationViews", [] { all.clear(); });
+  (void)registered;
   return all;
 }
 }  // namespace

@@ -99,6 +99,7 @@ void IntroduceScreen::loadPicture(int index, const std::string& file) {
   auto loader = std::make_shared<platform::Loader>();
   loaders_[index] = loader;
   loader->addEventListener("complete", platform::callable_fn(this, [this, index](platform::Event&) {
+                             if (static_cast<size_t>(index) >= loaders_.size()) return;  // disposed
                              auto done = std::move(loaders_[index]);
                              if (!done || !done->content()) return;
                              if (index == PAGE_COUNT)
@@ -107,7 +108,7 @@ void IntroduceScreen::loadPicture(int index, const std::string& file) {
                                onLoaderCompleteHandler(index, done->content());
                            }));
   loader->addEventListener("ioError", platform::callable_fn(this, [this, index](platform::Event&) {
-                             loaders_[index].reset();  // the page stays empty
+                             if (static_cast<size_t>(index) < loaders_.size()) loaders_[index].reset();  // the page stays empty
                            }));
   platform::ByteArray bytes = packagedBytes(file);
   if (bytes.length() == 0) {
@@ -227,8 +228,8 @@ void IntroduceScreen::complete() {
 }
 
 void IntroduceScreen::dispose() {
-  if (!parent()) throw std::logic_error("IntroduceScreen::dispose: the screen is in no display list");
-  parent()->removeChild(this);
+  // Also when it was already taken off its display list: the pictures go either way.
+  if (auto* holder = parent()) holder->removeChild(this);
   platform::Juggler::main().removeTweens(this);
   for (auto& picture : bitmapDataList)
     if (picture) picture->dispose();

@@ -16,8 +16,8 @@
 // more than 24 % of a page in its direction. The strip glides to a page in
 // 0.18 s and cannot be pulled past its first or last page.
 //
-// The owner calls dispose() after "complete" (the screen must be in a
-// display list then); it releases every decoded picture.
+// The owner calls dispose() after "complete": it takes the screen off its
+// display list when it is on one and releases every decoded picture.
 
 #include <memory>
 #include <string>

@@ -171,9 +171,13 @@ void MaterialMarketAction::onEditorLoadComplete() {
   int h = zhutiBox ? static_cast<int>(std::trunc(laidOutSize(*zhutiBox, false) * 4)) : 0;
   w = std::clamp(w, 1, platform::BitmapData::kMaxSide);
   h = std::clamp(h, 1, platform::BitmapData::kMaxSide);
+  // A further load replaces the band: the panels take the new one (those
+  // already built show and repaint it), then the old one is freed.
+  auto previous = std::move(bigBitmapData);
   bigBitmapData = platform::BitmapData::create(w, h, true, 0xFFFFFFFF);
   for (const std::shared_ptr<Box>& panel : {zhutiBox, changjingBox, xingxiangBox, daojuBox, musicBox})
     if (panel) panel->setBitmapData(bigBitmapData);
+  if (previous) previous->dispose();
   zhutiBtnOnTap();
   toolBar.setSelectedButton(homeBtn);
 }

@@ -1,5 +1,7 @@
 #include "app/store/MusicVBox.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "engine/editor/Editor.h"
@@ -84,6 +86,14 @@ void MusicVBox::stopSlide() {
 
 void MusicVBox::moving(double dy) {
   if (!nativePanel || !nativePanelMask) return;
+  if (musicPlayer_) {
+    // A slide that replaced one under way stops where the strip ends: the
+    // list never goes above the panel's top nor further down than the strip.
+    const double next = std::clamp(slideOffset_ + dy, 0.0, musicPlayer_->height());
+    dy = next - slideOffset_;
+    slideOffset_ = next;
+    if (dy == 0) return;
+  }
   nativePanel->setY(nativePanel->y() + dy);
   nativePanelMask->setY(nativePanelMask->y() + dy);
   double h = nativePanelMask->height() - dy;
@@ -100,6 +110,7 @@ void MusicVBox::hideMusicPlayer(bool immediately) {
       nativePanelMask->setY(corner.y);
       nativePanelMask->setScaleY(1);
     }
+    slideOffset_ = 0;
   } else {
     double step = -musicPlayer_->height() * 0.125;
     tarvine::Ticker::doFrameLoop(1, tarvine::Callback(platform::callable_mp(this, &MusicVBox::onSlideStep)), false,
@@ -135,6 +146,7 @@ void MusicVBox::disposeScreen() {
     if (auto e = mEditor_.lock()) e->pauseBGMusic();
   }
   stopSlide();
+  slideOffset_ = 0;
   VBox::disposeScreen();
 }
 

@@ -2,7 +2,9 @@
 // The music list of the editor screen: a paged store list of music records
 // with a selected-music strip (MusicPlayer) that slides in above the list,
 // over 8 frames, by moving the native panel and its mask down by the
-// strip's height (and back up when it hides).
+// strip's height (and back up when it hides). A slide started while another
+// runs replaces it and stops at its end: the list ends at the panel's top
+// when the strip is hidden and one strip height below it when it shows.
 //
 // A tap on a music that is not the film's current one sets the film's
 // background music to it (an undoable change on the editor) and previews it
@@ -72,6 +74,8 @@ class MusicVBox : public VBox {
   MusicPlayerRef musicPlayer_;
   bool isPlayerShowing_ = false;
   bool getTouched_ = false;
+  // How far the list is slid down for the strip: 0 hidden, the strip's height shown.
+  double slideOffset_ = 0;
   std::weak_ptr<tarvine::Editor> mEditor_;
 };
 

@@ -56,6 +56,15 @@ const platform::BitmapDataRef& VBox::band() {
   return bitmapData();
 }
 
+void VBox::setBitmapData(platform::BitmapDataRef band) {
+  const bool replaced = band && band != bitmapData() && bitmap && itemBox;
+  if (replaced) finishBandShift();  // a shift under way ends on the band it started on
+  Box::setBitmapData(std::move(band));
+  if (!replaced) return;
+  bitmap->setBitmapData(bitmapData());
+  updataScreen();
+}
+
 void VBox::updataScreen() {
   if (!itemBox) return;
   endBandShift();  // the whole band is painted again

@@ -47,6 +47,9 @@ class VBox : public Box {
 
   void init() override;
   void updataScreen() override;
+  // A new band given to a panel whose grid is built is shown at once and
+  // repainted: what is drawn later is what the panel shows.
+  void setBitmapData(platform::BitmapDataRef band) override;
   void useJson() override;
   void createItemBoxes() override;
   void onTouch(platform::Event& event) override;

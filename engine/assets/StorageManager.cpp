@@ -31,7 +31,8 @@ void StorageManager::resetInstance() {
 
 StorageManager::StorageManager() : logger(Logger::getLogger(this)) {
   try {
-    mCache = platform::SharedObject::getLocal(NAME, "/", false);
+    mCache = platform::SharedObject::getLocal(
+        NAME, platform::SharedObject::OpenOptions{{DRAFT_DOMAIN, DRAFT_PREVIEW_DOMAIN}});
   } catch (const std::exception& e) {
     logger.error(0, "the local cache cannot be opened; it stays off for this session", e.what());
     return;
@@ -42,11 +43,22 @@ StorageManager::StorageManager() : logger(Logger::getLogger(this)) {
     return;
   }
   mCache->setChangeNotes(true);
-  if (!mCache->damagedCopy().empty())
-    logger.error(0, "the local cache was damaged and its entries are lost; a fresh one is started, the damaged file kept as",
-                 mCache->damagedCopy());
+  if (!mCache->damagedCopy().empty()) {
+    for (const auto& l : mCache->lostEntries()) lost_.emplace(l.member, l.key);
+    logger.error(0, "the local cache was damaged; a fresh one is started with what could be read, the damaged file kept as",
+                 mCache->damagedCopy(), "entries carried", static_cast<double>(mCache->salvagedRows()), "entries lost",
+                 static_cast<double>(lost_.size()));
+  }
   if (mCache->readOnly())
     logger.error(0, "the local cache could not be read whole; it is read-only for this session");
+}
+
+bool StorageManager::takeLost(const std::string& id, const std::string& domain) {
+  // An entry without a domain is a member of its own: lost as a whole.
+  const std::pair<std::string, std::string> key = domain.empty() ? std::make_pair(id, std::string()) : std::make_pair(domain, id);
+  const bool entry = lost_.erase(key) > 0;
+  const bool wholeDomain = !domain.empty() && lost_.erase({domain, std::string()}) > 0;
+  return entry || wholeDomain;
 }
 
 void StorageManager::setEnabled(bool on) {

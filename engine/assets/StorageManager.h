@@ -9,12 +9,16 @@
 // deleted since the last one and nothing else, and processes sharing the
 // cache keep each other's entries. A cache that cannot be opened (a full or
 // failing disk) stays off for the session. A damaged cache file is moved
-// aside (kept for inspection) and a fresh cache started; the loss is logged
-// once, as an error. One that could not be read whole for another reason is
+// aside (kept for inspection) and a fresh cache started with every entry
+// that could still be read from it, the drafts' domains looked for and
+// written first; the damage is logged once, as an error, and an entry that
+// could not be carried over is answered once by takeLost() so that its
+// owner can tell the user. One that could not be read whole for another reason is
 // kept read-only: its flush throws, so a save that cannot be written fails
 // to its caller.
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "engine/foundation/Logger.h"
@@ -29,6 +33,10 @@ class StorageManager {
  public:
   static constexpr const char* NAME = "animora";
   static constexpr const char* TIMESTAMP_DOMAIN = "__timestamp";
+  // The domains of the users' unsaved films and their previews: the first
+  // rescued from a damaged cache.
+  static constexpr const char* DRAFT_DOMAIN = "local_script";
+  static constexpr const char* DRAFT_PREVIEW_DOMAIN = "local_preview";
 
   static StorageManager& instance();
   // Forgets the instance; the next instance() opens the store again (tests).
@@ -88,6 +96,9 @@ class StorageManager {
   bool available() const { return mCache != nullptr; }
   // True when the shared object could not be read whole: nothing is written.
   bool readOnly() const { return mCache && mCache->readOnly(); }
+  // True, once, when the entry was in a damaged cache and could not be
+  // carried into the fresh one (also when its whole domain was lost).
+  bool takeLost(const std::string& id, const std::string& domain = {});
 
  private:
   StorageManager();
@@ -101,6 +112,8 @@ class StorageManager {
   size_t mMaxEntryLength = platform::ByteArray::kDefaultInflateLimit;
   Logger logger;
   std::shared_ptr<platform::SharedObject> mCache;
+  // Lost entries not yet answered by takeLost: domain and id ("" for a whole domain).
+  std::set<std::pair<std::string, std::string>> lost_;
 };
 
 }  // namespace tarvine

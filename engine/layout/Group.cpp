@@ -27,6 +27,10 @@ const platform::ClassInfo& Group::staticClassInfo() {
 Group::Group() = default;
 Group::~Group() = default;
 
+void Group::invalidate(int flag) {
+  if (flag == INVALIDATE_FLAG_RESIZE || flag == INVALIDATE_FLAG_EXISTS) PanelControl::invalidate(INVALIDATE_FLAG_RESIZE);
+}
+
 void Group::sizeSet() {
   if (width() > 0 && height() > 0) updateSizeChanged();
 }

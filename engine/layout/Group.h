@@ -1,6 +1,7 @@
 #pragma once
 // The base layout container: sizes each existing child from its percentage
 // or size expression and leaves placement to the child's own constraints.
+// A child whose exists flag changes makes it lay out again on the next frame.
 // Setting its size lays it out at once instead of on the next frame.
 // Paddings are read by the stacking groups (HGroup, VGroup), not here.
 
@@ -17,6 +18,9 @@ class Group : public PanelControl {
   Group();
   ~Group() override;
 
+  // A child's presence changing (INVALIDATE_FLAG_EXISTS) lays the group out
+  // again like a resize: a child that comes back is sized and placed.
+  void invalidate(int flag = INVALIDATE_FLAG_RESIZE) override;
   void updateDisplayList() override;
   // Removes every child, the background included (a later relayout draws a
   // new background); disposes them when dispose is true.

@@ -11,10 +11,6 @@ const platform::ClassInfo& HGroup::staticClassInfo() {
 HGroup::HGroup() = default;
 HGroup::~HGroup() = default;
 
-void HGroup::invalidate(int flag) {
-  if (flag == INVALIDATE_FLAG_RESIZE || flag == INVALIDATE_FLAG_EXISTS) Group::invalidate(INVALIDATE_FLAG_RESIZE);
-}
-
 void HGroup::updateDisplayList() {
   StackSettings s;
   s.horizontal = true;

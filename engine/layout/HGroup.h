@@ -17,8 +17,6 @@ class HGroup : public Group {
   ~HGroup() override;
 
   void updateDisplayList() override;
-  // Flags 0 and 1 both mark a relayout pending.
-  void invalidate(int flag = INVALIDATE_FLAG_RESIZE) override;
 
   double gap() const { return _gap; }
   void setGap(double v) { _gap = v; }

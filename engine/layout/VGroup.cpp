@@ -21,10 +21,6 @@ void VGroup::setVerticalAlign(const std::string& v) { setStyle("verticalAlign", 
 std::string VGroup::horizontalAlign() const { return getStyle("horizontalAlign", Value("left")).toString(); }
 void VGroup::setHorizontalAlign(const std::string& v) { setStyle("horizontalAlign", Value(v)); }
 
-void VGroup::invalidate(int flag) {
-  if (flag == INVALIDATE_FLAG_RESIZE || flag == INVALIDATE_FLAG_EXISTS) Group::invalidate(INVALIDATE_FLAG_RESIZE);
-}
-
 void VGroup::updateDisplayList() {
   StackSettings s;
   s.horizontal = false;

@@ -18,7 +18,6 @@ class VGroup : public Group {
   ~VGroup() override;
 
   void updateDisplayList() override;
-  void invalidate(int flag = INVALIDATE_FLAG_RESIZE) override;
   void prepareDislplayList1(const std::vector<platform::DisplayObjectRef>& childs) override;
 
   int gap() const { return static_cast<int>(_gap); }

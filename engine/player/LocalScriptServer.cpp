@@ -79,4 +79,8 @@ void LocalScriptServer::store(const std::string& key, const platform::ByteArrayR
   }
 }
 
+bool LocalScriptServer::takeLostDraft(const Text& user) {
+  return StorageManager::instance().takeLost(checkUser(user), DOMAIN_SCRIPT);
+}
+
 }  // namespace tarvine

@@ -2,6 +2,8 @@
 // One unsaved film per user on the device: the screenplay container bytes in
 // the cache domain "local_script" and a preview image in "local_preview",
 // both kept by the persistent cache (StorageManager) under the user key.
+// A draft the cache could not rescue from a damaged file is reported once
+// (takeLostDraft).
 // A save replaces the user's previous entry.
 //
 // The user key is the user id made safe as a key: "default" when there is
@@ -17,6 +19,7 @@
 
 #include <string>
 
+#include "engine/assets/StorageManager.h"
 #include "engine/model/JsonField.h"
 #include "platform/core/ByteArray.h"
 
@@ -24,8 +27,8 @@ namespace tarvine {
 
 class LocalScriptServer {
  public:
-  static constexpr const char* DOMAIN_SCRIPT = "local_script";
-  static constexpr const char* DOMAIN_PREVIEW = "local_preview";
+  static constexpr const char* DOMAIN_SCRIPT = StorageManager::DRAFT_DOMAIN;
+  static constexpr const char* DOMAIN_PREVIEW = StorageManager::DRAFT_PREVIEW_DOMAIN;
   static constexpr const char* DEFAULT_USER = "default";
 
   static LocalScriptServer& instance();
@@ -44,6 +47,9 @@ class LocalScriptServer {
   virtual void savePreview(const Text& user, const platform::ByteArrayRef& bytes);
   // Removes the user's draft and preview.
   virtual void abandon(const Text& user);
+  // True, once, when the user's draft was in a damaged cache and could not
+  // be rescued from it.
+  virtual bool takeLostDraft(const Text& user);
 
  protected:
   LocalScriptServer() = default;

@@ -144,6 +144,7 @@ void MxCamera::focalTo(double x, double) {
 }
 
 void MxCamera::moveTo(double dx, double dy, double dz, double duration) {
+  if (!unitsForMove()) return;
   _speed = duration;
   const MxPoint to = StagePosition(dx, dy, dz).pixels();
   const double tx = to.x, ty = to.y, tz = to.z;

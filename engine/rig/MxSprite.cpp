@@ -324,7 +324,15 @@ void MxSprite::zOut(double n) {
   setZ(z() + ConfigInfo::instance()->focal * n);
 }
 
+bool MxSprite::unitsForMove() const {
+  if (MxGlobal::hasUnits()) return true;
+  logger.error(0, "a move in stage units before the units are read is refused; the position stays",
+               JsonField::toValue(alias()));
+  return false;
+}
+
 void MxSprite::moveTo(double x, double y, double z, double) {
+  if (!unitsForMove()) return;
   setX(x * MxGlobal::sceneWidth);
   setY(y * MxGlobal::sceneHeight);
   setZ(z * MxGlobal::sceneDepth);

@@ -133,7 +133,9 @@ class MxSprite : public MxObject {
   // The stage position of the top-left corner of the display object's bounds.
   virtual platform::Point localToGlobal();
 
-  // Moves and scaling.
+  // Moves and scaling. A move is given in stage units: before the units are
+  // read (MxGlobal::hasUnits() false) it is refused with a logged error and
+  // the position stays as it was.
   virtual void moveTo(double x, double y, double z, double time = 0);
   virtual void scaleTo(double scale, double x, double y);
   virtual void zoomIn(double n);
@@ -212,6 +214,9 @@ class MxSprite : public MxObject {
   Logger logger = Logger::getLogger(this);
 
  protected:
+  // False, with an error logged, while the stage units are unset: a move in
+  // stage units would come out NaN.
+  bool unitsForMove() const;
   void attach() override;
 
   // The display object as a container; throws NullReferenceError otherwise.

@@ -7,15 +7,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 
 #include "platform/core/ByteArray.h"
 #include "platform/core/RunLoop.h"
 #include "platform/runtime/AppDirs.h"
+#include "platform/runtime/StoreSalvage.h"
 
 namespace platform {
 
@@ -207,7 +210,20 @@ std::string sqliteMessage(sqlite3* db, const std::string& what) {
 }
 }  // namespace
 
+// A reset of the process's shared instances forgets the open objects and
+// the storage folder set: an object kept from before would answer for a
+// folder that may be gone or another one by now, and a folder set for one
+// test world would take the next one's storage.
+void SharedObject::registerProcessReset() {
+  static const bool registered = ProcessWide::registerReset("SharedObject", [] {
+    closeAll();
+    directorySlot().clear();
+  });
+  (void)registered;
+}
+
 void SharedObject::setStorageDirectory(const std::string& dir) {
+  registerProcessReset();
   directorySlot() = dir;
 }
 
@@ -220,16 +236,17 @@ std::shared_ptr<SharedObject> SharedObject::getLocal(const std::string& name, co
                                                      bool secure) {
   (void)localPath;
   (void)secure;
+  return getLocal(name, OpenOptions{});
+}
+
+std::shared_ptr<SharedObject> SharedObject::getLocal(const std::string& name, const OpenOptions& options) {
   if (!validName(name))
     throw std::invalid_argument("Error #2134: Cannot create SharedObject named '" + name + "'.");
-  // A reset of the process's shared instances forgets the open objects too:
-  // an object kept from before would answer for a storage folder that may
-  // be gone or another one by now.
-  static const bool registered = ProcessWide::registerReset("SharedObject", [] { closeAll(); });
-  (void)registered;
+  registerProcessReset();
   auto& reg = registry();
   if (auto existing = reg[name].lock()) return existing;
   std::shared_ptr<SharedObject> so(new SharedObject(name));
+  so->salvageFirst_ = options.salvageFirst;
   try {
     so->openAndRead();
   } catch (const SharedObjectError& e) {
@@ -347,7 +364,79 @@ void SharedObject::openAndRead() {
     if (!isDamage(openError_)) throw;
     code = openError_;
   }
-  if (isDamage(code)) moveAside();
+  if (isDamage(code)) recoverDamaged();
+}
+
+void SharedObject::recoverDamaged() {
+  std::optional<StoreSalvage> salvage;
+  if (db_) salvage.emplace(static_cast<sqlite3*>(db_), salvageFirst_);
+  moveAside();
+  if (!salvage || readFailed_) return;  // nothing read, or the damaged file still in place
+  // The rows read, as readAll places them; a row whose value does not decode is lost.
+  Value first = Value::map(), all = Value::map();
+  std::set<std::string> recoveredMembers;
+  auto place = [](Value& tree, const StoreSalvage::Row& row, const Value& v) {
+    if (!row.nested) {
+      if (!(v.isMap() && tree.get(row.member).isMap())) tree.set(row.member, v);
+      return;
+    }
+    Value group = tree.get(row.member);
+    if (!group.isMap()) {
+      group = Value::map();
+      tree.set(row.member, group);
+    }
+    group.set(row.key, v);
+  };
+  auto isFirst = [this](const std::string& member) {
+    return std::find(salvageFirst_.begin(), salvageFirst_.end(), member) != salvageFirst_.end();
+  };
+  for (const auto& row : salvage->rows()) {
+    try {
+      Value v = decode(row.value);
+      place(all, row, v);
+      if (isFirst(row.member)) place(first, row, v);
+      recoveredMembers.insert(row.member);
+      ++salvaged_;
+    } catch (const SharedObjectError&) {
+      lost_.push_back(LostEntry{row.member, row.nested ? row.key : std::string()});
+    }
+  }
+  for (const auto& [member, bytes] : salvage->legacy()) {
+    if (recoveredMembers.count(member)) continue;
+    try {
+      Value v = decode(bytes);
+      all.set(member, v);
+      if (isFirst(member)) first.set(member, v);
+      recoveredMembers.insert(member);
+      ++salvaged_;
+    } catch (const SharedObjectError&) {
+      lost_.push_back(LostEntry{member, std::string()});
+    }
+  }
+  // Keys seen without a readable row. A map member's head row says no more
+  // than that it is a map: lost only when nothing else of the member is known.
+  std::set<std::string> knownMembers = recoveredMembers;
+  for (const auto& key : salvage->keys())
+    if (std::get<1>(key)) knownMembers.insert(std::get<0>(key));
+  for (const auto& key : salvage->keys()) {
+    if (salvage->found().count(key)) continue;
+    const auto& [member, nested, entry] = key;
+    if (!nested && knownMembers.count(member)) continue;
+    lost_.push_back(LostEntry{member, nested ? entry : std::string()});
+  }
+  for (const auto& l : lost_)
+    trace("SharedObject '" + name_ + "': entry '" + l.member + "' '" + l.key + "' of the damaged store is lost");
+  // Drafts first, in a transaction of their own, then everything else.
+  for (Value* part : {&first, &all}) {
+    if (part->keys().empty()) continue;
+    data_ = *part;
+    try {
+      flush();
+    } catch (const SharedObjectError& e) {
+      trace("SharedObject '" + name_ + "': writing what was read from the damaged store failed (" + e.what() + ")");
+    }
+  }
+  data_ = all;
 }
 
 // A damaged file is kept for inspection under another name (with its

@@ -14,8 +14,12 @@
 //
 // A damaged store (SQLite finds the file corrupt or no database) is moved
 // aside at open, kept for inspection as "<file>.damaged-<UTC time>" with its
-// journal, and the object starts empty on a fresh file: damagedCopy() names
-// the kept file. A store that could not be read whole for another reason (a
+// journal, and the object starts on a fresh file holding every entry that
+// could still be read from the damaged one (StoreSalvage): the members named
+// in OpenOptions::salvageFirst are looked for first and written first, in a
+// transaction of their own. damagedCopy() names the kept file and
+// lostEntries() the entries known to have been there that could not be
+// read back. A store that could not be read whole for another reason (a
 // failing disk), or whose damaged file could not be moved, stays read-only
 // for the session: readOnly() says so, flush() and clear() throw and write
 // nothing, so what was not read is never written over.
@@ -26,6 +30,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/core/Value.h"
 
@@ -46,8 +51,15 @@ class SharedObject {
   // flush() and clear() throw SharedObjectError without touching the disk.
   static std::shared_ptr<SharedObject> getLocal(const std::string& name, const std::string& localPath = "/",
                                                 bool secure = false);
+  struct OpenOptions {
+    // Members whose rows a damaged store gives up first (drafts).
+    std::vector<std::string> salvageFirst;
+  };
+  // As above; the options count only when this call opens the store.
+  static std::shared_ptr<SharedObject> getLocal(const std::string& name, const OpenOptions& options);
   // Where the database files live; created on first write. Default: the
-  // folder "sharedobjects" in the application's storage directory.
+  // folder "sharedobjects" in the application's storage directory. A reset
+  // of the process-wide instances (ProcessWide::resetAll) returns to it.
   static void setStorageDirectory(const std::string& dir);
   static std::string storageDirectory();
   // Forgets every open object (tests; the next getLocal reads the disk again).
@@ -82,6 +94,15 @@ class SharedObject {
   const std::string& offReason() const { return offReason_; }
   // Where the damaged file found at open was moved; empty when none was.
   const std::string& damagedCopy() const { return damagedCopy_; }
+  // Entries of the damaged store known to have existed that could not be
+  // carried over: a member's entry by its key, a whole member with key "".
+  struct LostEntry {
+    std::string member;
+    std::string key;
+  };
+  const std::vector<LostEntry>& lostEntries() const { return lost_; }
+  // Rows carried from the damaged store into the fresh one.
+  size_t salvagedRows() const { return salvaged_; }
 
   // What the last flush did.
   struct FlushStats {
@@ -105,10 +126,14 @@ class SharedObject {
   class Writer;
 
   explicit SharedObject(std::string name);
+  static void registerProcessReset();
   void open(bool create);
   void readAll();
   void openAndRead();
   void moveAside();
+  // Damage found at open: reads what it can, moves the file aside and
+  // writes what was read into the fresh store.
+  void recoverDamaged();
   void exec(const char* sql);
   // Checkpoints the WAL journal and truncates its file.
   void dropJournal();
@@ -126,6 +151,9 @@ class SharedObject {
   int readError_ = 0;  // SQLite's code for the first failed read at open
   int openError_ = 0;  // ... for a failed open
   std::string damagedCopy_;
+  std::vector<std::string> salvageFirst_;
+  std::vector<LostEntry> lost_;
+  size_t salvaged_ = 0;
   std::string offReason_;
   FlushStats lastFlush_;
 };

@@ -4,7 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "EditorScreens.h"
+#include "engine/assets/StorageManager.h"
+#include "engine/player/LocalScriptServer.h"
+#include "platform/runtime/SharedObject.h"
 #include "engine/widgets/Dialog.h"
 #include "engine/widgets/Label.h"
 #include "engine/widgets/ProgressEvent.h"
@@ -105,6 +115,60 @@ TEST_F(EditorScreenTest, ADraftOfTheUserIsOfferedTwoFramesLaterWithTheRightSecon
   ASSERT_TRUE(loaded());
   EXPECT_TRUE(editor()->checkLocal());
   EXPECT_NE(editor()->playScript(), nullptr);
+}
+
+// The local cache found damaged where the user's draft lay: the draft
+// cannot be rescued, so the editor says so once and opens a new film.
+TEST_F(EditorScreenTest, ADraftLostToADamagedCacheIsToldOnceAndANewFilmOpens) {
+  launchEditor();
+  makeDraft();
+  // The stored draft's bytes, then the cache closed and the page holding them damaged.
+  const std::string file = platform::SharedObject::getLocal(tarvine::StorageManager::NAME)->filePath();
+  const std::string key = tarvine::LocalScriptServer::instance().checkUser(tarvine::Text(user));
+  tarvine::StorageManager::resetInstance();
+  platform::SharedObject::closeAll();
+  std::string stored;
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT value FROM entries WHERE member = 'local_script' AND nested = 1 AND key = ?1", -1, &st,
+                       nullptr);
+    sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(st) == SQLITE_ROW)
+      stored.assign(static_cast<const char*>(sqlite3_column_blob(st, 0)), sqlite3_column_bytes(st, 0));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+  }
+  ASSERT_GT(stored.size(), 64u);
+  std::string bytes;
+  {
+    std::ifstream in(file, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const size_t at = bytes.find(stored.substr(stored.size() / 2, 32));
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_GT(at / 4096, 0u);
+  {
+    std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(static_cast<std::streamoff>(at / 4096 * 4096));
+    f << std::string(4096, '\xff');
+  }
+  tarvine::StorageManager::instance().setEnabled(true);  // as the application starts it
+
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run == 0 ? "first start" : "second start");
+    shell().calls.clear();
+    shell().send(kEditor, editorRequest(false));
+    advance(100);
+    EXPECT_FALSE(dialog("addDialog")->isShowing()) << "no draft to resume";
+    const bool told = std::count(shell().calls.begin(), shell().calls.end(), "toast 本地草稿已损坏，无法恢复") > 0;
+    EXPECT_EQ(told, run == 0) << "told once";
+    ASSERT_TRUE(loaded());
+    EXPECT_EQ(editor()->stepTotal(), 1);
+    shell().send(kFinish, Value::map());
+    advance(20);
+  }
 }
 
 TEST_F(EditorScreenTest, LeavingBeforeTheResumeDialogShowsLeavesNoDialogBehind) {

@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "EditorScreens.h"
 #include "engine/rig/MxBundle.h"
 #include "engine/rig/MxCamera.h"
 #include "engine/rig/MxScene.h"
 #include "engine/widgets/ProgressEvent.h"
+#include "platform/scene/SceneGraph.h"
+#include "platform/scene/TouchDriver.h"
 #include "platform/tween/Juggler.h"
 
 namespace {
@@ -210,6 +214,58 @@ TEST_F(EditorToolsTest, ATapOnTheShownSubtitleFieldKeepsTheSelectionAndElsewhere
   EXPECT_EQ(sent.front().first, "requestMaterialHandler");
   EXPECT_EQ(sent.front().second.get("type").toString(), "20");
   EXPECT_FALSE(at<tarvine::VGroup>("transformGroup")->exists());
+}
+
+// What the tools cannot act on ends quietly, as the other guards do: a
+// touch selection reported without its object places no tools, and the
+// facing button, tapped with a finger while a prop (no character) is
+// selected, turns nothing.
+TEST_F(EditorToolsTest, ASelectionWithoutObjectAndFacingANonCharacterEndQuietly) {
+  launchEditor();
+  openEditor(false);
+  listenOnLayout();
+  auto film = editor();
+  auto group = at<tarvine::VGroup>("transformGroup");
+  auto prop = tarvine::MxBasic::create<tarvine::MxSprite>();
+  prop->setId(tarvine::Text("P0001"));
+  prop->setAlias(tarvine::Text("P1"));
+  struct Row {
+    const char* name;
+    std::function<void()> act;
+  };
+  const Row rows[] = {
+      {"selected.touch without an object",
+       [&] {
+         film->setSelected(nullptr);
+         notify(Value::map({{"type", Value("selected.touch")}}));
+         EXPECT_FALSE(group->exists());
+       }},
+      {"facing tapped on a prop",
+       [&] {
+         film->setSelected(prop);
+         notify(Value::map({{"type", Value("selected.auto")}, {"object", Value(std::static_pointer_cast<tarvine::MxSprite>(prop))}}));
+         advance(400);  // the tool column has slid in
+         ASSERT_TRUE(group->exists());
+         auto button = at<tarvine::ViewControl>("facingBtn");
+         platform::Point centre = button->localToGlobal({button->width() / 2, button->height() / 2});
+         int taps = 0;
+         auto counter = std::make_shared<platform::EventDispatcher>();
+         button->addEventListener("tap", platform::callable_fn<void(platform::Event&)>(counter.get(), [&taps](platform::Event&) {
+                                    ++taps;
+                                  }));
+         platform::TouchDriver finger(*app->sceneGraph()->stage());
+         finger.tap(centre.x, centre.y);
+         advance(50);
+         EXPECT_EQ(taps, 1) << "the finger reached the facing button";
+         EXPECT_EQ(film->selected(), prop);
+       }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    sent.clear();
+    EXPECT_NO_THROW(row.act());
+    for (const auto& type : sentTypes()) EXPECT_NE(type, "requestMaterialHandler");
+  }
 }
 
 }  // namespace

@@ -347,10 +347,34 @@ TEST_F(TemplateScreenTest, AFailedPublishOffersRetryOrQuitAndHidingItEnablesPubl
   dialog->hide();
   advance(1000);
   EXPECT_TRUE(enabled("publishBtn")) << "enabled again when the dialog has hidden";
-  server.clearFaults();
-  quit.call({});
-  EXPECT_FALSE(film()->checkLocal());
-  EXPECT_EQ(BackManager::instance().length(), 0u);
+  EXPECT_TRUE(quit.isFunction());
+}
+
+// "退出编辑" after a failed publish leaves the screen; the film never reached
+// the service, so its local draft stays for the next run.
+TEST_F(TemplateScreenTest, QuittingAfterAFailedPublishKeepsTheDraft) {
+  launchEditor();
+  openTemplate();
+  film()->changeSubtitle("发布我", false);
+  server.setFault(service->paths().scriptSave, tools::LoopbackServer::Fault::ServerError);
+  press("publishBtn");
+  auto dialog = get<tarvine::Dialog>("failDialog");
+  ASSERT_TRUE(advanceUntil([&] { return dialog->isShowing(); }, 20000));
+  ASSERT_TRUE(film()->checkLocal()) << "the unsent film is kept as a local draft";
+  advance(1000);  // the sheet has slid in
+  // Rows: the title, "重试", "退出编辑" (and the cancel row).
+  ASSERT_GE(dialog->column()->numChildren(), 3);
+  auto quitRow = std::static_pointer_cast<tarvine::TextButton>(dialog->column()->getChildAt(2));
+  ASSERT_EQ(quitRow->textField()->text(), "退出编辑");
+  auto b = quitRow->getBounds(nullptr);
+  platform::TouchDriver finger(app->sceneGraph()->touchDriver());
+  finger.tap(b.x + b.width / 2, b.y + b.height / 2);
+  advance(1000);
+  EXPECT_FALSE(dialog->isShowing());
+  EXPECT_EQ(BackManager::instance().length(), 0u) << "the screen is left";
+  EXPECT_EQ(shell().calls.back(), "finishAirActivity");
+  EXPECT_TRUE(film()->checkLocal()) << "the draft goes only once its publish has succeeded";
+  EXPECT_TRUE(service->screenplays().empty());
 }
 
 // The template screen at both profiles, its film open and paused on step 0.

@@ -4,6 +4,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "app/shell/Common.h"
 #include "app/shell/IntroduceScreen.h"
@@ -14,6 +15,7 @@
 #include "platform/core/RunLoop.h"
 #include "platform/runtime/NativeApplication.h"
 #include "platform/scene/ImageCompare.h"
+#include "platform/scene/classic/Bitmap.h"
 #include "platform/scene/classic/Stage.h"
 #include "platform/tween/Juggler.h"
 
@@ -70,6 +72,16 @@ class IntroduceScreenTest : public apptest::AppStage {
     touch(platform::TouchPhase::Ended, x, y);
   }
   void settle() { platform::RunLoop::main().advance(250); }
+  // The pictures the bitmaps under a display object show.
+  static void collectPictures(const std::shared_ptr<platform::classic::DisplayObject>& node,
+                              std::vector<platform::BitmapDataRef>& out) {
+    if (auto bitmap = std::dynamic_pointer_cast<platform::classic::Bitmap>(node)) {
+      if (bitmap->bitmapData()) out.push_back(bitmap->bitmapData());
+      return;
+    }
+    if (auto box = std::dynamic_pointer_cast<platform::classic::DisplayObjectContainer>(node))
+      for (int i = 0; i < box->numChildren(); ++i) collectPictures(box->getChildAt(i), out);
+  }
 
   std::shared_ptr<platform::classic::Stage> stage;
   std::shared_ptr<IntroduceScreen> screen;
@@ -166,12 +178,24 @@ TEST_F(IntroduceScreenTest, TouchesDoNotReachTheStageBeneath) {
   EXPECT_FALSE(stage->dispatchPointer({0, platform::TouchPhase::Ended, W / 2, H / 2}));
 }
 
-TEST_F(IntroduceScreenTest, DisposeReleasesThePicturesAndNeedsAParent) {
-  open();
-  screen->dispose();
-  EXPECT_EQ(screen->parent(), nullptr);
-  EXPECT_EQ(screen->bitmapCount(), 0u);
-  EXPECT_THROW(screen->dispose(), std::logic_error);
+// Dispose releases the seven pictures whether the screen is still on the
+// stage or was already taken off it (the editor left while it showed), and
+// a second dispose has nothing left to do.
+TEST_F(IntroduceScreenTest, DisposeReleasesThePicturesWithOrWithoutAParent) {
+  for (bool onStage : {true, false}) {
+    SCOPED_TRACE(onStage ? "on the stage" : "already removed");
+    open();
+    ASSERT_EQ(screen->bitmapCount(), 7u);
+    std::vector<platform::BitmapDataRef> pictures;
+    for (int i = 0; i < screen->numChildren(); ++i) collectPictures(screen->getChildAt(i), pictures);
+    ASSERT_EQ(pictures.size(), 7u);
+    if (!onStage) stage->removeChild(screen.get());
+    EXPECT_NO_THROW(screen->dispose());
+    EXPECT_EQ(screen->parent(), nullptr);
+    EXPECT_EQ(screen->bitmapCount(), 0u);
+    for (const auto& picture : pictures) EXPECT_TRUE(picture->isDisposed());
+    EXPECT_NO_THROW(screen->dispose());
+  }
 }
 
 class IntroduceScreenPictures : public IntroduceScreenTest,

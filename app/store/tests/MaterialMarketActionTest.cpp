@@ -375,6 +375,34 @@ TEST_F(StoreControllerTest, VoiceOnAnEmptyStepShowsThePanelWithoutData) {
   EXPECT_FALSE(controller->recordPanel->visible());
 }
 
+// A second load of the editor makes a new band: the old one is freed and
+// dropped, and the theme list, already built, shows the new band and paints
+// into it.
+TEST_F(StoreControllerTest, ASecondLoadFreesTheOldBandAndTheThemeListShowsTheNewOne) {
+  start();
+  auto themes = std::dynamic_pointer_cast<kestrova::app::VBox>(controller->zhutiBox);
+  ASSERT_TRUE(themes);
+  ASSERT_TRUE(advanceUntil([&] { return themes->itemBox && themes->bitmap; }));
+  frames(2);
+  auto first = controller->bigBitmapData;
+  ASSERT_TRUE(first);
+  EXPECT_EQ(themes->bitmap->bitmapData(), first);
+  loadNewFilm();
+  frames(2);
+  auto second = controller->bigBitmapData;
+  ASSERT_TRUE(second);
+  EXPECT_NE(second, first);
+  EXPECT_TRUE(first->isDisposed());
+  EXPECT_FALSE(second->isDisposed());
+  for (const std::shared_ptr<kestrova::app::Box>& panel :
+       {std::shared_ptr<kestrova::app::Box>(controller->zhutiBox), std::shared_ptr<kestrova::app::Box>(controller->xingxiangBox),
+        std::shared_ptr<kestrova::app::Box>(controller->daojuBox), std::shared_ptr<kestrova::app::Box>(controller->changjingBox),
+        std::shared_ptr<kestrova::app::Box>(controller->musicBox)})
+    EXPECT_EQ(panel->bitmapData(), second) << panel->alias();
+  EXPECT_EQ(themes->bitmap->bitmapData(), second) << "the list shows the band it draws into";
+  EXPECT_NE(second->getPixel32(0, 0), 0xFFFFFFFFu) << "repainted in the panel's colour";
+}
+
 TEST_F(StoreControllerTest, ClearDisposesEveryPanelAndTheBand) {
   start();
   tapButton("musicBtn");

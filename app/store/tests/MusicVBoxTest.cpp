@@ -99,6 +99,49 @@ TEST_F(MusicListTest, PickSetsTheFilmsMusicAndPreviewsIt) {
   EXPECT_NEAR(list->nativePanel->y(), panelY, 1e-6);
 }
 
+// A remove while the strip still slides in, or a pick while it still slides
+// out, ends with the list where the strip's state puts it: at the panel's
+// top when the strip is hidden, one strip height below when it shows.
+TEST_F(MusicListTest, ARemoveOrPickDuringTheSlideEndsWithTheListInPlace) {
+  auto list = openList();
+  ASSERT_TRUE(cellsLoaded(*list, 2));
+  const double panelY = list->nativePanel->y();
+  const double maskHeight = list->nativePanelMask->height();
+  const double strip = list->musicPlayer()->height();
+  auto tapCell = [&](int n) {
+    auto at = cell(*list, n);
+    tap(at.x, at.y);
+  };
+  // The strip's remove operation, as its button runs it (picks are real taps).
+  auto tapRemove = [&] {
+    platform::Event removed("tap");
+    list->musicPlayer()->onDeleteBtnTap(removed);
+  };
+  struct Row {
+    const char* name;
+    bool pickAgain;  // after the removal, a pick while the strip slides out
+  };
+  // Each row starts with the strip hidden and the list at the panel's top.
+  for (const Row& row : {Row{"remove while sliding in", false}, Row{"pick while sliding out", true}}) {
+    SCOPED_TRACE(row.name);
+    tapCell(1);
+    ASSERT_TRUE(list->isPlayerShowing());
+    frames(row.pickAgain ? 10 : 3);  // slid in whole, or still sliding in
+    tapRemove();
+    ASSERT_FALSE(list->isPlayerShowing());
+    EXPECT_EQ(editor->getBGMusic().value_or(""), "");
+    if (row.pickAgain) {
+      tapCell(2);  // the strip is still sliding out
+      ASSERT_TRUE(list->isPlayerShowing());
+    }
+    frames(12);
+    const double expected = row.pickAgain ? panelY + strip : panelY;
+    EXPECT_NEAR(list->nativePanel->y(), expected, 1e-6);
+    EXPECT_NEAR(list->nativePanelMask->y(), expected, 1e-6);
+    EXPECT_NEAR(list->nativePanelMask->height(), row.pickAgain ? maskHeight - strip : maskHeight, 1e-6);
+  }
+}
+
 TEST_F(MusicListTest, HidingPausesAndCancelPutsTheListBackAtOnce) {
   auto list = openList();
   ASSERT_TRUE(cellsLoaded(*list, 1));

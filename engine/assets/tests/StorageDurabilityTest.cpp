@@ -143,8 +143,12 @@ TEST_F(StorageDurabilityTest, ADamagedCacheIsMovedAsideAndTheLossReportedOnce) {
   StorageManager& s = reopen();
   EXPECT_FALSE(s.readOnly());
   EXPECT_TRUE(s.enabled());
-  const std::string report = "the local cache was damaged and its entries are lost";
+  const std::string report = "the local cache was damaged; a fresh one is started with what could be read";
   EXPECT_TRUE(logged(report));
+  // What the damage spared is carried over.
+  size_t carried = 0;
+  for (int i = 0; i < 3000; ++i) carried += s.checkValue("e" + std::to_string(i), "network") ? 1 : 0;
+  EXPECT_GT(carried, 0u);
   std::string aside;
   for (const auto& entry : fs::directory_iterator(dir_))
     if (entry.path().filename().string().find(".damaged-") != std::string::npos &&

@@ -160,6 +160,44 @@ TEST_F(GroupTest, ExistsChangesRelayOutStackingGroupsOnTheNextFrame) {
   EXPECT_EQ(second.x(), 0);
 }
 
+// A child hidden while its group was resized comes back sized by the
+// group's new size on the next frame, in the base group and the stacking ones.
+TEST_F(GroupTest, AChildComingBackIntoTheLayoutIsSizedByTheGroup) {
+  struct Row {
+    const char* name;
+    std::shared_ptr<Group> (*make)();
+  };
+  const Row rows[] = {
+      {"Group", [] { return std::make_shared<Group>(); }},
+      {"HGroup", [] { return std::static_pointer_cast<Group>(std::make_shared<HGroup>()); }},
+      {"VGroup", [] { return std::static_pointer_cast<Group>(std::make_shared<VGroup>()); }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto g = row.make();
+    stage->addChild(g);
+    auto c = std::make_shared<ViewControl>();
+    c->setPercentWidth(50);
+    c->setPercentHeight(50);
+    g->addChild(c);
+    g->setWidth(200);
+    g->setHeight(100);
+    frame();
+    ASSERT_EQ(c->width(), 100);
+    ASSERT_EQ(c->height(), 50);
+    c->setExists(false);
+    g->setWidth(400);
+    g->setHeight(300);
+    frame();
+    EXPECT_EQ(c->width(), 100) << "left alone while out of the layout";
+    c->setExists(true);
+    frame();
+    EXPECT_EQ(c->width(), 200);
+    EXPECT_EQ(c->height(), 150);
+    stage->removeChild(g.get());
+  }
+}
+
 TEST_F(GroupTest, NonLayoutChildrenStopSizingButNotPlacement) {
   auto g = std::make_shared<Group>();
   stage->addChild(g);

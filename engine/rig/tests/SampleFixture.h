@@ -87,6 +87,7 @@ class SampleTest : public RigTest {
  protected:
   void SetUp() override {
     RigTest::SetUp();
+    platform::SharedObject::setStorageDirectory(std::string(ANIMORA_TEST_OUTPUT_DIR) + "/store-samples");
     configure("");
     ASSERT_TRUE(loaded_) << "the sample materials did not load";
   }

@@ -275,7 +275,11 @@ TEST_F(SharedObjectTest, ADamagedStoreIsMovedAsideKeptWholeAndAFreshOneStarts) {
   EXPECT_EQ(fs::path(aside).parent_path(), fs::path(path).parent_path());
   EXPECT_EQ(fs::path(aside).filename().string().rfind("animora.sqlite.damaged-", 0), 0u) << aside;
   EXPECT_EQ(fileBytes(aside), damaged);  // kept whole for inspection
-  EXPECT_EQ(so->data().keys(), std::vector<std::string>{});
+  // What could be read is carried over; the damaged page's entries are not.
+  ASSERT_TRUE(so->data().get("network").isMap());
+  const size_t carried = so->data().get("network").keys().size();
+  EXPECT_GT(carried, 0u);
+  EXPECT_LT(carried, 3000u);
   // The fresh store takes writes and keeps them.
   so->data().set("network", Value::map({{"new", Value(1)}}));
   EXPECT_NO_THROW(so->flush());
@@ -287,6 +291,114 @@ TEST_F(SharedObjectTest, ADamagedStoreIsMovedAsideKeptWholeAndAFreshOneStarts) {
   EXPECT_EQ(again->damagedCopy(), "");  // the loss is reported once
   EXPECT_EQ(again->data().get("kept").toString(), "k");
   EXPECT_EQ(fileBytes(aside), damaged);
+}
+
+namespace {
+// Overwrites, with garbage, the pages of a store file that hold `marker`
+// (never the first page, the file's header, nor an interior page of a tree,
+// whose loss would hide every row under it). The count of pages overwritten.
+int damagePagesHolding(const std::string& path, const std::string& marker, int skip = 0, int most = 1) {
+  std::string bytes = fileBytes(path);
+  const size_t page = 4096;
+  int damaged = 0;
+  for (size_t at = bytes.find(marker); at != std::string::npos && damaged < most;
+       at = bytes.find(marker, (at / page + 1) * page)) {
+    const unsigned char type = static_cast<unsigned char>(bytes[at / page * page]);
+    if (at / page == 0 || type == 0x02 || type == 0x05 || skip-- > 0) continue;
+    std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(static_cast<std::streamoff>(at / page * page));
+    f << std::string(page, '\xff');
+    ++damaged;
+  }
+  return damaged;
+}
+
+// A store of many cache entries and the drafts of two users.
+void writeStoreWithDrafts(const std::string& draftFill) {
+  auto so = SharedObject::getLocal("animora");
+  so->data().set("network", domainOf(3000, 60));
+  Value drafts = Value::map();
+  drafts.set("alice", Value(std::string(6000, 'A')));
+  drafts.set("bob", Value(draftFill));
+  so->data().set("local_script", drafts);
+  so->data().set("local_preview", Value::map({{"alice", Value(std::string(100, 'P'))}}));
+  so->data().set("texture", domainOf(2000, 60, 't'));
+  so->flush();
+  SharedObject::closeAll();
+}
+}  // namespace
+
+// A damaged page loses only what lay on it: the drafts are looked for first
+// and come back whole, and so does every other entry the damage spared; the
+// fresh store keeps them. Whichever page is hit, each entry either comes
+// back as written or is named lost.
+TEST_F(SharedObjectTest, ADamagedStoreCarriesWhatCanBeReadIntoTheFreshOne) {
+  struct Row {
+    const char* name;
+    std::string marker;  // the damaged page holds it
+    int skip;            // pages holding it passed over first
+    bool draftsWhole;
+  };
+  const Row rows[] = {
+      {"a page of the cache entries", std::string(60, 'x'), 10, true},
+      {"a page of other entries", std::string(60, 't'), 5, true},
+      {"a page of bob's draft", std::string(4000, 'B'), 0, false},  // only an overflow page holds this much
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    SharedObject::closeAll();
+    fs::remove_all(dir_);
+    writeStoreWithDrafts(std::string(9000, 'B'));
+    const std::string path = dir_ + "/animora.sqlite";
+    ASSERT_EQ(damagePagesHolding(path, row.marker, row.skip), 1);
+
+    auto so = SharedObject::getLocal("animora", SharedObject::OpenOptions{{"local_script", "local_preview"}});
+    ASSERT_NE(so->damagedCopy(), "");
+    EXPECT_FALSE(so->readOnly());
+    EXPECT_GT(so->salvagedRows(), 0u);
+    Value drafts = so->data().get("local_script");
+    ASSERT_TRUE(drafts.isMap());
+    EXPECT_EQ(drafts.get("alice").toString(), std::string(6000, 'A'));
+    EXPECT_EQ(so->data().get("local_preview").get("alice").toString(), std::string(100, 'P'));
+    auto lost = [&](const std::string& member, const std::string& key) {
+      for (const auto& l : so->lostEntries())
+        if (l.member == member && l.key == key) return true;
+      return false;
+    };
+    if (row.draftsWhole) {
+      EXPECT_EQ(drafts.get("bob").toString(), std::string(9000, 'B'));
+      EXPECT_FALSE(lost("local_script", "bob"));
+    } else {
+      EXPECT_TRUE(drafts.get("bob").isUndefined());
+      EXPECT_TRUE(lost("local_script", "bob")) << "a draft that could not be read back is named";
+    }
+    // Every cache entry is back as written or named lost.
+    size_t back = 0;
+    for (const char* member : {"network", "texture"}) {
+      Value domain = so->data().get(member);
+      const int n = std::string(member) == "network" ? 3000 : 2000;
+      const char fill = std::string(member) == "network" ? 'x' : 't';
+      for (int i = 0; i < n; ++i) {
+        char key[16];
+        std::snprintf(key, sizeof key, "e%04d", i);
+        Value v = domain.isMap() ? domain.get(key) : Value();
+        if (v.isUndefined()) {
+          EXPECT_TRUE(lost(member, key)) << member << " " << key;
+        } else {
+          EXPECT_EQ(v.toString(), std::string(60, fill));
+          ++back;
+        }
+      }
+    }
+    EXPECT_GT(back, 4000u) << "only what lay on the damaged page is gone";
+    // The fresh store holds them: a restart reads them back, with no damage left.
+    const size_t entries = so->data().get("network").keys().size();
+    so.reset();
+    auto again = reopen();
+    EXPECT_EQ(again->damagedCopy(), "");
+    EXPECT_EQ(again->data().get("local_script").get("alice").toString(), std::string(6000, 'A'));
+    EXPECT_EQ(again->data().get("network").keys().size(), entries);
+  }
 }
 
 TEST_F(SharedObjectTest, AFileThatIsNoStoreIsMovedAsideToo) {
@@ -378,4 +490,15 @@ TEST_F(SharedObjectTest, AResetOfTheProcessForgetsOpenObjectsAndTheirUnwrittenVa
   auto fresh = SharedObject::getLocal("animora");
   EXPECT_NE(fresh, so);
   EXPECT_TRUE(fresh->data().get("cached").isNullish());
+}
+
+// A storage folder set for one test world is not the next one's: the reset
+// returns to the application's own folder.
+TEST_F(SharedObjectTest, AResetOfTheProcessForgetsTheStorageFolderSet) {
+  SharedObject::setStorageDirectory("");
+  const std::string own = SharedObject::storageDirectory();
+  SharedObject::setStorageDirectory(dir_);
+  ASSERT_EQ(SharedObject::storageDirectory(), dir_);
+  ProcessWide::resetAll();
+  EXPECT_EQ(SharedObject::storageDirectory(), own);
 }
