@@ -91,6 +91,25 @@ TEST_F(EditorStepsTest, ThePanelOffersOnlyWhatThePositionAllowsAndSitsOverTheThu
   EXPECT_DOUBLE_EQ(pan->width(), panelWidthFor(2));
 }
 
+// At the first step the thumb is near the screen's left edge: the panel,
+// too wide to be centred there, stops at the edge and stays above the thumb.
+TEST_F(EditorStepsTest, ThePanelStaysOnTheScreenAtTheFirstStep) {
+  launchEditor();
+  openEditor(true);
+  auto pan = at<tarvine::HGroupBox>("timelineControlPan");
+  auto area = dynamic_cast<tarvine::ViewControl*>(pan->parent());
+  ASSERT_TRUE(area);
+  drag(tarvine::ProgressEvent::PROGRESS_END, 0);
+  ASSERT_EQ(offered(), (std::vector<std::string>{"insertStepBtn", "deleteStepBtn", "copyStepBtn"}));
+  platform::Point thumb = bar()->buoySkin()->localToGlobal({0, 0});
+  platform::Point origin = pan->parent()->localToGlobal({0, 0});
+  const double thumbCentre = thumb.x - origin.x + bar()->buoySkin()->width() / 2;
+  ASSERT_LT(thumbCentre, pan->width() / 2) << "centring would cross the edge";
+  EXPECT_DOUBLE_EQ(pan->x(), 0);
+  EXPECT_LE(pan->x() + pan->width(), area->width());
+  EXPECT_LT(pan->y() + pan->height(), thumb.y - origin.y);
+}
+
 TEST_F(EditorStepsTest, ThePanelHidesTwoSecondsAfterItsLatestShow) {
   launchEditor();
   openEditor(true);
