@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "EditorScreens.h"
 #include "engine/player/Cover.h"
 #include "engine/widgets/ProgressEvent.h"
@@ -76,10 +78,12 @@ TEST_F(EditorStepsTest, ThePanelOffersOnlyWhatThePositionAllowsAndSitsOverTheThu
     drag(tarvine::ProgressEvent::PROGRESS_END, row.step);
     EXPECT_EQ(offered(), row.buttons);
     EXPECT_DOUBLE_EQ(pan->width(), panelWidthFor(row.buttons.size()));
-    // Centred over the thumb, above it.
+    // Centred over the thumb, above it, unless that would cross the screen's edge.
     platform::Point thumb = bar()->buoySkin()->localToGlobal({0, 0});
     platform::Point origin = pan->parent()->localToGlobal({0, 0});
-    EXPECT_NEAR(pan->x() + pan->width() / 2, thumb.x - origin.x + bar()->buoySkin()->width() / 2, 0.01);
+    const double areaWidth = dynamic_cast<tarvine::ViewControl*>(pan->parent())->width();
+    const double centred = thumb.x - origin.x + bar()->buoySkin()->width() / 2 - pan->width() / 2;
+    EXPECT_NEAR(pan->x(), std::clamp(centred, 0.0, areaWidth - pan->width()), 0.01);
     EXPECT_LT(pan->y() + pan->height(), thumb.y - origin.y);
   }
   // With statements copied, paste comes last, also on the empty position.

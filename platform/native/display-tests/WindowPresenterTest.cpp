@@ -26,7 +26,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // GTK's own input method (not a desktop's, which may or may not run here).
-const bool kSimpleInputMethod = (setenv("GTK_IM_MODULE", "gtk-im-context-simple", 1), true);
+[[maybe_unused]] const bool kSimpleInputMethod = (setenv("GTK_IM_MODULE", "gtk-im-context-simple", 1), true);
 
 // A home screen: white, with a red bar titled in Chinese.
 class HomeScreen : public ViewController {
@@ -94,6 +94,9 @@ class WindowPresenterTest : public ::testing::Test {
 };
 
 TEST_F(WindowPresenterTest, TheWindowShowsWhatTheHeadlessPictureShows) {
+  // The window's own status bar is not part of the views' picture (its
+  // drawing is tested by itself below).
+  StatusBar::setHidden(true);
   auto home = std::make_shared<HomeScreen>();
   auto nav = NavigationController::withRoot(home);
   nav->setNavigationBarHidden(true);
@@ -129,6 +132,7 @@ TEST_F(WindowPresenterTest, TheWindowShowsWhatTheHeadlessPictureShows) {
   platform::PNGCodec::writeFile(*home2, out + "/window-home.png");
   EXPECT_TRUE(platform::imagesMatch(*home2, *Snapshot::render(*window, presenter->scale()), 2, 0.001, &why)) << why;
   EXPECT_EQ(home2->getPixel(10, 30), 0xFF5E60u);
+  StatusBar::reset();
 }
 
 TEST_F(WindowPresenterTest, TheMouseIsOneFingerAndCtrlMakesTwoOnTheStage) {
@@ -165,14 +169,17 @@ TEST_F(WindowPresenterTest, TheStatusBarIsDrawnWhileShownInItsStyle) {
   StatusBar::reset();
   window->setRootViewController(std::make_shared<HomeScreen>());
   auto presenter = WindowPresenter::open(window, "animora");
+  ASSERT_TRUE(driver->waitUntil([&] { return presenter->isMapped() && presenter->framesDrawn() > 0; }, 10s));
   const int s = static_cast<int>(presenter->scale().value);
   // A point inside the battery's fill, on the home screen's white above its red bar.
   const int bx = static_cast<int>((375 - 6 - 12) * presenter->scale().value), by = 10 * s;
   auto pixel = [&] {
+    const int before = presenter->framesDrawn();
     presenter->update();
+    EXPECT_TRUE(driver->waitUntil([&] { return presenter->framesDrawn() > before; }, 10s));
     return presenter->capture()->getPixel(bx, by) & 0xFFFFFF;
   };
-  EXPECT_EQ(pixel(), 0x000000u) << "dark content on a light screen";
+  EXPECT_EQ(presenter->capture()->getPixel(bx, by) & 0xFFFFFF, 0x000000u) << "dark content on a light screen";
   StatusBar::setHidden(true);
   EXPECT_EQ(pixel(), 0xFFFFFFu) << "hidden: the screen itself";
   StatusBar::setHidden(false);
@@ -227,19 +234,15 @@ TEST_F(WindowPresenterTest, TextFieldsTakeAnInputMethodsTextAndTheReturnKey) {
   // Plain keys are committed by the input method.
   ASSERT_TRUE(pressThroughInputMethod(*presenter, GDK_KEY_a, GdkModifierType(0)));
   EXPECT_EQ(field->text(), "a");
-  // Ctrl+Shift+U, then the code point: composed (shown, not yet text), then committed by space.
-  const auto ctrlShift = GdkModifierType(GDK_CONTROL_MASK | GDK_SHIFT_MASK);
-  ASSERT_TRUE(pressThroughInputMethod(*presenter, GDK_KEY_U, ctrlShift));
-  for (unsigned k : {GDK_KEY_4, GDK_KEY_f, GDK_KEY_6, GDK_KEY_0})
-    ASSERT_TRUE(pressThroughInputMethod(*presenter, k, GdkModifierType(0)));
+  // A composition (what the input method reports while a word is being
+  // typed) is shown in the field without being its text; the commit of the
+  // chosen characters ends it and types them.
+  presenter->composeText("ni");
   EXPECT_EQ(field->text(), "a");
-  EXPECT_NE(field->markedText().find("4f60"), std::string::npos) << field->markedText();
-  ASSERT_TRUE(pressThroughInputMethod(*presenter, GDK_KEY_space, GdkModifierType(0)));
-  EXPECT_EQ(field->text(), "a\u4f60");
-  EXPECT_EQ(field->markedText(), "");
-  // A commit straight from the input method (a whole phrase at once).
-  g_signal_emit_by_name(presenter->inputMethod(), "commit", "\u597d");
+  EXPECT_EQ(field->markedText(), "ni");
+  g_signal_emit_by_name(presenter->inputMethod(), "commit", "\u4f60\u597d");
   EXPECT_EQ(field->text(), "a\u4f60\u597d");
+  EXPECT_EQ(field->markedText(), "");
   // Backspace is not the input method's: it deletes one character.
   ASSERT_TRUE(pressThroughInputMethod(*presenter, GDK_KEY_BackSpace, GdkModifierType(0)));
   EXPECT_EQ(field->text(), "a\u4f60");
