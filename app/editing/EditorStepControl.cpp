@@ -1,5 +1,6 @@
 #include "app/editing/EditorStepControl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -109,7 +110,12 @@ void EditorStepControl::placePanel() {
   const double dy = a_.resultPoint.y - a_.resultPoint2.y;
   const double hump = std::isnan(pan.hump()) ? 0 : pan.hump();
   pan.setY(dy - pan.height() - pan.gap() - hump - kPanelLift * tarvine::Dimen::adaptiveScale);
-  pan.setX(dx + thumb->width() * 0.5 - pan.width() * 0.5);
+  double x = dx + thumb->width() * 0.5 - pan.width() * 0.5;
+  // Centred over the thumb, but never pushed past the screen's edges: near
+  // the first or last step the panel stops at the edge, still above the thumb.
+  if (auto* area = dynamic_cast<tarvine::ViewControl*>(parent); area && area->width() > pan.width())
+    x = std::clamp(x, 0.0, area->width() - pan.width());
+  pan.setX(x);
 }
 
 void EditorStepControl::insert() {

@@ -203,8 +203,13 @@ void MaterialMarketAction::configure(Box& panel) const {
 
 void MaterialMarketAction::placeInLayout(Box& panel) {
   // A panel that was out of the layout (exists false) has not been sized by
-  // its group since: lay the group out now, so that the panel builds at its size.
-  if (auto* group = dynamic_cast<tarvine::ViewControl*>(panel.parent())) group->updateDisplayList();
+  // its group since, and the group itself moves and shrinks when the theme
+  // header above it comes or goes: lay out the store's column first, then
+  // the panels' group, so that the panel builds at its place and size.
+  auto* group = dynamic_cast<tarvine::ViewControl*>(panel.parent());
+  if (!group) return;
+  if (auto* column = dynamic_cast<tarvine::ViewControl*>(group->parent())) column->updateDisplayList();
+  group->updateDisplayList();
 }
 
 double MaterialMarketAction::laidOutSize(const Box& panel, bool horizontal) {

@@ -1,12 +1,15 @@
 #pragma once
 // A view that shows text: font, colour, alignment; one line (cut at the
-// bounds) unless numberOfLines is 0 (wrapped at the width). It takes no
+// bounds) unless numberOfLines is 0 (wrapped at the width). An attributed
+// text colours runs of it on their own (setText drops them). It takes no
 // touches unless told to.
 
 #include <string>
+#include <vector>
 
 #include "platform/native/Font.h"
 #include "platform/native/TextPainter.h"
+#include "platform/native/TextSpan.h"
 #include "platform/native/View.h"
 
 namespace platform::native {
@@ -18,6 +21,8 @@ class Label : public View {
 
   const std::string& text() const { return text_; }
   void setText(const std::string& text);
+  void setAttributedText(const std::string& text, std::vector<TextSpan> spans);
+  const std::vector<TextSpan>& textSpans() const { return spans_; }
   Font font() const { return font_; }
   void setFont(const Font& font);
   Color textColor() const { return textColor_; }
@@ -32,6 +37,7 @@ class Label : public View {
 
  private:
   std::string text_;
+  std::vector<TextSpan> spans_;
   Font font_ = Font::system(17);
   Color textColor_ = Color::black();
   TextAlignment alignment_ = TextAlignment::Left;

@@ -60,6 +60,7 @@ bool TextField::isFirstResponder() const {
 }
 
 void TextField::insertText(const std::string& text) {
+  marked_.clear();  // a commit ends the composition
   if (text.empty()) return;
   text_ += text;
   noteChange();
@@ -73,6 +74,16 @@ void TextField::deleteBackward() {
   text_.erase(cut);
   noteChange();
   sendActions(ControlEvent::EditingChanged);
+}
+
+void TextField::setMarkedText(const std::string& text) {
+  if (marked_ == text) return;
+  marked_ = text;
+  noteChange();
+}
+
+void TextField::returnKey() {
+  if (shouldReturn_) shouldReturn_(*this);
 }
 
 void TextField::touchesEnded(const Touch& touch) {
@@ -90,10 +101,18 @@ std::string TextField::displayText() const {
 
 void TextField::drawContent(cairo_t* cr, Size size) const {
   const Rect box{0, 0, size.width, size.height};
-  if (text_.empty())
+  if (text_.empty() && marked_.empty()) {
     TextPainter::draw(cr, placeholder_, font_, Color::rgb(199, 199, 205), box, alignment_, false);
-  else
-    TextPainter::draw(cr, displayText(), font_, textColor_, box, alignment_, false);
+    return;
+  }
+  const std::string shown = displayText();
+  if (marked_.empty()) {
+    TextPainter::draw(cr, shown, font_, textColor_, box, alignment_, false);
+    return;
+  }
+  TextSpan composing{shown.size(), marked_.size(), textColor_};
+  composing.underline = true;
+  TextPainter::draw(cr, shown + marked_, font_, textColor_, box, alignment_, false, {composing});
 }
 
 }  // namespace platform::native

@@ -2,10 +2,14 @@
 // A one-line text input: its text (or the placeholder in grey while empty),
 // font, colour and alignment; secure entry shows a dot per character. A tap
 // makes it the window's focused field; typed text and backspace change it
-// and send "editing changed". Characters are Unicode characters.
+// and send "editing changed"; an input method's composition (marked text)
+// is shown after the text, underlined, until it is committed as typed text. The return key asks the owner's shouldReturn
+// (its delegate's answer; without one the key does nothing). Characters are
+// Unicode characters.
 
 #include <string>
 
+#include "platform/core/Callable.h"
 #include "platform/native/Control.h"
 #include "platform/native/Font.h"
 #include "platform/native/TextPainter.h"
@@ -37,6 +41,11 @@ class TextField : public Control {
   bool acceptsText() const override { return isEnabled(); }
   void insertText(const std::string& text) override;
   void deleteBackward() override;
+  void returnKey() override;
+  void setMarkedText(const std::string& text) override;
+  const std::string& markedText() const { return marked_; }
+  using ShouldReturn = platform::Callable<bool(TextField& field)>;
+  void setShouldReturn(ShouldReturn shouldReturn) { shouldReturn_ = std::move(shouldReturn); }
   void touchesEnded(const Touch& touch) override;
 
   std::string displayText() const override;
@@ -49,6 +58,8 @@ class TextField : public Control {
   Color textColor_ = Color::black();
   TextAlignment alignment_ = TextAlignment::Left;
   bool secure_ = false;
+  ShouldReturn shouldReturn_;
+  std::string marked_;
 };
 
 }  // namespace platform::native

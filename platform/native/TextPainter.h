@@ -4,10 +4,12 @@
 // points of the current transform.
 
 #include <string>
+#include <vector>
 
 #include "platform/native/Color.h"
 #include "platform/native/Font.h"
 #include "platform/native/Geometry.h"
+#include "platform/native/TextSpan.h"
 
 typedef struct _cairo cairo_t;
 
@@ -21,6 +23,9 @@ class TextPainter {
   // centred vertically in the box.
   static void draw(cairo_t* cr, const std::string& text, const Font& font, const Color& color, const Rect& box,
                    TextAlignment alignment, bool wrap);
+  // The same with runs in colours of their own (the rest in color).
+  static void draw(cairo_t* cr, const std::string& text, const Font& font, const Color& color, const Rect& box,
+                   TextAlignment alignment, bool wrap, const std::vector<TextSpan>& spans);
   static Size measure(const std::string& text, const Font& font, double wrapWidth = 0);
 };
 

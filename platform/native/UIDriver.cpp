@@ -69,6 +69,8 @@ void UIDriver::type(const std::string& text) { window_->typeText(text); }
 
 void UIDriver::backspace() { window_->typeBackspace(); }
 
+void UIDriver::pressReturn() { window_->typeReturn(); }
+
 bool UIDriver::answerAlert(int buttonIndex) {
   auto alert = window_->visibleAlert();
   if (!alert || buttonIndex < 0 || buttonIndex >= static_cast<int>(alert->buttons().size())) return false;

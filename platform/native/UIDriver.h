@@ -29,6 +29,7 @@ class UIDriver {
   void pan(Point from, Point to, int steps = 8);
   void type(const std::string& text);
   void backspace();
+  void pressReturn();
   // Taps the visible alert's button; false when there is no alert or no such button.
   bool answerAlert(int buttonIndex);
   bool answerAlert(const std::string& buttonTitle);

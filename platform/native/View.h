@@ -101,6 +101,11 @@ class View : public platform::Object {
   virtual bool acceptsText() const { return false; }
   virtual void insertText(const std::string&) {}
   virtual void deleteBackward() {}
+  // The keyboard's return key.
+  virtual void returnKey() {}
+  // An input method's text being composed (shown, not yet part of the text;
+  // empty when the composition ends or is dropped).
+  virtual void setMarkedText(const std::string&) {}
 
   // The text a person reads on this view itself (labels, buttons, fields).
   virtual std::string displayText() const { return {}; }

@@ -66,6 +66,14 @@ void Window::typeBackspace() {
   if (auto v = focusedView(); v && v->acceptsText() && v->window() == this) v->deleteBackward();
 }
 
+void Window::typeMarkedText(const std::string& text) {
+  if (auto v = focusedView(); v && v->acceptsText() && v->window() == this) v->setMarkedText(text);
+}
+
+void Window::typeReturn() {
+  if (auto v = focusedView(); v && v->acceptsText() && v->window() == this) v->returnKey();
+}
+
 std::shared_ptr<AlertView> Window::visibleAlert() const {
   for (auto it = subviews().rbegin(); it != subviews().rend(); ++it)
     if (auto alert = std::dynamic_pointer_cast<AlertView>(*it); alert && !alert->isHidden()) return alert;

@@ -44,6 +44,8 @@ class Window : public View {
   // Keyboard input for the focused view.
   void typeText(const std::string& text);
   void typeBackspace();
+  void typeReturn();
+  void typeMarkedText(const std::string& text);
 
   // The alert on top, or null.
   std::shared_ptr<AlertView> visibleAlert() const;

@@ -9,6 +9,8 @@
 #include <stdexcept>
 
 #include "platform/native/GtkSupport.h"
+#include "platform/native/StatusBar.h"
+#include "platform/native/StatusBarPainter.h"
 #include "platform/native/ViewPainter.h"
 #include "platform/native/WebView.h"
 
@@ -46,6 +48,15 @@ void pointerMoved(GtkEventControllerMotion*, double x, double y, gpointer data) 
 
 gboolean keyPressed(GtkEventControllerKey*, guint keyval, guint, GdkModifierType, gpointer data) {
   return presenterOf(data)->key(keyval);
+}
+
+void imCommit(GtkIMContext*, const char* text, gpointer data) { presenterOf(data)->commitText(text ? text : ""); }
+
+void imPreeditChanged(GtkIMContext* im, gpointer data) {
+  char* text = nullptr;
+  gtk_im_context_get_preedit_string(im, &text, nullptr, nullptr);
+  presenterOf(data)->composeText(text ? text : "");
+  g_free(text);
 }
 
 // A web widget gets exactly the size its view asks for (its frame) at its
@@ -127,7 +138,15 @@ void WindowPresenter::build(const std::string& title) {
   g_signal_connect(drag, "drag-end", G_CALLBACK(dragEnd), this);
   gtk_widget_add_controller(area_, GTK_EVENT_CONTROLLER(drag));
 
+  // Keys go through the input method first (the desktop's, or GTK's own
+  // simple one): what it commits is typed, its composition is shown in the
+  // focused field; keys it does not take (Backspace, Return) come as keys.
+  inputMethod_ = gtk_im_multicontext_new();
+  gtk_im_context_set_client_widget(inputMethod_, area_);
+  g_signal_connect(inputMethod_, "commit", G_CALLBACK(imCommit), this);
+  g_signal_connect(inputMethod_, "preedit-changed", G_CALLBACK(imPreeditChanged), this);
   GtkEventController* keys = gtk_event_controller_key_new();
+  gtk_event_controller_key_set_im_context(GTK_EVENT_CONTROLLER_KEY(keys), inputMethod_);
   g_signal_connect(keys, "key-pressed", G_CALLBACK(keyPressed), this);
   gtk_widget_add_controller(area_, keys);
 
@@ -152,6 +171,11 @@ WindowPresenter::~WindowPresenter() {
     if (auto web = weak.lock(); web && web->widget() && gtk_widget_get_parent(web->widget()) == overlay_)
       gtk_overlay_remove_overlay(GTK_OVERLAY(overlay_), web->widget());
   }
+  if (inputMethod_) {
+    g_signal_handlers_disconnect_by_data(inputMethod_, this);
+    gtk_im_context_set_client_widget(inputMethod_, nullptr);
+    g_object_unref(inputMethod_);
+  }
   if (gtkWindow_) {
     g_signal_handlers_disconnect_by_data(gtkWindow_, this);
     if (!closed_) gtk_window_destroy(GTK_WINDOW(gtkWindow_));
@@ -168,8 +192,10 @@ bool WindowPresenter::isMapped() const { return !closed_ && gtk_widget_get_mappe
 void WindowPresenter::update() {
   if (closed_) return;
   placeWebViews();
-  if (View::changeCount() == drawnChange_) return;
+  const int statusBar = (StatusBar::isHidden() ? 2 : 0) + (StatusBar::style() == StatusBarStyle::LightContent ? 1 : 0);
+  if (View::changeCount() == drawnChange_ && statusBar == drawnStatusBar_) return;
   drawnChange_ = View::changeCount();
+  drawnStatusBar_ = statusBar;
   gtk_widget_queue_draw(area_);
   gtk_widget_queue_draw(above_);
 }
@@ -247,6 +273,8 @@ void WindowPresenter::drawViews(void* crp, bool aboveWebViews) {
     if (web->isVisible() && web->widget()) last = web;
   });
   if (last) ViewPainter::paintRootAbove(cr, *window_, *last);
+  // The phone's status bar lies over everything, web pages included.
+  StatusBarPainter::paint(cr, window_->frame().width);
 }
 
 void WindowPresenter::pointer(int phase, double x, double y, bool mirrored) {
@@ -259,6 +287,8 @@ void WindowPresenter::pointer(int phase, double x, double y, bool mirrored) {
 bool WindowPresenter::key(unsigned keyval) {
   if (keyval == GDK_KEY_BackSpace) {
     window_->typeBackspace();
+  } else if (keyval == GDK_KEY_Return || keyval == GDK_KEY_KP_Enter || keyval == GDK_KEY_ISO_Enter) {
+    window_->typeReturn();
   } else {
     const gunichar c = gdk_keyval_to_unicode(keyval);
     if (c == 0 || g_unichar_iscntrl(c)) return false;
@@ -268,6 +298,17 @@ bool WindowPresenter::key(unsigned keyval) {
   }
   update();
   return true;
+}
+
+void WindowPresenter::commitText(const std::string& text) {
+  window_->typeMarkedText("");
+  if (!text.empty()) window_->typeText(text);
+  update();
+}
+
+void WindowPresenter::composeText(const std::string& text) {
+  window_->typeMarkedText(text);
+  update();
 }
 
 platform::BitmapDataRef WindowPresenter::capture() const {

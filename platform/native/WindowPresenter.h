@@ -3,12 +3,15 @@
 // points, scaled down (never up) to fit the display, its views painted by
 // the same painter as the pictures (ViewPainter) into a drawing area, web
 // views' real widgets laid at their frames above it, and views painted
-// after a web view drawn again above the web widgets (a toast over a page).
+// after a web view drawn again above the web widgets (a toast over a page),
+// the phone's status bar over all of it while it is shown.
 // The mouse is one finger (Ctrl or Alt held when it goes down: two, for
-// the stage); keys type into the focused view, Backspace deletes. Where a
-// view drawn above a web page lies under the pointer (an alert, a share
-// sheet over a page) the page's widget takes no pointer: the click reaches
-// the views, as the finger would on the phone.
+// the stage); keys type into the focused view through an input method (its
+// composition shown in the field, its commits typed), Backspace deletes,
+// Return is the keyboard's return key. Where a view drawn above a web page
+// lies under the pointer (an alert, a share sheet over a page) the page's
+// widget takes no pointer: the click reaches the views, as the finger would
+// on the phone.
 //
 // update() redraws when any view changed and places the web widgets; call
 // it once per turn of the loop. The GTK signal handlers point at this
@@ -24,6 +27,7 @@
 #include "platform/runtime/BitmapData.h"
 
 typedef struct _GtkWidget GtkWidget;
+typedef struct _GtkIMContext GtkIMContext;
 
 namespace platform::native {
 
@@ -61,6 +65,9 @@ class WindowPresenter {
   void drawViews(void* cr, bool aboveWebViews);
   void pointer(int phase, double x, double y, bool mirrored);
   bool key(unsigned keyval);
+  void commitText(const std::string& text);   // the input method's commit
+  void composeText(const std::string& text);  // its composition changed
+  GtkIMContext* inputMethod() const { return inputMethod_; }
   void closed() { closed_ = true; }
 
  private:
@@ -76,8 +83,10 @@ class WindowPresenter {
   GtkWidget* area_ = nullptr;
   GtkWidget* above_ = nullptr;
   GtkWidget* overlay_ = nullptr;
+  GtkIMContext* inputMethod_ = nullptr;
   std::vector<std::weak_ptr<WebView>> placed_;
   uint64_t drawnChange_ = ~uint64_t(0);
+  int drawnStatusBar_ = -1;
   int framesDrawn_ = 0;
   bool closed_ = false;
   bool pointerKnown_ = false;

@@ -100,6 +100,10 @@ void buildFontMap() {
   FcConfigDestroy(config);  // the font map holds its own reference
 }
 
+bool isHeiTi(const std::string& family) {
+  return family == "黑体" || g_ascii_strcasecmp(family.c_str(), "simhei") == 0;
+}
+
 PangoLayout* makeLayout(cairo_t* cr, const std::string& text, const TextStyle& style, double wrapWidth) {
   TextRenderer::ensureFonts();
   PangoContext* ctx = pango_font_map_create_context(gFontMap);
@@ -127,6 +131,12 @@ PangoLayout* makeLayout(cairo_t* cr, const std::string& text, const TextStyle& s
   pango_font_description_free(fd);
 
   PangoAttrList* attrs = pango_attr_list_new();
+  // "黑体" stands for a face whose lines are one em high (ascent 0.86 em,
+  // descent 0.14 em); the Noto face drawn for it has lines of 1.45 em,
+  // which would push the glyphs out of boxes sized for the original.
+  if (isHeiTi(style.font))
+    pango_attr_list_insert(attrs, pango_attr_line_height_new_absolute(
+                                      static_cast<int>(std::max(1.0, style.size) * PANGO_SCALE)));
   if (style.underline) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
   if (style.letterSpacing != 0)
     pango_attr_list_insert(

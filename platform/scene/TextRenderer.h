@@ -1,7 +1,8 @@
 #pragma once
 // Lays out and draws text with Pango on the fonts this program ships a
 // configuration for: only the installed DejaVu and Noto CJK fonts are used,
-// "黑体" and "simhei" map to Noto Sans CJK SC, "Verdana" and unknown names to
+// "黑体" and "simhei" map to Noto Sans CJK SC (with lines one em high, as the
+// face they name has), "Verdana" and unknown names to
 // DejaVu Sans with Noto Sans CJK SC for Chinese; hinting is off, so text
 // renders the same on every machine with those font packages.
 

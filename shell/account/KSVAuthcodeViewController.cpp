@@ -23,12 +23,18 @@ void KSVAuthcodeViewController::viewDidLoad() {
 
   _authcodeberField = KSVTextField::initWithCornerRadius(7, "请输入验证码");
   _authcodeberField->setShouldChange(platform::callable_mp(this, &KSVAuthcodeViewController::shouldChange));
+_authcodeberField->setShouldReturn(platform::callable_mp(this, &KSVAuthcodeViewController::textFieldShouldReturn));
   _authcodeberField->addTarget(platform::callable_mp(this, &KSVAuthcodeViewController::authcodeTextFieldChanged),
                                ControlEvent::EditingChanged);
   view()->addSubview(_authcodeberField);
 
   _topLabel = std::make_shared<Label>();
-  _topLabel->setText("我们已经给您的手机号码" + phoneNumber_ + "发送了一个验证信息。");
+  // The number the code went to stands out in orange (its first occurrence).
+  const std::string lead = "我们已经给您的手机号码";
+  const std::string sentTo = lead + phoneNumber_ + "发送了一个验证信息。";
+  std::vector<TextSpan> spans;
+  if (!phoneNumber_.empty()) spans.push_back({sentTo.find(phoneNumber_), phoneNumber_.size(), kOrange});
+  _topLabel->setAttributedText(sentTo, std::move(spans));
   _topLabel->setTextColor(Color::rgb(151, 151, 151));
   _topLabel->setFont(Font::system(10));
   view()->addSubview(_topLabel);
@@ -172,6 +178,12 @@ void KSVAuthcodeViewController::onCheckFailed(const RequestError& /*error*/) {
 
 void KSVAuthcodeViewController::backToRegist() {
   if (auto nav = navigationController()) nav->popViewController(true);
+}
+
+// The return key puts the keyboard away; nothing is sent.
+bool KSVAuthcodeViewController::textFieldShouldReturn(platform::native::TextField&) {
+  _authcodeberField->resignFirstResponder();
+  return true;
 }
 
 }  // namespace kestrova::shell

@@ -60,6 +60,7 @@ class KSVAuthcodeViewController : public AccountFormScreen {
 
  private:
   bool shouldChange(const std::string& replacement);
+  bool textFieldShouldReturn(platform::native::TextField& field);
   void loadTimer();
   void textChange();
   void stopCountdown();

@@ -65,6 +65,7 @@ void KSVLoginViewController::viewDidLoad() {
   passwordTextField_->setSecureTextEntry(true);
   for (const auto& field : {accountField_, passwordTextField_}) {
     field->setShouldChange(platform::callable_mp(this, &KSVLoginViewController::shouldChange));
+    field->setShouldReturn(platform::callable_mp(this, &KSVLoginViewController::textFieldShouldReturn));
     field->addTarget(platform::callable_mp(this, &KSVLoginViewController::registerTextFieldChanged),
                      ControlEvent::EditingChanged);
     view()->addSubview(field);
@@ -170,6 +171,13 @@ void KSVLoginViewController::weChatLoginButton() {
   std::string state = freshState();
   weChatState_ = state;
   if (!platform::sdk::WeChatLogin::shared().sendAuthReq(kWeChatScope, state)) weChatState_.reset();
+}
+
+// The return key puts the keyboard away; nothing is sent.
+bool KSVLoginViewController::textFieldShouldReturn(platform::native::TextField&) {
+  accountField_->resignFirstResponder();
+  passwordTextField_->resignFirstResponder();
+  return true;
 }
 
 }  // namespace kestrova::shell

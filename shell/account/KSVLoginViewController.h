@@ -65,6 +65,7 @@ class KSVLoginViewController : public AccountFormScreen {
 
  private:
   bool shouldChange(const std::string& replacement);
+  bool textFieldShouldReturn(platform::native::TextField& field);
   void registerTextFieldChanged();
   void dealLoginTextFieldLeftView();
   void showWeChatPart();

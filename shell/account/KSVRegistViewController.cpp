@@ -20,6 +20,7 @@ void KSVRegistViewController::viewDidLoad() {
 
   _phoneNumberField = KSVTextField::initWithCornerRadius(7, "请输入手机号");
   _phoneNumberField->setShouldChange(platform::callable_mp(this, &KSVRegistViewController::shouldChange));
+_phoneNumberField->setShouldReturn(platform::callable_mp(this, &KSVRegistViewController::textFieldShouldReturn));
   _phoneNumberField->addTarget(platform::callable_mp(this, &KSVRegistViewController::textFieldChanged),
                                ControlEvent::EditingChanged);
   auto code = std::make_shared<Label>(Rect{0, 0, 60, 45});
@@ -116,6 +117,12 @@ void KSVRegistViewController::onReply(const platform::Value& reply) {
   step2->setPhoneNumber(_phoneNumberField->text());
   step2->setCount(_requestCount);
   if (auto nav = navigationController()) nav->pushViewController(step2, true);
+}
+
+// The return key puts the keyboard away; nothing is sent.
+bool KSVRegistViewController::textFieldShouldReturn(platform::native::TextField&) {
+  _phoneNumberField->resignFirstResponder();
+  return true;
 }
 
 }  // namespace kestrova::shell

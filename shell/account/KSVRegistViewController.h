@@ -47,6 +47,7 @@ class KSVRegistViewController : public AccountFormScreen {
 
  private:
   bool shouldChange(const std::string& replacement);
+  bool textFieldShouldReturn(platform::native::TextField& field);
   void onReply(const platform::Value& reply);
 
   std::shared_ptr<KSVTextField> _phoneNumberField;

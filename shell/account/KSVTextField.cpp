@@ -72,8 +72,13 @@ void KSVTextField::drawContent(cairo_t* cr, Size size) const {
   cairo_close_path(cr);
   cairo_stroke(cr);
   cairo_restore(cr);
-  const double left = leftView_ ? leftView_->frame().width : 6;
-  const double right = rightView_ ? rightView_->frame().width : 0;
+  // The text keeps the border's inset from the field's edge, and the same
+  // inset from a side view that shows something (the "+86" label with its
+  // divider, the resend button); an empty left view is a padding of its own.
+  constexpr double kInset = 6;
+  auto shows = [](const platform::native::ViewRef& v) { return !v->displayText().empty() || !v->subviews().empty(); };
+  const double left = !leftView_ ? kInset : leftView_->frame().width + (shows(leftView_) ? kInset : 0);
+  const double right = rightView_ ? rightView_->frame().width + kInset : 0;
   const Rect box{left, 0, size.width - left - right, size.height};
   if (text().empty())
     platform::native::TextPainter::draw(cr, placeholder(), Font::system(15), Color::rgb(216, 216, 216), box,

@@ -4,7 +4,8 @@
 // at 15 points. The owner's shouldChange answers whether a typed or pasted
 // text is taken (a deletion always is); a taken edit sends "editing
 // changed". Left and right views sit inside the field at its edges, shown
-// always; the text starts after the left view.
+// always; the text keeps a 6-point inset from the field's edge and from a
+// side view that shows something (an empty left view is the padding).
 
 #include <memory>
 #include <string>

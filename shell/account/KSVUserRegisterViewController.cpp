@@ -20,6 +20,7 @@ void KSVUserRegisterViewController::viewDidLoad() {
   _passwordField->setSecureTextEntry(true);
   for (const auto& field : {_niknameField, _passwordField}) {
     field->setShouldChange(platform::callable_mp(this, &KSVUserRegisterViewController::shouldChange));
+    field->setShouldReturn(platform::callable_mp(this, &KSVUserRegisterViewController::textFieldShouldReturn));
     field->addTarget(platform::callable_mp(this, &KSVUserRegisterViewController::registerTextFieldChanged),
                      ControlEvent::EditingChanged);
     view()->addSubview(field);
@@ -91,6 +92,13 @@ void KSVUserRegisterViewController::onReply(const platform::Value& reply) {
 
 void KSVUserRegisterViewController::backToRegist() {
   if (auto nav = navigationController()) nav->popViewController(true);
+}
+
+// The return key puts the keyboard away; nothing is sent.
+bool KSVUserRegisterViewController::textFieldShouldReturn(platform::native::TextField&) {
+  _niknameField->resignFirstResponder();
+  _passwordField->resignFirstResponder();
+  return true;
 }
 
 }  // namespace kestrova::shell

@@ -48,6 +48,7 @@ class KSVUserRegisterViewController : public AccountFormScreen {
 
  private:
   bool shouldChange(const std::string& replacement);
+  bool textFieldShouldReturn(platform::native::TextField& field);
   void applyEnabling();
   void onReply(const platform::Value& reply);
 

@@ -17,6 +17,7 @@ void KSVWeChatRegistViewController::viewDidLoad() {
   weChatField_ = KSVTextField::initWithCornerRadius(7, "请输入昵称(不少于2个字符)");
   weChatField_->setText(needname_);
   weChatField_->setShouldChange(platform::callable_mp(this, &KSVWeChatRegistViewController::shouldChange));
+weChatField_->setShouldReturn(platform::callable_mp(this, &KSVWeChatRegistViewController::textFieldShouldReturn));
   weChatField_->addTarget(platform::callable_mp(this, &KSVWeChatRegistViewController::textFieldChanged),
                           ControlEvent::EditingChanged);
   view()->addSubview(weChatField_);
@@ -73,5 +74,11 @@ void KSVWeChatRegistViewController::onReply(const platform::Value& reply) {
 }
 
 void KSVWeChatRegistViewController::backToVC() { AccountSignIn::popHome(navigationController()); }
+
+// The return key puts the keyboard away; nothing is sent.
+bool KSVWeChatRegistViewController::textFieldShouldReturn(platform::native::TextField&) {
+  weChatField_->resignFirstResponder();
+  return true;
+}
 
 }  // namespace kestrova::shell

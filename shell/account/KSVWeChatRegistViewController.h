@@ -45,6 +45,7 @@ class KSVWeChatRegistViewController : public AccountFormScreen {
 
  private:
   bool shouldChange(const std::string& replacement);
+  bool textFieldShouldReturn(platform::native::TextField& field);
   void onReply(const platform::Value& reply);
 
   std::string needRegTokenId_;

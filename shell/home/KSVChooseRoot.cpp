@@ -1,6 +1,7 @@
 #include "shell/home/KSVChooseRoot.h"
 
 #include "platform/native/NavigationController.h"
+#include "platform/native/StatusBar.h"
 #include "platform/native/UserDefaults.h"
 #include "platform/native/Window.h"
 #include "shell/home/KSVHomeViewController.h"
@@ -17,6 +18,7 @@ void KSVChooseRoot::featureORHomeToRoot() {
     auto navigation =
         platform::native::NavigationController::withRoot(KSVHomeViewController::sharedHomeViewController());
     navigation->setSwipeBackEnabled(false);
+    platform::native::StatusBar::setHidden(false);
     becomeRoot(navigation);
     return;
   }

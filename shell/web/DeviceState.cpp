@@ -7,7 +7,7 @@ void DeviceState::reset() {
   systemVersion_ = 9.0;
   device_ = Orientation::Portrait;
   statusBar_ = Orientation::Portrait;
-  statusBarHidden_ = false;
+  platform::native::StatusBar::setHidden(false);
 }
 
 }  // namespace kestrova::shell

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "platform/native/StatusBar.h"
+
 namespace kestrova::shell {
 
 // The platform's orientation numbers: 1 portrait, 2 upside down, 3
@@ -30,8 +32,8 @@ class DeviceState {
   static void setStatusBarOrientation(Orientation o) { statusBar_ = o; }
   static bool isLandscape(Orientation o) { return o == Orientation::LandscapeRight || o == Orientation::LandscapeLeft; }
 
-  static bool isStatusBarHidden() { return statusBarHidden_; }
-  static void setStatusBarHidden(bool hidden) { statusBarHidden_ = hidden; }
+  static bool isStatusBarHidden() { return platform::native::StatusBar::isHidden(); }
+  static void setStatusBarHidden(bool hidden) { platform::native::StatusBar::setHidden(hidden); }
 
   static void reset();
 
@@ -40,7 +42,6 @@ class DeviceState {
   static inline double systemVersion_ = 9.0;
   static inline Orientation device_ = Orientation::Portrait;
   static inline Orientation statusBar_ = Orientation::Portrait;
-  static inline bool statusBarHidden_ = false;
 };
 
 }  // namespace kestrova::shell

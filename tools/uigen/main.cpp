@@ -448,14 +448,25 @@ void writeBundle(const fs::path& dir) {
       pen(cr, 2.2);
       rgb(cr, ink);
     };
-    picture("myhome" + hover, 26, 26, [line](cairo_t* cr) {
+    // Each icon's canvas has the proportions of the box the tab bar shows it
+    // in (aspect-fit), with the 26-point glyph drawn at one size in its
+    // middle, so that the four glyphs come out equally large.
+    auto icon = [&](const std::string& name, int w, int h, const std::function<void(cairo_t*)>& glyph) {
+      picture(name, w, h, [w, h, glyph](cairo_t* cr) {
+        constexpr double kGlyph = 22;
+        cairo_translate(cr, (w - kGlyph) / 2, (h - kGlyph) / 2);
+        cairo_scale(cr, kGlyph / 26, kGlyph / 26);
+        glyph(cr);
+      });
+    };
+    icon("myhome" + hover, 23, 38, [line](cairo_t* cr) {
       line(cr);
       trace(cr, {{3, 12}, {13, 3}, {23, 12}});
       trace(cr, {{6, 10}, {6, 23}, {20, 23}, {20, 10}});
       trace(cr, {{11, 23}, {11, 16}, {15, 16}, {15, 23}});
       cairo_stroke(cr);
     });
-    picture("moments" + hover, 26, 26, [line](cairo_t* cr) {
+    icon("moments" + hover, 37, 37, [line](cairo_t* cr) {
       line(cr);
       cairo_arc(cr, 10, 9, 4, 0, 2 * kPi);
       cairo_stroke(cr);
@@ -466,13 +477,13 @@ void writeBundle(const fs::path& dir) {
       cairo_arc(cr, 19, 21, 6, -kPi / 2, 0);
       cairo_stroke(cr);
     });
-    picture("discover" + hover, 26, 26, [line](cairo_t* cr) {
+    icon("discover" + hover, 25, 38, [line](cairo_t* cr) {
       line(cr);
       cairo_arc(cr, 13, 13, 10, 0, 2 * kPi);
       cairo_stroke(cr);
       polygon(cr, {{17.5, 8.5}, {14.5, 14.5}, {8.5, 17.5}, {11.5, 11.5}});
     });
-    picture("me" + hover, 26, 26, [line](cairo_t* cr) {
+    icon("me" + hover, 27, 39, [line](cairo_t* cr) {
       line(cr);
       cairo_arc(cr, 13, 9, 5, 0, 2 * kPi);
       cairo_stroke(cr);
@@ -543,15 +554,24 @@ void writePagePictures(const fs::path& dir) {
       cairo_stroke(cr);
     });
   }
+  // The comment page's login prompt: a red pill with a figure and the word
+  // that says what a tap does.
   picture("logop_copy", 160, 60, [](cairo_t* cr) {
     rgb(cr, 0xFF5F67);
     roundedRect(cr, 0, 0, 160, 60, 30);
     cairo_fill(cr);
     rgb(cr, 0xFFFFFF);
-    cairo_arc(cr, 80, 22, 9, 0, 2 * kPi);
+    cairo_arc(cr, 50, 23, 7, 0, 2 * kPi);
     cairo_fill(cr);
-    cairo_arc(cr, 80, 50, 16, kPi, 2 * kPi);
+    cairo_arc(cr, 50, 44, 12, kPi, 2 * kPi);
     cairo_fill(cr);
+    const char* words = "\u767b\u5f55";  // log in
+    cairo_select_font_face(cr, "Noto Sans CJK SC", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, 22);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, words, &e);
+    cairo_move_to(cr, 72 - e.x_bearing, 30 - e.height / 2 - e.y_bearing);
+    cairo_show_text(cr, words);
   });
 }
 

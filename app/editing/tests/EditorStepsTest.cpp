@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "EditorScreens.h"
 #include "engine/player/Cover.h"
 #include "engine/widgets/ProgressEvent.h"
@@ -76,10 +78,12 @@ TEST_F(EditorStepsTest, ThePanelOffersOnlyWhatThePositionAllowsAndSitsOverTheThu
     drag(tarvine::ProgressEvent::PROGRESS_END, row.step);
     EXPECT_EQ(offered(), row.buttons);
     EXPECT_DOUBLE_EQ(pan->width(), panelWidthFor(row.buttons.size()));
-    // Centred over the thumb, above it.
+    // Centred over the thumb, above it, unless that would cross the screen's edge.
     platform::Point thumb = bar()->buoySkin()->localToGlobal({0, 0});
     platform::Point origin = pan->parent()->localToGlobal({0, 0});
-    EXPECT_NEAR(pan->x() + pan->width() / 2, thumb.x - origin.x + bar()->buoySkin()->width() / 2, 0.01);
+    const double areaWidth = dynamic_cast<tarvine::ViewControl*>(pan->parent())->width();
+    const double centred = thumb.x - origin.x + bar()->buoySkin()->width() / 2 - pan->width() / 2;
+    EXPECT_NEAR(pan->x(), std::clamp(centred, 0.0, areaWidth - pan->width()), 0.01);
     EXPECT_LT(pan->y() + pan->height(), thumb.y - origin.y);
   }
   // With statements copied, paste comes last, also on the empty position.
@@ -89,6 +93,25 @@ TEST_F(EditorStepsTest, ThePanelOffersOnlyWhatThePositionAllowsAndSitsOverTheThu
   drag(tarvine::ProgressEvent::PROGRESS_END, last);
   EXPECT_EQ(offered(), (std::vector<std::string>{"insertStepBtn", "pasteStepBtn"}));
   EXPECT_DOUBLE_EQ(pan->width(), panelWidthFor(2));
+}
+
+// At the first step the thumb is near the screen's left edge: the panel,
+// too wide to be centred there, stops at the edge and stays above the thumb.
+TEST_F(EditorStepsTest, ThePanelStaysOnTheScreenAtTheFirstStep) {
+  launchEditor();
+  openEditor(true);
+  auto pan = at<tarvine::HGroupBox>("timelineControlPan");
+  auto area = dynamic_cast<tarvine::ViewControl*>(pan->parent());
+  ASSERT_TRUE(area);
+  drag(tarvine::ProgressEvent::PROGRESS_END, 0);
+  ASSERT_EQ(offered(), (std::vector<std::string>{"insertStepBtn", "deleteStepBtn", "copyStepBtn"}));
+  platform::Point thumb = bar()->buoySkin()->localToGlobal({0, 0});
+  platform::Point origin = pan->parent()->localToGlobal({0, 0});
+  const double thumbCentre = thumb.x - origin.x + bar()->buoySkin()->width() / 2;
+  ASSERT_LT(thumbCentre, pan->width() / 2) << "centring would cross the edge";
+  EXPECT_DOUBLE_EQ(pan->x(), 0);
+  EXPECT_LE(pan->x() + pan->width(), area->width());
+  EXPECT_LT(pan->y() + pan->height(), thumb.y - origin.y);
 }
 
 TEST_F(EditorStepsTest, ThePanelHidesTwoSecondsAfterItsLatestShow) {

@@ -13,6 +13,7 @@
 #include "app/store/MaterialMarketAction.h"
 #include "app/store/StoreHosts.h"
 #include "app/store/StoreViews.h"
+#include "app/store/ThemeContentVBox.h"
 #include "app/store/ThemeVBox.h"
 #include "engine/rig/MxBundle.h"
 #include "engine/widgets/Dialog.h"
@@ -22,6 +23,13 @@
 namespace {
 
 using platform::Value;
+
+bool cellsPainted(const kestrova::app::ItemBoxRef& block) {
+  if (!block) return false;
+  for (const auto& item : block->itemVector)
+    if (item->loadState != kestrova::app::Item::LOADED) return false;
+  return true;
+}
 
 class EditorStoreTest : public edittest::EditorScreens {
  protected:
@@ -139,6 +147,41 @@ TEST_F(EditorStoreTest, TheBackDialogLiesAboveTheStorePanels) {
   platform::Rectangle sheet = rows->getBounds(nullptr);
   EXPECT_GE(sheet.y, 0);
   EXPECT_LE(sheet.y + sheet.height, layout()->height()) << "the rows are on the screen";
+}
+
+// A theme's contents lie between the theme header (below the store's tabs)
+// and the tool bar, the first time a theme opens and every time after.
+TEST_F(EditorStoreTest, AThemesContentsFillTheSpaceBetweenTheHeaderAndTheToolBar) {
+  launchEditor();
+  openEditor(false);
+  dismissIntroduction();
+  auto themes = at<kestrova::app::ThemeVBox>("zhutiBox");
+  auto contents = at<kestrova::app::ThemeContentVBox>("zhutiContentBox");
+  auto header = at<tarvine::ViewControl>("backFromThemeBar");
+  auto toolBar = at<tarvine::ViewControl>("toolBar");
+  ASSERT_TRUE(themes && contents && header && toolBar);
+  const double top = app->sceneGraph()->viewPort().y;
+  auto stageY = [&](const tarvine::ViewControl& v) { return v.getBounds(nullptr).y + top; };
+  for (int opening = 1; opening <= 2; ++opening) {
+    SCOPED_TRACE("opening " + std::to_string(opening));
+    ASSERT_TRUE(advanceUntil([&] { return cellsPainted(themes->hotItemBox); }));
+    auto cell = themes->hotItemBox->getChildAt(0);
+    ASSERT_TRUE(cell);
+    tapAt(themes->hotItemBox->x + cell->x + 40, themes->nativePanel->y() + themes->hotItemBox->y + cell->y + 40);
+    ASSERT_TRUE(advanceUntil([&] { return contents->isShowing() && contents->bitmap != nullptr; }));
+    advance(50);
+    ASSERT_TRUE(header->exists());
+    const double headerBottom = stageY(*header) + header->height();
+    EXPECT_NEAR(contents->nativePanel->y(), headerBottom, 1);
+    EXPECT_NEAR(stageY(*contents), headerBottom, 1);
+    EXPECT_NEAR(stageY(*contents) + contents->height(), stageY(*toolBar), 3);
+
+    // Back returns to the theme list.
+    kestrova::app::BackManager::instance().call(Value(nullptr));
+    advance(50);
+    EXPECT_FALSE(header->exists());
+    EXPECT_TRUE(themes->isShowing());
+  }
 }
 
 }  // namespace

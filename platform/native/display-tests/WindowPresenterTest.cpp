@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <cstdlib>
 
 #include <chrono>
 #include <filesystem>
@@ -10,6 +13,8 @@
 #include "platform/native/Screen.h"
 #include "platform/native/Snapshot.h"
 #include "platform/native/StageView.h"
+#include "platform/native/StatusBar.h"
+#include "platform/native/TextField.h"
 #include "platform/native/UIDriver.h"
 #include "platform/native/WindowPresenter.h"
 #include "platform/runtime/PNGCodec.h"
@@ -19,6 +24,9 @@ namespace platform::native {
 namespace {
 
 using namespace std::chrono_literals;
+
+// GTK's own input method (not a desktop's, which may or may not run here).
+[[maybe_unused]] const bool kSimpleInputMethod = (setenv("GTK_IM_MODULE", "gtk-im-context-simple", 1), true);
 
 // A home screen: white, with a red bar titled in Chinese.
 class HomeScreen : public ViewController {
@@ -86,6 +94,9 @@ class WindowPresenterTest : public ::testing::Test {
 };
 
 TEST_F(WindowPresenterTest, TheWindowShowsWhatTheHeadlessPictureShows) {
+  // The window's own status bar is not part of the views' picture (its
+  // drawing is tested by itself below).
+  StatusBar::setHidden(true);
   auto home = std::make_shared<HomeScreen>();
   auto nav = NavigationController::withRoot(home);
   nav->setNavigationBarHidden(true);
@@ -121,6 +132,7 @@ TEST_F(WindowPresenterTest, TheWindowShowsWhatTheHeadlessPictureShows) {
   platform::PNGCodec::writeFile(*home2, out + "/window-home.png");
   EXPECT_TRUE(platform::imagesMatch(*home2, *Snapshot::render(*window, presenter->scale()), 2, 0.001, &why)) << why;
   EXPECT_EQ(home2->getPixel(10, 30), 0xFF5E60u);
+  StatusBar::reset();
 }
 
 TEST_F(WindowPresenterTest, TheMouseIsOneFingerAndCtrlMakesTwoOnTheStage) {
@@ -148,6 +160,99 @@ TEST_F(WindowPresenterTest, TheMouseIsOneFingerAndCtrlMakesTwoOnTheStage) {
   presenter->key('i');
   presenter->key(0xff08);  // BackSpace
   EXPECT_EQ(probe->text, "h");
+}
+
+// The window draws the phone's status bar over the top of the screen while
+// it is shown, in the style the screen asks for, and nothing when a screen
+// hides it.
+TEST_F(WindowPresenterTest, TheStatusBarIsDrawnWhileShownInItsStyle) {
+  StatusBar::reset();
+  window->setRootViewController(std::make_shared<HomeScreen>());
+  auto presenter = WindowPresenter::open(window, "animora");
+  ASSERT_TRUE(driver->waitUntil([&] { return presenter->isMapped() && presenter->framesDrawn() > 0; }, 10s));
+  const int s = static_cast<int>(presenter->scale().value);
+  // A point inside the battery's fill, on the home screen's white above its red bar.
+  const int bx = static_cast<int>((375 - 6 - 12) * presenter->scale().value), by = 10 * s;
+  auto pixel = [&] {
+    const int before = presenter->framesDrawn();
+    presenter->update();
+    EXPECT_TRUE(driver->waitUntil([&] { return presenter->framesDrawn() > before; }, 10s));
+    return presenter->capture()->getPixel(bx, by) & 0xFFFFFF;
+  };
+  EXPECT_EQ(presenter->capture()->getPixel(bx, by) & 0xFFFFFF, 0x000000u) << "dark content on a light screen";
+  StatusBar::setHidden(true);
+  EXPECT_EQ(pixel(), 0xFFFFFFu) << "hidden: the screen itself";
+  StatusBar::setHidden(false);
+  StatusBar::setStyle(StatusBarStyle::LightContent);
+  EXPECT_EQ(pixel(), 0xFFFFFFu);
+  window->rootViewController()->view()->setBackgroundColor(Color::black());
+  EXPECT_EQ(pixel(), 0xFFFFFFu) << "light content on a dark screen";
+  StatusBar::setHidden(true);
+  EXPECT_EQ(pixel(), 0x000000u);
+  StatusBar::reset();
+}
+
+// A key as the keyboard sends it, through the window's input method first
+// (what a key press on the window does before the window sees the key).
+bool pressThroughInputMethod(WindowPresenter& presenter, unsigned keyval, GdkModifierType state) {
+  GdkDisplay* display = gdk_display_get_default();
+  GdkKeymapKey* keys = nullptr;
+  int n = 0;
+  if (!gdk_display_map_keyval(display, keyval, &keys, &n) || n == 0) return false;
+  const unsigned keycode = keys[0].keycode;
+  g_free(keys);
+  GListModel* toplevels = gtk_window_get_toplevels();
+  GtkWidget* top = GTK_WIDGET(g_list_model_get_item(toplevels, 0));
+  GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(top));
+  g_object_unref(top);
+  GdkDevice* keyboard = gdk_seat_get_keyboard(gdk_display_get_default_seat(display));
+  const bool taken = gtk_im_context_filter_key(presenter.inputMethod(), TRUE, surface, keyboard, 0, keycode, state, 0);
+  gtk_im_context_filter_key(presenter.inputMethod(), FALSE, surface, keyboard, 0, keycode, state, 0);
+  if (!taken) presenter.key(keyval);
+  return true;
+}
+
+// A text field in the window: Chinese through the input method (its
+// composition shown underlined in the field, then committed), and the
+// return key answered by the field's owner.
+TEST_F(WindowPresenterTest, TextFieldsTakeAnInputMethodsTextAndTheReturnKey) {
+  auto home = std::make_shared<HomeScreen>();
+  window->setRootViewController(home);
+  auto field = View::make<TextField>(Rect{20, 100, 300, 40});
+  home->view()->addSubview(field);
+  int returns = 0;
+  auto owner = std::make_shared<int>(0);
+  field->setShouldReturn(platform::callable_fn(owner, [&](TextField& f) {
+    ++returns;
+    f.resignFirstResponder();
+    return true;
+  }));
+  auto presenter = WindowPresenter::open(window, "animora");
+  ASSERT_TRUE(field->becomeFirstResponder());
+  gtk_im_context_focus_in(presenter->inputMethod());
+
+  // Plain keys are committed by the input method.
+  ASSERT_TRUE(pressThroughInputMethod(*presenter, GDK_KEY_a, GdkModifierType(0)));
+  EXPECT_EQ(field->text(), "a");
+  // A composition (what the input method reports while a word is being
+  // typed) is shown in the field without being its text; the commit of the
+  // chosen characters ends it and types them.
+  presenter->composeText("ni");
+  EXPECT_EQ(field->text(), "a");
+  EXPECT_EQ(field->markedText(), "ni");
+  g_signal_emit_by_name(presenter->inputMethod(), "commit", "\u4f60\u597d");
+  EXPECT_EQ(field->text(), "a\u4f60\u597d");
+  EXPECT_EQ(field->markedText(), "");
+  // Backspace is not the input method's: it deletes one character.
+  ASSERT_TRUE(pressThroughInputMethod(*presenter, GDK_KEY_BackSpace, GdkModifierType(0)));
+  EXPECT_EQ(field->text(), "a\u4f60");
+
+  // Return asks the owner, which here puts the keyboard away.
+  ASSERT_TRUE(pressThroughInputMethod(*presenter, GDK_KEY_Return, GdkModifierType(0)));
+  EXPECT_EQ(returns, 1);
+  EXPECT_FALSE(field->isFirstResponder());
+  presenter->key(GDK_KEY_Return);  // no field has the focus now
+  EXPECT_EQ(returns, 1);
 }
 
 }  // namespace
