@@ -15,6 +15,7 @@
 #include "platform/core/RunLoop.h"
 #include "platform/native/GtkSupport.h"
 #include "platform/native/Snapshot.h"
+#include "platform/native/StatusBar.h"
 #include "platform/native/UIDriver.h"
 #include "platform/native/UserDefaults.h"
 #include "platform/native/WindowPresenter.h"
@@ -89,6 +90,9 @@ TEST_F(HostWindowTest, TheWindowShowsTheHomeScreenAndTheStagePushedOverIt) {
   host::HostScreens screens(750, 1334, 2);
   shell->attachStageScreen(screens.stageScreen());
   pn::UIDriver driver(screens.window());
+  // The window's status strip is not one of the views: hidden, so the window
+  // can be compared with the views' own picture.
+  pn::StatusBar::setHidden(true);
   presenter = pn::WindowPresenter::open(screens.window(), "animora");
   ASSERT_LE(presenter->scale().value, 1.0);
   EXPECT_NEAR(static_cast<double>(presenter->height()) / presenter->width(), 1334.0 / 750, 0.01);
@@ -130,6 +134,7 @@ TEST_F(HostWindowTest, TheWindowShowsTheHomeScreenAndTheStagePushedOverIt) {
                                         screens.stageScreen()));
   EXPECT_TRUE(shell->stageShown());
   EXPECT_EQ(screens.topScreen(), "stage");
+  pn::StatusBar::setHidden(true);  // the stage's screen shows the strip again
   screens.stageView()->present(*app->sceneGraph()->snapshot());
   ASSERT_TRUE(drawn(driver));
   auto stage = presenter->capture();
