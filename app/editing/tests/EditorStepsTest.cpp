@@ -17,6 +17,11 @@ using platform::Value;
 
 class EditorStepsTest : public edittest::EditorScreens {
  protected:
+  // The introduction pages would lie over the step tools: the user has seen them.
+  void launchEditor() {
+    EditorScreens::launchEditor();
+    introductionSeen();
+  }
   std::shared_ptr<TimelineEditorBar> bar() const { return at<TimelineEditorBar>("timeline"); }
   void drag(const char* type, int step) {
     tarvine::ProgressEvent e(type, false, step, bar()->maximum());
@@ -154,10 +159,9 @@ TEST_F(EditorStepsTest, StepToolsChangeTheFilmAndTheTimelineFollows) {
   EXPECT_EQ(film->stepTotal(), total + 1);
   EXPECT_EQ(bar()->maximum(), total);
   EXPECT_EQ(bar()->value(), film->currentStep());
-  // Deleting is refused on the empty last position.
+  // Deleting is not offered on the empty last position: nothing to press there.
   drag(tarvine::ProgressEvent::PROGRESS_END, film->stepTotal() - 1);
-  auto controller = at<tarvine::Button>("deleteStepBtn");
-  controller->dispatchEventWith("tap");
+  EXPECT_FALSE(shown("deleteStepBtn"));
   EXPECT_EQ(film->stepTotal(), total + 1);
 }
 
