@@ -93,6 +93,14 @@ TEST_F(EditorStoreTest, PickedActionAndCameraMoveGoIntoTheFilm) {
   for (size_t i = 0; i < used.length(); ++i) played = played || used.at(i).toString() == actionId;
   EXPECT_TRUE(played) << used.toJson();
 
+  // The first step always counts as changing the scene background, so the
+  // camera button is off there: the step is confirmed and the next one,
+  // on the same scene, opened.
+  EXPECT_FALSE(at<tarvine::Button>("cameraBtn")->enabled());
+  tap("confirmBtn");
+  advance(50);
+  ASSERT_EQ(film->currentEditStep(), 1);
+  ASSERT_TRUE(at<tarvine::Button>("cameraBtn")->enabled());
   // The camera picker: the move goes into the film with its duration.
   tap("cameraBtn");
   auto cameras = at<kestrova::app::CameraContentVBox>("cameraContentBox");
