@@ -71,9 +71,11 @@ class EditorScreens : public apptest::FilmScreens {
     FilmScreens::TearDown();
   }
 
-  // The main class started, with the film service's addresses configured.
+  // The main class started, with the film service's addresses configured;
+  // unless `introductionDue`, the user has seen this version's introduction.
   void launchEditor(int w = 750, int h = 1334, double dpi = 326) {
     launch(w, h, dpi);
+    if (!introductionDue) introductionSeen();
     auto config = tarvine::ConfigInfo::instance();
     config->createScriptUrl = service->createScriptUrl();
     config->previewSaveUrl = service->previewSaveUrl();
@@ -143,6 +145,8 @@ class EditorScreens : public apptest::FilmScreens {
   }
 
   std::string user;
+  // A fresh installation: the introduction pages lie over the editor when it opens.
+  bool introductionDue = false;
   std::unique_ptr<tools::FilmService> service;
   std::shared_ptr<std::vector<std::shared_ptr<FakePublish>>> publishes;
 };

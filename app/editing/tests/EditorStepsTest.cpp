@@ -17,11 +17,6 @@ using platform::Value;
 
 class EditorStepsTest : public edittest::EditorScreens {
  protected:
-  // The introduction pages would lie over the step tools: the user has seen them.
-  void launchEditor() {
-    EditorScreens::launchEditor();
-    introductionSeen();
-  }
   std::shared_ptr<TimelineEditorBar> bar() const { return at<TimelineEditorBar>("timeline"); }
   void drag(const char* type, int step) {
     tarvine::ProgressEvent e(type, false, step, bar()->maximum());
