@@ -45,12 +45,14 @@ class EditorStoreTest : public edittest::EditorScreens {
     kestrova::app::EditorScreen::provideStoreController({});
     EditorScreens::TearDown();
   }
-  // A finger on the native stage (stage pixels), down and up at one point.
+  // A finger on the native stage (stage pixels): down, a one-pixel move, up.
   void tapAt(double x, double y) {
     auto graph = app->sceneGraph();
     graph->injectTouches({{0, platform::TouchPhase::Began, x, y}});
     advance(17);
-    graph->injectTouches({{0, platform::TouchPhase::Ended, x, y}});
+    graph->injectTouches({{0, platform::TouchPhase::Moved, x + 1, y}});
+    advance(17);
+    graph->injectTouches({{0, platform::TouchPhase::Ended, x + 1, y}});
     advance(17);
   }
   // The introduction pages of a fresh installation lie over the editor: finished.
