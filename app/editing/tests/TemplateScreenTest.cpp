@@ -81,7 +81,8 @@ class TemplateScreenTest : public edittest::EditorScreens {
   }
   bool enabled(const char* alias) const { return get<tarvine::Button>(alias)->enabled(); }
   bool present(const char* alias) const { return get<tarvine::ViewControl>(alias)->exists(); }
-  void press(const char* alias) { get<tarvine::ViewControl>(alias)->dispatchEventWith("tap"); }
+  // A finger on the named control, at its centre on the screen.
+  void press(const char* alias) { platform::test::tapOn(*app->sceneGraph(), *get<tarvine::ViewControl>(alias)); }
   std::string overlay() const {
     auto l = LoadingProgress::current();
     return l ? l->text() : std::string();
