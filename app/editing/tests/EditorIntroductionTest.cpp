@@ -15,6 +15,10 @@ using kestrova::app::IntroduceScreen;
 
 class EditorIntroductionTest : public edittest::EditorScreens {
  protected:
+  void SetUp() override {
+    EditorScreens::SetUp();
+    introductionDue = true;
+  }
   bool onNativeStage(const std::shared_ptr<IntroduceScreen>& pages) const {
     auto* graph = platform::SceneGraph::current();
     return pages && graph && graph->nativeStage() && pages->parent() == graph->nativeStage().get();

@@ -17,9 +17,13 @@
 #include "app/editing/EditorPortraitAction.h"
 #include "app/editing/EditorScreen.h"
 #include "app/shell/BackManager.h"
+#include "app/shell/IntroduceScreen.h"
 #include "app/shell/tests/FilmScreens.h"
+#include "engine/assets/StorageManager.h"
 #include "engine/editor/Editor.h"
 #include "engine/foundation/Ticker.h"
+#include "platform/runtime/NativeApplication.h"
+#include "platform/scene/tests/TapOn.h"
 #include "platform/ui/PanelScreen.h"
 #include "tools/server/FilmService.h"
 
@@ -67,13 +71,24 @@ class EditorScreens : public apptest::FilmScreens {
     FilmScreens::TearDown();
   }
 
-  // The main class started, with the film service's addresses configured.
+  // The main class started, with the film service's addresses configured;
+  // unless `introductionDue`, the user has seen this version's introduction.
   void launchEditor(int w = 750, int h = 1334, double dpi = 326) {
     launch(w, h, dpi);
+    if (!introductionDue) introductionSeen();
     auto config = tarvine::ConfigInfo::instance();
     config->createScriptUrl = service->createScriptUrl();
     config->previewSaveUrl = service->previewSaveUrl();
     config->scriptSaveUrl = service->scriptSaveUrl();
+  }
+
+  // A returning user: this version's introduction pages were leafed through
+  // before, so none lie over the editor when it opens.
+  static void introductionSeen() {
+    using kestrova::app::IntroduceScreen;
+    tarvine::StorageManager::instance().putString(
+        IntroduceScreen::ID_VERSION, platform::NativeApplication::nativeApplication()->versionNumber(),
+        IntroduceScreen::DOMAIN, 0);
   }
 
   platform::Value editorRequest(bool withFilm) const {
@@ -105,7 +120,8 @@ class EditorScreens : public apptest::FilmScreens {
     auto v = at<tarvine::ViewControl>(alias);
     return v && v->exists();
   }
-  void tap(const char* alias) { at<tarvine::ViewControl>(alias)->dispatchEventWith("tap"); }
+  // A finger on the named control, at its centre on the screen.
+  void tap(const char* alias) { platform::test::tapOn(*app->sceneGraph(), *at<tarvine::ViewControl>(alias)); }
 
   // Sends an editor request and waits until the film is open on its first step.
   void openEditor(bool withFilm) {
@@ -129,6 +145,8 @@ class EditorScreens : public apptest::FilmScreens {
   }
 
   std::string user;
+  // A fresh installation: the introduction pages lie over the editor when it opens.
+  bool introductionDue = false;
   std::unique_ptr<tools::FilmService> service;
   std::shared_ptr<std::vector<std::shared_ptr<FakePublish>>> publishes;
 };

@@ -154,10 +154,9 @@ TEST_F(EditorStepsTest, StepToolsChangeTheFilmAndTheTimelineFollows) {
   EXPECT_EQ(film->stepTotal(), total + 1);
   EXPECT_EQ(bar()->maximum(), total);
   EXPECT_EQ(bar()->value(), film->currentStep());
-  // Deleting is refused on the empty last position.
+  // Deleting is not offered on the empty last position: nothing to press there.
   drag(tarvine::ProgressEvent::PROGRESS_END, film->stepTotal() - 1);
-  auto controller = at<tarvine::Button>("deleteStepBtn");
-  controller->dispatchEventWith("tap");
+  EXPECT_FALSE(shown("deleteStepBtn"));
   EXPECT_EQ(film->stepTotal(), total + 1);
 }
 

@@ -81,7 +81,8 @@ class TemplateScreenTest : public edittest::EditorScreens {
   }
   bool enabled(const char* alias) const { return get<tarvine::Button>(alias)->enabled(); }
   bool present(const char* alias) const { return get<tarvine::ViewControl>(alias)->exists(); }
-  void press(const char* alias) { get<tarvine::ViewControl>(alias)->dispatchEventWith("tap"); }
+  // A finger on the named control, at its centre on the screen.
+  void press(const char* alias) { platform::test::tapOn(*app->sceneGraph(), *get<tarvine::ViewControl>(alias)); }
   std::string overlay() const {
     auto l = LoadingProgress::current();
     return l ? l->text() : std::string();
@@ -102,6 +103,16 @@ class TemplateScreenTest : public edittest::EditorScreens {
     for (const char* alias : {"B1", "B2", "B0"})
       if (auto c = film()->context().get(alias).as<tarvine::MxBundle>()) return c;
     return nullptr;
+  }
+  // A line typed as a person does: paused, the line button, the text typed,
+  // the keyboard put away (which turns publishing on after an edit).
+  void typeLine(const std::string& text) {
+    press("pauseBtn");
+    press("textBtn");
+    auto input = get<tarvine::TextInput>("inputText");
+    input->setText(text);
+    input->onChange().call({Value(text)});
+    input->dispatchEventWith("event.hideSoftKeyboard");
   }
   void notify(const Value& data) { film()->dispatchEventWith("notify", false, data); }
 };
@@ -300,7 +311,7 @@ TEST_F(TemplateScreenTest, BackOnAnEditedFilmOffersPublishOrDiscardAndDiscardLea
 TEST_F(TemplateScreenTest, PublishingUploadsRecordsUnderTheOverlayAndOpensThePublishPage) {
   launchEditor();
   openTemplate();
-  film()->changeSubtitle("发布我", false);
+  typeLine("发布我");
   press("publishBtn");
   EXPECT_FALSE(enabled("publishBtn"));
   EXPECT_EQ(overlay(), "正在保存动画");
@@ -330,7 +341,7 @@ TEST_F(TemplateScreenTest, PublishingUploadsRecordsUnderTheOverlayAndOpensThePub
 TEST_F(TemplateScreenTest, AFailedPublishOffersRetryOrQuitAndHidingItEnablesPublishingAgain) {
   launchEditor();
   openTemplate();
-  film()->changeSubtitle("发布我", false);
+  typeLine("发布我");
   server.setFault(service->paths().scriptSave, tools::LoopbackServer::Fault::ServerError);
   press("publishBtn");
   EXPECT_EQ(overlay(), "正在保存动画");
@@ -355,7 +366,7 @@ TEST_F(TemplateScreenTest, AFailedPublishOffersRetryOrQuitAndHidingItEnablesPubl
 TEST_F(TemplateScreenTest, QuittingAfterAFailedPublishKeepsTheDraft) {
   launchEditor();
   openTemplate();
-  film()->changeSubtitle("发布我", false);
+  typeLine("发布我");
   server.setFault(service->paths().scriptSave, tools::LoopbackServer::Fault::ServerError);
   press("publishBtn");
   auto dialog = get<tarvine::Dialog>("failDialog");

@@ -45,12 +45,14 @@ class EditorStoreTest : public edittest::EditorScreens {
     kestrova::app::EditorScreen::provideStoreController({});
     EditorScreens::TearDown();
   }
-  // A finger on the native stage (stage pixels), down and up at one point.
+  // A finger on the native stage (stage pixels): down, a one-pixel move, up.
   void tapAt(double x, double y) {
     auto graph = app->sceneGraph();
     graph->injectTouches({{0, platform::TouchPhase::Began, x, y}});
     advance(17);
-    graph->injectTouches({{0, platform::TouchPhase::Ended, x, y}});
+    graph->injectTouches({{0, platform::TouchPhase::Moved, x + 1, y}});
+    advance(17);
+    graph->injectTouches({{0, platform::TouchPhase::Ended, x + 1, y}});
     advance(17);
   }
   // The introduction pages of a fresh installation lie over the editor: finished.
@@ -93,6 +95,14 @@ TEST_F(EditorStoreTest, PickedActionAndCameraMoveGoIntoTheFilm) {
   for (size_t i = 0; i < used.length(); ++i) played = played || used.at(i).toString() == actionId;
   EXPECT_TRUE(played) << used.toJson();
 
+  // The first step always counts as changing the scene background, so the
+  // camera button is off there: the step is confirmed and the next one,
+  // on the same scene, opened.
+  EXPECT_FALSE(at<tarvine::Button>("cameraBtn")->enabled());
+  tap("confirmBtn");
+  advance(50);
+  ASSERT_EQ(film->currentEditStep(), 1);
+  ASSERT_TRUE(at<tarvine::Button>("cameraBtn")->enabled());
   // The camera picker: the move goes into the film with its duration.
   tap("cameraBtn");
   auto cameras = at<kestrova::app::CameraContentVBox>("cameraContentBox");
