@@ -173,10 +173,13 @@ class PanelStage : public platform::test::TestWorld {
   // A new film in the editor, its first step open.
   void loadNewFilm() {
     bool loaded = false;
-    editor->addEventListener(tarvine::Player::EVENT_TYPE_LOAD_COMPLETE,
-                             platform::callable_fn<void(platform::Event&)>(owner_.get(), [&loaded](platform::Event&) { loaded = true; }));
+    // Removed before `loaded` goes: a later load must not reach it.
+    auto onLoaded = platform::callable_fn<void(platform::Event&)>(owner_.get(), [&loaded](platform::Event&) { loaded = true; });
+    editor->addEventListener(tarvine::Player::EVENT_TYPE_LOAD_COMPLETE, onLoaded);
     editor->loadNew(platform::Value::map());
-    ASSERT_TRUE(advanceUntil([&] { return loaded; }));
+    const bool done = advanceUntil([&] { return loaded; });
+    editor->removeEventListener(tarvine::Player::EVENT_TYPE_LOAD_COMPLETE, onLoaded);
+    ASSERT_TRUE(done);
     editor->gotoStep(0);
     frames(2);
   }
