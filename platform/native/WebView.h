@@ -115,6 +115,9 @@ class WebView : public View {
 
   GtkWidget* widget_ = nullptr;
   std::shared_ptr<WebCookieSync> cookies_;
+  // The newest load asked for: a load superseded while its cookies went in
+  // never goes out (as the engine itself drops a load replaced before it starts).
+  uint64_t loadTicket_ = 0;
   DecisionHandler decide_;
   LoadHandler started_, finished_;
   FailHandler failed_;

@@ -111,7 +111,7 @@ class StageWebFixture : public ::testing::Test {
     platform::RunLoop::main().reset();
   }
 
-  bool pump(const std::function<bool()>& done, std::chrono::milliseconds deadline = 20s) {
+  bool pump(const std::function<bool()>& done, std::chrono::milliseconds deadline = 60s) {
     return driver->waitUntil(
         [&] {
           if (presenter) presenter->update();

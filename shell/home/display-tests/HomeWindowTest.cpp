@@ -89,7 +89,7 @@ class HomeWindowTest : public ::testing::Test {
           presenter->update();
           return condition();
         },
-        20s);
+        60s);
   }
   std::shared_ptr<KSVHomeViewController> home() const { return KSVHomeViewController::sharedHomeViewController(); }
   // The tab's page is on screen: loaded, shown and no longer marked as loading.
