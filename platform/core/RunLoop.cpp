@@ -119,6 +119,7 @@ void RunLoop::setFrameRate(double fps) {
 }
 
 RunLoop::Id RunLoop::addFrameHandler(FrameHandler handler) {
+  dropFinishedFrameHandlers();
   Id id = nextId_++;
   frames_.emplace_back(id, std::move(handler));
   return id;
@@ -127,10 +128,20 @@ RunLoop::Id RunLoop::addFrameHandler(FrameHandler handler) {
 void RunLoop::removeFrameHandler(Id id) {
   for (auto it = frames_.begin(); it != frames_.end(); ++it) {
     if (it->first == id) {
-      it->second = FrameHandler();  // erased lazily so a frame in progress is not disturbed
-      return;
+      it->second = FrameHandler();
+      break;
     }
   }
+  dropFinishedFrameHandlers();
+}
+
+// Removed handlers and those whose owner is gone leave the list; while a
+// frame runs they stay (blank or dead, never called) so its walk by index is
+// not disturbed, and leave as it ends. An entry kept for a gone owner would
+// also keep that owner's memory: its weak reference holds the allocation.
+void RunLoop::dropFinishedFrameHandlers() {
+  if (framesRunning_ > 0) return;
+  std::erase_if(frames_, [](const auto& f) { return !f.second.alive(); });
 }
 
 RunLoop::Id RunLoop::addPoller(Poller poller, int fd) {
@@ -203,6 +214,19 @@ void RunLoop::fireFrame(double at) {
   double passed = at - lastFrame_;
   lastFrame_ = at;
   nextFrame_ = at + 1000.0 / fps_;
+  struct Running {
+    int& depth;
+    explicit Running(int& d) : depth(d) { ++depth; }
+    ~Running() { --depth; }
+  };
+  {
+    Running running(framesRunning_);
+    runFrameHandlers(passed);
+  }
+  dropFinishedFrameHandlers();
+}
+
+void RunLoop::runFrameHandlers(double passed) {
   size_t count = frames_.size();  // handlers added during this frame wait for the next
   for (size_t i = 0; i < count && i < frames_.size(); ++i) {
     FrameHandler h = frames_[i].second;
@@ -218,7 +242,6 @@ void RunLoop::fireFrame(double at) {
     }
     drainPosts();
   }
-  std::erase_if(frames_, [](const auto& f) { return !f.second; });
 }
 
 // Runs the earliest item due at or before `until`. Timers due at the same

@@ -67,12 +67,16 @@ class RunLoop {
   void postFromThread(std::function<void()> fn) { postFromThread(Task::function(std::move(fn))); }
 
   // Frame ticks: handlers run in the order they were added, once per frame,
-  // with the time passed since the previous frame.
+  // with the time passed since the previous frame. A removed handler, or one
+  // whose owner is gone, leaves the list at once (or, while a frame runs, as
+  // it ends), so the list holds only handlers that can still run.
   void setFrameRate(double fps);
   double frameRate() const { return fps_; }
   Id addFrameHandler(FrameHandler handler);
   Id addFrameHandler(std::function<void(double)> fn) { return addFrameHandler(FrameHandler::function(std::move(fn))); }
   void removeFrameHandler(Id id);
+  // Handlers listed for the next frame (diagnostics and tests).
+  std::size_t frameHandlerCount() const { return frames_.size(); }
 
   // fd (optional): a descriptor whose readability wakes a sleeping loop to
   // run the poller; a poller without one runs whenever the loop wakes.
@@ -112,6 +116,8 @@ class RunLoop {
   bool runOneDue(double until);
   double nextDue() const;
   void fireFrame(double at);
+  void runFrameHandlers(double passed);
+  void dropFinishedFrameHandlers();
   void mergeThreadPosts();
   int msUntilDue() const;
   void sleep(int waitMs);
@@ -130,6 +136,7 @@ class RunLoop {
   double lastFrame_ = 0;
   double nextFrame_ = 0;
   std::vector<std::pair<Id, FrameHandler>> frames_;
+  int framesRunning_ = 0;  // fireFrame calls under way (a handler may advance the clock)
   struct PollerEntry {
     Id id;
     Poller poller;

@@ -100,6 +100,54 @@ TEST(CallableTest, RunLoopDropsTimersPostsAndFramesOfGoneOwners) {
   EXPECT_EQ(alive->hits, 1);
 }
 
+// The frame list holds only handlers that can run: an entry left for a gone
+// owner would keep that owner's memory through its weak reference, so
+// owners made and dropped without a frame ever running must not pile up.
+TEST(CallableTest, FrameListHoldsOnlyHandlersThatCanRun) {
+  RunLoop loop;
+  loop.useManualClock();
+  auto kept = std::make_shared<Counter>();
+  Counter* keptRaw = kept.get();
+  loop.addFrameHandler(callable_fn(keptRaw, [keptRaw](double) { keptRaw->hit(); }));
+  for (int i = 0; i < 10000; ++i) {
+    auto owner = std::make_shared<Counter>();
+    Counter* raw = owner.get();
+    loop.addFrameHandler(callable_fn(raw, [raw](double) { raw->hit(); }));
+    ASSERT_LE(loop.frameHandlerCount(), 2u);  // the kept one and this one; earlier gone ones left
+  }
+  // A removed handler leaves at once, whether it was a plain function or bound.
+  const RunLoop::Id plain = loop.addFrameHandler([](double) {});
+  EXPECT_EQ(loop.frameHandlerCount(), 2u);
+  loop.removeFrameHandler(plain);
+  EXPECT_EQ(loop.frameHandlerCount(), 1u);
+  loop.advance(1000.0 / 60);
+  EXPECT_EQ(kept->hits, 1);
+}
+
+// Removing or dropping during a frame leaves the walk undisturbed (the one
+// after the removed handler still runs once); the list is short again after.
+TEST(CallableTest, FrameListIsTidiedAfterAFrameThatRemoves) {
+  RunLoop loop;
+  loop.useManualClock();
+  int first = 0, last = 0;
+  RunLoop::Id second = 0;
+  auto gone = std::make_shared<Counter>();
+  Counter* goneRaw = gone.get();
+  loop.addFrameHandler([&](double) {
+    ++first;
+    loop.removeFrameHandler(second);
+    gone.reset();
+  });
+  second = loop.addFrameHandler([](double) { ADD_FAILURE() << "removed before its turn"; });
+  loop.addFrameHandler(callable_fn(goneRaw, [goneRaw](double) { goneRaw->hit(); }));
+  loop.addFrameHandler([&](double) { ++last; });
+  EXPECT_EQ(loop.frameHandlerCount(), 4u);
+  loop.advance(1000.0 / 60);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(last, 1);
+  EXPECT_EQ(loop.frameHandlerCount(), 2u);
+}
+
 TEST(CallableTest, DispatcherDropsListenersOfGoneOwnersAndRemovesByValue) {
   auto source = std::make_shared<EventDispatcher>();
   auto keep = std::make_shared<Counter>();

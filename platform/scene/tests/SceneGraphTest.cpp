@@ -115,6 +115,25 @@ TEST_F(SceneGraphTest, EnterFrameCarriesPassedSecondsAndFixesReceiversFirst) {
   EXPECT_DOUBLE_EQ(passed.back(), 0.5);
 }
 
+// A stage starts its frame handler once something arrives on it. Stages made
+// and dropped without a frame ever running (a reader that draws once and
+// lets go) leave no entry behind on the main loop, and no memory kept by one.
+TEST_F(SceneGraphTest, DroppedStagesLeaveNoFrameHandlerBehind) {
+  auto kept = std::make_shared<Stage>(10, 10, 0);
+  kept->addChild(std::make_shared<Quad>(1, 1));
+  const std::size_t before = RunLoop::main().frameHandlerCount();
+  for (int i = 0; i < 2000; ++i) {
+    auto stage = std::make_shared<Stage>(10, 10, 0);
+    stage->addChild(std::make_shared<Quad>(1, 1));
+    ASSERT_LE(RunLoop::main().frameHandlerCount(), before + 1);
+  }
+  int frames = 0;
+  kept->addEventListener(SceneEvent::ENTER_FRAME, Listener::function([&](Event&) { ++frames; }));
+  RunLoop::main().advance(1000.0 / 60);
+  EXPECT_EQ(frames, 1);
+  EXPECT_EQ(RunLoop::main().frameHandlerCount(), before);
+}
+
 TEST_F(SceneGraphTest, ChildOperationsAndErrors) {
   auto p = named("p");
   auto a = named("a"), b = named("b"), c = named("c");
