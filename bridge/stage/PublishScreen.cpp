@@ -39,8 +39,8 @@ void PublishScreen::initialize() {
     close->setStyleName(QorMobileTheme::KSV_TOP_BUTTON);
     if (auto skin = atlasImage("close")) close->setDefaultSkin(skin);
     close->addEventListener(platform::ui::Button::TRIGGERED, platform::callable_mp(this, &PublishScreen::onCloseTriggered));
-    header->addChild(close);
-    if (auto logo = atlasImage("top_logo")) header->addChild(logo);
+    header->setLeftItems({close});
+    if (auto logo = atlasImage("top_logo")) header->setCenterItems({logo});
     return header;
   }));
   BaseScreen::initialize();

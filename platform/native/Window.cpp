@@ -103,13 +103,10 @@ void Window::sendTouch(TouchPhase phase, Point location, bool mirrored) {
       tapCount_ = again ? tapCount_ + 1 : 1;
       mirrored_ = mirrored;
       start_ = last_ = location;
-      if (location.x <= kEdgePoints && !visibleAlert() && swipeBackTarget()) {
-        finger_ = Finger::SwipingBack;
-        return;
-      }
+      fromEdge_ = location.x <= kEdgePoints && !visibleAlert() && swipeBackTarget();
       tracked_ = hitTest(location);
       if (!tracked_) {
-        finger_ = Finger::Up;
+        finger_ = fromEdge_ ? Finger::SwipingBack : Finger::Up;
         return;
       }
       finger_ = Finger::OnView;
@@ -117,6 +114,14 @@ void Window::sendTouch(TouchPhase phase, Point location, bool mirrored) {
       return;
     }
     case TouchPhase::Moved: {
+      if (finger_ == Finger::OnView && fromEdge_ && location.x - start_.x > kScrollSlop) {
+        // A drag to the right from the edge: the view lets go, the swipe back takes it.
+        auto target = tracked_;
+        tracked_.reset();
+        finger_ = Finger::SwipingBack;
+        target->touchesCancelled(touchAt(TouchPhase::Cancelled, location));
+        return;
+      }
       if (finger_ == Finger::OnView &&
           std::hypot(location.x - start_.x, location.y - start_.y) > kScrollSlop) {
         // A scroll view above the touched view takes the drag over.

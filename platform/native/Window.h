@@ -8,8 +8,12 @@
 //    that view takes it over (the view gets touchesCancelled);
 //  - one that goes down within kEdgePoints of the left edge while the
 //    shown navigation controller allows swipe-back and has a screen to go
-//    back to pops that screen when lifted more than a third of the width
-//    to the right.
+//    back to is a swipe back once it has moved more than kScrollSlop points
+//    to the right (the view under it gets touchesCancelled; with no view
+//    under it, it is one at once); a swipe back pops that screen when
+//    lifted more than a third of the width to the right. Lifted before
+//    that, it is an ordinary touch of the view under it (a tap near the
+//    edge reaches the view).
 // Alerts are views laid over everything (see AlertView). keyWindow() is the
 // last window made key.
 
@@ -62,6 +66,8 @@ class Window : public View {
   ViewControllerRef root_;
   std::weak_ptr<View> focused_;
   Finger finger_ = Finger::Up;
+  // The finger went down at the left edge with a screen to swipe back to.
+  bool fromEdge_ = false;
   ViewRef tracked_;
   Point start_;
   Point last_;

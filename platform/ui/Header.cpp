@@ -42,6 +42,38 @@ void Header::setBackgroundSkin(DisplayObjectRef skin) {
   invalidate();
 }
 
+void Header::replaceItems(std::vector<DisplayObjectRef>& side, std::vector<DisplayObjectRef> items) {
+  for (const auto& item : side)
+    if (item && item->parent() == this) removeChild(item);
+  side = std::move(items);
+  for (const auto& item : side)
+    if (item) addChild(item);
+  invalidate();
+}
+
+void Header::setLeftItems(std::vector<DisplayObjectRef> items) { replaceItems(leftItems_, std::move(items)); }
+
+void Header::setCenterItems(std::vector<DisplayObjectRef> items) { replaceItems(centerItems_, std::move(items)); }
+
+double Header::rowWidth(const std::vector<DisplayObjectRef>& items) const {
+  double w = 0;
+  int n = 0;
+  for (const auto& item : items) {
+    if (!item) continue;
+    w += item->width();
+    ++n;
+  }
+  return n > 1 ? w + gap_ * (n - 1) : w;
+}
+
+void Header::placeRow(const std::vector<DisplayObjectRef>& items, double x, double top, double bottom) const {
+  for (const auto& item : items) {
+    if (!item) continue;
+    item->setPosition(x, top + (bottom - top - item->height()) / 2);
+    x += item->width() + gap_;
+  }
+}
+
 void Header::setPadding(double v) {
   paddingTop_ = paddingRight_ = paddingBottom_ = paddingLeft_ = v;
   invalidate();
@@ -75,8 +107,15 @@ void Header::draw() {
   Rectangle text = title_.empty() ? Rectangle() : TextRenderer::measure(title_, style, 0);
   const double extra = statusBarPadding_ ? statusBarPadding() : 0;
   const double top = paddingTop_ + extra;
+  double itemHeight = 0;
+  for (const auto* side : {&leftItems_, &centerItems_})
+    for (const auto& item : *side) {
+      if (!item) continue;
+      if (auto* control = dynamic_cast<Control*>(item.get())) control->validate();
+      itemHeight = std::max(itemHeight, item->height());
+    }
   setSizeInternal(paddingLeft_ + std::ceil(text.width) + paddingRight_,
-                  top + std::ceil(text.height) + paddingBottom_);
+                  top + std::max(std::ceil(text.height), std::ceil(itemHeight)) + paddingBottom_);
   if (backgroundSkin_) {
     backgroundSkin_->setPosition(0, 0);
     backgroundSkin_->setWidth(width());
@@ -91,6 +130,9 @@ void Header::draw() {
   titleField_->setPosition(paddingLeft_, top);
   titleField_->setWidth(std::max(1.0, width() - paddingLeft_ - paddingRight_));
   titleField_->setHeight(std::max(1.0, height() - top - paddingBottom_));
+  const double bottom = height() - paddingBottom_;
+  placeRow(leftItems_, paddingLeft_, top, bottom);
+  placeRow(centerItems_, (width() - rowWidth(centerItems_)) / 2, top, bottom);
 }
 
 }  // namespace platform::ui

@@ -18,6 +18,7 @@
 #include "engine/rig/MxBundle.h"
 #include "engine/widgets/Dialog.h"
 #include "platform/scene/ImageCompare.h"
+#include "platform/scene/tests/TapOn.h"
 #include "tools/server/StoreService.h"
 
 namespace {
@@ -160,7 +161,8 @@ TEST_F(EditorStoreTest, TheBackDialogLiesAboveTheStorePanels) {
 }
 
 // A theme's contents lie between the theme header (below the store's tabs)
-// and the tool bar, the first time a theme opens and every time after.
+// and the tool bar, the first time a theme opens and every time after; a
+// finger on the header's back arrow closes them.
 TEST_F(EditorStoreTest, AThemesContentsFillTheSpaceBetweenTheHeaderAndTheToolBar) {
   launchEditor();
   openEditor(false);
@@ -186,8 +188,11 @@ TEST_F(EditorStoreTest, AThemesContentsFillTheSpaceBetweenTheHeaderAndTheToolBar
     EXPECT_NEAR(stageY(*contents), headerBottom, 1);
     EXPECT_NEAR(stageY(*contents) + contents->height(), stageY(*toolBar), 3);
 
-    // Back returns to the theme list.
-    kestrova::app::BackManager::instance().call(Value(nullptr));
+    // A finger on the header's back arrow (the chevron over the cell's
+    // middle third, its point at a third of the width) returns to the theme list.
+    auto back = at<tarvine::ViewControl>("backFromThemeBtn");
+    ASSERT_TRUE(back);
+    platform::test::tapOn(*app->sceneGraph(), *back, opening == 1 ? 0.36 : 0.55, 0.5);
     advance(50);
     EXPECT_FALSE(header->exists());
     EXPECT_TRUE(themes->isShowing());

@@ -1,5 +1,12 @@
+#include "app/shell/Common.h"
+#include "app/shell/QorMobileTheme.h"
 #include "bridge/stage/display-tests/StageWebFixture.h"
+#include "engine/assets/AssetManager.h"
+#include "platform/scene/Texture.h"
+#include "platform/scene/TextureAtlas.h"
+#include "platform/scene/tests/TapOn.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Header.h"
 
 namespace kestrova::app {
 namespace {
@@ -114,6 +121,104 @@ TEST_F(WebScreenTest, ThePublishScreensBackEndsItOnceWithoutAShare) {
   screen->onBack();
   EXPECT_EQ(completes, (std::vector<std::string>{"no data"}));
   EXPECT_TRUE(host->calls.empty() || host->calls.back().rfind("share", 0) != 0);
+}
+
+// Fingers on the stage view, handed to the scene graph as the application's
+// stage does.
+class GraphInput : public pn::StageView::Input {
+ public:
+  explicit GraphInput(platform::SceneGraph& graph) : graph_(graph) {}
+  void touches(const std::vector<platform::TouchSample>& samples) override { graph_.injectTouches(samples); }
+  void typed(const std::string&) override {}
+  void backspace() override {}
+
+ private:
+  platform::SceneGraph& graph_;
+};
+
+// The close button of the publish page's header, in the application's theme
+// with a UI atlas holding its 96-point "close" icon (the cross drawn over
+// the middle half of the cell), the stage shown by a screen pushed on a
+// navigation controller that allows swipe-back: a finger put down anywhere
+// on the cross and lifted closes the screen, on its left arm (near the
+// window's left edge) as well as its right, over the page and over the
+// reload view alike.
+TEST_F(WebScreenTest, AFingerOnTheCloseCrossClosesThePublishScreen) {
+  QorMobileTheme::create();
+  auto atlas = std::make_shared<platform::TextureAtlas>(platform::Texture::empty(96, 96));
+  atlas->addRegion("close", platform::Rectangle(0, 0, 96, 96));
+  auto assets = std::make_shared<tarvine::AssetManager>();
+  assets->addTextureAtlas("mainUI", atlas);
+  Common::instance().setAssetManager(assets);
+  auto stageScreen = std::make_shared<pn::ViewController>();
+  stageView->removeFromSuperview();
+  stageScreen->view()->addSubview(stageView);
+  auto nav = pn::NavigationController::withRoot(std::make_shared<pn::ViewController>());
+  nav->pushViewController(stageScreen, false);
+  nav->setSwipeBackEnabled(true);
+  window->setRootViewController(nav);
+  auto input = std::make_shared<GraphInput>(*graph);
+  stageView->setInput(input);
+
+  struct Case {
+    const char* name;
+    bool pageFound;
+    double fx, fy;  // the touch on the icon, as fractions of its size
+  };
+  const Case cases[] = {
+      {"the cross's upper left arm over the page", true, 0.30, 0.30},
+      {"the cross's lower left arm over the page", true, 0.30, 0.70},
+      {"the cross's left arms' middle over the reload view", false, 0.28, 0.50},
+      {"the cross's upper right arm over the reload view", false, 0.70, 0.30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BackManager::resetInstance();
+    tarvine::ConfigInfo::instance()->communityPublishUrl =
+        c.pageFound ? url("/pages/publish.html?scriptId=") : closedAddress() + "?scriptId=";
+    auto screen = std::make_shared<PublishScreen>();
+    Value context = Value::map();
+    context.set("scriptId", Value("900000000000000000003"));
+    screen->setContext(context);
+    int completes = 0;
+    screen->addEventListener("complete", platform::callable_fn<void(platform::Event&)>(
+                                             owner.get(), [&](platform::Event&) { ++completes; }));
+    showScreen(screen, *stageRoot);
+    if (c.pageFound) {
+      ASSERT_TRUE(waitForTitle("发布作品"));
+    } else {
+      ASSERT_TRUE(waitForFlag(screen, BaseScreen::kFailed));
+    }
+    auto header = screen->header();
+    ASSERT_TRUE(header);
+    std::shared_ptr<platform::ui::Button> close;
+    for (int i = 0; i < header->numChildren() && !close; ++i)
+      close = std::dynamic_pointer_cast<platform::ui::Button>(header->getChildAt(i));
+    ASSERT_TRUE(close);
+    // The icon on the stage: inside the header, clear of the screen's left edge.
+    const platform::Rectangle icon = close->getBounds(graph->stage().get());
+    const platform::Rectangle bar = header->getBounds(graph->stage().get());
+    EXPECT_GT(icon.x, bar.x);
+    EXPECT_GE(icon.y, bar.y);
+    EXPECT_LE(icon.y + icon.height, bar.y + bar.height + 0.5);
+
+    // The finger in window points: down, a point's move, up.
+    const platform::Point px = platform::test::nativePointOf(
+        *graph, platform::Point(icon.x + icon.width * c.fx, icon.y + icon.height * c.fy));
+    const pn::Point at{px.x * stageView->frame().width / 750, px.y * stageView->frame().height / 1334};
+    window->sendTouch(pn::TouchPhase::Began, at);
+    platform::RunLoop::main().advance(16);
+    window->sendTouch(pn::TouchPhase::Moved, {at.x + 1, at.y});
+    platform::RunLoop::main().advance(16);
+    window->sendTouch(pn::TouchPhase::Ended, {at.x + 1, at.y});
+    platform::RunLoop::main().advance(16);
+    EXPECT_EQ(completes, 1) << "at " << at.x << ", " << at.y;
+    EXPECT_EQ(BackManager::instance().length(), 0u);
+    EXPECT_EQ(nav->viewControllers().size(), 2u) << "the tap is no swipe back";
+    stageRoot->removeChild(screen);
+  }
+  Common::resetInstance();
+  platform::ui::Theme::uninstall();
 }
 
 }  // namespace

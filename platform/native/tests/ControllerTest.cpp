@@ -82,6 +82,36 @@ TEST_F(ControllerTest, SwipeFromTheLeftEdgePopsOnlyWhenAllowed) {
   }
 }
 
+// A finger put down at the left edge over a button of a screen that can be
+// swiped back: lifted where it went down (or a point further), it presses the
+// button and pops nothing; dragged right past the slop, the button lets go
+// (no press) and the swipe decides.
+TEST_F(ControllerTest, AFingerAtTheLeftEdgeTapsTheViewUnlessItDragsRight) {
+  auto nav = NavigationController::withRoot(screen("home"));
+  window->setRootViewController(nav);
+  auto pushed = screen("pushed");
+  nav->pushViewController(pushed, false);
+  auto button = std::make_shared<Button>(ButtonType::Custom, Rect{4, 100, 40, 40});
+  pushed->view()->addSubview(button);
+  int presses = 0;
+  button->addTarget(platform::callable_fn<void()>(owner.get(), [&] { ++presses; }), ControlEvent::TouchUpInside);
+  struct Case {
+    Point from, to;
+    int presses;
+    size_t depthAfter;
+  };
+  for (const Case& c : {Case{{12, 120}, {12, 120}, 1, 2}, Case{{17, 110}, {18, 110}, 1, 2},
+                        Case{{6, 130}, {6, 136}, 1, 2}, Case{{10, 120}, {250, 120}, 0, 1}}) {
+    if (nav->viewControllers().size() < 2) nav->pushViewController(pushed, false);
+    presses = 0;
+    window->sendTouch(TouchPhase::Began, c.from);
+    window->sendTouch(TouchPhase::Moved, c.to);
+    window->sendTouch(TouchPhase::Ended, c.to);
+    EXPECT_EQ(presses, c.presses) << c.from.x << "->" << c.to.x;
+    EXPECT_EQ(nav->viewControllers().size(), c.depthAfter) << c.from.x << "->" << c.to.x;
+  }
+}
+
 TEST_F(ControllerTest, AlertAnswersOnceWithTheTappedButtonsIndex) {
   auto alert = std::make_shared<AlertView>("提示", "网络异常", "取消", std::vector<std::string>{"确定"});
   std::vector<int> answers;

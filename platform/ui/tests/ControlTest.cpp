@@ -170,6 +170,39 @@ TEST_F(ControlTest, HeaderMeasuresPaddingsAroundItsTitleAndAddsTheStatusBarOnlyW
   EXPECT_DOUBLE_EQ(Header::statusBarPadding(), 0);
 }
 
+// Left items from the left padding, centre items as one centred row, each
+// centred vertically between the paddings; the tallest item sets the height
+// above the minimum; replaced items leave the header.
+TEST_F(ControlTest, HeaderLaysItsLeftAndCentreItemsOut) {
+  auto header = std::make_shared<Header>();
+  header->setPadding(10);
+  header->setGap(5);
+  header->setMinHeight(90);
+  header->setWidth(750);
+  auto close = std::make_shared<platform::Quad>(40, 40);
+  auto logo = std::make_shared<platform::Quad>(100, 30);
+  auto badge = std::make_shared<platform::Quad>(20, 20);
+  header->setLeftItems({close});
+  header->setCenterItems({logo, badge});
+  root->addChild(header);
+  turn();
+  EXPECT_DOUBLE_EQ(header->height(), 90);
+  EXPECT_DOUBLE_EQ(close->x(), 10);
+  EXPECT_DOUBLE_EQ(close->y(), 25);
+  EXPECT_DOUBLE_EQ(logo->x(), (750 - 125) / 2.0);
+  EXPECT_DOUBLE_EQ(logo->y(), 30);
+  EXPECT_DOUBLE_EQ(badge->x(), (750 - 125) / 2.0 + 105);
+  EXPECT_DOUBLE_EQ(badge->y(), 35);
+
+  auto tall = std::make_shared<platform::Quad>(40, 120);
+  header->setLeftItems({tall});
+  turn();
+  EXPECT_EQ(close->parent(), nullptr);
+  EXPECT_DOUBLE_EQ(header->height(), 140);
+  EXPECT_DOUBLE_EQ(tall->x(), 10);
+  EXPECT_DOUBLE_EQ(tall->y(), 10);
+}
+
 TEST_F(ControlTest, PanelScreenLaysItsContentBelowItsHeaderAndAnUntitledUnstyledHeaderTakesNoRoom) {
   auto screen = std::make_shared<PanelScreen>();
   screen->setSize(750, 1294);
