@@ -59,7 +59,7 @@ RunLoop& RunLoop::main() {
 
 RunLoop::RunLoop() {
   realOrigin_ = wallMs();
-  nextFrame_ = 1000.0 / fps_;
+  startFrames(0);
   wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 }
 
@@ -70,15 +70,13 @@ RunLoop::~RunLoop() {
 void RunLoop::useManualClock(double startMs) {
   manual_ = true;
   manualNow_ = startMs;
-  lastFrame_ = startMs;
-  nextFrame_ = startMs + 1000.0 / fps_;
+  startFrames(startMs);
 }
 
 void RunLoop::useRealClock() {
   manual_ = false;
   realOrigin_ = wallMs();
-  lastFrame_ = 0;
-  nextFrame_ = 1000.0 / fps_;
+  startFrames(0);
 }
 
 double RunLoop::now() const { return manual_ ? manualNow_ : wallMs() - realOrigin_; }
@@ -115,7 +113,18 @@ void RunLoop::postFromThread(Task task) {
 void RunLoop::setFrameRate(double fps) {
   if (fps <= 0) return;
   fps_ = fps;
-  nextFrame_ = lastFrame_ + 1000.0 / fps_;
+  startFrames(lastFrame_);
+}
+
+// Frame times on the manual clock are counted from an origin (origin + n
+// periods), never built up by adding the period again and again, whose
+// rounding drifts: every stretch of manual time then holds its exact number
+// of frames.
+void RunLoop::startFrames(double origin) {
+  lastFrame_ = origin;
+  frameOrigin_ = origin;
+  framesSinceOrigin_ = 0;
+  nextFrame_ = origin + 1000.0 / fps_;
 }
 
 RunLoop::Id RunLoop::addFrameHandler(FrameHandler handler) {
@@ -213,7 +222,12 @@ double RunLoop::nextDue() const {
 void RunLoop::fireFrame(double at) {
   double passed = at - lastFrame_;
   lastFrame_ = at;
-  nextFrame_ = at + 1000.0 / fps_;
+  if (manual_) {
+    ++framesSinceOrigin_;
+    nextFrame_ = frameOrigin_ + static_cast<double>(framesSinceOrigin_ + 1) * (1000.0 / fps_);
+  } else {
+    nextFrame_ = at + 1000.0 / fps_;
+  }
   struct Running {
     int& depth;
     explicit Running(int& d) : depth(d) { ++depth; }
@@ -256,9 +270,11 @@ bool RunLoop::runOneDue(double until) {
       bestId = id;
     }
   }
-  bool frameDue = !frames_.empty() && nextFrame_ <= until && nextFrame_ <= bestDue;
+  // A frame whose time is a rounding error past the target is due with it.
+  constexpr double kFrameSlackMs = 1e-6;
+  bool frameDue = !frames_.empty() && nextFrame_ <= until + kFrameSlackMs && nextFrame_ <= bestDue + kFrameSlackMs;
   if (frameDue) {
-    if (manual_) manualNow_ = std::max(manualNow_, nextFrame_);
+    if (manual_) manualNow_ = std::max(manualNow_, std::min(nextFrame_, until));
     fireFrame(manual_ ? nextFrame_ : now());
     return true;
   }

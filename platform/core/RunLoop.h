@@ -118,6 +118,7 @@ class RunLoop {
   void fireFrame(double at);
   void runFrameHandlers(double passed);
   void dropFinishedFrameHandlers();
+  void startFrames(double origin);
   void mergeThreadPosts();
   int msUntilDue() const;
   void sleep(int waitMs);
@@ -135,6 +136,8 @@ class RunLoop {
   double fps_ = 60;
   double lastFrame_ = 0;
   double nextFrame_ = 0;
+  double frameOrigin_ = 0;
+  uint64_t framesSinceOrigin_ = 0;
   std::vector<std::pair<Id, FrameHandler>> frames_;
   int framesRunning_ = 0;  // fireFrame calls under way (a handler may advance the clock)
   struct PollerEntry {

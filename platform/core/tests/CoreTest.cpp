@@ -130,6 +130,27 @@ TEST_F(RunLoopTest, TimersFramesAndPostsInTimeOrder) {
   EXPECT_EQ(loop.now(), 350);
 }
 
+// A second of manual time holds sixty frames at 60 fps whatever the clock's
+// phase, a start exactly on a frame included: frame times built up by adding
+// 1000/60 over and over must not step past the target by a rounding error.
+TEST_F(RunLoopTest, EverySecondHoldsSixtyFramesWhateverThePhase) {
+  loop.setFrameRate(60);
+  int frames = 0;
+  double passed = 0;
+  loop.addFrameHandler([&](double ms) {
+    ++frames;
+    passed += ms;
+  });
+  for (int step = 0; step < 300; ++step) {  // starts 10 ms apart: every phase, on and between frames
+    frames = 0;
+    passed = 0;
+    loop.advance(1000);
+    EXPECT_EQ(frames, 60) << "one second starting at " << loop.now() - 1000 << " ms";
+    EXPECT_NEAR(passed, 1000, 1e-6) << "one second starting at " << loop.now() - 1000 << " ms";
+    loop.advance(10);
+  }
+}
+
 TEST_F(RunLoopTest, ErrorsInCallbacksAreLoggedAndLoopGoesOn) {
   std::vector<std::string> lines;
   auto old = setTraceSink([&](const std::string& l) { lines.push_back(l); });
