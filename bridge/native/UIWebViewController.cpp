@@ -139,6 +139,9 @@ int32_t UIWebViewController::getWidth() const { return myWebView ? myWebView->ge
 int32_t UIWebViewController::getHeight() const { return myWebView ? myWebView->getHeight() : 0; }
 std::string UIWebViewController::getTitle() const { return myWebView ? myWebView->title() : ""; }
 std::string UIWebViewController::getUrl() const { return myWebView ? myWebView->getUrl() : ""; }
+std::vector<std::string> UIWebViewController::getFrameOrigins() const {
+  return myWebView ? myWebView->frameOrigins() : std::vector<std::string>{};
+}
 std::string UIWebViewController::getUserAgent() const { return myWebView ? myWebView->getUserAgent() : ""; }
 
 void UIWebViewController::setUserAgentTag(const std::string& tag) {

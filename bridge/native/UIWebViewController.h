@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bridge/native/MyWebView.h"
 #include "platform/core/Object.h"
@@ -58,6 +59,9 @@ class UIWebViewController : public platform::Object {
   // later turn, so this gives the title the engine reports now.
   std::string getTitle() const;
   std::string getUrl() const;
+  // The origins of the documents in the page's frames ("scheme://host[:port]",
+  // "null" for an opaque one), the main document's included.
+  std::vector<std::string> getFrameOrigins() const;
   std::string getUserAgent() const;
   std::string getLayerType() const { return ""; }
   void setUserAgentTag(const std::string& tag);

@@ -140,6 +140,12 @@ FREObject getHeight(FREContext ctx, void*, uint32_t, FREObject[]) {
 }
 FREObject getTitle(FREContext ctx, void*, uint32_t, FREObject[]) { return text(controller(ctx).getTitle()); }
 FREObject getUrl(FREContext ctx, void*, uint32_t, FREObject[]) { return text(controller(ctx).getUrl()); }
+// One origin per line.
+FREObject getFrameOrigins(FREContext ctx, void*, uint32_t, FREObject[]) {
+  std::string lines;
+  for (const std::string& origin : controller(ctx).getFrameOrigins()) lines += origin + "\n";
+  return text(lines);
+}
 FREObject capturePicture(FREContext, void*, uint32_t, FREObject[]) { return nullptr; }
 
 }  // namespace
@@ -161,7 +167,7 @@ WebViewContext::WebViewContext() {
       {"onResume", nothingDone},        {"onPause", nothingDone},         {"pauseTimers", nothingDone},
       {"resumeTimers", nothingDone},    {"getX", getX},                   {"getY", getY},
       {"getWidth", getWidth},           {"getHeight", getHeight},         {"getTitle", getTitle},
-      {"getUrl", getUrl},               {"capturePicture", capturePicture},
+      {"getUrl", getUrl},               {"getFrameOrigins", getFrameOrigins}, {"capturePicture", capturePicture},
   });
 }
 

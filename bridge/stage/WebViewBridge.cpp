@@ -1,5 +1,6 @@
 #include "bridge/stage/WebViewBridge.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "bridge/stage/LocationChangeEvent.h"
@@ -103,7 +104,15 @@ bool WebViewBridge::isTrustedPage() {
   if (!stageWebView) return false;
   const auto shown = platform::UrlOrigin::of(stageWebView->location());
   const auto loaded = platform::UrlOrigin::of(mUrl);
-  return shown && loaded && shown->host() == loaded->host();
+  if (!shown || !loaded || shown->host() != loaded->host()) return false;
+  // The page engine does not say which frame navigated to the message
+  // address: while any frame shows a document of another site (or an
+  // opaque one), no message is taken.
+  const auto frames = stageWebView->frameOrigins();
+  return std::all_of(frames.begin(), frames.end(), [&](const std::string& origin) {
+    const auto frame = platform::UrlOrigin::of(origin + "/");
+    return frame && frame->host() == loaded->host();
+  });
 }
 
 void WebViewBridge::parseCallBack(const std::string& base64) {

@@ -13,8 +13,9 @@
 //     Base64 + "')"; a callback given to call() is registered under
 //     "[SWVMethod]" + the method's name and answers the page's reply once,
 //     then it is removed.
-// Messages are handled only while the page shown is http(s) on the host of
-// the address last given to loadURL; any other page's messages are dropped.
+// Messages are handled only while the page shown, and every frame in it, is
+// http(s) on the host of the address last given to loadURL; any other page's
+// messages are dropped.
 //
 // Made by create() (the native page view exists as soon as it returns).
 

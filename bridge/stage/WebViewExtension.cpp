@@ -69,6 +69,18 @@ void WebViewExtension::setViewPort(const platform::Rectangle& r) {
 std::string WebViewExtension::title() { return mIsDisposed ? "" : call("getTitle").toString(); }
 std::string WebViewExtension::location() { return mIsDisposed ? "" : call("getUrl").toString(); }
 
+std::vector<std::string> WebViewExtension::frameOrigins() {
+  std::vector<std::string> origins;
+  if (mIsDisposed) return origins;
+  const std::string lines = call("getFrameOrigins").toString();
+  for (size_t at = 0; at < lines.size();) {
+    const size_t end = std::min(lines.find('\n', at), lines.size());
+    if (end > at) origins.push_back(lines.substr(at, end - at));
+    at = end + 1;
+  }
+  return origins;
+}
+
 void WebViewExtension::setStage(const platform::ObjectRef& stage) {
   if (mIsDisposed) return;
   mStage = stage;

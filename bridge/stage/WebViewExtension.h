@@ -40,6 +40,8 @@ class WebViewExtension : public BaseExtension {
   void setViewPort(const platform::Rectangle& r);
   std::string title();
   std::string location();
+  // The origins of the documents in the page's frames, the main one's included.
+  std::vector<std::string> frameOrigins();
   // Non-null: native "show"; null: native "hide".
   void setStage(const platform::ObjectRef& stage);
   const platform::ObjectRef& stage() const { return mStage; }

@@ -1,4 +1,5 @@
 #include "bridge/stage/display-tests/StageWebFixture.h"
+#include "tools/server/StageBridgeScript.h"
 
 namespace kestrova::app {
 namespace {
@@ -77,6 +78,49 @@ TEST_F(StageWebViewTest, APageOfAnotherHostIsRefused) {
   EXPECT_FALSE(SecurityManager::instance().getToken().has_value());
   // A marked address of the other marker is not a message either, nor does it load.
   EXPECT_EQ(WebViewBridge::SENDING_PROTOCOL(), "about:");
+}
+
+// A frame inside the site's page may send only while it is of the site
+// itself: a frame of another site navigating to the message address is
+// dropped, whatever the page around it.
+TEST_F(StageWebViewTest, AMessageFromAFrameOfAnotherSiteIsDropped) {
+  std::string other = server.baseUrl();
+  other.replace(other.find("127.0.0.1"), 9, "localhost");
+  std::string frameSource;
+  server.route("GET", "/framed", [&frameSource](const tools::LoopbackServer::Request&) {
+    tools::LoopbackServer::Reply reply;
+    reply.contentType = "text/html; charset=utf-8";
+    reply.body = "<!DOCTYPE html><html><head><title>framed</title></head><body><iframe src='" + frameSource +
+                 "/frame-caller'></iframe></body></html>";
+    return reply;
+  });
+  server.route("GET", "/frame-caller", [](const tools::LoopbackServer::Request&) {
+    tools::LoopbackServer::Reply reply;
+    reply.contentType = "text/html; charset=utf-8";
+    reply.body = std::string("<!DOCTYPE html><html><head><script>") + tools::StageBridgeScript::text() +
+                 "</script></head><body onload=\"sendToStage('setToken', ['from-frame'])\"></body></html>";
+    return reply;
+  });
+  struct Case {
+    std::string frameSource;
+    bool taken;
+  };
+  const std::vector<Case> cases = {{other, false}, {server.baseUrl(), true}};
+  auto screen = showScreen(std::make_shared<BaseScreen>(), *stageRoot);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frameSource);
+    SecurityManager::resetInstance();
+    frameSource = c.frameSource;
+    int heard = 0;
+    auto listener = platform::callable_fn<void(platform::Event&)>(owner.get(), [&](platform::Event& e) {
+      if (static_cast<ane::LocationChangeEvent&>(e).location.find("[SWVData]") != std::string::npos) ++heard;
+    });
+    screen->webView()->webView()->addEventListener(ane::LocationChangeEvent::LOCATION_CHANGING, listener);
+    ASSERT_TRUE(loadAndWait(screen->webView(), url("/framed"), "framed"));
+    EXPECT_TRUE(pump([&] { return heard > 0; }, 10s)) << "the frame's message never came";
+    screen->webView()->webView()->removeEventListener(ane::LocationChangeEvent::LOCATION_CHANGING, listener);
+    EXPECT_EQ(SecurityManager::instance().getToken().value_or(""), c.taken ? "from-frame" : "");
+  }
 }
 
 TEST_F(StageWebViewTest, ThePublishPageOverTheStageHandsTheVideoToTheNativeShare) {

@@ -42,7 +42,7 @@ TEST_F(WebViewContextTest, TheTableHasEveryFunctionTheStageCalls) {
                            "requestFocus", "loadUrl", "loadData", "reLoad", "stopLoading", "goBack", "goForward",
                            "hide", "show", "clearHistory", "canGoBack", "canGoForward", "onResume", "onPause",
                            "pauseTimers", "resumeTimers", "getX", "getY", "getWidth", "getHeight", "getTitle",
-                           "getUrl", "capturePicture"}) {
+                           "getUrl", "getFrameOrigins", "capturePicture"}) {
     SCOPED_TRACE(name);
     EXPECT_NO_THROW(c->call(name, {}));
   }
