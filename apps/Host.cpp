@@ -434,11 +434,12 @@ void Host::nextStep() {
     } else if (s.kind == "tap") {
       log_.info("tap", std::to_string(s.x) + "," + std::to_string(s.y));
       followShell();
-      driver_->tap({s.x, s.y});
+      driver_->tap(screens_->window()->windowPointFromPresented({s.x, s.y}));
     } else if (s.kind == "pan") {
       log_.info("pan", std::to_string(s.x) + "," + std::to_string(s.y) + " to " + std::to_string(s.toX) + "," +
                            std::to_string(s.toY));
-      driver_->pan({s.x, s.y}, {s.toX, s.toY});
+      const auto& window = screens_->window();
+      driver_->pan(window->windowPointFromPresented({s.x, s.y}), window->windowPointFromPresented({s.toX, s.toY}));
     } else if (s.kind == "screen-snapshot" || s.kind == "window-snapshot") {
       if (!writePicture(s)) return finishSteps(1);
     } else if (s.kind == "snapshot") {

@@ -21,11 +21,15 @@
 //                                      toast); fails after ms (60000)
 //   snapshot <png>                     writes the stage's picture
 //   tap <x> <y>                        a finger taps the native window at
-//                                      (x, y) points
+//                                      (x, y) points of the screen as it is
+//                                      shown (turned with the interface:
+//                                      landscape is 667 wide)
 //   pan <x> <y> <x2> <y2>              a finger drags across the native
-//                                      window from (x, y) to (x2, y2) points
+//                                      window from (x, y) to (x2, y2) points,
+//                                      likewise as shown
 //   screen-snapshot <png>              writes the native window's picture
-//                                      (the views, the stage among them)
+//                                      (the views, the stage among them),
+//                                      as shown (turned with the interface)
 //   window-snapshot <png>              writes what the desktop window shows
 //                                      (with a window only)
 //   quit                               ends the program (a window too)

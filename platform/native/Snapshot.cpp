@@ -11,13 +11,17 @@
 namespace platform::native {
 
 BitmapDataRef Snapshot::render(const View& view, PixelsPerPoint scale, bool opaque) {
-  const Rect f = view.frame();
+  const auto* window = dynamic_cast<const Window*>(&view);
+  const Size f = window ? window->presentedSize() : view.frame().size();
   const int w = std::max(1, static_cast<int>(std::lround(f.width * scale.value)));
   const int h = std::max(1, static_cast<int>(std::lround(f.height * scale.value)));
   auto bmp = BitmapData::create(w, h, true, opaque ? 0xFF000000 : 0x00000000);
   cairo_t* cr = cairo_create(bmp->surface());
   cairo_scale(cr, scale.value, scale.value);
-  ViewPainter::paintRoot(cr, view);
+  if (window)
+    ViewPainter::paintScreen(cr, *window);
+  else
+    ViewPainter::paintRoot(cr, view);
   cairo_destroy(cr);
   cairo_surface_flush(bmp->surface());
   bmp->markDirty();

@@ -1,7 +1,9 @@
 #pragma once
 // Pictures of the phone UI through the one painting path (ViewPainter):
 // a view and everything in it, at a number of pixels per point, on an
-// opaque black ground (the window's) or transparent.
+// opaque black ground (the window's) or transparent. A window is pictured
+// as it is presented: turned to the interface's orientation, width and
+// height exchanged for landscape.
 
 #include "platform/native/View.h"
 #include "platform/runtime/BitmapData.h"

@@ -1,6 +1,7 @@
 #include "platform/native/View.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/native/ViewAnimation.h"
 #include "platform/native/Window.h"
@@ -15,6 +16,12 @@ View::~View() = default;
 void View::setFrame(const Rect& frame) {
   if (frame == frame_) return;
   frame_ = frame;
+  noteChange();
+}
+
+void View::setTurn(QuarterTurn turn) {
+  if (turn == turn_) return;
+  turn_ = turn;
   noteChange();
 }
 
@@ -130,24 +137,35 @@ Window* View::window() const {
   return dynamic_cast<Window*>(const_cast<View*>(v));
 }
 
+Point View::convertToSuperview(Point p) const {
+  const Point local{p.x - boundsOrigin_.x, p.y - boundsOrigin_.y};
+  const Point turned = turn_.applyInBox(local, bounds().size());
+  return {turned.x + frame_.x, turned.y + frame_.y};
+}
+
+Point View::convertFromSuperview(Point p) const {
+  const Point local = turn_.inverse().applyInBox(Point{p.x - frame_.x, p.y - frame_.y}, frame_.size());
+  return {local.x + boundsOrigin_.x, local.y + boundsOrigin_.y};
+}
+
 Point View::convertToWindow(Point p) const {
-  const View* v = this;
-  while (auto parent = v->superview_.lock()) {
-    p.x += v->frame_.x - v->boundsOrigin_.x;
-    p.y += v->frame_.y - v->boundsOrigin_.y;
-    v = parent.get();
-  }
+  for (const View* v = this; v->superview_.lock(); v = v->superview_.lock().get()) p = v->convertToSuperview(p);
   return p;
 }
 
 Point View::convertFromWindow(Point p) const {
-  Point zero = convertToWindow({0, 0});
-  return {p.x - zero.x, p.y - zero.y};
+  // From the window down: the view below the window first.
+  std::vector<const View*> chain;
+  for (const View* v = this; v->superview_.lock(); v = v->superview_.lock().get()) chain.push_back(v);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) p = (*it)->convertFromSuperview(p);
+  return p;
 }
 
 Rect View::frameInWindow() const {
-  Point o = convertToWindow(boundsOrigin_);
-  return {o.x, o.y, frame_.width, frame_.height};
+  const Rect b = bounds();
+  const Point a = convertToWindow(b.origin());
+  const Point c = convertToWindow(Point{b.maxX(), b.maxY()});
+  return {std::min(a.x, c.x), std::min(a.y, c.y), std::abs(c.x - a.x), std::abs(c.y - a.y)};
 }
 
 bool View::isVisible() const {
@@ -156,17 +174,13 @@ bool View::isVisible() const {
   return true;
 }
 
-bool View::pointInside(Point p) const {
-  return p.x >= boundsOrigin_.x && p.y >= boundsOrigin_.y && p.x < boundsOrigin_.x + frame_.width &&
-         p.y < boundsOrigin_.y + frame_.height;
-}
+bool View::pointInside(Point p) const { return bounds().contains(p); }
 
 ViewRef View::hitTest(Point p) {
   if (hidden_ || alpha_ <= 0.01 || !userInteractionEnabled_ || !pointInside(p)) return nullptr;
   for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
     const auto& v = *it;
-    Point inner{p.x - v->frame_.x + v->boundsOrigin_.x, p.y - v->frame_.y + v->boundsOrigin_.y};
-    if (auto hit = v->hitTest(inner)) return hit;
+    if (auto hit = v->hitTest(v->convertFromSuperview(p))) return hit;
   }
   return std::static_pointer_cast<View>(shared_from_this());
 }

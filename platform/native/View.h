@@ -7,6 +7,12 @@
 // does not handle goes up to its superview. The bounds' origin is the
 // scrolled offset of the content (scroll views move it).
 //
+// A view may carry a quarter turn about its centre (turn()): its frame is
+// then the rectangle it covers in its superview, its bounds have the
+// frame's size with width and height exchanged for an odd turn, and its
+// content and subviews are laid out in the bounds and drawn turned.
+// Converting points, hit testing and painting all go through the turn.
+//
 // Animations change the model at once (frame(), alpha() give the target)
 // while the painted presentation moves towards it (presentationFrame(),
 // presentationAlpha()). Every change counts in changeCount(), so a window
@@ -21,6 +27,7 @@
 #include "platform/core/Object.h"
 #include "platform/native/Color.h"
 #include "platform/native/Geometry.h"
+#include "platform/native/QuarterTurn.h"
 #include "platform/native/Touch.h"
 
 typedef struct _cairo cairo_t;
@@ -47,7 +54,14 @@ class View : public platform::Object {
 
   Rect frame() const { return frame_; }
   virtual void setFrame(const Rect& frame);
-  Rect bounds() const { return {boundsOrigin_.x, boundsOrigin_.y, frame_.width, frame_.height}; }
+  Rect bounds() const {
+    const Size size = turn_.apply(frame_.size());
+    return {boundsOrigin_.x, boundsOrigin_.y, size.width, size.height};
+  }
+  // The turn about the centre. Setting it keeps the frame: the bounds take
+  // the turned size at once.
+  QuarterTurn turn() const { return turn_; }
+  void setTurn(QuarterTurn turn);
   Point center() const { return frame_.center(); }
   void setCenter(Point center);
 
@@ -82,9 +96,13 @@ class View : public platform::Object {
   // The window at the root of this view's tree, or null.
   Window* window() const;
 
+  // Between this view's coordinates (its bounds) and its superview's.
+  Point convertToSuperview(Point p) const;
+  Point convertFromSuperview(Point p) const;
   // Between this view's coordinates (its bounds) and the window's.
   Point convertToWindow(Point p) const;
   Point convertFromWindow(Point p) const;
+  // The rectangle the bounds cover in the window.
   Rect frameInWindow() const;
   // Visible on screen: this view and every ancestor not hidden, alpha above 0.01.
   bool isVisible() const;
@@ -116,6 +134,8 @@ class View : public platform::Object {
 
   // What is painted now (the model while no animation runs).
   Rect presentationFrame() const { return presentationFrame_ ? *presentationFrame_ : frame_; }
+  // The size of the bounds as painted now (the presented frame, turned back).
+  Size presentationBoundsSize() const { return turn_.apply(presentationFrame().size()); }
   double presentationAlpha() const { return presentationAlpha_ ? *presentationAlpha_ : alpha_; }
   void setPresentation(std::optional<Rect> frame, std::optional<double> alpha);
   void keepAnimation(const std::shared_ptr<ViewAnimation>& animation);
@@ -139,6 +159,7 @@ class View : public platform::Object {
   void notifyMovedToWindow();
 
   Rect frame_;
+  QuarterTurn turn_;
   Point boundsOrigin_;
   Color backgroundColor_;
   double alpha_ = 1;

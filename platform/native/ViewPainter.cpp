@@ -21,13 +21,26 @@ void ViewPainter::roundedRect(cairo_t* cr, double w, double h, double r) {
   cairo_close_path(cr);
 }
 
+void ViewPainter::turnInto(cairo_t* cr, QuarterTurn turn, Size from) {
+  if (turn.isIdentity()) return;
+  const Size to = turn.apply(from);
+  cairo_translate(cr, to.width / 2, to.height / 2);
+  cairo_rotate(cr, turn.radians());
+  cairo_translate(cr, -from.width / 2, -from.height / 2);
+}
+
+void ViewPainter::enter(cairo_t* cr, const View& view) {
+  const Rect f = view.presentationFrame();
+  cairo_translate(cr, f.x, f.y);
+  turnInto(cr, view.turn(), view.presentationBoundsSize());
+}
+
 void ViewPainter::paint(cairo_t* cr, const View& view) {
   if (view.isHidden()) return;
   const double alpha = view.presentationAlpha();
   if (alpha <= 0.01) return;
-  const Rect f = view.presentationFrame();
   cairo_save(cr);
-  cairo_translate(cr, f.x, f.y);
+  enter(cr, view);
   paintContent(cr, view, alpha);
   cairo_restore(cr);
 }
@@ -40,7 +53,7 @@ void ViewPainter::paintRoot(cairo_t* cr, const View& view) {
 }
 
 void ViewPainter::paintContent(cairo_t* cr, const View& view, double alpha) {
-  const Rect f = view.presentationFrame();
+  const Size f = view.presentationBoundsSize();
   const bool faded = alpha < 1;
   if (faded) cairo_push_group(cr);
   if (view.clipsToBounds()) {
@@ -54,7 +67,7 @@ void ViewPainter::paintContent(cairo_t* cr, const View& view, double alpha) {
     cairo_fill(cr);
   }
   cairo_save(cr);
-  view.drawContent(cr, f.size());
+  view.drawContent(cr, f);
   cairo_restore(cr);
   const Rect b = view.bounds();
   cairo_translate(cr, -b.x, -b.y);
@@ -86,9 +99,9 @@ void ViewPainter::paintAbove(cairo_t* cr, const View& view, const View& marker, 
   }
   if (view.isHidden() || view.presentationAlpha() <= 0.01) return;
   // Not yet above the marker: only the way down to the later views.
-  const Rect f = view.presentationFrame();
+  const Size f = view.presentationBoundsSize();
   cairo_save(cr);
-  if (!isRoot) cairo_translate(cr, f.x, f.y);
+  if (!isRoot) enter(cr, view);
   if (view.clipsToBounds()) {
     roundedRect(cr, f.width, f.height, view.cornerRadius());
     cairo_clip(cr);
@@ -96,6 +109,20 @@ void ViewPainter::paintAbove(cairo_t* cr, const View& view, const View& marker, 
   const Rect b = view.bounds();
   cairo_translate(cr, -b.x, -b.y);
   for (const auto& sub : view.subviews()) paintAbove(cr, *sub, marker, passed, false);
+  cairo_restore(cr);
+}
+
+void ViewPainter::paintScreen(cairo_t* cr, const Window& window) {
+  cairo_save(cr);
+  turnInto(cr, window.presentationTurn(), window.frame().size());
+  paintRoot(cr, window);
+  cairo_restore(cr);
+}
+
+void ViewPainter::paintScreenAbove(cairo_t* cr, const Window& window, const View& marker) {
+  cairo_save(cr);
+  turnInto(cr, window.presentationTurn(), window.frame().size());
+  paintRootAbove(cr, window, marker);
   cairo_restore(cr);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/core/RunLoop.h"
 #include "platform/native/AlertView.h"
 #include "platform/native/ScrollView.h"
+#include "platform/native/StatusBar.h"
 
 namespace platform::native {
 
@@ -21,6 +22,15 @@ void Window::makeKeyAndVisible() {
 }
 
 std::shared_ptr<Window> Window::keyWindow() { return key_.lock(); }
+
+QuarterTurn Window::presentationTurn() const {
+  switch (StatusBar::orientation()) {
+    case Orientation::LandscapeRight: return QuarterTurn(3);
+    case Orientation::LandscapeLeft: return QuarterTurn(1);
+    case Orientation::PortraitUpsideDown: return QuarterTurn(2);
+    default: return QuarterTurn(0);
+  }
+}
 
 void Window::setRootViewController(const ViewControllerRef& vc) {
   if (vc == root_) return;

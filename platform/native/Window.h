@@ -16,6 +16,14 @@
 //    edge reaches the view).
 // Alerts are views laid over everything (see AlertView). keyWindow() is the
 // last window made key.
+//
+// The window's own points are the phone's screen held upright (portrait).
+// While the interface is held otherwise (the status bar's orientation), the
+// window is presented turned: landscape right shows the screen a quarter
+// turn to the left, landscape left a quarter to the right, upside down a
+// half turn, so a screen that turned its own view to landscape reads
+// upright in a presentation whose width and height are exchanged.
+// Presented points map back to window points for touches.
 
 #include <memory>
 
@@ -53,6 +61,14 @@ class Window : public View {
 
   // The alert on top, or null.
   std::shared_ptr<AlertView> visibleAlert() const;
+
+  // How the window is presented now: the turn, the presented size (the
+  // frame's size, exchanged for landscape), and points and rectangles
+  // between the presentation and the window.
+  QuarterTurn presentationTurn() const;
+  Size presentedSize() const { return presentationTurn().apply(frame().size()); }
+  Point windowPointFromPresented(Point p) const { return presentationTurn().inverse().applyInBox(p, presentedSize()); }
+  Rect presentedRect(const Rect& r) const { return presentationTurn().applyInBox(r, frame().size()); }
 
   // One finger, in window points; mirrored asks for a second finger
   // (read when the finger goes down).

@@ -88,7 +88,9 @@ void eachWebView(const ViewRef& v, const std::function<void(const std::shared_pt
 
 std::unique_ptr<WindowPresenter> WindowPresenter::open(std::shared_ptr<Window> window, const std::string& title) {
   if (!GtkSupport::available()) throw std::runtime_error("no display for a window");
-  const Size points = window->frame().size();
+  // One scale for both ways the window can be held, so turning keeps it.
+  const Size portrait = window->frame().size();
+  const Size points{std::max(portrait.width, portrait.height), std::max(portrait.width, portrait.height)};
   double scale = 1;
   GListModel* monitors = gdk_display_get_monitors(gdk_display_get_default());
   if (g_list_model_get_n_items(monitors) > 0) {
@@ -99,9 +101,8 @@ std::unique_ptr<WindowPresenter> WindowPresenter::open(std::shared_ptr<Window> w
     if (geo.width > 0 && geo.height > 0)
       scale = std::min({1.0, geo.width / points.width, (geo.height - 60) / points.height});
   }
-  const int w = std::max(1, static_cast<int>(std::lround(points.width * scale)));
-  const int h = std::max(1, static_cast<int>(std::lround(points.height * scale)));
-  std::unique_ptr<WindowPresenter> p(new WindowPresenter(std::move(window), {scale}, w, h));
+  std::unique_ptr<WindowPresenter> p(new WindowPresenter(std::move(window), {scale}, 1, 1));
+  p->sizeFromPresentation();
   p->build(title);
   return p;
 }
@@ -189,8 +190,28 @@ void WindowPresenter::requestClose() {
 
 bool WindowPresenter::isMapped() const { return !closed_ && gtk_widget_get_mapped(area_); }
 
+int WindowPresenter::allocatedWidth() const { return closed_ ? 0 : gtk_widget_get_width(area_); }
+int WindowPresenter::allocatedHeight() const { return closed_ ? 0 : gtk_widget_get_height(area_); }
+
+void WindowPresenter::sizeFromPresentation() {
+  shownTurn_ = window_->presentationTurn();
+  const Size points = window_->presentedSize();
+  width_ = std::max(1, static_cast<int>(std::lround(points.width * scale_.value)));
+  height_ = std::max(1, static_cast<int>(std::lround(points.height * scale_.value)));
+}
+
+void WindowPresenter::turnWhenTurned() {
+  if (window_->presentationTurn() == shownTurn_) return;
+  sizeFromPresentation();
+  gtk_drawing_area_set_content_width(GTK_DRAWING_AREA(area_), width_);
+  gtk_drawing_area_set_content_height(GTK_DRAWING_AREA(area_), height_);
+  gtk_window_set_default_size(GTK_WINDOW(gtkWindow_), width_, height_);
+  drawnChange_ = ~uint64_t(0);
+}
+
 void WindowPresenter::update() {
   if (closed_) return;
+  turnWhenTurned();
   placeWebViews();
   const int statusBar = (StatusBar::isHidden() ? 2 : 0) + (StatusBar::style() == StatusBarStyle::LightContent ? 1 : 0);
   if (View::changeCount() == drawnChange_ && statusBar == drawnStatusBar_) return;
@@ -212,7 +233,7 @@ void WindowPresenter::placeWebViews() {
       gtk_widget_set_halign(w, GTK_ALIGN_START);
       gtk_widget_set_valign(w, GTK_ALIGN_START);
     }
-    const Rect f = web->frameInWindow();
+    const Rect f = window_->presentedRect(web->frameInWindow());
     const double s = scale_.value;
     gtk_widget_set_margin_start(w, static_cast<int>(std::lround(f.x * s)));
     gtk_widget_set_margin_top(w, static_cast<int>(std::lround(f.y * s)));
@@ -242,7 +263,8 @@ void WindowPresenter::pointerOver(double x, double y) {
 
 void WindowPresenter::routePointer() {
   if (closed_ || !pointerKnown_) return;
-  const ViewRef hit = window_->hitTest(Point{pointerX_ / scale_.value, pointerY_ / scale_.value});
+  const ViewRef hit =
+      window_->hitTest(window_->windowPointFromPresented(Point{pointerX_ / scale_.value, pointerY_ / scale_.value}));
   for (const auto& weak : placed_) {
     auto web = weak.lock();
     if (!web || !web->widget()) continue;
@@ -264,7 +286,7 @@ void WindowPresenter::drawViews(void* crp, bool aboveWebViews) {
   if (!aboveWebViews) {
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_paint(cr);
-    ViewPainter::paintRoot(cr, *window_);
+    ViewPainter::paintScreen(cr, *window_);
     ++framesDrawn_;
     return;
   }
@@ -272,13 +294,14 @@ void WindowPresenter::drawViews(void* crp, bool aboveWebViews) {
   eachWebView(window_, [&](const std::shared_ptr<WebView>& web) {
     if (web->isVisible() && web->widget()) last = web;
   });
-  if (last) ViewPainter::paintRootAbove(cr, *window_, *last);
-  // The phone's status bar lies over everything, web pages included.
-  StatusBarPainter::paint(cr, window_->frame().width);
+  if (last) ViewPainter::paintScreenAbove(cr, *window_, *last);
+  // The phone's status bar lies over everything, web pages included, along
+  // the top of the window as it is held.
+  StatusBarPainter::paint(cr, window_->presentedSize().width);
 }
 
 void WindowPresenter::pointer(int phase, double x, double y, bool mirrored) {
-  const Point p{x / scale_.value, y / scale_.value};
+  const Point p = window_->windowPointFromPresented(Point{x / scale_.value, y / scale_.value});
   gtk_widget_grab_focus(area_);
   window_->sendTouch(phase == 0 ? TouchPhase::Began : phase == 1 ? TouchPhase::Moved : TouchPhase::Ended, p, mirrored);
   update();

@@ -4,7 +4,11 @@
 // the same painter as the pictures (ViewPainter) into a drawing area, web
 // views' real widgets laid at their frames above it, and views painted
 // after a web view drawn again above the web widgets (a toast over a page),
-// the phone's status bar over all of it while it is shown.
+// the phone's status bar over all of it while it is shown. The window is
+// presented as Window says: when the interface turns (landscape), the GTK
+// window takes the turned size (width and height exchanged), the screen is
+// drawn turned, web widgets are laid at their turned places and the mouse
+// maps back to the screen's points.
 // The mouse is one finger (Ctrl or Alt held when it goes down: two, for
 // the stage); keys type into the focused view through an input method (its
 // composition shown in the field, its commits typed), Backspace deletes,
@@ -13,8 +17,9 @@
 // widget takes no pointer: the click reaches the views, as the finger would
 // on the phone.
 //
-// update() redraws when any view changed and places the web widgets; call
-// it once per turn of the loop. The GTK signal handlers point at this
+// update() turns the window when the interface turned, redraws when any
+// view changed and places the web widgets; call it once per turn of the
+// loop. The GTK signal handlers point at this
 // presenter; the presenter destroys its window (and with it every handler)
 // when it goes.
 
@@ -42,8 +47,12 @@ class WindowPresenter {
   WindowPresenter& operator=(const WindowPresenter&) = delete;
 
   PixelsPerPoint scale() const { return scale_; }
+  // The GTK window's content size in pixels (turned with the interface).
   int width() const { return width_; }
   int height() const { return height_; }
+  // The size GTK has given the drawing (for checks).
+  int allocatedWidth() const;
+  int allocatedHeight() const;
   bool isOpen() const { return !closed_; }
   bool isMapped() const;
   int framesDrawn() const { return framesDrawn_; }
@@ -74,6 +83,8 @@ class WindowPresenter {
   WindowPresenter(std::shared_ptr<Window> window, PixelsPerPoint scale, int width, int height);
   void build(const std::string& title);
   void placeWebViews();
+  void turnWhenTurned();
+  void sizeFromPresentation();
   void routePointer();
 
   std::shared_ptr<Window> window_;
@@ -87,6 +98,7 @@ class WindowPresenter {
   std::vector<std::weak_ptr<WebView>> placed_;
   uint64_t drawnChange_ = ~uint64_t(0);
   int drawnStatusBar_ = -1;
+  QuarterTurn shownTurn_;
   int framesDrawn_ = 0;
   bool closed_ = false;
   bool pointerKnown_ = false;

@@ -6,7 +6,7 @@ void DeviceState::reset() {
   model_ = "iPhone";
   systemVersion_ = 9.0;
   device_ = Orientation::Portrait;
-  statusBar_ = Orientation::Portrait;
+  platform::native::StatusBar::setOrientation(Orientation::Portrait);
   platform::native::StatusBar::setHidden(false);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/native/UserDefaults.h"
 #include "shell/app/KSVViewTool.h"
 #include "shell/web/CommunitySettings.h"
+#include "shell/web/DeviceState.h"
 #include "shell/web/KSVWebView.h"
 #include "shell/web/KSVWebViewSuperView.h"
 #include "shell/web/QorCall.h"
@@ -189,8 +190,11 @@ void KSVTool::deleteCookies() {
   for (auto i = entries.rbegin(); i != entries.rend(); ++i) fs::remove_all(*i, ec);
 }
 
-void KSVTool::forceLandscape(int) {
-  // This platform offers no request for an interface orientation.
+void KSVTool::forceLandscape(int orientation) {
+  // Only the four interface orientations can be asked for.
+  if (orientation < static_cast<int>(Orientation::Portrait) || orientation > static_cast<int>(Orientation::LandscapeLeft))
+    return;
+  DeviceState::forceOrientation(static_cast<Orientation>(orientation));
 }
 
 }  // namespace kestrova::shell

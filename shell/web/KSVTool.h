@@ -82,6 +82,8 @@ class KSVTool {
 
   void deleteCaches();
   void deleteCookies();
+  // Asks the device to take an interface orientation (1 to 4; other
+  // values ask nothing): the interface, and with it the window, turns.
   void forceLandscape(int orientation);
 
  private:

@@ -22,7 +22,7 @@ void PlayerGestureView::removeRecognizers() {
 }
 
 void PlayerGestureView::touchesBegan(const Touch& touch) {
-  start_ = last_ = touch.location;
+  start_ = last_ = here(touch);
   velocity_ = {};
   lastMs_ = platform::RunLoop::main().now();
   moved_ = false;
@@ -33,21 +33,23 @@ void PlayerGestureView::touchesBegan(const Touch& touch) {
 void PlayerGestureView::track(const Touch& touch) {
   double now = platform::RunLoop::main().now();
   double seconds = (now - lastMs_) / 1000.0;
+  const Point p = here(touch);
   if (seconds > 0) {
-    velocity_ = {(touch.location.x - last_.x) / seconds, (touch.location.y - last_.y) / seconds};
+    velocity_ = {(p.x - last_.x) / seconds, (p.y - last_.y) / seconds};
     lastMs_ = now;
   }
-  last_ = touch.location;
+  last_ = p;
 }
 
 PanEvent PlayerGestureView::event(PanState state, const Touch& touch) const {
-  return {state, touch.mirrored ? 2 : 1, {touch.location.x - start_.x, touch.location.y - start_.y}, velocity_,
-          touch.location};
+  const Point p = here(touch);
+  return {state, touch.mirrored ? 2 : 1, {p.x - start_.x, p.y - start_.y}, velocity_, touch.location};
 }
 
 void PlayerGestureView::touchesMoved(const Touch& touch) {
   track(touch);
-  if (std::hypot(touch.location.x - start_.x, touch.location.y - start_.y) >= kPanSlop) moved_ = true;
+  const Point p = here(touch);
+  if (std::hypot(p.x - start_.x, p.y - start_.y) >= kPanSlop) moved_ = true;
   if (!panAttached_ || !moved_) return;
   PanState state = panning_ ? PanState::Changed : PanState::Began;
   panning_ = true;

@@ -7,9 +7,10 @@
 //   - a pan (while the pan recognizer is attached): Began once the finger
 //     moved kPanSlop points, Changed on each move, Ended on the lift,
 //     Cancelled when the platform cancels the touch. Each event carries the
-//     translation from the start, the velocity (points per second, from the
-//     last move on the run loop's clock) and the location, all in window
-//     points, and the number of touches.
+//     translation from the start and the velocity (points per second, from
+//     the last move on the run loop's clock) in this view's own points (a
+//     turned screen's sideways drag is sideways here), the location in
+//     window points, and the number of touches.
 // A pan is no tap. Waiting single taps use the main run loop's timers.
 
 #include <cstdint>
@@ -54,6 +55,8 @@ class PlayerGestureView : public platform::native::View {
   void firePendingTap();
   PanEvent event(PanState state, const platform::native::Touch& touch) const;
   void track(const platform::native::Touch& touch);
+  // Where the finger is, in this view's points.
+  platform::native::Point here(const platform::native::Touch& touch) const { return convertFromWindow(touch.location); }
 
   bool panAttached_ = true;
   bool tapsAttached_ = true;

@@ -136,8 +136,7 @@ Orientation VVViewNoControlPlayerViewController::preferredInterfaceOrientationFo
 }
 
 void VVViewNoControlPlayerViewController::forceLandscape(Orientation orientation) {
-  DeviceState::setDeviceOrientation(orientation);
-  DeviceState::setStatusBarOrientation(orientation);
+  DeviceState::forceOrientation(orientation);
 }
 
 void VVViewNoControlPlayerViewController::rotationDone(bool) { isRotating_ = false; }
@@ -170,13 +169,13 @@ void VVViewNoControlPlayerViewController::switchToFullScreen() {
     if (special) {
       forceLandscape(DeviceState::isLandscape(bar) ? bar : Orientation::LandscapeRight);
     } else {
-      rotation_ = 0;
+      view()->setTurn(QuarterTurn());
       ViewAnimation::animate(view(), Seconds(kAnimationSeconds), {.frame = Rect{0, 0, l, s}});
     }
     isNeedCorrect_ = false;
   } else {
     DeviceState::setStatusBarOrientation(Orientation::LandscapeRight);
-    rotation_ = std::numbers::pi / 2;
+    view()->setTurn(QuarterTurn::fromRadians(std::numbers::pi / 2));
     ViewAnimation::animate(view(), Seconds(kAnimationSeconds), {.frame = Rect{0, 0, s, l}});
     isNeedCorrect_ = true;
   }
@@ -196,7 +195,7 @@ void VVViewNoControlPlayerViewController::turnOffFullScreen() {
   if (isNeedCorrect_) {
     if (!special) isRotating_ = true;
     DeviceState::setStatusBarOrientation(Orientation::Portrait);
-    rotation_ = 0;
+    view()->setTurn(QuarterTurn());
     ViewAnimation::animate(view(), Seconds(kAnimationSeconds), {.frame = Rect{0, 0, s, l}});
     isNeedCorrect_ = false;
     animateLayout(videoArea(), !special);
@@ -210,8 +209,9 @@ void VVViewNoControlPlayerViewController::turnOffFullScreen() {
   if (special) {
     forceLandscape(Orientation::Portrait);
   } else {
-    rotation_ = DeviceState::statusBarOrientation() == Orientation::LandscapeRight ? -std::numbers::pi / 2
-                                                                                     : std::numbers::pi / 2;
+    view()->setTurn(QuarterTurn::fromRadians(DeviceState::statusBarOrientation() == Orientation::LandscapeRight
+                                                 ? -std::numbers::pi / 2
+                                                 : std::numbers::pi / 2));
     ViewAnimation::animate(view(), Seconds(kAnimationSeconds), {.frame = Rect{0, 0, l, s}});
   }
   DeviceState::setStatusBarOrientation(Orientation::Portrait);

@@ -13,8 +13,9 @@
 // whole points, loading `myUrl`) or the login prompt (at its rectangle,
 // fractions kept), white; the prompt's tap is `HelfScreenButtonClick`,
 // which ends playing and pushes the login screen from the installed maker.
-// The view's quarter turn is kept as
-// `rotation()` (radians) next to its frame; the painter draws no turn.
+// The view's quarter turn is the view's own (`rotation()` reads it in
+// radians); with the status bar's orientation landscape the window shows
+// the turned screen upright.
 //
 // W and H are the main screen's width and height, read when used.
 
@@ -56,7 +57,7 @@ class VVViewNoControlPlayerViewController : public platform::native::ViewControl
   bool isFullScreen() const { return isFullScreen_; }
   bool isRotating() const { return isRotating_; }
   bool isNeedCorrect() const { return isNeedCorrect_; }
-  double rotation() const { return rotation_; }
+  double rotation() { return view()->turn().radians(); }
 
   // The video area and the page area for the main screen's size now.
   static platform::native::Rect videoArea();
@@ -104,7 +105,6 @@ class VVViewNoControlPlayerViewController : public platform::native::ViewControl
   bool isFullScreen_ = false;
   bool isRotating_ = false;
   bool isNeedCorrect_ = false;
-  double rotation_ = 0;
   platform::Callable<platform::native::ViewControllerRef()> loginScreenMaker_;
 };
 

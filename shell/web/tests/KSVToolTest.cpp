@@ -6,6 +6,7 @@
 
 #include "platform/core/Value.h"
 #include "platform/native/NativeDirs.h"
+#include "shell/web/DeviceState.h"
 #include "shell/web/KSVTool.h"
 #include "shell/web/KSVWebView.h"
 #include "shell/web/KSVWebViewSuperView.h"
@@ -137,6 +138,21 @@ TEST_F(KSVToolTest, ShowAndHideShowsTheChosenTabOnly) {
   EXPECT_TRUE(bar->isHidden());
   tool.showAndHideMyNavtigation(*bar, 0);
   EXPECT_FALSE(bar->isHidden());
+}
+
+// The platform takes an orientation request: the device and the interface
+// (and with it the window) turn; values that are no interface orientation
+// ask nothing.
+TEST_F(KSVToolTest, ForceLandscapeTurnsTheInterfaceToAnInterfaceOrientationOnly) {
+  DeviceState::reset();
+  tool.forceLandscape(3);
+  EXPECT_EQ(DeviceState::deviceOrientation(), Orientation::LandscapeRight);
+  EXPECT_EQ(DeviceState::statusBarOrientation(), Orientation::LandscapeRight);
+  for (int bad : {0, 5, 6, -1, 99}) tool.forceLandscape(bad);
+  EXPECT_EQ(DeviceState::statusBarOrientation(), Orientation::LandscapeRight);
+  tool.forceLandscape(1);
+  EXPECT_EQ(DeviceState::statusBarOrientation(), Orientation::Portrait);
+  DeviceState::reset();
 }
 
 TEST_F(KSVToolTest, DeleteCachesKeepsTheFirstAndTheLastFourEntries) {

@@ -200,6 +200,35 @@ TEST_F(PlayerScreenTest, FullScreenOnAPhoneTurnsTheViewAndBackRestoresIt) {
   EXPECT_EQ(screen->commentArea(), nullptr);
 }
 
+// In full screen the interface is held landscape: the window shows the
+// turned screen upright with the player filling it, and a finger dragged
+// along the landscape picture seeks (it is sideways in the player's own
+// points, whatever the window's points say).
+TEST_F(PlayerScreenTest, InFullScreenTheWindowIsHeldLandscapeAndADragAlongItSeeks) {
+  using platform::native::Size;
+  using platform::native::TouchPhase;
+  open(makeClip());
+  screen->fullScreenButtonTapped();
+  advance(300);
+  EXPECT_EQ(window->presentedSize(), (Size{667, 375}));
+  EXPECT_EQ(window->presentedRect(screen->playerView()->frameInWindow()), (Rect{0, 0, 667, 375}));
+  auto at = [&](double x, double y) { return window->windowPointFromPresented({x, y}); };
+  const double volume = SystemVolume::volume();
+  window->sendTouch(TouchPhase::Began, at(200, 190));
+  for (int i = 1; i <= 5; ++i) {
+    advance(16);
+    window->sendTouch(TouchPhase::Moved, at(200 + 20 * i, 190));
+  }
+  EXPECT_TRUE(screen->mediaControl()->isSeeking());
+  EXPECT_EQ(SystemVolume::volume(), volume);
+  advance(16);
+  window->sendTouch(TouchPhase::Ended, at(300, 190));
+  screen->mediaControl()->backButtonTapped();
+  advance(300);
+  EXPECT_EQ(window->presentedSize(), (Size{375, 667}));
+  EXPECT_EQ(window->presentedRect(screen->playerView()->frameInWindow()), (Rect{0, 20, 375, 210.9375}));
+}
+
 TEST_F(PlayerScreenTest, SpecialSystemsTurnTheDeviceInsteadOfTheView) {
   DeviceState::setSystemVersion(8.1);
   open(makeClip());
