@@ -583,10 +583,8 @@ PlayScriptItemList Player::parseStepInfo(const PlayScriptItemRef& item, bool /*i
 void Player::fireScriptItem(const std::shared_ptr<ScriptItems>& items) {
   mCurrentStack = items;
   if (!items) return;
-  // The list and its statements stay alive while they run, whatever the
-  // statements do to the player.
-  std::shared_ptr<ScriptItems> list = items;
-  runner_->runList(list->items);
+  // The runner holds the statements while they run, whatever they do to the player.
+  runner_->runList(items->items);
 }
 
 Value Player::evalFilmScript(const std::string& text) { return runner_->evalScript(text); }

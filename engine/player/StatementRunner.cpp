@@ -46,9 +46,9 @@ StatementRunner::StatementRunner(Player& player, Logger& log)
 
 StatementRunner::~StatementRunner() = default;
 
-void StatementRunner::runList(const PlayScriptItemListRef& statements) {
+void StatementRunner::runList(PlayScriptItemListRef statements) {
   if (!statements) return;
-  const PlayScriptItemListRef held = statements;
+  const PlayScriptItemListRef& held = statements;
   const size_t count = held->size();
   if (listDepth_ >= kMaxListNesting) {
     log_.error(Errors::ERROR_EVAL_ACTIONSCRIPT_ID,

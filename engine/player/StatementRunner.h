@@ -48,9 +48,9 @@ class StatementRunner {
   // Runs the statement; throws what its call or script text throws
   // (std::invalid_argument for no statement).
   void run(const PlayScriptItemRef& item);
-  // Runs the statements in order (the list stays alive while they run,
-  // whatever they do to the player).
-  void runList(const PlayScriptItemListRef& statements);
+  // Runs the statements in order; the list is held while they run,
+  // whatever they do to the player.
+  void runList(PlayScriptItemListRef statements);
   static constexpr int kMaxListNesting = 4;
   // Evaluates script text in the film's scope; throws ScriptEvalError (id
   // 9000) when it fails.
