@@ -38,8 +38,9 @@
 // (phase, event) -> phase. The step events (statements run, action ended,
 // length passed, stop, pause, resume) are queued and handled at one point
 // (StepEventQueue): a step that ends at once hands over to the next in the
-// same drain, never inside the call that ended it. Play controls enter a
-// step at once.
+// same drain, never inside the call that ended it, and a stop, pause or
+// resume asked for while an event is handled (by a listener or a
+// statement) comes after it. Play controls and gotoAndStop act at once.
 //
 // Frames: stepFrame is the one frame path. advanceTime gives it the scene
 // graph's passed seconds (skipped while paused or recorded), renderManual a
