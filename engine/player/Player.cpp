@@ -38,8 +38,6 @@ namespace {
 constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 // Film time compared with a step's end allows for the sum of frame steps.
 constexpr double kTimeEpsilon = 1e-9;
-// Statement lists run from within a statement, at most.
-constexpr int kMaxListNesting = 4;
 
 int argInt(const ValueList& a, size_t i, int fallback = 0) { return a.size() > i ? a[i].toInt32() : fallback; }
 double argNumber(const ValueList& a, size_t i) { return a.size() > i ? a[i].toNumber() : kNoValue; }
@@ -387,9 +385,8 @@ void Player::stopToCurrentStep() { setTargetStep(mCurrentStep); }
 
 void Player::gotoAndStop(int p) {
   setCurrentStep(p);
-  doStop();
-  // Shown still: neither paused nor ended any more.
-  state_.to(StepEngineState::Phase::Stopped);
+  // Shown still: play stops, and the engine is neither paused nor ended.
+  handle(StepEvent::Show);
   clearScene();
   PlayScriptItemRef s = stepStatement(p);
   if (!s) return;
@@ -399,22 +396,9 @@ void Player::gotoAndStop(int p) {
   fireScriptItem(std::make_shared<ScriptItems>(std::make_shared<PlayScriptItemList>(std::move(list))));
 }
 
-void Player::pause() {
-  const bool wasPlaying = state_.isPlaying();
-  doStop();
-  state_.pause(wasPlaying, mIsPreview);
-}
+void Player::pause() { post(StepEvent::Pause); }
 
-void Player::resume() {
-  if (state_.isFrozen()) state_.to(StepEngineState::Phase::Stopped);
-  // What the last pause interrupted is restarted whenever play has stopped.
-  const StepEngineState::Interrupted interrupted = state_.interrupted();
-  if (!state_.isStopped() || !interrupted.playing) return;
-  if (interrupted.preview)
-    playTo(mTargetStep);
-  else
-    gotoAndPlay(mCurrentStep);
-}
+void Player::resume() { post(StepEvent::Resume); }
 
 double Player::getStepTimeLength(int index) {
   int k = legitimizeStep(index);
@@ -445,7 +429,7 @@ void Player::doPlay() {
   if (mTargetStep < mCurrentStep) return;
   // A film without steps has nothing to enter.
   if (stepTotal() == 0 || mCurrentStep < 0) return;
-  state_.to(StepEngineState::Phase::RunningStep);
+  handle(StepEvent::Play);
   mPlayStartListener.trigger();
   double t = calcStepFireTime(mCurrentStep);
   if (mAudioPlayer) mAudioPlayer->play(t);
@@ -459,80 +443,85 @@ void Player::playStep(int index) {
   std::shared_ptr<ScriptItems> list = getStepStack(mCurrentStep);
   if (!list) {
     // Nothing to run: the step waits for its length.
-    if (state_.isPlaying()) state_.to(StepEngineState::Phase::WaitingStepEnd);
+    if (state_.isPlaying()) {
+      handle(StepEvent::Play);
+      post(StepEvent::StatementsRun);
+    }
     return;
   }
   mCurrentTime = calcStepFireTime(mCurrentStep);
-  completePending_ = false;
   // A step entered while stopped (by a subclass) only shows its stage.
-  if (state_.isPlaying()) state_.to(StepEngineState::Phase::RunningStep);
+  if (state_.isPlaying()) handle(StepEvent::Play);
   fireScriptItem(list);
   dispatchNotify(Value::map({{"type", Value(NOTIFY_TYPE_STEP_SELECTED)}, {"index", Value(mCurrentStep)}}));
-  // The statements have run (unless one of them moved play elsewhere).
-  if (state_.phase() == StepEngineState::Phase::RunningStep) state_.to(StepEngineState::Phase::WaitingStepEnd);
-  // An action end that came while the statements ran is judged now that
-  // they all have run.
-  bool ended = completePending_ && state_.isPlaying() && !(_movie && _movie->isPlaying());
-  completePending_ = false;
-  if (getStepTimeLength(mCurrentStep) != 0 && !ended) return;
-  if (draining_) {
-    nextPending_ = true;
-    return;
-  }
-  struct Drain {
-    Player& p;
-    ~Drain() {
-      p.draining_ = false;
-      p.nextPending_ = false;
-    }
-  } drain{*this};
-  draining_ = true;
-  doNext();
-  while (nextPending_) {
-    nextPending_ = false;
-    doNext();
-  }
+  // The statements have run; the step ends now if an action they started
+  // has ended and nothing plays any more, or if its length is 0.
+  const bool stageIdle = !(_movie && _movie->isPlaying());
+  stepEvents_.push(stageIdle ? StepEvent::StatementsRunStageIdle : StepEvent::StatementsRun);
+  if (getStepTimeLength(mCurrentStep) == 0) stepEvents_.push(StepEvent::LengthPassed);
+  drainStepEvents();
 }
 
 void Player::onStepComplete(platform::Event&) {
-  // A stopped player does not start the next step by itself.
-  if (state_.isStopped()) return;
-  if (firing_ > 0) {
-    completePending_ = true;
-    return;
-  }
-  if (_movie && _movie->isPlaying()) return;
-  doNext();
+  post(_movie && _movie->isPlaying() ? StepEvent::ActionEnded : StepEvent::ActionEndedStageIdle);
 }
 
 void Player::checkStepLength() {
-  if (state_.phase() != StepEngineState::Phase::WaitingStepEnd || firing_ > 0 || mCurrentStep < 0 ||
-      mCurrentStep >= stepTotal())
+  if (state_.phase() != StepEngineState::Phase::WaitingStepEnd || mCurrentStep < 0 || mCurrentStep >= stepTotal())
     return;
   double length = getStepTimeLength(mCurrentStep);
   if (!(length > 0)) return;
   if (mCurrentTime + kTimeEpsilon < calcStepFireTime(mCurrentStep) + length) return;
   if (_movie && _movie->isPlaying()) return;
-  doNext();
+  post(StepEvent::LengthPassed);
 }
 
 void Player::doNext() {
   int c = mCurrentStep;
   if (mTargetStep < c + 1) {
-    stopPlay(StepEngineState::Phase::Ended);
+    handle(StepEvent::TargetReached);
     return;
   }
   mStepOverListeners.trigger({Value(c)});
-  if (state_.isPlaying()) playStep(c + 1);
+  // After what the listeners asked for (a stop they queued comes first).
+  stepEvents_.push(StepEvent::NextStep);
 }
 
-void Player::doStop() { stopPlay(StepEngineState::Phase::Stopped); }
+void Player::doStop() { post(StepEvent::Stop); }
 
-void Player::stopPlay(StepEngineState::Phase phase) {
-  if (state_.isStopped()) return;
-  stopSound();
-  state_.to(phase);
-  mPlayStopListeners.trigger();
+void Player::post(StepEvent event) {
+  stepEvents_.push(event);
+  drainStepEvents();
+}
+
+void Player::drainStepEvents() {
+  if (stepEvents_.isDraining()) return;
+  // A listener may let go of the last other owner while the events run.
+  const auto keep = weak_from_this().lock();
+  stepEvents_.drain([this](StepEvent event) { handle(event); });
+}
+
+void Player::handle(StepEvent event) {
+  using Phase = StepEngineState::Phase;
+  if (event == StepEvent::Pause) state_.interrupt(state_.isPlaying(), mIsPreview);
+  const bool leavesPlay = state_.isPlaying() && !StepEngineState::isPlaying(StepEngineState::next(state_.phase(), event));
+  if (leavesPlay) stopSound();
+  const Phase left = state_.on(event);
+  if (leavesPlay) mPlayStopListeners.trigger();
+  const Phase entered = state_.phase();
+  if (entered == Phase::StepOver && left != Phase::StepOver) {
+    doNext();
+  } else if (event == StepEvent::NextStep && left == Phase::StepOver) {
+    playStep(mCurrentStep + 1);
+  } else if (event == StepEvent::Resume && !state_.isPlaying()) {
+    // What the last pause interrupted is restarted whenever play has stopped.
+    const StepEngineState::Interrupted interrupted = state_.interrupted();
+    if (!interrupted.playing) return;
+    if (interrupted.preview)
+      playTo(mTargetStep);
+    else
+      gotoAndPlay(mCurrentStep);
+  }
 }
 
 void Player::clearScene() {
@@ -594,35 +583,8 @@ PlayScriptItemList Player::parseStepInfo(const PlayScriptItemRef& item, bool /*i
 void Player::fireScriptItem(const std::shared_ptr<ScriptItems>& items) {
   mCurrentStack = items;
   if (!items) return;
-  // The list and its statements stay alive while they run, whatever the
-  // statements do to the player.
-  std::shared_ptr<ScriptItems> list = items;
-  PlayScriptItemListRef statements = list->items;
-  const size_t count = statements->size();
-  // Script text of a film may drive the player from a statement (a step
-  // entering itself again); lists nested that deep are refused.
-  if (firing_ >= kMaxListNesting) {
-    logger.error(Errors::ERROR_EVAL_ACTIONSCRIPT_ID,
-                 "statements refused: lists nested deeper than " + std::to_string(kMaxListNesting));
-    return;
-  }
-  ++firing_;
-  struct Firing {
-    int& depth;
-    ~Firing() { --depth; }
-  } firing{firing_};
-  for (size_t i = 0; i < count && i < statements->size(); ++i) {
-    PlayScriptItemRef s = (*statements)[i];
-    if (!s) continue;
-    try {
-      runItem(s);
-    } catch (const ScriptEvalError& e) {
-      logger.error(e.errorID(), e.message());
-    } catch (const std::exception& e) {
-      logger.error(Errors::ERROR_EVAL_ACTIONSCRIPT_ID, "statement refused:", s->object.value_or(""),
-                   s->fun.value_or(s->property.value_or("")), std::string(e.what()));
-    }
-  }
+  // The runner holds the statements while they run, whatever they do to the player.
+  runner_->runList(items->items);
 }
 
 Value Player::evalFilmScript(const std::string& text) { return runner_->evalScript(text); }

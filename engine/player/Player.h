@@ -34,8 +34,13 @@
 // or call fails is skipped with a logged error, and play goes on.
 //
 // Where the step engine is (stopped, running a step, waiting for its end,
-// ended, paused) is one StepEngineState, changed only through its
-// transition function.
+// ended, paused) is one StepEngineState, changed only along its table of
+// (phase, event) -> phase. The step events (statements run, action ended,
+// length passed, stop, pause, resume) are queued and handled at one point
+// (StepEventQueue): a step that ends at once hands over to the next in the
+// same drain, never inside the call that ended it, and a stop, pause or
+// resume asked for while an event is handled (by a listener or a
+// statement) comes after it. Play controls and gotoAndStop act at once.
 //
 // Frames: stepFrame is the one frame path. advanceTime gives it the scene
 // graph's passed seconds (skipped while paused or recorded), renderManual a
@@ -67,6 +72,7 @@
 #include "engine/player/PlayScriptItem.h"
 #include "engine/player/ScriptItems.h"
 #include "engine/player/StepEngineState.h"
+#include "engine/player/StepEventQueue.h"
 #include "platform/core/ByteArray.h"
 #include "platform/core/Value.h"
 
@@ -168,6 +174,8 @@ class Player : public Group {
   virtual void setTargetStep(int value);
   virtual int legitimizeStep(int value) const;
   virtual void doPlay();
+  // The step over (the engine entered StepOver): ends play at the target
+  // step, or tells the step-over listeners and queues the next step.
   virtual void doNext();
   virtual void doStop();
   virtual void playStep(int index);
@@ -307,26 +315,26 @@ class Player : public Group {
   double mFlashResolution = 0.5;
 
  private:
-  // Stops play (sound, phase, play-stop listeners) into Stopped, or Ended
-  // when the target step has ended; nothing when play does not run.
-  void stopPlay(StepEngineState::Phase phase);
+  using StepEvent = StepEngineState::Event;
+  // Queues a step event and drains the queue (at once, unless a drain runs
+  // already: then that drain handles it in its turn).
+  void post(StepEvent event);
+  void drainStepEvents();
+  // The one place a step event is handled: the phase moves along the table,
+  // play that stops stops its sound and tells the play-stop listeners, and
+  // the engine does what the new phase asks (the step over, the next step,
+  // the restart of what a pause interrupted).
+  void handle(StepEvent event);
   // Whether this frame moves film time and runs postUpdate: while playing,
   // and in every recorded frame.
   bool frameRunsFilm() const { return state_.isPlaying() || frameSource_ == FrameStep::Source::Recorder; }
 
   StepEngineState state_;
+  StepEventQueue stepEvents_;
   // The source of the frame being run (the clock outside stepFrame).
   FrameStep::Source frameSource_ = FrameStep::Source::Clock;
   // Runs the film's statements and owns the heap of its script text.
   std::unique_ptr<StatementRunner> runner_;
-  // Steps of length 0 met while stepping are taken one after another, not
-  // nested, so a film of many such steps cannot exhaust the stack.
-  bool draining_ = false;
-  bool nextPending_ = false;
-  // Statement lists running now (nested when a statement runs another).
-  int firing_ = 0;
-  // An action end arrived while statements ran; judged once they have run.
-  bool completePending_ = false;
 };
 
 using PlayerRef = std::shared_ptr<Player>;

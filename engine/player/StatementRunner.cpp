@@ -46,6 +46,34 @@ StatementRunner::StatementRunner(Player& player, Logger& log)
 
 StatementRunner::~StatementRunner() = default;
 
+void StatementRunner::runList(PlayScriptItemListRef statements) {
+  if (!statements) return;
+  const PlayScriptItemListRef& held = statements;
+  const size_t count = held->size();
+  if (listDepth_ >= kMaxListNesting) {
+    log_.error(Errors::ERROR_EVAL_ACTIONSCRIPT_ID,
+               "statements refused: lists nested deeper than " + std::to_string(kMaxListNesting));
+    return;
+  }
+  ++listDepth_;
+  struct Nesting {
+    int& depth;
+    ~Nesting() { --depth; }
+  } nesting{listDepth_};
+  for (size_t i = 0; i < count && i < held->size(); ++i) {
+    PlayScriptItemRef s = (*held)[i];
+    if (!s) continue;
+    try {
+      run(s);
+    } catch (const ScriptEvalError& e) {
+      log_.error(e.errorID(), e.message());
+    } catch (const std::exception& e) {
+      log_.error(Errors::ERROR_EVAL_ACTIONSCRIPT_ID, "statement refused:", s->object.value_or(""),
+                 s->fun.value_or(s->property.value_or("")), std::string(e.what()));
+    }
+  }
+}
+
 Value StatementRunner::evalScript(const std::string& text) {
   try {
     return heap_->eval(text, player_.context(), Value(nullptr));

@@ -14,6 +14,11 @@
 // subtitles, and every other "play" gets the statement's delay as its fifth
 // argument.
 //
+// A list of statements runs each alone: one whose call or script text fails
+// is skipped with a logged error and the list goes on. Script text may run
+// a list from within a statement (a step entering itself again); lists
+// nested deeper than kMaxListNesting are refused with a logged error.
+//
 // Script text of a film is downloaded code: the heap is the player's own,
 // sees only the film's scope and is bounded in run time and memory.
 // Owned by its player, which outlives it.
@@ -43,6 +48,10 @@ class StatementRunner {
   // Runs the statement; throws what its call or script text throws
   // (std::invalid_argument for no statement).
   void run(const PlayScriptItemRef& item);
+  // Runs the statements in order; the list is held while they run,
+  // whatever they do to the player.
+  void runList(PlayScriptItemListRef statements);
+  static constexpr int kMaxListNesting = 4;
   // Evaluates script text in the film's scope; throws ScriptEvalError (id
   // 9000) when it fails.
   platform::Value evalScript(const std::string& text);
@@ -56,6 +65,8 @@ class StatementRunner {
   std::unique_ptr<platform::ScriptHeap> heap_;
   // The argument list of the statement being run; empty between statements.
   platform::ValueList tmpArray;
+  // Statement lists running now (nested when a statement runs another).
+  int listDepth_ = 0;
 };
 
 }  // namespace tarvine

@@ -1,18 +1,55 @@
 #include "engine/player/StepEngineState.h"
 
-#include <string>
+#include <array>
+#include <cstddef>
 
 namespace tarvine {
 
 namespace {
 
 using Phase = StepEngineState::Phase;
+using Event = StepEngineState::Event;
+
+constexpr Phase S = Phase::Stopped;
+constexpr Phase R = Phase::RunningStep;
+constexpr Phase A = Phase::RunningStepActionEnded;
+constexpr Phase W = Phase::WaitingStepEnd;
+constexpr Phase O = Phase::StepOver;
+constexpr Phase E = Phase::Ended;
+constexpr Phase P = Phase::Paused;
+
+using Row = std::array<Phase, StepEngineState::kEventCount>;
+
+// Rows by phase, columns by event:
+//   Play  StatementsRun[StageIdle]  ActionEnded[StageIdle]  LengthPassed
+//   NextStep  TargetReached  Stop  Show  Pause  Resume
+// An event that means nothing in a phase leaves it.
+constexpr std::array<Row, StepEngineState::kPhaseCount> kTable = {{
+    /* Stopped        */ {R, S, S, S, S, S, S, S, S, S, P, S},
+    /* RunningStep    */ {R, W, W, A, A, R, R, R, S, S, P, R},
+    /* ...ActionEnded */ {R, W, O, A, A, A, A, A, S, S, P, A},
+    /* WaitingStepEnd */ {R, W, W, W, O, O, W, W, S, S, P, W},
+    /* StepOver       */ {R, O, O, O, O, O, R, E, S, S, P, O},
+    /* Ended          */ {R, E, E, E, E, E, E, E, E, S, P, E},
+    /* Paused         */ {R, P, P, P, P, P, P, P, P, S, P, S},
+}};
 
 }  // namespace
 
-StepEngineState::IllegalTransition::IllegalTransition(Phase from, Phase to)
-    : std::logic_error(std::string("step engine: no transition from ") + StepEngineState::name(from) +
-                       " to " + StepEngineState::name(to)) {}
+bool StepEngineState::isPlaying(Phase phase) {
+  return phase == Phase::RunningStep || phase == Phase::RunningStepActionEnded || phase == Phase::WaitingStepEnd ||
+         phase == Phase::StepOver;
+}
+
+Phase StepEngineState::next(Phase from, Event event) {
+  return kTable[static_cast<std::size_t>(from)][static_cast<std::size_t>(event)];
+}
+
+Phase StepEngineState::on(Event event) {
+  const Phase left = phase_;
+  phase_ = next(phase_, event);
+  return left;
+}
 
 const char* StepEngineState::name(Phase phase) {
   switch (phase) {
@@ -20,8 +57,12 @@ const char* StepEngineState::name(Phase phase) {
       return "Stopped";
     case Phase::RunningStep:
       return "RunningStep";
+    case Phase::RunningStepActionEnded:
+      return "RunningStepActionEnded";
     case Phase::WaitingStepEnd:
       return "WaitingStepEnd";
+    case Phase::StepOver:
+      return "StepOver";
     case Phase::Ended:
       return "Ended";
     case Phase::Paused:
@@ -30,31 +71,34 @@ const char* StepEngineState::name(Phase phase) {
   return "?";
 }
 
-bool StepEngineState::allowed(Phase from, Phase to) {
-  switch (to) {
-    // Any phase may stop, pause, or start playing a step.
-    case Phase::Stopped:
-    case Phase::Paused:
-    case Phase::RunningStep:
-      return true;
-    // Only a step that runs finishes its statements.
-    case Phase::WaitingStepEnd:
-      return from == Phase::RunningStep || from == Phase::WaitingStepEnd;
-    // Only play ends by itself.
-    case Phase::Ended:
-      return from == Phase::RunningStep || from == Phase::WaitingStepEnd || from == Phase::Ended;
+const char* StepEngineState::name(Event event) {
+  switch (event) {
+    case Event::Play:
+      return "Play";
+    case Event::StatementsRun:
+      return "StatementsRun";
+    case Event::StatementsRunStageIdle:
+      return "StatementsRunStageIdle";
+    case Event::ActionEnded:
+      return "ActionEnded";
+    case Event::ActionEndedStageIdle:
+      return "ActionEndedStageIdle";
+    case Event::LengthPassed:
+      return "LengthPassed";
+    case Event::NextStep:
+      return "NextStep";
+    case Event::TargetReached:
+      return "TargetReached";
+    case Event::Stop:
+      return "Stop";
+    case Event::Show:
+      return "Show";
+    case Event::Pause:
+      return "Pause";
+    case Event::Resume:
+      return "Resume";
   }
-  return false;
-}
-
-void StepEngineState::to(Phase next) {
-  if (!allowed(phase_, next)) throw IllegalTransition(phase_, next);
-  phase_ = next;
-}
-
-void StepEngineState::pause(bool wasPlaying, bool preview) {
-  interrupted_ = Interrupted{wasPlaying, preview};
-  to(Phase::Paused);
+  return "?";
 }
 
 }  // namespace tarvine

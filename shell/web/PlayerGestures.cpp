@@ -6,9 +6,7 @@
 #include "platform/native/ViewAnimation.h"
 #include "shell/app/BundleImage.h"
 #include "shell/web/DeviceState.h"
-#include "shell/web/PlayerMenus.h"
 #include "shell/web/SystemVolume.h"
-#include "shell/web/VVPlayerMediaControl.h"
 
 namespace kestrova::shell {
 
@@ -23,19 +21,18 @@ void PlayerGestures::touchDown(Point window) {
 
 void PlayerGestures::tap(int taps) {
   if (taps == 1) {
-    if (overlay_.isShowControl_) {
-      if (overlay_.menus_->isExpand()) overlay_.menus_->hideTableView(-1, false);
+    if (overlay_.isShowControl()) {
+      if (overlay_.isMenuOpen()) overlay_.closeOpenMenu();
       overlay_.hideControl();
     } else {
       overlay_.showControl();
     }
     return;
   }
-  auto player = overlay_.playerView();
-  overlay_.isPlaying_ = player && player->isPlaying();
+  const bool playing = overlay_.readPlaying();
   overlay_.closeOpenMenu();
   // Playing, or wanted to play (buffering after a press of play): pause.
-  if (overlay_.isPlaying_ || overlay_.isToPlay_) {
+  if (playing || overlay_.isToPlay()) {
     overlay_.pauseButtonTapped();
   } else {
     overlay_.playButtonTapped();
@@ -45,7 +42,7 @@ void PlayerGestures::tap(int taps) {
 void PlayerGestures::pan(const PanEvent& event) {
   if (event.touches >= 2) return;
   overlay_.closeOpenMenu();
-  const Rect frame = overlay_.frame();
+  const Rect frame = overlay_.overlayFrame();
   const double m = std::max(frame.width, frame.height), n = std::min(frame.width, frame.height);
   const Point location = overlay_.inMediaControl(event.location);
   if (panType_ == PanKind::Undecided) decide(event, event.translation.x, event.translation.y, m, n);
@@ -57,24 +54,23 @@ void PlayerGestures::pan(const PanEvent& event) {
 
 void PlayerGestures::decide(const PanEvent&, double tx, double ty, double m, double n) {
   const PanKind kind = PlayerPanRules::decide(tx, ty, firstX_, firstY_, m, n);
-  auto& ui = overlay_.ui_;
+  const auto& ui = overlay_.controls();
   if (kind == PanKind::Seek) {
-    if (!overlay_.isLive_) ui.sliderHintView->setHidden(false);
-    overlay_.isSeeking_ = true;
-    overlay_.resumeTimer();
+    if (!overlay_.isLive()) ui.sliderHintView->setHidden(false);
+    overlay_.startSeeking();
     originSliderValue_ = ui.progressSlider->value();
   } else if (kind == PanKind::Brightness) {
-    overlay_.cancelAll(overlay_.delayedBrightnessFades_);
+    overlay_.cancelBrightnessFade();
   }
   panType_ = kind;
 }
 
 void PlayerGestures::act(double vx, double vy, double lx, double m) {
   const PlayerPanRules rules(DeviceState::isTablet());
-  auto& ui = overlay_.ui_;
+  const auto& ui = overlay_.controls();
   switch (panType_) {
     case PanKind::Seek: {
-      if (overlay_.isLive_) break;
+      if (overlay_.isLive()) break;
       auto& slider = *ui.progressSlider;
       if (PlayerPanRules::inCancelBand(lx, m)) {
         ui.sliderHintImageView->setImage(BundleImage::imageWithName("slider_cancel"));
@@ -104,13 +100,12 @@ void PlayerGestures::act(double vx, double vy, double lx, double m) {
 }
 
 void PlayerGestures::end(double lx, double m, bool cancelled) {
-  auto& ui = overlay_.ui_;
+  const auto& ui = overlay_.controls();
   if (panType_ == PanKind::Brightness) {
-    overlay_.afterDelay(kBrightnessHideDelaySeconds, &VVPlayerMediaControl::hideBrightnessView,
-                        overlay_.delayedBrightnessFades_);
-  } else if (panType_ == PanKind::Seek && !overlay_.isLive_) {
+    overlay_.hideBrightnessLater();
+  } else if (panType_ == PanKind::Seek && !overlay_.isLive()) {
     ViewAnimation::animate(ui.sliderHintView, Seconds(kHintFadeSeconds), {.alpha = 0},
-                           platform::callable_mp(&overlay_, &VVPlayerMediaControl::hintFaded));
+                           platform::Callable<void(bool)>::method(overlay_.callOwner(), this, &PlayerGestures::hintFaded));
     if (cancelled || PlayerPanRules::inCancelBand(lx, m)) {
       overlay_.sliderTouchUpOutSide(*ui.progressSlider);
     } else {
@@ -120,6 +115,12 @@ void PlayerGestures::end(double lx, double m, bool cancelled) {
   firstX_ = firstY_ = -1;
   panType_ = PanKind::Undecided;
   originSliderValue_ = -1;
+}
+
+void PlayerGestures::hintFaded(bool) {
+  const auto& ui = overlay_.controls();
+  ui.sliderHintView->setHidden(true);
+  ui.sliderHintView->setAlpha(1);
 }
 
 }  // namespace kestrova::shell

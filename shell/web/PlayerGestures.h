@@ -7,14 +7,14 @@
 // kind is decided once per drag (PlayerPanRules) and holds until it ends;
 // a cancelled drag ends too (a cancelled seek is dropped, as a release
 // at the edge is). Works on the overlay it
-// belongs to (which owns it) through the overlay's own operations.
+// belongs to (which owns it) through the overlay's PlayerGesturesHost side
+// only.
 
 #include "shell/web/PlayerGestureView.h"
+#include "shell/web/PlayerGesturesHost.h"
 #include "shell/web/PlayerPanRules.h"
 
 namespace kestrova::shell {
-
-class VVPlayerMediaControl;
 
 class PlayerGestures {
  public:
@@ -22,7 +22,7 @@ class PlayerGestures {
   static constexpr double kBrightnessFadeSeconds = 1.5;
   static constexpr double kHintFadeSeconds = 0.5;
 
-  explicit PlayerGestures(VVPlayerMediaControl& overlay) : overlay_(overlay) {}
+  explicit PlayerGestures(PlayerGesturesHost& overlay) : overlay_(overlay) {}
 
   void touchDown(platform::native::Point window);
   void tap(int taps);
@@ -38,8 +38,9 @@ class PlayerGestures {
   void decide(const PanEvent& event, double tx, double ty, double m, double n);
   void act(double vx, double vy, double lx, double m);
   void end(double lx, double m, bool cancelled);
+  void hintFaded(bool finished);
 
-  VVPlayerMediaControl& overlay_;
+  PlayerGesturesHost& overlay_;
   PanKind panType_ = PanKind::Undecided;
   double firstX_ = -1;
   double firstY_ = -1;

@@ -5,7 +5,6 @@
 #include "platform/native/Screen.h"
 #include "platform/native/ViewAnimation.h"
 #include "shell/app/BundleImage.h"
-#include "shell/web/VVPlayerMediaControl.h"
 
 namespace kestrova::shell {
 
@@ -36,7 +35,7 @@ std::shared_ptr<PlayerDropDownList> PlayerMenus::list(int index) const {
 }
 
 void PlayerMenus::addExpandTableView() {
-  auto& ui = overlay_.ui_;
+  const auto& ui = overlay_.controls();
   expandViewArray_.clear();
   lists_.clear();
   buttonForExpandViewArray_ = {ui.definitionButton, ui.moreButton, ui.screenSizeButton};
@@ -56,7 +55,7 @@ void PlayerMenus::addExpandTableView() {
       if (i == 0) buttonForExpandViewArray_[0]->setTitle(t.rows.back());
     }
     dropDown->setOpen(false);
-    dropDown->setChooser(platform::callable_mp(&overlay_, &VVPlayerMediaControl::menuRowChosen));
+    dropDown->setChooser(platform::Callable<void(int, int)>::method(overlay_.callOwner(), this, &PlayerMenus::rowChosen));
     // The list fills its panel once shown.
     dropDown->setFrame({0, 0, width, height});
     expandViewArray_.push_back(panel);
@@ -87,7 +86,7 @@ void PlayerMenus::updateFormat(const std::vector<std::string>& formats, const st
 }
 
 void PlayerMenus::showTableView(int index) {
-  if (overlay_.isShowing_ || index < 0 || index > 2) return;
+  if (overlay_.isShowing() || index < 0 || index > 2) return;
   auto dropDown = list(index);
   dropDown->setSelectedRow(dropDown->selectedRow());
   if (isExpand_) {
@@ -101,7 +100,7 @@ void PlayerMenus::showTableView(int index) {
   isExpand_ = true;
   isExpanding_ = true;
   overlay_.cancelDelayedHide();
-  auto& ui = overlay_.ui_;
+  const auto& ui = overlay_.controls();
   auto& panel = expandViewArray_[static_cast<size_t>(index)];
   const Rect b = buttonForExpandViewArray_[static_cast<size_t>(index)]->frameInWindow();
   const Rect base = ui.mediaControl->frameInWindow();
@@ -114,7 +113,7 @@ void PlayerMenus::showTableView(int index) {
   panel->setHidden(false);
   opening_ = index;
   ViewAnimation::animate(dropDown, Seconds(kFadeSeconds), {.alpha = 1},
-                         platform::callable_fn<void(bool)>(&overlay_, [this, index](bool) {
+                         platform::Callable<void(bool)>::bound(overlay_.callOwner(), [this, index](bool) {
                            list(index)->setOpen(true);
                            isExpanding_ = false;
                            if (opening_ == index) opening_ = -1;
@@ -129,12 +128,11 @@ void PlayerMenus::hideTableView(int index, bool isSwitch) {
   if (index == -1) return;
   if (!isSwitch) {
     isExpand_ = false;
-    overlay_.afterDelay(VVPlayerMediaControl::kHideDelaySeconds, &VVPlayerMediaControl::hideControl,
-                        overlay_.delayedHides_);
+    overlay_.hideControlLater();
   }
   auto dropDown = list(index);
   ViewAnimation::animate(dropDown, Seconds(kFadeSeconds), {.alpha = 0},
-                         platform::callable_fn<void(bool)>(&overlay_, [this, index](bool) {
+                         platform::Callable<void(bool)>::bound(overlay_.callOwner(), [this, index](bool) {
                            expandViewArray_[static_cast<size_t>(index)]->setHidden(true);
                            list(index)->setOpen(false);
                          }));
@@ -154,13 +152,13 @@ void PlayerMenus::rowChosen(int index, int row) {
   } else if (index == 1 && row == 1) {
     if (player && player->isPlaying()) overlay_.pauseButtonTapped();
     hideTableView(1, false);
-    gestureInfoView_ = View::make(overlay_.bounds());
+    gestureInfoView_ = View::make(overlay_.overlayBounds());
     gestureInfoView_->setBackgroundColor(Color{0, 0, 0, 0.7});
-    overlay_.ui_.mediaControl->addSubview(gestureInfoView_);
+    overlay_.controls().mediaControl->addSubview(gestureInfoView_);
   } else if (index == 1 && row == 0) {
-    overlay_.setPanGestureAttached(overlay_.isDisablePanGesture_);
-    overlay_.isDisablePanGesture_ = !overlay_.isDisablePanGesture_;
-    dropDown->rows()[0] = overlay_.isDisablePanGesture_ ? "启用手势" : "禁用手势";
+    overlay_.setPanGestureAttached(overlay_.isDisablePanGesture());
+    overlay_.setDisablePanGesture(!overlay_.isDisablePanGesture());
+    dropDown->rows()[0] = overlay_.isDisablePanGesture() ? "启用手势" : "禁用手势";
     dropDown->reloadData();
     hideTableView(1, false);
   } else if (index == 0) {
@@ -180,12 +178,11 @@ void PlayerMenus::gestureHelpClosed() {
   if (gestureInfoView_) gestureInfoView_->removeFromSuperview();
   gestureInfoView_.reset();
   auto player = overlay_.playerView();
-  overlay_.isPlaying_ = player && player->isPlaying();
-  if (!overlay_.isPlaying_ && overlay_.isToPlay_ && player) player->play();
+  if (!overlay_.readPlaying() && overlay_.isToPlay() && player) player->play();
 }
 
 void PlayerMenus::lockScreenButtonTapped() {
-  overlay_.ui_.playerLockScreenView->toggleLock();
+  overlay_.controls().playerLockScreenView->toggleLock();
   overlay_.cancelDelayedHide();
   hideTableView(-1, false);
   overlay_.hideControl();
@@ -196,7 +193,7 @@ void PlayerMenus::tagButtonTapped() {
   if (!player) return;
   const bool shows = !player->showsTags();
   player->setShowsTags(shows);
-  overlay_.ui_.tagButton->setImage(
+  overlay_.controls().tagButton->setImage(
       BundleImage::imageWithName(shows ? "btn_hide_tag_selected" : "btn_hide_tag_unselected"));
 }
 

@@ -6,7 +6,7 @@
 // Open -> Closing (0.3 s fade out) -> Closed; at most one is open, and
 // opening another closes the open one as a switch (no 5-second hide then).
 // Closing without switching brings the bars' 5-second hide back. Works on
-// the overlay that owns it.
+// the overlay that owns it through the overlay's PlayerMenusHost side only.
 
 #include <memory>
 #include <string>
@@ -15,17 +15,16 @@
 #include "platform/native/Button.h"
 #include "platform/native/View.h"
 #include "shell/web/PlayerDropDownList.h"
+#include "shell/web/PlayerMenusHost.h"
 
 namespace kestrova::shell {
-
-class VVPlayerMediaControl;
 
 class PlayerMenus {
  public:
   static constexpr double kFadeSeconds = 0.3;
   static constexpr double kRowHeight = 40;
 
-  explicit PlayerMenus(VVPlayerMediaControl& overlay) : overlay_(overlay) {}
+  explicit PlayerMenus(PlayerMenusHost& overlay) : overlay_(overlay) {}
 
   // 1 when the longer side of the main screen is at least 667 points, else 0.8.
   static double scale();
@@ -55,7 +54,7 @@ class PlayerMenus {
   void opened(bool finished);
   void closed(bool finished);
 
-  VVPlayerMediaControl& overlay_;
+  PlayerMenusHost& overlay_;
   std::vector<std::shared_ptr<platform::native::Button>> buttonForExpandViewArray_;
   std::vector<platform::native::ViewRef> expandViewArray_;
   std::vector<std::shared_ptr<PlayerDropDownList>> lists_;

@@ -155,12 +155,11 @@ void VVPlayerMediaControl::cancelAll(std::vector<platform::RunLoop::Id>& ids) {
 
 void VVPlayerMediaControl::cancelDelayedHide() { cancelAll(delayedHides_); }
 
-// ---- bars ----------------------------------------------------------------
-
-VVPlayerMediaControl::BarsState VVPlayerMediaControl::barsState() const {
-  if (isShowControl_) return isShowing_ ? BarsState::Disappearing : BarsState::Shown;
-  return isShowing_ ? BarsState::Appearing : BarsState::Hidden;
+void VVPlayerMediaControl::hideControlLater() {
+  afterDelay(kHideDelaySeconds, &VVPlayerMediaControl::hideControl, delayedHides_);
 }
+
+// ---- bars ----------------------------------------------------------------
 
 void VVPlayerMediaControl::fadeBars(double alpha, void (VVPlayerMediaControl::*done)(bool)) {
   ViewAnimation::animate(ui_.topControlView, Seconds(kFadeSeconds), {.alpha = alpha},
@@ -169,13 +168,13 @@ void VVPlayerMediaControl::fadeBars(double alpha, void (VVPlayerMediaControl::*d
 }
 
 void VVPlayerMediaControl::showControl() {
-  if (isShowing_) {
+  if (isShowing()) {
     afterDelay(kRetrySeconds, &VVPlayerMediaControl::showControl, delayedShows_);
     return;
   }
   if (barsState() == BarsState::Shown) return;
   if (!isSeeking_) resumeTimer();
-  isShowing_ = true;
+  barsState_ = BarsState::Appearing;
   cancelDelayedHide();
   ui_.topControlView->setHidden(false);
   ui_.bottomControlView->setHidden(false);
@@ -183,33 +182,30 @@ void VVPlayerMediaControl::showControl() {
 }
 
 void VVPlayerMediaControl::showFinished(bool) {
-  isShowing_ = false;
-  isShowControl_ = true;
-  afterDelay(kHideDelaySeconds, &VVPlayerMediaControl::hideControl, delayedHides_);
+  barsState_ = BarsState::Shown;
+  hideControlLater();
 }
 
 void VVPlayerMediaControl::hideControl() {
-  if (isShowing_) {
+  if (isShowing()) {
     afterDelay(kRetrySeconds, &VVPlayerMediaControl::hideControl, delayedHides_);
     return;
   }
   if (barsState() != BarsState::Shown) return;
-  isShowing_ = true;
+  barsState_ = BarsState::Disappearing;
   cancelDelayedHide();
   fadeBars(0, &VVPlayerMediaControl::hideFinished);
 }
 
 void VVPlayerMediaControl::hideFinished(bool) {
-  isShowing_ = false;
-  isShowControl_ = false;
+  barsState_ = BarsState::Hidden;
   ui_.topControlView->setHidden(true);
   ui_.bottomControlView->setHidden(true);
   if (!isSeeking_) pauseTimer();
 }
 
 void VVPlayerMediaControl::quickHideControl() {
-  isShowControl_ = false;
-  isShowing_ = false;
+  barsState_ = BarsState::Hidden;
   cancelDelayedHide();
   for (const auto& bar : {ui_.topControlView, ui_.bottomControlView}) {
     bar->cancelAnimations();
@@ -286,14 +282,13 @@ void VVPlayerMediaControl::loadComplete() {
   ui_.playerLoadingView->stopAnimating();
   ui_.progressSlider->setEnabled(true);
   isToPlay_ = true;
-  isShowControl_ = true;
   quickHideControl();
   if (player) player->play();
   if (displayTimer_ == DisplayTimerState::None) {
     refreshTimeTimer_ = Timer::scheduled(Seconds(kRefreshSeconds), true,
                                          platform::callable_mp(this, &VVPlayerMediaControl::refreshMediaControl));
     displayTimer_ = DisplayTimerState::Running;
-    if (!isShowing_ && isShowControl_) pauseTimer();
+    if (barsState_ == BarsState::Shown) pauseTimer();
   }
 }
 
@@ -315,6 +310,19 @@ void VVPlayerMediaControl::closeOpenMenu() {
   if (menus_) menus_->hideTableView(-1, false);
 }
 
+bool VVPlayerMediaControl::isMenuOpen() const { return menus_ && menus_->isExpand(); }
+
+bool VVPlayerMediaControl::readPlaying() {
+  auto player = playerView();
+  isPlaying_ = player && player->isPlaying();
+  return isPlaying_;
+}
+
+void VVPlayerMediaControl::startSeeking() {
+  isSeeking_ = true;
+  resumeTimer();
+}
+
 // ---- buttons -------------------------------------------------------------
 
 void VVPlayerMediaControl::backButtonTapped() {
@@ -332,7 +340,7 @@ void VVPlayerMediaControl::playButtonTapped() {
   if (!isPlaying_ && player) player->play();
   closeOpenMenu();
   cancelDelayedHide();
-  afterDelay(kHideDelaySeconds, &VVPlayerMediaControl::hideControl, delayedHides_);
+  hideControlLater();
 }
 
 void VVPlayerMediaControl::pauseButtonTapped() {
@@ -344,13 +352,13 @@ void VVPlayerMediaControl::pauseButtonTapped() {
   if (isPlaying_ && player) player->pause();
   closeOpenMenu();
   cancelDelayedHide();
-  afterDelay(kHideDelaySeconds, &VVPlayerMediaControl::hideControl, delayedHides_);
+  hideControlLater();
 }
 
 void VVPlayerMediaControl::switchFullScreenButtonTapped() {
   enterOrExitFullScreen(!isFullScreen_);
-  isShowing_ = false;
-  isShowControl_ = false;
+  // The bars count as down from here, whatever they show.
+  barsState_ = BarsState::Hidden;
   cancelDelayedHide();
 }
 
@@ -366,7 +374,7 @@ void VVPlayerMediaControl::sliderTouchDown(PlayerSlider& slider) {
 }
 
 void VVPlayerMediaControl::sliderTouchUpInside(PlayerSlider& slider) {
-  if (!menus_->isExpand()) afterDelay(kHideDelaySeconds, &VVPlayerMediaControl::hideControl, delayedHides_);
+  if (!menus_->isExpand()) hideControlLater();
   ui_.bufferLoadingView->setHidden(false);
   if (auto player = playerView()) player->seekTo(slider.value());
 }
@@ -375,8 +383,8 @@ void VVPlayerMediaControl::sliderTouchCancel(PlayerSlider& slider) { sliderTouch
 
 void VVPlayerMediaControl::sliderTouchUpOutSide(PlayerSlider& slider) {
   isSeeking_ = false;
-  if (!isShowing_ && !isShowControl_) pauseTimer();
-  if (!menus_->isExpand()) afterDelay(kHideDelaySeconds, &VVPlayerMediaControl::hideControl, delayedHides_);
+  if (barsState_ == BarsState::Hidden) pauseTimer();
+  if (!menus_->isExpand()) hideControlLater();
   if (!isDisablePanGesture_) setPanGestureAttached(true);
   auto player = playerView();
   slider.setValue(player ? player->currentPlaybackTime() : 0);
@@ -453,7 +461,7 @@ void VVPlayerMediaControl::playerSeekStateDidChange(const PlayerNotification& no
     return;
   isSeeking_ = false;
   if (!isDisablePanGesture_) setPanGestureAttached(true);
-  if (!isShowing_ && !isShowControl_) pauseTimer();
+  if (barsState_ == BarsState::Hidden) pauseTimer();
 }
 
 void VVPlayerMediaControl::playerError(const PlayerNotification& note) {
@@ -530,10 +538,12 @@ void VVPlayerMediaControl::brightnessFaded(bool) {
   ui_.brightnessView->setAlpha(1);
 }
 
-void VVPlayerMediaControl::hintFaded(bool) {
-  ui_.sliderHintView->setHidden(true);
-  ui_.sliderHintView->setAlpha(1);
+void VVPlayerMediaControl::hideBrightnessLater() {
+  afterDelay(PlayerGestures::kBrightnessHideDelaySeconds, &VVPlayerMediaControl::hideBrightnessView,
+             delayedBrightnessFades_);
 }
+
+void VVPlayerMediaControl::cancelBrightnessFade() { cancelAll(delayedBrightnessFades_); }
 
 ViewRef VVPlayerMediaControl::hitTest(Point p) {
   ViewRef hit = View::hitTest(p);

@@ -8,10 +8,14 @@
 // 5 s after the last interaction, switches full screen and hands "back" to
 // the screen. Its gesture view turns taps and drags on the picture into
 // show/hide, play/pause, seeking, volume and brightness; its menus choose
-// definition, gestures and picture shape (their buttons stay hidden).
+// definition, gestures and picture shape (their buttons stay hidden). The
+// gestures (PlayerGestures) and menus (PlayerMenus) are its own members and
+// reach it only through the narrow sides it implements for them
+// (PlayerGesturesHost, PlayerMenusHost).
 //
 // Bars: Hidden -> Appearing (0.5 s fade in) -> Shown (hide pending 5 s out)
-// -> Disappearing (0.5 s fade out) -> Hidden. The display timer is Running,
+// -> Disappearing (0.5 s fade out) -> Hidden, one stored state; isShowing
+// (a fade runs) and isShowControl (up, or fading out) are read from it. The display timer is Running,
 // Parked (bars down outside a seek) or absent; endPlay ends everything and
 // the overlay is not used again. Main thread only; every delayed call is a
 // run-loop timer bound to the overlay.
@@ -29,6 +33,8 @@
 #include "platform/sdk/VideoPlayerView.h"
 #include "shell/web/PlayerControlLayout.h"
 #include "shell/web/PlayerGestureView.h"
+#include "shell/web/PlayerGesturesHost.h"
+#include "shell/web/PlayerMenusHost.h"
 #include "shell/web/PlayerPanRules.h"
 
 namespace kestrova::shell {
@@ -36,7 +42,7 @@ namespace kestrova::shell {
 class PlayerMenus;
 class PlayerGestures;
 
-class VVPlayerMediaControl : public platform::native::View {
+class VVPlayerMediaControl : public platform::native::View, public PlayerMenusHost, public PlayerGesturesHost {
  public:
   enum class BarsState { Hidden, Appearing, Shown, Disappearing };
   enum class DisplayTimerState { None, Running, Parked };
@@ -59,37 +65,38 @@ class VVPlayerMediaControl : public platform::native::View {
   void setSwitchToFullScreen(Handler h) { switchToFullScreen_ = std::move(h); }
   void setTurnOffFullScreen(Handler h) { turnOffFullScreen_ = std::move(h); }
   void setBackButtonTappedToDo(Handler h) { backButtonTappedToDo_ = std::move(h); }
-  std::shared_ptr<platform::sdk::VideoPlayerView> playerView() const { return playerView_.lock(); }
+  std::shared_ptr<platform::sdk::VideoPlayerView> playerView() const override { return playerView_.lock(); }
   void setPlayerView(const std::shared_ptr<platform::sdk::VideoPlayerView>& player);
   const std::shared_ptr<PlayerGestureView>& gestureView() const { return gestureView_; }
-  const PlayerControlLayout& controls() const { return ui_; }
+  const PlayerControlLayout& controls() const override { return ui_; }
   PlayerMenus& menus() { return *menus_; }
 
   // Bars and the display.
-  void showControl();
-  void hideControl();
+  void showControl() override;
+  void hideControl() override;
+  void hideControlLater() override;
   void quickHideControl();
-  void cancelDelayedHide();
+  void cancelDelayedHide() override;
   void pauseTimer();
   void resumeTimer();
   void refreshMediaControl();
   void bufferLoading();
-  std::string convertTime(double seconds) const;
+  std::string convertTime(double seconds) const override;
   void loadComplete();
   void enterOrExitFullScreen(bool fullScreen);
-  BarsState barsState() const;
+  BarsState barsState() const { return barsState_; }
   DisplayTimerState displayTimerState() const { return displayTimer_; }
   bool isBufferingTimerRunning() const { return loadingTimer_ != nullptr; }
 
   // Actions.
   void backButtonTapped();
   void backButton();
-  void playButtonTapped();
-  void pauseButtonTapped();
+  void playButtonTapped() override;
+  void pauseButtonTapped() override;
   void switchFullScreenButtonTapped();
   void sliderTouchDown(PlayerSlider& slider);
-  void sliderTouchUpInside(PlayerSlider& slider);
-  void sliderTouchUpOutSide(PlayerSlider& slider);
+  void sliderTouchUpInside(PlayerSlider& slider) override;
+  void sliderTouchUpOutSide(PlayerSlider& slider) override;
   void sliderTouchCancel(PlayerSlider& slider);
   void sliderValueChanged(PlayerSlider& slider);
   void sliderTouchDragInside(PlayerSlider&) {}
@@ -114,7 +121,7 @@ class VVPlayerMediaControl : public platform::native::View {
   void hideBrightnessView();
   PanKind panType() const;
   double originSliderValue() const;
-  void setPanGestureAttached(bool attached);
+  void setPanGestureAttached(bool attached) override;
   // Menus.
   void menuRowChosen(int index, int row);
 
@@ -122,22 +129,31 @@ class VVPlayerMediaControl : public platform::native::View {
   platform::native::ViewRef hitTest(platform::native::Point p) override;
 
   // Flags, read by the screen, the menus and tests.
-  bool isShowing() const { return isShowing_; }
-  bool isShowControl() const { return isShowControl_; }
+  bool isShowing() const override { return barsState_ == BarsState::Appearing || barsState_ == BarsState::Disappearing; }
+  bool isShowControl() const override { return barsState_ == BarsState::Shown || barsState_ == BarsState::Disappearing; }
   bool isSeeking() const { return isSeeking_; }
   bool isLongTime() const { return isLongTime_; }
   bool isFullScreen() const { return isFullScreen_; }
   bool isPlaying() const { return isPlaying_; }
-  bool isToPlay() const { return isToPlay_; }
-  bool isLive() const { return isLive_; }
-  bool isDisablePanGesture() const { return isDisablePanGesture_; }
-  void setDisablePanGesture(bool disabled) { isDisablePanGesture_ = disabled; }
+  bool isToPlay() const override { return isToPlay_; }
+  bool isLive() const override { return isLive_; }
+  bool isDisablePanGesture() const override { return isDisablePanGesture_; }
+  void setDisablePanGesture(bool disabled) override { isDisablePanGesture_ = disabled; }
   const std::string& totalTimeStr() const { return totalTimeStr_; }
 
  private:
-  friend class PlayerMenus;
-  friend class PlayerGestures;
   VVPlayerMediaControl() = default;
+  // The rest of the hosts' sides.
+  platform::native::Rect overlayBounds() const override { return bounds(); }
+  platform::native::Rect overlayFrame() const override { return frame(); }
+  std::weak_ptr<const void> callOwner() const override { return weak_from_this(); }
+  bool readPlaying() override;
+  bool isMenuOpen() const override;
+  void closeOpenMenu() override;
+  void startSeeking() override;
+  void hideBrightnessLater() override;
+  void cancelBrightnessFade() override;
+  platform::native::Point inMediaControl(platform::native::Point window) const override;
   void initView();
   void initGesture();
   void wireActions();
@@ -146,12 +162,9 @@ class VVPlayerMediaControl : public platform::native::View {
   void fadeBars(double alpha, void (VVPlayerMediaControl::*done)(bool));
   void showFinished(bool finished);
   void hideFinished(bool finished);
-  void hintFaded(bool finished);
   void brightnessFaded(bool finished);
   void setButtonImages();
-  platform::native::Point inMediaControl(platform::native::Point window) const;
   void stopBufferingTimer();
-  void closeOpenMenu();
 
   Handler switchToFullScreen_;
   Handler turnOffFullScreen_;
@@ -167,8 +180,7 @@ class VVPlayerMediaControl : public platform::native::View {
   std::unique_ptr<PlayerMenus> menus_;
   bool built_ = false;
 
-  bool isShowing_ = false;
-  bool isShowControl_ = false;
+  BarsState barsState_ = BarsState::Hidden;
   bool isSeeking_ = false;
   bool isLongTime_ = false;
   bool isFullScreen_ = false;

@@ -421,3 +421,84 @@ TEST_F(PlayerStepTest, PlayedAndRecordedFramesMoveTheFilmAlike) {
 }
 
 }  // namespace
+
+namespace {
+
+// When a step ends, by the order of its events: an action that ended while
+// the statements ran ends it once they have run, unless something still
+// plays; a step that started nothing waits for its length.
+TEST_F(PlayerStepTest, AnActionThatEndsWhileTheStatementsRunEndsTheStepOnceTheyHaveRun) {
+  using Phase = tarvine::StepEngineState::Phase;
+  std::weak_ptr<tarvine::Player> weakPlayer = player;
+  auto endNow = [weakPlayer](const ValueList&) {
+    if (auto p = weakPlayer.lock()) p->dispatchEventWith(tarvine::EventType::TYPE_ANIM_COMPLETE, false, Value());
+    return Value();
+  };
+  struct Case {
+    const char* what;
+    PlayScriptItemList statements;  // of step 0 (length 5)
+    int stepAtOnce;
+    Phase phaseAtOnce;
+    int stepAfterASecond;
+  };
+  const Case cases[] = {
+      {"ended, nothing plays", {call("T", "end", Value::array())}, 1, Phase::WaitingStepEnd, 1},
+      {"nothing started", {call("T", "mark", Value::array())}, 0, Phase::WaitingStepEnd, 0},
+      {"ended while a move plays",
+       {call("Camera", "moveTo", Value::array({0.1, 0, 0, 1}), 0), call("T", "end", Value::array())},
+       0,
+       Phase::WaitingStepEnd,
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlayScriptItemList items{step(0)};
+    items.insert(items.end(), c.statements.begin(), c.statements.end());
+    items.push_back(step(5));
+    items.push_back(step(5));
+    buildFilm(film(items));
+    auto t = probe();
+    t->registerInterface("end", Value::function(endNow), "register.play");
+    player->gotoAndPlay(0);
+    EXPECT_EQ(player->currentStep(), c.stepAtOnce);
+    EXPECT_EQ(player->stepState().phase(), c.phaseAtOnce);
+    frames(1200);
+    EXPECT_EQ(player->currentStep(), c.stepAfterASecond);
+    player->gotoAndStop(0);
+  }
+}
+
+// A listener told of a step over may stop or pause play: the next step is
+// then not entered, and the play-stop listeners hear of it once.
+TEST_F(PlayerStepTest, AStepOverListenerThatStopsPlayKeepsTheNextStepFromRunning) {
+  using Phase = tarvine::StepEngineState::Phase;
+  struct Case {
+    const char* what;
+    std::function<void(tarvine::Player&)> atStepOver;
+    Phase phase;
+    std::vector<std::string> entered;  // after the step over
+  };
+  const Case cases[] = {
+      {"pause", [](tarvine::Player& p) { p.pause(); }, Phase::Paused, {}},
+      {"doStop", [](tarvine::Player& p) { p.doStop(); }, Phase::Stopped, {}},
+      {"gotoAndStop shows the step it names", [](tarvine::Player& p) { p.gotoAndStop(0); }, Phase::Stopped, {"0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    buildFilm(film({step(0), step(1), step(1)}));
+    auto owner = std::make_shared<int>(0);
+    int stops = 0;
+    player->addPlayStopListener(platform::callable_fn(owner, [&stops](const ValueList&) { ++stops; }));
+    player->addStepOverListener(platform::callable_fn(owner, [&](const ValueList&) { c.atStepOver(*player); }));
+    player->gotoAndPlay(0);
+    trace.lines->clear();
+    frames(1100);
+    EXPECT_EQ(player->stepState().phase(), c.phase);
+    EXPECT_EQ(player->currentStep(), 0);
+    EXPECT_EQ(stepsEntered(), c.entered);
+    EXPECT_EQ(stops, 1);
+    owner.reset();  // the listeners go with their owner
+  }
+}
+
+}  // namespace
