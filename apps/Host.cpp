@@ -19,6 +19,7 @@
 #include "bridge/stage/PublishScreen.h"
 #include "apps/Console.h"
 #include "apps/ExportProgress.h"
+#include "apps/HeapRelease.h"
 #include "apps/WebSandbox.h"
 #include "bridge/native/ExtensionEntry.h"
 #include "bridge/stage/ApplicationBridge.h"
@@ -486,6 +487,10 @@ bool Host::pollWindow(int) {
   followShell();
   const bool awake = app_->isAwake();
   if (frameDirty_ || awake != wasAwake_) onFrame();
+  if (wasAwake_ && !awake) {
+    const size_t released = HeapRelease::afterScreensClosed();
+    log_.info("memory released after the stage's screens, MB", std::round(static_cast<double>(released) / 1048576));
+  }
   wasAwake_ = awake;
   window_->update();
   return false;

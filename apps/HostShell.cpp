@@ -136,7 +136,15 @@ void HostShell::share(const std::string& weiboId, const std::string& token, cons
   if (handedOver_) forward = kestrova::shell::KSVHomeViewController::sharedHomeViewController();
   if (!forward) forward = std::dynamic_pointer_cast<platform::native::ViewController>(screen);
   if (auto window = platform::native::Window::keyWindow(); !forward && window) forward = window->rootViewController();
-  kestrova::shell::ANEUtil::share(weiboId, token, videoPath, forward);
+  kestrova::shell::ANEUtil::share(weiboId, token, videoPath, forward,
+                                  platform::callable_mp(this, &HostShell::shareEnded));
+}
+
+// The person saw a toast or an alert; the terminal says why as well.
+void HostShell::shareEnded(const kestrova::shell::ANEUtil& flow) {
+  const auto& ending = flow.ending();
+  if (!ending || ending->shared) return;
+  Console::instance().error("animora: not shared: " + ending->reason);
 }
 
 void HostShell::showToastText(const std::string& text) { answer("toast " + text); }

@@ -14,7 +14,8 @@
 // "share <weiboId> <videoPath>" (the token is never written; the terminal
 // names the video's kept copy; without a weiboId it says the video is not
 // shared, else the share flow uploads and shares the video on the home
-// screen), "toast
+// screen; a share that ends without the sheet says why on the terminal's
+// error stream: "animora: not shared: <reason>"), "toast
 // <text>", "comment <x>,<y>,<w>,<h>" (the half-screen comment page is laid
 // there), "comment removed".
 
@@ -27,9 +28,13 @@
 #include "platform/core/Object.h"
 #include "platform/native/ViewController.h"
 
+namespace kestrova::shell {
+class ANEUtil;
+}
+
 namespace host {
 
-class HostShell : public kestrova::native::InteractiveHost {
+class HostShell : public kestrova::native::InteractiveHost, public std::enable_shared_from_this<HostShell> {
  public:
   // screenWidthPoints: the main screen's width in points (375 on a 750-pixel phone).
   explicit HostShell(int screenWidthPoints);
@@ -79,6 +84,7 @@ class HostShell : public kestrova::native::InteractiveHost {
 
  private:
   void answer(const std::string& line);
+  void shareEnded(const kestrova::shell::ANEUtil& flow);
   // The home screen, once the new-feature pages (when up) were left.
   platform::ObjectRef homeScreen();
 

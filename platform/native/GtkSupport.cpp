@@ -3,10 +3,15 @@
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 
+#include "platform/native/RendererChoice.h"
+
 namespace platform::native {
 
 bool GtkSupport::available() {
-  static const bool ok = gtk_init_check();
+  static const bool ok = [] {
+    RendererChoice::apply();
+    return gtk_init_check();
+  }();
   return ok;
 }
 

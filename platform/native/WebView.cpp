@@ -134,12 +134,26 @@ void snapshotDone(GObject* source, GAsyncResult* result, gpointer data) {
 
 }  // namespace
 
-WebView::WebView(Rect frame) : View(frame) {
+WebView::WebView(Rect frame) : WebView(frame, nullptr) {}
+
+WebView::WebView(Rect frame, const WebView* sharesProcessWith) : View(frame) {
   setBackgroundColor(Color::white());
   if (!GtkSupport::available()) return;
   WebSession::applyCacheModel();
   WebKitNetworkSession* session = WebSession::current();
-  widget_ = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session, nullptr));
+  // The related view lends its process only: settings and the user content
+  // manager are this view's own (WebKit makes them when none are given).
+  GtkWidget* related = sharesProcessWith ? sharesProcessWith->widget_ : nullptr;
+  if (related) {
+    WebKitSettings* settings = webkit_settings_new();
+    WebKitUserContentManager* scripts = webkit_user_content_manager_new();
+    widget_ = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session, "related-view", related,
+                                      "settings", settings, "user-content-manager", scripts, nullptr));
+    g_object_unref(scripts);
+    g_object_unref(settings);
+  } else {
+    widget_ = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session, nullptr));
+  }
   g_object_ref_sink(widget_);
   g_signal_connect(widget_, "decide-policy", G_CALLBACK(decidePolicy), this);
   g_signal_connect(widget_, "load-changed", G_CALLBACK(loadChanged), this);

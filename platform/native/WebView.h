@@ -8,7 +8,9 @@
 // the page's title and URL, back / forward and the load progress are
 // WebKit's own. The user agent is the process-wide one (UserAgent), taken
 // when the view is made and as each load goes out, unless the view was given
-// one of its own. Cookies are the cookie store's: the page engine's and the
+// one of its own. A view made with another one shares that view's page
+// process (pages of one site need no process each); its settings, agent,
+// scripts and handlers stay its own. Cookies are the cookie store's: the page engine's and the
 // store's are kept the same both ways (WebCookieSync). Web views share the
 // page-engine session of the data folder (WebSession), whose disk cache is
 // the shared URL cache's (URLCache), held within its capacity after every
@@ -63,6 +65,8 @@ class WebView : public View {
   using ScriptResult = platform::Callable<void(const std::optional<std::string>& result, const std::string& error)>;
 
   explicit WebView(Rect frame);
+  // Shares the page process of sharesProcessWith (when it has one).
+  WebView(Rect frame, const WebView* sharesProcessWith);
   ~WebView() override;
 
   void setDecisionHandler(DecisionHandler h) { decide_ = std::move(h); }

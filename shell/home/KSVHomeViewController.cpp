@@ -143,9 +143,13 @@ void KSVHomeViewController::tag(int index) {
   tool().showAndHide(webViewDict_, index);
   if (!container(index)) {
     const Rect screen = Screen::mainBounds();
+    // The tabs are pages of one site: they share one page process.
+    const platform::native::WebView* sibling = nullptr;
+    for (const auto& [name, other] : webViewDict_)
+      if (other && other->ksvWebView) sibling = other->ksvWebView.get();
     auto made = KSVWebViewSuperView::initWithMyFrame(
         0, 0, static_cast<int>(screen.width), static_cast<int>(screen.height - MyTabbar::kHeight),
-        platform::callable_mp(this, &KSVHomeViewController::noNetWorkButton), index);
+        platform::callable_mp(this, &KSVHomeViewController::noNetWorkButton), index, sibling);
     view()->addSubview(made);
     if (tabbar_ && tabbar_->imgaeView()) view()->addSubview(tabbar_->imgaeView());
     // The strip goes back on top only while the share still shows it: a

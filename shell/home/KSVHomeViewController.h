@@ -4,6 +4,7 @@
 // It shows four pages of the community site, one per tab of the tab bar,
 // each in a page container made on the tab's first selection and kept
 // (page included) until logout; switching tabs only shows and hides them.
+// The tabs' page views share one page process (the first one's).
 //
 // Containers have the view tag index + 20000 and are kept under that
 // number's decimal text; a container's page view gets index + 40000 when it

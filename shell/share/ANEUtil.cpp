@@ -53,8 +53,9 @@ std::string enc(const std::string& text) { return HttpExchange::percentEncode(te
 
 std::shared_ptr<ANEUtil> ANEUtil::share(const std::string& weiboId, const std::string& token,
                                         const std::string& videoPath,
-                                        const platform::native::ViewControllerRef& screen) {
+                                        const platform::native::ViewControllerRef& screen, EndHandler ended) {
   auto flow = std::make_shared<ANEUtil>();
+  flow->ended_ = std::move(ended);
   flow->shareWithWeiboId(weiboId, token, videoPath, screen);
   return flow;
 }
@@ -81,7 +82,7 @@ void ANEUtil::shareWithWeiboId(const std::string& weiboId, const std::string& to
   if (weiboId.empty()) {
     // Without the film's share id there is nothing the site could share.
     platform::trace("share: refused, the film has no share id");
-    state_ = State::Ended;
+    end({false, "the film has no share id"});
     return;
   }
   auto self = std::static_pointer_cast<ANEUtil>(shared_from_this());
@@ -97,13 +98,18 @@ void ANEUtil::onRequestFailed(const RequestError& error) {
   platform::trace("share: request failed: " + error.message);
   if (progressView) takeBarOff();
   KSVViewTool::sharedManager()->showToastText(kUnknownReplyText);
-  end();
+  refused("the share service could not be reached: " + error.message, kUnknownReplyText);
 }
 
-void ANEUtil::unknownReply(const std::string& what) {
+void ANEUtil::unknownReply(const std::string& what, const std::string& code) {
   platform::trace("share: " + what + " answered an unknown code");
   KSVViewTool::sharedManager()->showToastText(kUnknownReplyText);
-  end();
+  refused("the share service answered \"" + what + "\" with code " + (code.empty() ? "none" : code),
+          kUnknownReplyText);
+}
+
+void ANEUtil::refused(const std::string& why, const std::string& shown) {
+  end({false, shown.empty() ? why : why + " (shown: \"" + shown + "\")"});
 }
 
 void ANEUtil::onVideoReady(const platform::Value& reply) {
@@ -111,14 +117,14 @@ void ANEUtil::onVideoReady(const platform::Value& reply) {
   if (code == "0") {
     platform::trace("share: sheet opened");
     ShareSheet::open(reply.get("result"), _forwardViewCortoller);
-    end();
+    end({true, ""});
   } else if (code == "9") {
     startFirstUpload(reply.get("result"));
   } else if (code == "200") {
     showAlert("此视频暂不能分享", "关闭", true);
-    end();
+    refused("the site does not share this video", "此视频暂不能分享");
   } else {
-    unknownReply("videoReady");
+    unknownReply("videoReady", code);
   }
 }
 
@@ -139,7 +145,7 @@ void ANEUtil::startFirstUpload(const platform::Value& result) {
   auto contents = ExportFile::read(exportFolder(), _MyVideoPath, platform::sdk::CloudUploadManager::kMaxUploadBytes);
   if (!contents.bytes) {
     platform::trace("share: the video is not uploaded: " + contents.refusal);
-    cannotStart();
+    cannotStart("the video is not uploaded: " + contents.refusal);
     return;
   }
   _data = std::make_shared<std::string>(std::move(*contents.bytes));
@@ -147,16 +153,16 @@ void ANEUtil::startFirstUpload(const platform::Value& result) {
   _storageProviderToken = token.isString() || token.isNumber() ? token.toString() : "";
   if (_storageProviderToken.empty() || _data->empty()) {
     platform::trace("share: no upload token or an empty video");
-    cannotStart();
+    cannotStart(_data->empty() ? "the video is empty" : "the site handed out no upload token");
     return;
   }
   upload();
 }
 
-void ANEUtil::cannotStart() {
+void ANEUtil::cannotStart(const std::string& why) {
   if (progressView) progressView->removeFromSuperview();
   showAlert("上传失败", "关闭", true);
-  end();
+  refused(why, "上传失败");
 }
 
 void ANEUtil::upload() {
@@ -202,7 +208,7 @@ void ANEUtil::onUploadComplete(bool ok, const platform::Value& reply) {
     platform::trace("share: the storage service's reply names no key");
     takeBarOff();
     showAlert("上传失败", "关闭", true);
-    end();
+    refused("the storage service's reply names no key", "上传失败");
     return;
   }
   state_ = State::Recording;
@@ -226,7 +232,7 @@ void ANEUtil::alertView(platform::native::AlertView&, int64_t clickedButtonAtInd
   retryAlert_.reset();
   if (state_ != State::WaitingForRetryAnswer) return;
   if (clickedButtonAtIndex != 1) {
-    end();
+    refused("the upload failed and was not tried again", "上传失败!");
     return;
   }
   // The same bytes and token again; the file is not read a second time.
@@ -237,7 +243,7 @@ void ANEUtil::alertView(platform::native::AlertView&, int64_t clickedButtonAtInd
 void ANEUtil::onStatusUpdated(const platform::Value& reply) {
   if (codeOf(reply) != "0") {
     takeBarOff();
-    unknownReply("updateVideoStatus");
+    unknownReply("updateVideoStatus", codeOf(reply));
     return;
   }
   state_ = State::Confirming;
@@ -253,15 +259,15 @@ void ANEUtil::onIsReady(const platform::Value& reply) {
     platform::trace("share: sheet opened");
     ShareSheet::open(reply.get("result"), _forwardViewCortoller);
     removeVideo();
-    end();
+    end({true, ""});
   } else if (code == "1") {
     showAlert("原作者未分享", "关闭", false);
-    end();
+    refused("the film's author has not shared it", "原作者未分享");
   } else if (code == "200") {
     showAlert("此动画暂不支持分享!", "关闭", false);
-    end();
+    refused("the site does not share this film", "此动画暂不支持分享!");
   } else {
-    unknownReply("isReady");
+    unknownReply("isReady", code);
   }
 }
 
@@ -279,12 +285,15 @@ void ANEUtil::showAlert(const std::string& message, const std::string& button, b
   alert->show();
 }
 
-void ANEUtil::end() {
+void ANEUtil::end(Ending how) {
+  if (ending_) return;
   state_ = State::Ended;
+  ending_ = std::move(how);
   auto& list = flows();
   auto it = std::find_if(list.begin(), list.end(), [this](const auto& f) { return f.get() == this; });
   // The call running now keeps this object until it returns.
   if (it != list.end()) list.erase(it);
+  if (ended_) ended_(*this);
 }
 
 }  // namespace kestrova::shell

@@ -15,6 +15,10 @@
 // file inside the export folder is uploaded or removed (ExportFile): any
 // other path cannot start the upload ("上传失败"). Neither token is logged.
 //
+// Every flow ends once (ending()): shared (the sheet opened) or not, with
+// the reason in plain words and the message the person was shown; the
+// handler given to share() hears of it then.
+//
 // A running flow keeps itself (running()) until it has ended; while the
 // retry alert is shown it waits for the answer. The site's base address and
 // the upload address come from the service settings. Main thread only.
@@ -22,8 +26,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "platform/core/Callable.h"
 #include "platform/core/Object.h"
 #include "platform/core/Value.h"
 #include "platform/native/AlertView.h"
@@ -44,10 +50,17 @@ class ANEUtil : public platform::Object {
   static constexpr double kBarHeight = 18;
   static constexpr double kFadeSeconds = 1.0;
 
-  // Starts a flow on screen and returns it (it keeps itself while it runs).
+  struct Ending {
+    bool shared = false;
+    std::string reason;  // why it was not shared ("" when it was)
+  };
+  using EndHandler = platform::Callable<void(const ANEUtil&)>;
+
+  // Starts a flow on screen and returns it (it keeps itself while it runs);
+  // ended hears of its end.
   static std::shared_ptr<ANEUtil> share(const std::string& weiboId, const std::string& token,
                                         const std::string& videoPath,
-                                        const platform::native::ViewControllerRef& screen);
+                                        const platform::native::ViewControllerRef& screen, EndHandler ended = {});
 
   void shareWithWeiboId(const std::string& weiboId, const std::string& token, const std::string& videoPath,
                         const platform::native::ViewControllerRef& viewController);
@@ -55,6 +68,8 @@ class ANEUtil : public platform::Object {
   void alertView(platform::native::AlertView& alertView, int64_t clickedButtonAtIndex);
 
   State state() const { return state_; }
+  // How the flow ended; none while it runs.
+  const std::optional<Ending>& ending() const { return ending_; }
   // Flows that have not ended.
   static size_t running();
 
@@ -77,13 +92,15 @@ class ANEUtil : public platform::Object {
   void onStatusUpdated(const platform::Value& reply);
   void onIsReady(const platform::Value& reply);
   void showRetryAlert();
-  void cannotStart();
+  void cannotStart(const std::string& why);
   // Fades the bar out over a second and removes it.
   void takeBarOff();
   void removeVideo() const;
   void showAlert(const std::string& message, const std::string& cancel, bool cancelIsPlain);
-  void unknownReply(const std::string& what);
-  void end();
+  void unknownReply(const std::string& what, const std::string& code);
+  // Not shared: why, with the message shown ("" for none).
+  void refused(const std::string& why, const std::string& shown);
+  void end(Ending how);
   std::string apiUrl(const std::string& act) const;
 
   std::string _MyWeiboId;
@@ -95,6 +112,8 @@ class ANEUtil : public platform::Object {
   std::shared_ptr<platform::sdk::CloudUploadManager> uploader_;
   std::shared_ptr<platform::native::AlertView> retryAlert_;
   State state_ = State::Idle;
+  std::optional<Ending> ending_;
+  EndHandler ended_;
 };
 
 }  // namespace kestrova::shell

@@ -15,6 +15,8 @@ namespace kestrova::shell {
 class KSVWebView : public platform::native::WebView {
  public:
   explicit KSVWebView(platform::native::Rect frame);
+  // Shares the page process of another page view (see WebView).
+  KSVWebView(platform::native::Rect frame, const platform::native::WebView* sharesProcessWith);
 
   bool isLoadingDontLoad = false;
 

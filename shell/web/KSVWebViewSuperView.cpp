@@ -22,12 +22,13 @@ std::optional<Rect> KSVWebViewSuperView::pageFrame(int tag, double width, double
 }
 
 std::shared_ptr<KSVWebViewSuperView> KSVWebViewSuperView::initWithMyFrame(int x, int y, int width, int height,
-                                                                          Control::Action retry, int tag) {
+                                                                          Control::Action retry, int tag,
+                                                                          const WebView* sharesProcessWith) {
   auto container = std::make_shared<KSVWebViewSuperView>();
   container->setFrame({double(x), double(y), double(width), double(height)});
   container->setTag(tag);
   if (auto frame = pageFrame(tag, width, height)) {
-    container->ksvWebView = std::make_shared<KSVWebView>(*frame);
+    container->ksvWebView = std::make_shared<KSVWebView>(*frame, sharesProcessWith);
     container->addSubview(container->ksvWebView);
     container->ksvWebView->setHidden(true);
     container->ksvWebView->webViewToNOBounces();

@@ -30,8 +30,11 @@ class KSVWebViewSuperView : public platform::native::View {
   static constexpr const char* kCentreImage = "loading_logo";
   static constexpr const char* kRingImage = "loading_ring";
 
-  static std::shared_ptr<KSVWebViewSuperView> initWithMyFrame(int x, int y, int width, int height,
-                                                              platform::native::Control::Action retry, int tag);
+  // sharesProcessWith: a page view whose page process the new page view
+  // shares (the home screen's tabs, pages of one site); null: its own.
+  static std::shared_ptr<KSVWebViewSuperView> initWithMyFrame(
+      int x, int y, int width, int height, platform::native::Control::Action retry, int tag,
+      const platform::native::WebView* sharesProcessWith = nullptr);
   // The page view's frame for a container tag and size; none for tags past 4.
   static std::optional<platform::native::Rect> pageFrame(int tag, double width, double height);
 

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <filesystem>
 
+#include <webkit/webkit.h>
+
 #include "platform/core/RunLoop.h"
 #include "platform/native/CookieStore.h"
 #include "platform/native/GtkSupport.h"
@@ -213,6 +215,63 @@ TEST_F(WebViewTest, APageOutlivesItsWindowBeingClosed) {
   // The page view still works on its own.
   EXPECT_EQ(script("document.title"), "页面一");
   ASSERT_TRUE(load("/pages/second.html"));
+}
+
+TEST_F(WebViewTest, AViewMadeWithAnotherSharesItsPageProcessAndKeepsItsOwnAgentAndScripts) {
+  auto second = std::make_shared<WebView>(Rect{0, 64, 375, 603}, web.get());
+  auto alone = std::make_shared<WebView>(Rect{0, 64, 375, 603});
+  window->addSubview(second);
+  window->addSubview(alone);
+  web->setCustomUserAgent("Mozilla/5.0 FirstPage/1.0");
+  second->setCustomUserAgent("Mozilla/5.0 SecondPage/2.0");
+  auto loadIn = [&](WebView& view, const std::string& path) {
+    const int before = view.loadsFinished();
+    view.loadURL(server.baseUrl() + path);
+    return driver->waitUntil(
+        [&] {
+          presenter->update();
+          return view.loadsFinished() > before && !view.title().empty();
+        },
+        20s);
+  };
+  auto scriptIn = [&](WebView& view, const std::string& js) {
+    bool done = false;
+    std::string out;
+    view.evaluateScript(js, platform::callable_fn<void(const std::optional<std::string>&, const std::string&)>(
+                                owner.get(), [&](const std::optional<std::string>& r, const std::string& error) {
+                                  out = r ? *r : "error: " + error;
+                                  done = true;
+                                }));
+    EXPECT_TRUE(driver->waitUntil([&] { return done; }, 10s)) << js;
+    return out;
+  };
+  ASSERT_TRUE(loadIn(*web, "/pages/first.html"));
+  ASSERT_TRUE(loadIn(*second, "/pages/second.html"));
+  ASSERT_TRUE(loadIn(*alone, "/pages/first.html"));
+  EXPECT_EQ(scriptIn(*web, "navigator.userAgent"), "Mozilla/5.0 FirstPage/1.0");
+  EXPECT_EQ(scriptIn(*second, "navigator.userAgent"), "Mozilla/5.0 SecondPage/2.0");
+  EXPECT_EQ(second->frameOrigins(), std::vector<std::string>{server.baseUrl()});  // its own script world answers
+  EXPECT_EQ(web->frameOrigins(), std::vector<std::string>{server.baseUrl()});
+
+  // Ending the second view's page process ends the first one's page with it,
+  // not the one made alone.
+  int webEnded = 0, aloneEnded = 0;
+  g_signal_connect(web->widget(), "web-process-terminated",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
+                     ++*static_cast<int*>(data);
+                   }),
+                   &webEnded);
+  g_signal_connect(alone->widget(), "web-process-terminated",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
+                     ++*static_cast<int*>(data);
+                   }),
+                   &aloneEnded);
+  webkit_web_view_terminate_web_process(WEBKIT_WEB_VIEW(second->widget()));
+  EXPECT_TRUE(driver->waitUntil([&] { return webEnded > 0; }, 10s)) << "the first view's page lives on";
+  EXPECT_EQ(aloneEnded, 0);
+  EXPECT_EQ(scriptIn(*alone, "document.title"), "页面一");
+  g_signal_handlers_disconnect_by_data(web->widget(), &webEnded);
+  g_signal_handlers_disconnect_by_data(alone->widget(), &aloneEnded);
 }
 
 }  // namespace

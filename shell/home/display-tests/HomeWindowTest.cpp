@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <webkit/webkit.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -221,6 +223,31 @@ TEST_F(HomeWindowTest, TheFirstTabsFirstLoadAlreadyCarriesTheHomeTag) {
   ASSERT_TRUE(waitUntil([&] { return page->loadsFinished() > 0; }));
   g_log_set_default_handler(previous, nullptr);
   EXPECT_TRUE(engineComplaints().empty()) << engineComplaints().front();
+}
+
+TEST_F(HomeWindowTest, TheFourTabsPagesShareOnePageProcess) {
+  platform::native::UserDefaults::standardUserDefaults().setObject(
+      platform::Value(kestrova::shell::MainBundle::kBuiltVersion), kestrova::shell::MainBundle::kBundleVersionKey);
+  kestrova::shell::KSVArchiverTool::saveToken(std::string("tok-1"), std::string("42"), std::string("小明"));
+  kestrova::shell::KSVChooseRoot::featureORHomeToRoot();
+  ASSERT_TRUE(waitUntil([&] { return pageShown(0); }));
+  for (int index : {1, 2, 3}) {
+    driver->tap(itemCentre(index + 1));
+    ASSERT_TRUE(waitUntil([&] { return pageShown(index); })) << index;
+  }
+  // The page process of one tab ends: every tab's page ends with it.
+  int ended[KSVHomeViewController::kTabCount] = {};
+  for (int index = 0; index < KSVHomeViewController::kTabCount; ++index)
+    g_signal_connect(home()->container(index)->ksvWebView->widget(), "web-process-terminated",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer count) {
+                       ++*static_cast<int*>(count);
+                     }),
+                     &ended[index]);
+  webkit_web_view_terminate_web_process(WEBKIT_WEB_VIEW(home()->container(2)->ksvWebView->widget()));
+  EXPECT_TRUE(waitUntil([&] { return std::all_of(std::begin(ended), std::end(ended), [](int n) { return n > 0; }); }))
+      << ended[0] << ended[1] << ended[2] << ended[3];
+  for (int index = 0; index < KSVHomeViewController::kTabCount; ++index)
+    g_signal_handlers_disconnect_by_data(home()->container(index)->ksvWebView->widget(), &ended[index]);
 }
 
 }  // namespace

@@ -71,7 +71,11 @@ class ShareFlowFixture : public ShellScreenFixture {
   std::shared_ptr<kestrova::shell::ANEUtil> start(const std::string& film, const std::string& token,
                                                   const std::string& path,
                                                   const platform::native::ViewControllerRef& on) {
-    return kestrova::shell::ANEUtil::share(film, token, path, on);
+    return kestrova::shell::ANEUtil::share(
+        film, token, path, on,
+        platform::callable_fn(endingsOwner, [this](const kestrova::shell::ANEUtil& flow) {
+          endings.push_back(*flow.ending());
+        }));
   }
 
   bool runUntil(const std::function<bool()>& condition) {
@@ -109,5 +113,8 @@ class ShareFlowFixture : public ShellScreenFixture {
   std::string videoBytes;
   std::shared_ptr<platform::native::ViewController> screen;
   std::vector<std::string> traces;
+  // What the flows' end handlers heard, in order.
+  std::vector<kestrova::shell::ANEUtil::Ending> endings;
+  std::shared_ptr<int> endingsOwner = std::make_shared<int>(0);
   platform::TraceSink previousSink;
 };

@@ -37,6 +37,9 @@ TEST_F(ShareFlowTest, AVideoOnTheSiteOpensTheSheetAtOnceAndKeepsTheFile) {
   EXPECT_TRUE(ShareSDK::shared().sheets()[0].hasImage);
   EXPECT_EQ(ShareSDK::shared().sheets()[0].text, "我的动画");
   EXPECT_EQ(ANEUtil::running(), 0u);
+  ASSERT_EQ(endings.size(), 1u);
+  EXPECT_TRUE(endings[0].shared);
+  EXPECT_EQ(endings[0].reason, "");
 }
 
 TEST_F(ShareFlowTest, AShareWithoutAShareIdIsRefusedWithoutAsking) {
@@ -50,6 +53,9 @@ TEST_F(ShareFlowTest, AShareWithoutAShareIdIsRefusedWithoutAsking) {
   EXPECT_TRUE(std::filesystem::exists(video));
   EXPECT_EQ(ANEUtil::running(), 0u);
   EXPECT_NE(std::find(traces.begin(), traces.end(), "share: refused, the film has no share id"), traces.end());
+  ASSERT_EQ(endings.size(), 1u);
+  EXPECT_FALSE(endings[0].shared);
+  EXPECT_EQ(endings[0].reason, "the film has no share id");
 }
 
 TEST_F(ShareFlowTest, ASheetWithoutAFilmOrWithAnUnreachableThumbnailHasNoImage) {
@@ -120,26 +126,32 @@ TEST_F(ShareFlowTest, EveryOtherEndingShowsItsMessageAndKeepsTheVideo) {
     std::string message;
     std::vector<std::string> acts;
     size_t uploads;
+    std::string reason;  // what the end handler hears
   };
   const std::vector<Case> cases = {
-      {"video not sharable", {.readyCode = "200"}, kToken, "-", "此视频暂不能分享", {"videoReady:200"}, 0},
-      {"unknown videoReady code", {.readyCode = "7"}, kToken, "-", ANEUtil::kUnknownReplyText, {"videoReady:7"}, 0},
-      {"login refused", {}, "other", "-", ANEUtil::kUnknownReplyText, {"videoReady:401"}, 0},
-      {"no file", {}, kToken, "", "上传失败", {"videoReady:9"}, 0},
+      {"video not sharable", {.readyCode = "200"}, kToken, "-", "此视频暂不能分享", {"videoReady:200"}, 0,
+       "the site does not share this video (shown: \"此视频暂不能分享\")"},
+      {"unknown videoReady code", {.readyCode = "7"}, kToken, "-", ANEUtil::kUnknownReplyText, {"videoReady:7"}, 0,
+       "the share service answered \"videoReady\" with code 7 (shown: \"分享失败，请稍后再试\")"},
+      {"login refused", {}, "other", "-", ANEUtil::kUnknownReplyText, {"videoReady:401"}, 0,
+       "the share service answered \"videoReady\" with code 401 (shown: \"分享失败，请稍后再试\")"},
+      {"no file", {}, kToken, "", "上传失败", {"videoReady:9"}, 0, ""},
       {"author did not share",
        {.afterUploadCode = "1"},
        kToken,
        "-",
        "原作者未分享",
        {"videoReady:9", "updateVideoStatus:0", "isReady:1"},
-       1},
+       1,
+       "the film's author has not shared it (shown: \"原作者未分享\")"},
       {"not sharable",
        {.afterUploadCode = "200"},
        kToken,
        "-",
        "此动画暂不支持分享!",
        {"videoReady:9", "updateVideoStatus:0", "isReady:200"},
-       1},
+       1,
+       "the site does not share this film (shown: \"此动画暂不支持分享!\")"},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -161,6 +173,12 @@ TEST_F(ShareFlowTest, EveryOtherEndingShowsItsMessageAndKeepsTheVideo) {
     EXPECT_TRUE(ShareSDK::shared().sheets().empty());
     EXPECT_EQ(std::filesystem::exists(video), !c.fileBytes.empty());
     EXPECT_EQ(ANEUtil::running(), 0u);
+    ASSERT_EQ(endings.size(), static_cast<size_t>(n));
+    EXPECT_FALSE(endings.back().shared);
+    if (c.reason.empty())  // a missing file: the refusal names the path
+      EXPECT_EQ(endings.back().reason.rfind("the video is not uploaded: ", 0), 0u) << endings.back().reason;
+    else
+      EXPECT_EQ(endings.back().reason, c.reason);
     // Clear the screen for the next case.
     for (auto v : window->subviews())
       if (auto alert = std::dynamic_pointer_cast<platform::native::AlertView>(v)) alert->dismissWithClickedButtonIndex(0);
@@ -217,8 +235,11 @@ TEST_F(ShareFlowTest, CancellingTheRetryEndsAndKeepsTheVideo) {
   server.setFault(share.paths().upload, tools::LoopbackServer::Fault::Reset);
   auto flow = start();
   settle(flow);
+  EXPECT_TRUE(endings.empty()) << "not ended while the retry is offered";
   ASSERT_TRUE(driver->answerAlert("取消"));
   EXPECT_EQ(flow->state(), State::Ended);
+  ASSERT_EQ(endings.size(), 1u);
+  EXPECT_EQ(endings[0].reason, "the upload failed and was not tried again (shown: \"上传失败!\")");
   EXPECT_EQ(ANEUtil::running(), 0u);
   EXPECT_TRUE(std::filesystem::exists(video));
   EXPECT_EQ(acts(), (std::vector<std::string>{"videoReady:9"}));
@@ -296,6 +317,8 @@ TEST_F(ShareFlowTest, AShareApiThatCannotBeReachedEndsWithAMessage) {
   settle(flow);
   EXPECT_EQ(flow->state(), State::Ended);
   EXPECT_TRUE(visible(ANEUtil::kUnknownReplyText));
+  ASSERT_EQ(endings.size(), 1u);
+  EXPECT_EQ(endings[0].reason.rfind("the share service could not be reached: ", 0), 0u) << endings[0].reason;
 }
 
 TEST_F(ShareFlowTest, NoTokenReachesTheLog) {
