@@ -19,6 +19,7 @@
 #include "bridge/stage/PublishScreen.h"
 #include "apps/Console.h"
 #include "apps/ExportProgress.h"
+#include "apps/HostStates.h"
 #include "apps/WebSandbox.h"
 #include "bridge/native/ExtensionEntry.h"
 #include "bridge/stage/ApplicationBridge.h"
@@ -359,22 +360,12 @@ void Host::startSteps() {
 }
 
 bool Host::stateReached(const std::string& state) const {
-  if (state == "asleep") return !app_->isAwake();
-  if (state == "awake") return app_->isAwake();
-  if (state == "closed") return !shell_->stageShown();
-  if (state == "shown") return shell_->stageShown();
-  if (state == "shared") return !shell_->sharedVideos().empty() && kestrova::shell::ANEUtil::running() == 0;
-  if (state == "loaded") return app_->isAwake() && !tarvine::Loading::current();
-  if (state == "exporting") return kestrova::app::VideoHelper::instance()->isRecording();
-  if (state == "exported") return !kestrova::app::VideoHelper::instance()->isRecording();
-  if (state == "page") return shell_->homePageShown();
-  if (state == "signed-in") {
-    if (!shell_->signedInOnHome() || !driver_) return false;
-    const auto texts = driver_->visibleTexts();
-    return std::find(texts.begin(), texts.end(), kestrova::shell::AccountSignIn::kSignedInToast) != texts.end();
-  }
-  return false;
+  const HostState* row = findHostState(state);
+  if (!row || !app_ || !shell_ || !screens_) return false;
+  return row->reached(HostView{*app_, *shell_, *screens_, driver_.get(), stepsAtInput_});
 }
+
+void Host::markInput() { stepsAtInput_ = app_ ? openFilmSteps(*app_) : -1; }
 
 void Host::finishSteps(int code) {
   stepsDone_ = true;
@@ -401,6 +392,7 @@ void Host::nextStep() {
       }
       log_.info("state reached", s.what);
     } else if (s.kind == "send") {
+      markInput();
       const std::string json = standIn_ ? standIn_->expand(s.text) : s.text;
       log_.info("request", s.what);
       if (!requestReadable(s, json)) {
@@ -434,10 +426,12 @@ void Host::nextStep() {
     } else if (s.kind == "tap") {
       log_.info("tap", std::to_string(s.x) + "," + std::to_string(s.y));
       followShell();
+      markInput();
       driver_->tap({s.x, s.y});
     } else if (s.kind == "pan") {
       log_.info("pan", std::to_string(s.x) + "," + std::to_string(s.y) + " to " + std::to_string(s.toX) + "," +
                            std::to_string(s.toY));
+      markInput();
       driver_->pan({s.x, s.y}, {s.toX, s.toY});
     } else if (s.kind == "screen-snapshot" || s.kind == "window-snapshot") {
       if (!writePicture(s)) return finishSteps(1);

@@ -9,16 +9,10 @@
 //   send finish                        the shell asks the stage to finish
 //   back                               the open screen's back button
 //   wait <ms>                          lets the loop run
-//   wait-for <state> [<ms>]            until "asleep", "awake", "closed"
-//                                      (the stage screen was closed),
-//                                      "shown", "loaded" (awake with no
-//                                      loading overlay), "exporting" /
-//                                      "exported" (the exporter records a
-//                                      film / does not), "shared" (a shared
-//                                      video's flow ended), "page" (the
-//                                      home screen's tab shows its page) or
-//                                      "signed-in" (home with the sign-in
-//                                      toast); fails after ms (60000)
+//   wait-for <state> [<ms>]            until the state holds (the table in
+//                                      HostStates: "asleep", "awake",
+//                                      "loaded", "editing", "step-panel",
+//                                      ...); fails after ms (60000)
 //   snapshot <png>                     writes the stage's picture
 //   tap <x> <y>                        a finger taps the native window at
 //                                      (x, y) points
@@ -122,7 +116,10 @@ class Host : public platform::native::StageView::Input, public std::enable_share
   void setUpServices();
   void startSteps();
   void nextStep();
+  // The state's row of the table (HostStates) holds now.
   bool stateReached(const std::string& state) const;
+  // Takes the marks the input-following states compare with.
+  void markInput();
   void finishSteps(int code);
   void onFrame();
   bool pollWindow(int waitMs);
@@ -153,6 +150,7 @@ class Host : public platform::native::StageView::Input, public std::enable_share
   bool stepsDone_ = false;
   int exitCode_ = 0;
   double waitUntil_ = 0;
+  int stepsAtInput_ = -1;  // the open film's step count at the last tap, pan or request
   bool frameDirty_ = true;
   bool wasAwake_ = false;
   uint64_t frameHook_ = 0;

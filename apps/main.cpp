@@ -7,7 +7,7 @@
 //           [--screen WxH[@DPI]] [--window] [--verbose] [--stand-in [--samples DIR]] [--help]
 //           [--microphone device|tone:HZ|WAV] [--microphone-permission ANSWER]
 //           [--send player|editor|export|template JSON | --send finish | --back |
-//            --wait MS | --wait-for asleep|awake|closed|shown|loaded|exporting|exported|shared|page|signed-in [MS] |
+//            --wait MS | --wait-for STATE [MS] (STATE: see apps/HostStates.cpp) |
 //            --snapshot PNG | --tap X Y | --pan X Y X2 Y2 | --screen-snapshot PNG |
 //            --window-snapshot PNG | --quit] ...
 //
@@ -47,6 +47,7 @@
 #include <vector>
 
 #include "apps/Host.h"
+#include "apps/HostStates.h"
 #include "platform/native/MicrophoneSettings.h"
 
 namespace fs = std::filesystem;
@@ -62,8 +63,11 @@ std::string defaultDataDir() {
 // The requests --send takes with a film's JSON, and the states --wait-for
 // waits for: the parser checks against them and the help lists them.
 const std::vector<std::string> kRequests = {"player", "editor", "export", "template"};
-const std::vector<std::string> kStates = {"asleep", "awake",    "closed", "shown", "loaded",   "exporting",
-                                          "exported", "shared", "page",   "signed-in"};
+const std::vector<std::string> kStates = [] {
+  std::vector<std::string> names;
+  for (const auto& state : host::hostStates()) names.emplace_back(state.name);
+  return names;
+}();
 
 std::string joined(const std::vector<std::string>& words, const std::string& between) {
   std::string out;
@@ -201,6 +205,8 @@ void usage(std::ostream& out) {
     if (std::string(option.name) == "--send") out << "steps, played in order:\n";
     out << "  " << option.name << (option.arguments.empty() ? "" : " ") << option.arguments << "\n";
   }
+  out << "states --wait-for waits on:\n";
+  for (const auto& state : host::hostStates()) out << "  " << state.name << ": " << state.meaning << "\n";
 }
 
 host::HostOptions parse(int argc, char** argv) {

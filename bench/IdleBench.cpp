@@ -145,9 +145,10 @@ int main(int argc, char** argv) {
     const std::string dataArg = data.string();
     // A fresh start shows the new-feature pages first: swiped through and
     // closed as a person does, then home.
-    execl(host.c_str(), host.c_str(), "--data-dir", dataArg.c_str(), "--stand-in", "--window", "--pan", "300",
-          "300", "60", "300", "--wait", "600", "--pan", "300", "300", "60", "300", "--wait", "600", "--tap",
-          "187", "500", "--wait-for", "page", "30000", static_cast<char*>(nullptr));
+    execl(host.c_str(), host.c_str(), "--data-dir", dataArg.c_str(), "--stand-in", "--window", "--wait-for",
+          "new-feature", "--pan", "300", "300", "60", "300", "--wait-for", "new-feature", "--pan", "300", "300", "60",
+          "300", "--wait-for", "new-feature", "--tap", "187", "500", "--wait-for", "page", "30000",
+          static_cast<char*>(nullptr));
     _exit(127);
   }
   const auto started = std::chrono::steady_clock::now();

@@ -1,0 +1,187 @@
+#include "apps/HostStates.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "app/editing/EditorMainScreen.h"
+#include "app/editing/EditorScreen.h"
+#include "app/shell/IntroduceScreen.h"
+#include "app/shell/Main.h"
+#include "app/shell/VideoHelper.h"
+#include "app/shell/animoraMobile.h"
+#include "apps/HostScreens.h"
+#include "apps/HostShell.h"
+#include "engine/editor/Editor.h"
+#include "engine/widgets/Dialog.h"
+#include "engine/widgets/Loading.h"
+#include "platform/native/UIDriver.h"
+#include "platform/tween/Juggler.h"
+#include "shell/account/AccountSignIn.h"
+#include "shell/account/KSVLoginViewController.h"
+#include "shell/home/KSVNewFeatureVC.h"
+#include "shell/share/ANEUtil.h"
+
+namespace host {
+
+namespace {
+
+namespace ka = kestrova::app;
+
+// The editor's (or template's) top screen while it is on the stage.
+std::shared_ptr<ka::EditorMainScreen> editorMain(const ka::animoraMobile& app) {
+  auto root = app.root();
+  if (!root || !app.isAwake()) return nullptr;
+  for (const ka::TopScreenRef* screen : {&root->editorScreen(), &root->templateScreen()}) {
+    auto main = std::dynamic_pointer_cast<ka::EditorMainScreen>(*screen);
+    if (main && main->stage()) return main;
+  }
+  return nullptr;
+}
+
+// The editor screen while it is the editor's open page (not under the publish page).
+std::shared_ptr<ka::EditorScreen> openEditor(const ka::animoraMobile& app) {
+  auto main = editorMain(app);
+  if (!main || !main->editorScreen()) return nullptr;
+  if (main->navigator() && main->navigator()->activeScreen() != main->editorScreen()) return nullptr;
+  return main->editorScreen();
+}
+
+std::shared_ptr<tarvine::Player> stagePlayer(const ka::animoraMobile& app) {
+  if (auto editor = openEditor(app)) return editor->editor();
+  auto root = app.root();
+  if (!root || !app.isAwake()) return nullptr;
+  auto screen = root->playerScreen();
+  return screen && screen->stage() ? screen->player() : nullptr;
+}
+
+// The view of the open editor's layout under alias, while it and all of its
+// holders show.
+tarvine::ViewControlRef shownView(const ka::animoraMobile& app, const char* alias) {
+  auto editor = openEditor(app);
+  if (!editor || !editor->uiTemplate()) return nullptr;
+  auto view = editor->uiTemplate()->findViewByAlias(alias);
+  if (!view || !view->stage()) return nullptr;
+  for (platform::DisplayObject* at = view.get(); at; at = at->parent())
+    if (!at->visible()) return nullptr;
+  if (!view->exists()) return nullptr;
+  return view;
+}
+
+// One of the editor's dialogs shows and has slid in.
+bool dialogAtRest(const ka::animoraMobile& app) {
+  auto editor = openEditor(app);
+  if (!editor || !editor->uiTemplate()) return false;
+  for (const char* alias : {"backDialog", "failDialog", "addDialog"}) {
+    auto dialog = std::dynamic_pointer_cast<tarvine::Dialog>(editor->uiTemplate()->findViewByAlias(alias));
+    if (dialog && dialog->isShowing() && dialog->column() &&
+        !platform::Juggler::main().containsTweens(dialog->column().get()))
+      return true;
+  }
+  return false;
+}
+
+bool introductionAtRest(const ka::animoraMobile& app) {
+  auto editor = openEditor(app);
+  auto pages = editor ? editor->introduceScreen() : nullptr;
+  if (!pages || !pages->stage()) return false;
+  const bool allIn = pages->startButton() && pages->bitmapCount() == ka::IntroduceScreen::PAGE_COUNT + 1;
+  return allIn && !platform::Juggler::main().containsTweens(pages.get());
+}
+
+bool anyDialogShowing(const ka::animoraMobile& app) {
+  auto editor = openEditor(app);
+  if (!editor || !editor->uiTemplate()) return false;
+  for (const char* alias : {"backDialog", "failDialog", "addDialog"}) {
+    auto dialog = std::dynamic_pointer_cast<tarvine::Dialog>(editor->uiTemplate()->findViewByAlias(alias));
+    if (dialog && dialog->isShowing()) return true;
+  }
+  return false;
+}
+
+bool editing(const ka::animoraMobile& app) {
+  auto editor = openEditor(app);
+  auto film = editor ? editor->editor() : nullptr;
+  if (!film || !film->isFilmOpen() || film->isLoading() || film->isSaving() || film->isPlaying()) return false;
+  if (editor->introduceScreen() || tarvine::Loading::current()) return false;
+  return !anyDialogShowing(app);
+}
+
+template <class Screen>
+bool onTop(const HostView& v) {
+  return std::dynamic_pointer_cast<Screen>(v.screens.window()->topViewController()) != nullptr;
+}
+
+const std::vector<HostState>& table() {
+  static const std::vector<HostState> states = {
+    {"asleep", "the stage is deactivated", [](const HostView& v) { return !v.app.isAwake(); }},
+    {"awake", "the stage is active", [](const HostView& v) { return v.app.isAwake(); }},
+    {"closed", "the stage screen was closed", [](const HostView& v) { return !v.shell.stageShown(); }},
+    {"shown", "the stage screen shows", [](const HostView& v) { return v.shell.stageShown(); }},
+    {"loaded", "awake with no loading overlay",
+     [](const HostView& v) { return v.app.isAwake() && !tarvine::Loading::current(); }},
+    {"exporting", "the exporter records a film",
+     [](const HostView&) { return ka::VideoHelper::instance()->isRecording(); }},
+    {"exported", "the exporter records no film",
+     [](const HostView&) { return !ka::VideoHelper::instance()->isRecording(); }},
+    {"shared", "a shared video's flow ended",
+     [](const HostView& v) {
+       return !v.shell.sharedVideos().empty() && kestrova::shell::ANEUtil::running() == 0;
+     }},
+    {"page", "the home screen's tab shows its page", [](const HostView& v) { return v.shell.homePageShown(); }},
+    {"signed-in", "home with the sign-in toast",
+     [](const HostView& v) {
+       if (!v.shell.signedInOnHome() || !v.driver) return false;
+       const auto texts = v.driver->visibleTexts();
+       return std::find(texts.begin(), texts.end(), kestrova::shell::AccountSignIn::kSignedInToast) != texts.end();
+     }},
+    {"new-feature", "the new-feature pages show, at rest on a page",
+     [](const HostView& v) {
+       auto pages = std::dynamic_pointer_cast<kestrova::shell::KSVNewFeatureVC>(v.screens.window()->topViewController());
+       return pages && pages->pager() && !pages->pager()->isDragging() && !pages->pager()->isDecelerating();
+     }},
+    {"login", "the login screen is on top", &onTop<kestrova::shell::KSVLoginViewController>},
+    {"introduction", "the editor's introduction pages show, every picture in, at rest on a page",
+     [](const HostView& v) { return introductionAtRest(v.app); }},
+    {"editing", "the editor shows its film: no introduction, dialog, loading or playing",
+     [](const HostView& v) { return editing(v.app); }},
+    {"step-panel", "the editor's step tool panel shows", [](const HostView& v) {
+       return shownView(v.app, "timelineControlPan") != nullptr && !anyDialogShowing(v.app);
+     }},
+    {"step-inserted", "the film has one step more than at the last input",
+     [](const HostView& v) { return v.stepsAtInput >= 0 && openFilmSteps(v.app) == v.stepsAtInput + 1; }},
+    {"step-deleted", "the film has one step fewer than at the last input",
+     [](const HostView& v) { return v.stepsAtInput >= 0 && openFilmSteps(v.app) == v.stepsAtInput - 1; }},
+    {"paste-offered", "the step tool panel offers to paste a copied step",
+     [](const HostView& v) { return shownView(v.app, "pasteStepBtn") != nullptr; }},
+    {"playing", "the stage's film plays (editor, template or player screen)",
+     [](const HostView& v) {
+       auto player = stagePlayer(v.app);
+       return player && player->isPlaying();
+     }},
+    {"dialog", "one of the editor's dialogs shows, slid in", [](const HostView& v) { return dialogAtRest(v.app); }},
+    {"publish-page", "the editor's publish page shows",
+     [](const HostView& v) {
+       auto main = editorMain(v.app);
+       return main && main->navigator() && main->navigator()->activeScreenID() == ka::EditorMainScreen::SCREEN_PUBLISH;
+     }},
+  };
+  return states;
+}
+
+}  // namespace
+
+const std::vector<HostState>& hostStates() { return table(); }
+
+const HostState* findHostState(const std::string& name) {
+  for (const auto& state : table())
+    if (name == state.name) return &state;
+  return nullptr;
+}
+
+int openFilmSteps(const ka::animoraMobile& app) {
+  auto editor = openEditor(app);
+  auto film = editor ? editor->editor() : nullptr;
+  return film ? film->stepTotal() : -1;
+}
+
+}  // namespace host
