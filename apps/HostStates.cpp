@@ -5,6 +5,10 @@
 
 #include "app/editing/EditorMainScreen.h"
 #include "app/editing/EditorScreen.h"
+#include "app/store/ActionContentVBox.h"
+#include "app/store/Box.h"
+#include "app/store/ThemeContentVBox.h"
+#include "app/store/VBox.h"
 #include "app/shell/IntroduceScreen.h"
 #include "app/shell/Main.h"
 #include "app/shell/VideoHelper.h"
@@ -98,12 +102,38 @@ bool anyDialogShowing(const ka::animoraMobile& app) {
   return false;
 }
 
+// No material of the open film is still loading.
+bool materialsIn(const ka::animoraMobile& app) {
+  auto editor = openEditor(app);
+  auto film = editor ? editor->editor() : nullptr;
+  return film && film->pendingMaterialLoads() == 0 && !tarvine::Loading::current();
+}
+
 bool editing(const ka::animoraMobile& app) {
   auto editor = openEditor(app);
   auto film = editor ? editor->editor() : nullptr;
   if (!film || !film->isFilmOpen() || film->isLoading() || film->isSaving() || film->isPlaying()) return false;
-  if (editor->introduceScreen() || tarvine::Loading::current()) return false;
+  if (editor->introduceScreen() || !materialsIn(app)) return false;
   return !anyDialogShowing(app);
+}
+
+// Every cell of a block has its picture in (or gave up on it).
+bool cellsSettled(const ka::ItemContainerRef& cells) {
+  if (!cells) return true;
+  for (const auto& item : cells->itemVector)
+    if (item && (item->loadState.empty() || item->loadState == ka::Item::LOADING)) return false;
+  return true;
+}
+
+// The store panel under alias shows with its list in and painted, at rest.
+bool panelReady(const ka::animoraMobile& app, const char* alias) {
+  auto box = std::dynamic_pointer_cast<ka::Box>(shownView(app, alias));
+  if (!box || !box->isShowing() || !box->isInited() || box->requestPending() || anyDialogShowing(app)) return false;
+  if (auto actions = std::dynamic_pointer_cast<ka::ActionContentVBox>(box)) return actions->drawFinish();
+  if (auto theme = std::dynamic_pointer_cast<ka::ThemeContentVBox>(box))
+    return cellsSettled(theme->sceneItemBox) && cellsSettled(theme->materialsItemBox);
+  auto list = std::dynamic_pointer_cast<ka::VBox>(box);
+  return !list || (!list->pagePending() && list->cellsToPaint() == 0 && !list->shiftingBand());
 }
 
 template <class Screen>
@@ -153,6 +183,26 @@ const std::vector<HostState>& table() {
      [](const HostView& v) { return v.stepsAtInput >= 0 && openFilmSteps(v.app) == v.stepsAtInput - 1; }},
     {"paste-offered", "the step tool panel offers to paste a copied step",
      [](const HostView& v) { return shownView(v.app, "pasteStepBtn") != nullptr; }},
+    {"edited", "the film was edited since the last input (a material added, a step changed), every material in",
+     [](const HostView& v) {
+       return v.editsAtInput >= 0 && openFilmEdits(v.app) > v.editsAtInput && materialsIn(v.app);
+     }},
+    {"themes", "the store's theme list shows, loaded", [](const HostView& v) { return panelReady(v.app, "zhutiBox"); }},
+    {"theme-contents", "a theme's contents show, loaded",
+     [](const HostView& v) { return panelReady(v.app, "zhutiContentBox"); }},
+    {"characters", "the store's character list shows, loaded",
+     [](const HostView& v) { return panelReady(v.app, "xingxiangBox"); }},
+    {"props", "the store's prop list shows, loaded", [](const HostView& v) { return panelReady(v.app, "daojuBox"); }},
+    {"scenes", "the store's scene list shows, loaded",
+     [](const HostView& v) { return panelReady(v.app, "changjingBox"); }},
+    {"music", "the store's music list shows, loaded", [](const HostView& v) { return panelReady(v.app, "musicBox"); }},
+    {"actions", "the action picker shows, loaded",
+     [](const HostView& v) { return panelReady(v.app, "actionContentBox"); }},
+    {"camera-moves", "the camera-move picker shows, loaded",
+     [](const HostView& v) { return panelReady(v.app, "cameraContentBox"); }},
+    {"record-panel", "the voice-over record panel shows",
+     [](const HostView& v) { return shownView(v.app, "recordPanel") != nullptr; }},
+    {"text-input", "the subtitle input shows", [](const HostView& v) { return shownView(v.app, "inputText") != nullptr; }},
     {"playing", "the stage's film plays (editor, template or player screen)",
      [](const HostView& v) {
        auto player = stagePlayer(v.app);
@@ -182,6 +232,13 @@ int openFilmSteps(const ka::animoraMobile& app) {
   auto editor = openEditor(app);
   auto film = editor ? editor->editor() : nullptr;
   return film ? film->stepTotal() : -1;
+}
+
+int openFilmEdits(const ka::animoraMobile& app) {
+  auto editor = openEditor(app);
+  auto film = editor ? editor->editor() : nullptr;
+  // A new scene only marks the open step changed; other edits count.
+  return film ? film->editCount() + (film->isChanged() ? 1 : 0) : -1;
 }
 
 }  // namespace host

@@ -4,7 +4,7 @@
 // whether the running program is in that state now. Tests read only what
 // they are handed in HostView; the host fills it each time it asks.
 //
-// States that follow an input ("step-inserted", "step-deleted") compare the
+// States that follow an input ("step-inserted", "step-deleted", "edited") compare the
 // film with the marks the host took when the last tap, pan or request was
 // given. States of something that moves (pages leafed, a sheet sliding in)
 // hold only once it is at rest, so the next tap lands where it aims.
@@ -32,6 +32,7 @@ struct HostView {
   const HostScreens& screens;
   const platform::native::UIDriver* driver;  // null before the screens are up
   int stepsAtInput;                          // the open film's step count at the last input; -1: no film
+  int editsAtInput;                          // the open film's edit count at the last input; -1: no film
 };
 
 struct HostState {
@@ -44,7 +45,9 @@ struct HostState {
 const std::vector<HostState>& hostStates();
 // The row named name, or null.
 const HostState* findHostState(const std::string& name);
-// The open film's step count (editor or template screen), -1 when none shows.
+// The open film's step count and its edit mark (the edits made, one more
+// while the open step is marked changed), -1 when no film shows.
 int openFilmSteps(const kestrova::app::animoraMobile& app);
+int openFilmEdits(const kestrova::app::animoraMobile& app);
 
 }  // namespace host

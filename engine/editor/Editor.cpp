@@ -200,6 +200,7 @@ void Editor::abandon() {
 // ---- Edit state -------------------------------------------------------------
 
 void Editor::edited() {
+  ++edits_;
   if (mScreenplay) mScreenplay->edited();
   mTotalTime = calcStepFireTime(stepTotal());
   mOnEditListener.trigger();
