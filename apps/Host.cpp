@@ -362,12 +362,14 @@ void Host::startSteps() {
 bool Host::stateReached(const std::string& state) const {
   const HostState* row = findHostState(state);
   if (!row || !app_ || !shell_ || !screens_) return false;
-  return row->reached(HostView{*app_, *shell_, *screens_, driver_.get(), stepsAtInput_, editsAtInput_});
+  return row->reached(HostView{*app_, *shell_, *screens_, driver_.get(), stepsAtInput_, editsAtInput_,
+                                stepAtInput_});
 }
 
 void Host::markInput() {
   stepsAtInput_ = app_ ? openFilmSteps(*app_) : -1;
   editsAtInput_ = app_ ? openFilmEdits(*app_) : -1;
+  stepAtInput_ = app_ ? openFilmStep(*app_) : -1;
 }
 
 void Host::finishSteps(int code) {

@@ -151,7 +151,8 @@ class Host : public platform::native::StageView::Input, public std::enable_share
   int exitCode_ = 0;
   double waitUntil_ = 0;
   int stepsAtInput_ = -1;  // the open film's step count at the last tap, pan or request
-  int editsAtInput_ = -1;  // and its edit count
+  int editsAtInput_ = -1;  // and its edit mark
+  int stepAtInput_ = -1;   // and its open step
   bool frameDirty_ = true;
   bool wasAwake_ = false;
   uint64_t frameHook_ = 0;

@@ -18,6 +18,7 @@
 #include "engine/editor/Editor.h"
 #include "engine/widgets/Dialog.h"
 #include "engine/widgets/Loading.h"
+#include "engine/widgets/TextInput.h"
 #include "platform/native/UIDriver.h"
 #include "platform/tween/Juggler.h"
 #include "shell/account/AccountSignIn.h"
@@ -177,6 +178,10 @@ const std::vector<HostState>& table() {
     {"step-panel", "the editor's step tool panel shows", [](const HostView& v) {
        return shownView(v.app, "timelineControlPan") != nullptr && !anyDialogShowing(v.app);
      }},
+    {"step-moved", "another step is open than at the last input, its tool panel showing",
+     [](const HostView& v) {
+       return v.stepAtInput >= 0 && openFilmStep(v.app) != v.stepAtInput && shownView(v.app, "timelineControlPan");
+     }},
     {"step-inserted", "the film has one step more than at the last input",
      [](const HostView& v) { return v.stepsAtInput >= 0 && openFilmSteps(v.app) == v.stepsAtInput + 1; }},
     {"step-deleted", "the film has one step fewer than at the last input",
@@ -202,7 +207,14 @@ const std::vector<HostState>& table() {
      [](const HostView& v) { return panelReady(v.app, "cameraContentBox"); }},
     {"record-panel", "the voice-over record panel shows",
      [](const HostView& v) { return shownView(v.app, "recordPanel") != nullptr; }},
-    {"text-input", "the subtitle input shows", [](const HostView& v) { return shownView(v.app, "inputText") != nullptr; }},
+    {"text-input", "the subtitle input shows",
+     [](const HostView& v) {
+       auto editor = openEditor(v.app);
+       auto input = editor && editor->uiTemplate()
+                        ? std::dynamic_pointer_cast<tarvine::TextInput>(editor->uiTemplate()->findViewByAlias("inputText"))
+                        : nullptr;
+       return input && input->isShowing();
+     }},
     {"playing", "the stage's film plays (editor, template or player screen)",
      [](const HostView& v) {
        auto player = stagePlayer(v.app);
@@ -239,6 +251,12 @@ int openFilmEdits(const ka::animoraMobile& app) {
   auto film = editor ? editor->editor() : nullptr;
   // A new scene only marks the open step changed; other edits count.
   return film ? film->editCount() + (film->isChanged() ? 1 : 0) : -1;
+}
+
+int openFilmStep(const ka::animoraMobile& app) {
+  auto editor = openEditor(app);
+  auto film = editor ? editor->editor() : nullptr;
+  return film ? film->currentStep() : -1;
 }
 
 }  // namespace host

@@ -33,6 +33,7 @@ struct HostView {
   const platform::native::UIDriver* driver;  // null before the screens are up
   int stepsAtInput;                          // the open film's step count at the last input; -1: no film
   int editsAtInput;                          // the open film's edit count at the last input; -1: no film
+  int stepAtInput;                           // the open film's open step at the last input; -1: no film
 };
 
 struct HostState {
@@ -49,5 +50,7 @@ const HostState* findHostState(const std::string& name);
 // while the open step is marked changed), -1 when no film shows.
 int openFilmSteps(const kestrova::app::animoraMobile& app);
 int openFilmEdits(const kestrova::app::animoraMobile& app);
+// The open film's open step, -1 when no film shows.
+int openFilmStep(const kestrova::app::animoraMobile& app);
 
 }  // namespace host
