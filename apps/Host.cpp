@@ -19,6 +19,7 @@
 #include "bridge/stage/PublishScreen.h"
 #include "apps/Console.h"
 #include "apps/ExportProgress.h"
+#include "apps/HostStates.h"
 #include "apps/WebSandbox.h"
 #include "bridge/native/ExtensionEntry.h"
 #include "bridge/stage/ApplicationBridge.h"
@@ -358,22 +359,22 @@ void Host::startSteps() {
   nextStep();
 }
 
-bool Host::stateReached(const std::string& state) const {
-  if (state == "asleep") return !app_->isAwake();
-  if (state == "awake") return app_->isAwake();
-  if (state == "closed") return !shell_->stageShown();
-  if (state == "shown") return shell_->stageShown();
-  if (state == "shared") return !shell_->sharedVideos().empty() && kestrova::shell::ANEUtil::running() == 0;
-  if (state == "loaded") return app_->isAwake() && !tarvine::Loading::current();
-  if (state == "exporting") return kestrova::app::VideoHelper::instance()->isRecording();
-  if (state == "exported") return !kestrova::app::VideoHelper::instance()->isRecording();
-  if (state == "page") return shell_->homePageShown();
-  if (state == "signed-in") {
-    if (!shell_->signedInOnHome() || !driver_) return false;
-    const auto texts = driver_->visibleTexts();
-    return std::find(texts.begin(), texts.end(), kestrova::shell::AccountSignIn::kSignedInToast) != texts.end();
+HostParts Host::parts() const { return {app_.get(), shell_.get(), screens_.get(), driver_.get()}; }
+
+bool Host::stateReached(const std::string& state) const { return HostStates::reached(state, parts()); }
+
+// Each state's changes, as they happen, on the terminal: "state,NAME,on" /
+// "state,NAME,off" (a journey driving the window reads them).
+void Host::reportStates() {
+  if (!options_.reportStates || !stepsStarted_) return;
+  const HostParts now = parts();
+  for (const auto& row : HostStates::table()) {
+    const bool on = row.reached(now);
+    auto known = reported_.find(row.name);
+    if (known != reported_.end() && known->second == on) continue;
+    reported_[row.name] = on;
+    Console::instance().say(std::string("state,") + row.name + (on ? ",on" : ",off"));
   }
-  return false;
 }
 
 void Host::finishSteps(int code) {
@@ -483,6 +484,7 @@ bool Host::pollWindow(int) {
     return false;
   }
   followShell();
+  reportStates();
   const bool awake = app_->isAwake();
   if (frameDirty_ || awake != wasAwake_) onFrame();
   wasAwake_ = awake;
