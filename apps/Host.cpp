@@ -359,17 +359,34 @@ void Host::startSteps() {
   nextStep();
 }
 
-bool Host::stateReached(const std::string& state) const {
-  const HostState* row = findHostState(state);
-  if (!row || !app_ || !shell_ || !screens_) return false;
-  return row->reached(HostView{*app_, *shell_, *screens_, driver_.get(), stepsAtInput_, editsAtInput_,
-                                stepAtInput_});
+HostParts Host::parts() const {
+  HostParts p{app_.get(), shell_.get(), screens_.get(), driver_.get()};
+  p.stepsAtInput = stepsAtInput_;
+  p.editsAtInput = editsAtInput_;
+  p.stepAtInput = stepAtInput_;
+  return p;
 }
+
+bool Host::stateReached(const std::string& state) const { return HostStates::reached(state, parts()); }
 
 void Host::markInput() {
   stepsAtInput_ = app_ ? openFilmSteps(*app_) : -1;
   editsAtInput_ = app_ ? openFilmEdits(*app_) : -1;
   stepAtInput_ = app_ ? openFilmStep(*app_) : -1;
+}
+
+// Each state's changes, as they happen, on the terminal: "state,NAME,on" /
+// "state,NAME,off" (a journey driving the window reads them).
+void Host::reportStates() {
+  if (!options_.reportStates || !stepsStarted_) return;
+  const HostParts now = parts();
+  for (const auto& row : HostStates::table()) {
+    const bool on = row.reached(now);
+    auto known = reported_.find(row.name);
+    if (known != reported_.end() && known->second == on) continue;
+    reported_[row.name] = on;
+    Console::instance().say(std::string("state,") + row.name + (on ? ",on" : ",off"));
+  }
 }
 
 void Host::finishSteps(int code) {
@@ -482,6 +499,7 @@ bool Host::pollWindow(int) {
     return false;
   }
   followShell();
+  reportStates();
   const bool awake = app_->isAwake();
   if (frameDirty_ || awake != wasAwake_) onFrame();
   wasAwake_ = awake;

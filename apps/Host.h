@@ -23,6 +23,8 @@
 //   window-snapshot <png>              writes what the desktop window shows
 //                                      (with a window only)
 //   quit                               ends the program (a window too)
+// The states are HostStates' table. With reportStates (and a window) every
+// change of every state is said on the terminal as it happens.
 // The native side's screens are views (HostScreens): the stage's screen,
 // then the shell's: the new-feature pages on a version's first start, the
 // home screen with the stage's screen pushed over it while the stage is
@@ -47,6 +49,7 @@
 // so it takes only as long as rendering and encoding; afterwards the clock
 // follows real time again (still moved by the host).
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +57,7 @@
 #include "apps/DataFolderLock.h"
 #include "apps/HostShell.h"
 #include "apps/HostScreens.h"
+#include "apps/HostStates.h"
 #include "apps/LogSink.h"
 #include "apps/StderrCapture.h"
 #include "apps/StandIn.h"
@@ -87,6 +91,7 @@ struct HostOptions {
   double screenDPI = 326;
   bool window = false;
   bool verbose = false;
+  bool reportStates = false;  // each state's changes said on the terminal (with a window)
   std::string standIn;  // the sample material tree to serve; empty: no stand-in
   std::vector<Step> steps;
 };
@@ -116,8 +121,10 @@ class Host : public platform::native::StageView::Input, public std::enable_share
   void setUpServices();
   void startSteps();
   void nextStep();
+  HostParts parts() const;
   // The state's row of the table (HostStates) holds now.
   bool stateReached(const std::string& state) const;
+  void reportStates();
   // Takes the marks the input-following states compare with.
   void markInput();
   void finishSteps(int code);
@@ -163,6 +170,7 @@ class Host : public platform::native::StageView::Input, public std::enable_share
   platform::RunLoop::Id ticker_ = 0;
   bool exportOpen_ = false;    // an export was requested and not closed by the person
   size_t videosBefore_ = 0;    // the shell's shared videos when it was requested
+  std::map<std::string, bool> reported_;  // each state as last said (--report-states)
 };
 
 }  // namespace host

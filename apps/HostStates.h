@@ -1,21 +1,17 @@
 #pragma once
-// The states a scripted host run waits on (`--wait-for NAME`): one table,
-// each row a name, what it means (for the help) and the test that tells
-// whether the running program is in that state now. Tests read only what
-// they are handed in HostView; the host fills it each time it asks.
-//
-// States that follow an input ("step-inserted", "step-deleted", "edited") compare the
-// film with the marks the host took when the last tap, pan or request was
-// given. States of something that moves (pages leafed, a sheet sliding in)
-// hold only once it is at rest, so the next tap lands where it aims.
+// The states a scripted run waits on (`--wait-for NAME`) and a journey
+// watches (`--report-states`): one plain table, name -> predicate over the
+// host's parts as they are now. Names keep their order (the help lists them
+// so); add a state by adding a row. Every predicate is cheap and read-only,
+// safe to evaluate on every turn of the loop once start-up completed.
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace kestrova::app {
 class animoraMobile;
 }
-
 namespace platform::native {
 class UIDriver;
 }
@@ -25,32 +21,41 @@ namespace host {
 class HostShell;
 class HostScreens;
 
-// What a state's test may look at.
-struct HostView {
-  const kestrova::app::animoraMobile& app;
-  const HostShell& shell;
-  const HostScreens& screens;
-  const platform::native::UIDriver* driver;  // null before the screens are up
-  int stepsAtInput;                          // the open film's step count at the last input; -1: no film
-  int editsAtInput;                          // the open film's edit count at the last input; -1: no film
-  int stepAtInput;                           // the open film's open step at the last input; -1: no film
+// What a predicate may look at; any part may be null. States that follow
+// an input ("step-inserted", "step-deleted", "step-moved", "edited")
+// compare the open film with the marks the host took at the last tap, pan
+// or request (-1: no film then). States of something that moves (pages
+// leafed, a sheet sliding in, a list filling) hold only once it is at rest,
+// so the next tap lands where it aims.
+struct HostParts {
+  const kestrova::app::animoraMobile* app = nullptr;
+  const HostShell* shell = nullptr;
+  const HostScreens* screens = nullptr;
+  const platform::native::UIDriver* driver = nullptr;
+  int stepsAtInput = -1;  // the open film's step count
+  int editsAtInput = -1;  // its edit mark (openFilmEdits)
+  int stepAtInput = -1;   // its open step
 };
 
 struct HostState {
   const char* name;
-  const char* meaning;
-  bool (*reached)(const HostView& view);
+  std::function<bool(const HostParts&)> reached;
 };
 
-// Every state, in the order the help lists them.
-const std::vector<HostState>& hostStates();
-// The row named name, or null.
-const HostState* findHostState(const std::string& name);
-// The open film's step count and its edit mark (the edits made, one more
-// while the open step is marked changed), -1 when no film shows.
+class HostStates {
+ public:
+  static const std::vector<HostState>& table();
+  static std::vector<std::string> names();
+  static bool known(const std::string& name);
+  // False for an unknown name.
+  static bool reached(const std::string& name, const HostParts& parts);
+};
+
+// The open film (editor or template screen): its step count, its edit mark
+// (the edits made, one more while the open step is marked changed) and its
+// open step; -1 when no film shows.
 int openFilmSteps(const kestrova::app::animoraMobile& app);
 int openFilmEdits(const kestrova::app::animoraMobile& app);
-// The open film's open step, -1 when no film shows.
 int openFilmStep(const kestrova::app::animoraMobile& app);
 
 }  // namespace host
