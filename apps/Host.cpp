@@ -537,6 +537,12 @@ bool Host::writePicture(const Step& s) {
 }
 
 void Host::touches(const std::vector<platform::TouchSample>& samples) {
+  // A finger put down is an input: the input-following states compare with now.
+  for (const auto& sample : samples)
+    if (sample.phase == platform::TouchPhase::Began && !sample.leave) {
+      markInput();
+      break;
+    }
   if (app_ && app_->sceneGraph()) app_->sceneGraph()->injectTouches(samples);
 }
 
