@@ -541,6 +541,7 @@ void Host::touches(const std::vector<platform::TouchSample>& samples) {
   for (const auto& sample : samples)
     if (sample.phase == platform::TouchPhase::Began && !sample.leave) {
       markInput();
+      reportStates();  // what the marks turned off is said before the touch acts
       break;
     }
   if (app_ && app_->sceneGraph()) app_->sceneGraph()->injectTouches(samples);
