@@ -20,6 +20,7 @@
 #include "apps/Console.h"
 #include "apps/ExportProgress.h"
 #include "apps/HeapRelease.h"
+#include "apps/HostStates.h"
 #include "apps/WebSandbox.h"
 #include "bridge/native/ExtensionEntry.h"
 #include "bridge/stage/ApplicationBridge.h"
@@ -359,22 +360,34 @@ void Host::startSteps() {
   nextStep();
 }
 
-bool Host::stateReached(const std::string& state) const {
-  if (state == "asleep") return !app_->isAwake();
-  if (state == "awake") return app_->isAwake();
-  if (state == "closed") return !shell_->stageShown();
-  if (state == "shown") return shell_->stageShown();
-  if (state == "shared") return !shell_->sharedVideos().empty() && kestrova::shell::ANEUtil::running() == 0;
-  if (state == "loaded") return app_->isAwake() && !tarvine::Loading::current();
-  if (state == "exporting") return kestrova::app::VideoHelper::instance()->isRecording();
-  if (state == "exported") return !kestrova::app::VideoHelper::instance()->isRecording();
-  if (state == "page") return shell_->homePageShown();
-  if (state == "signed-in") {
-    if (!shell_->signedInOnHome() || !driver_) return false;
-    const auto texts = driver_->visibleTexts();
-    return std::find(texts.begin(), texts.end(), kestrova::shell::AccountSignIn::kSignedInToast) != texts.end();
+HostParts Host::parts() const {
+  HostParts p{app_.get(), shell_.get(), screens_.get(), driver_.get()};
+  p.stepsAtInput = stepsAtInput_;
+  p.editsAtInput = editsAtInput_;
+  p.stepAtInput = stepAtInput_;
+  return p;
+}
+
+bool Host::stateReached(const std::string& state) const { return HostStates::reached(state, parts()); }
+
+void Host::markInput() {
+  stepsAtInput_ = app_ ? openFilmSteps(*app_) : -1;
+  editsAtInput_ = app_ ? openFilmEdits(*app_) : -1;
+  stepAtInput_ = app_ ? openFilmStep(*app_) : -1;
+}
+
+// Each state's changes, as they happen, on the terminal: "state,NAME,on" /
+// "state,NAME,off" (a journey driving the window reads them).
+void Host::reportStates() {
+  if (!options_.reportStates || !stepsStarted_) return;
+  const HostParts now = parts();
+  for (const auto& row : HostStates::table()) {
+    const bool on = row.reached(now);
+    auto known = reported_.find(row.name);
+    if (known != reported_.end() && known->second == on) continue;
+    reported_[row.name] = on;
+    Console::instance().say(std::string("state,") + row.name + (on ? ",on" : ",off"));
   }
-  return false;
 }
 
 void Host::finishSteps(int code) {
@@ -402,6 +415,7 @@ void Host::nextStep() {
       }
       log_.info("state reached", s.what);
     } else if (s.kind == "send") {
+      markInput();
       const std::string json = standIn_ ? standIn_->expand(s.text) : s.text;
       log_.info("request", s.what);
       if (!requestReadable(s, json)) {
@@ -435,10 +449,12 @@ void Host::nextStep() {
     } else if (s.kind == "tap") {
       log_.info("tap", std::to_string(s.x) + "," + std::to_string(s.y));
       followShell();
+      markInput();
       driver_->tap(screens_->window()->windowPointFromPresented({s.x, s.y}));
     } else if (s.kind == "pan") {
       log_.info("pan", std::to_string(s.x) + "," + std::to_string(s.y) + " to " + std::to_string(s.toX) + "," +
                            std::to_string(s.toY));
+      markInput();
       const auto& window = screens_->window();
       driver_->pan(window->windowPointFromPresented({s.x, s.y}), window->windowPointFromPresented({s.toX, s.toY}));
     } else if (s.kind == "screen-snapshot" || s.kind == "window-snapshot") {
@@ -485,6 +501,7 @@ bool Host::pollWindow(int) {
     return false;
   }
   followShell();
+  reportStates();
   const bool awake = app_->isAwake();
   if (frameDirty_ || awake != wasAwake_) onFrame();
   if (wasAwake_ && !awake) {
@@ -526,6 +543,13 @@ bool Host::writePicture(const Step& s) {
 }
 
 void Host::touches(const std::vector<platform::TouchSample>& samples) {
+  // A finger put down is an input: the input-following states compare with now.
+  for (const auto& sample : samples)
+    if (sample.phase == platform::TouchPhase::Began && !sample.leave) {
+      markInput();
+      reportStates();  // what the marks turned off is said before the touch acts
+      break;
+    }
   if (app_ && app_->sceneGraph()) app_->sceneGraph()->injectTouches(samples);
 }
 

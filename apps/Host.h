@@ -9,16 +9,10 @@
 //   send finish                        the shell asks the stage to finish
 //   back                               the open screen's back button
 //   wait <ms>                          lets the loop run
-//   wait-for <state> [<ms>]            until "asleep", "awake", "closed"
-//                                      (the stage screen was closed),
-//                                      "shown", "loaded" (awake with no
-//                                      loading overlay), "exporting" /
-//                                      "exported" (the exporter records a
-//                                      film / does not), "shared" (a shared
-//                                      video's flow ended), "page" (the
-//                                      home screen's tab shows its page) or
-//                                      "signed-in" (home with the sign-in
-//                                      toast); fails after ms (60000)
+//   wait-for <state> [<ms>]            until the state holds (the table in
+//                                      HostStates: "asleep", "awake",
+//                                      "loaded", "editing", "step-panel",
+//                                      ...); fails after ms (60000)
 //   snapshot <png>                     writes the stage's picture
 //   tap <x> <y>                        a finger taps the native window at
 //                                      (x, y) points of the screen as it is
@@ -33,6 +27,8 @@
 //   window-snapshot <png>              writes what the desktop window shows
 //                                      (with a window only)
 //   quit                               ends the program (a window too)
+// The states are HostStates' table. With reportStates (and a window) every
+// change of every state is said on the terminal as it happens.
 // The native side's screens are views (HostScreens): the stage's screen,
 // then the shell's: the new-feature pages on a version's first start, the
 // home screen with the stage's screen pushed over it while the stage is
@@ -57,6 +53,7 @@
 // so it takes only as long as rendering and encoding; afterwards the clock
 // follows real time again (still moved by the host).
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +61,7 @@
 #include "apps/DataFolderLock.h"
 #include "apps/HostShell.h"
 #include "apps/HostScreens.h"
+#include "apps/HostStates.h"
 #include "apps/LogSink.h"
 #include "apps/StderrCapture.h"
 #include "apps/StandIn.h"
@@ -97,6 +95,7 @@ struct HostOptions {
   double screenDPI = 326;
   bool window = false;
   bool verbose = false;
+  bool reportStates = false;  // each state's changes said on the terminal (with a window)
   std::string standIn;  // the sample material tree to serve; empty: no stand-in
   std::vector<Step> steps;
 };
@@ -126,7 +125,12 @@ class Host : public platform::native::StageView::Input, public std::enable_share
   void setUpServices();
   void startSteps();
   void nextStep();
+  HostParts parts() const;
+  // The state's row of the table (HostStates) holds now.
   bool stateReached(const std::string& state) const;
+  void reportStates();
+  // Takes the marks the input-following states compare with.
+  void markInput();
   void finishSteps(int code);
   void onFrame();
   bool pollWindow(int waitMs);
@@ -157,6 +161,9 @@ class Host : public platform::native::StageView::Input, public std::enable_share
   bool stepsDone_ = false;
   int exitCode_ = 0;
   double waitUntil_ = 0;
+  int stepsAtInput_ = -1;  // the open film's step count at the last tap, pan or request
+  int editsAtInput_ = -1;  // and its edit mark
+  int stepAtInput_ = -1;   // and its open step
   bool frameDirty_ = true;
   bool wasAwake_ = false;
   uint64_t frameHook_ = 0;
@@ -167,6 +174,7 @@ class Host : public platform::native::StageView::Input, public std::enable_share
   platform::RunLoop::Id ticker_ = 0;
   bool exportOpen_ = false;    // an export was requested and not closed by the person
   size_t videosBefore_ = 0;    // the shell's shared videos when it was requested
+  std::map<std::string, bool> reported_;  // each state as last said (--report-states)
 };
 
 }  // namespace host

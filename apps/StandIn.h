@@ -30,10 +30,12 @@ class StandIn {
  public:
   static constexpr const char* CONFIGURED_ORIGIN = "http://127.0.0.1:8080";
   static constexpr const char* CONFIGURED_SECURE_ORIGIN = "https://127.0.0.1:8080";
-  // The stand-in's WeChat user and the answer code its WeChat gives.
+  // The stand-in's WeChat user (who can also log in with the number and
+  // the password, both typable into the login form) and the answer code its
+  // WeChat gives.
   static constexpr const char* WECHAT_USER_MOBILE = "13800000001";
   static constexpr const char* WECHAT_USER_NICKNAME = "微信用户";
-  static constexpr const char* WECHAT_USER_PASSWORD = "stand-in-pass";
+  static constexpr const char* WECHAT_USER_PASSWORD = "standin.pass";
   static constexpr const char* WECHAT_ANSWER_CODE = "stand-in-wechat-code";
 
   // Serves samplesDir (the sample material tree); throws when it cannot start.

@@ -4,10 +4,10 @@
 // command line in order once the stage has handed the window to the shell.
 //
 //   animora [--app-dir DIR] [--data-dir DIR] [--debugger] [--run-ms MS]
-//           [--screen WxH[@DPI]] [--window] [--verbose] [--stand-in [--samples DIR]] [--help]
+//           [--screen WxH[@DPI]] [--window] [--verbose] [--report-states] [--stand-in [--samples DIR]] [--help]
 //           [--microphone device|tone:HZ|WAV] [--microphone-permission ANSWER]
 //           [--send player|editor|export|template JSON | --send finish | --back |
-//            --wait MS | --wait-for asleep|awake|closed|shown|loaded|exporting|exported|shared|page|signed-in [MS] |
+//            --wait MS | --wait-for STATE [MS] |
 //            --snapshot PNG | --tap X Y | --pan X Y X2 Y2 | --screen-snapshot PNG |
 //            --window-snapshot PNG | --quit] ...
 //
@@ -23,6 +23,8 @@
 //              as two fingers on the stage, typing into the focused field)
 // --verbose    show the log's lines on the terminal too (they always go to
 //              the log file, cache/logs/animora.log in the data folder)
+// --report-states  with --window, say every change of every state on the
+//              terminal as it happens ("state,NAME,on" / "state,NAME,off")
 // --stand-in   serve the sample material and the film service on loopback
 //              and point the configuration at them; in requests
 //              "{stand-in}" is its address and "{sample-film}" the sample
@@ -47,6 +49,7 @@
 #include <vector>
 
 #include "apps/Host.h"
+#include "apps/HostStates.h"
 #include "platform/native/MicrophoneSettings.h"
 
 namespace fs = std::filesystem;
@@ -62,8 +65,7 @@ std::string defaultDataDir() {
 // The requests --send takes with a film's JSON, and the states --wait-for
 // waits for: the parser checks against them and the help lists them.
 const std::vector<std::string> kRequests = {"player", "editor", "export", "template"};
-const std::vector<std::string> kStates = {"asleep", "awake",    "closed", "shown", "loaded",   "exporting",
-                                          "exported", "shared", "page",   "signed-in"};
+const std::vector<std::string> kStates = host::HostStates::names();
 
 std::string joined(const std::vector<std::string>& words, const std::string& between) {
   std::string out;
@@ -154,6 +156,7 @@ const std::vector<Option>& options() {
       {"--screen", "WxH[@DPI]", &screenSize},
       {"--window", "", [](Reading& r) { r.o.window = true; }},
       {"--verbose", "", [](Reading& r) { r.o.verbose = true; }},
+      {"--report-states", "", [](Reading& r) { r.o.reportStates = true; }},
       {"--stand-in", "", [](Reading& r) { r.standIn = true; }},
       {"--samples", "DIR", [](Reading& r) { r.samples = r.value(); }},
       {"--microphone", "device|tone:HZ|WAV",

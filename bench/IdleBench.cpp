@@ -51,8 +51,9 @@ int main(int argc, char** argv) {
   // closed as a person does, then home.
   const auto started = std::chrono::steady_clock::now();
   bench::HostRun host(fs::path(ANIMORA_BINARY_DIR) / "apps" / "animora",
-                      {"--stand-in", "--window", "--pan", "300", "300", "60", "300", "--wait", "600", "--pan", "300",
-                       "300", "60", "300", "--wait", "600", "--tap", "187", "500", "--wait-for", "page", "30000"});
+                      {"--stand-in", "--window", "--wait-for", "new-feature", "--pan", "300", "300", "60", "300",
+                       "--wait-for", "new-feature", "--pan", "300", "300", "60", "300", "--wait-for", "new-feature",
+                       "--tap", "187", "500", "--wait-for", "page", "30000"});
   auto elapsed = [&] {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   };

@@ -42,20 +42,24 @@ const std::string kEdit =
 std::vector<std::string> journey() {
   std::vector<std::string> steps = {"--stand-in", "--window",
       // The new-feature pages, then home with its first tab's page.
-      "--pan", "300", "300", "60", "300", "--wait", "600", "--pan", "300", "300", "60", "300", "--wait", "600",
-      "--tap", "187", "500", "--wait-for", "page", "30000",
+      "--wait-for", "new-feature", "--pan", "300", "300", "60", "300", "--wait-for", "new-feature",
+      "--pan", "300", "300", "60", "300", "--wait-for", "new-feature", "--tap", "187", "500",
+      "--wait-for", "page", "30000",
       // The editor on the sample film.
-      "--send", "editor", kEdit, "--wait-for", "awake", "20000", "--wait-for", "loaded", "20000", "--wait", "500"};
+      "--send", "editor", kEdit, "--wait-for", "awake", "20000", "--wait-for", "loaded", "20000"};
   // The introduction pages of a fresh data folder: five taps leaf through
   // them, the last taps the start control.
-  for (int page = 0; page < 5; ++page) steps.insert(steps.end(), {"--tap", "187", "333", "--wait", "300"});
-  steps.insert(steps.end(), {"--tap", "187", "597", "--wait", "300",
+  for (int page = 0; page < 5; ++page)
+    steps.insert(steps.end(), {"--wait-for", "introduction", "20000", "--tap", "187", "333"});
+  steps.insert(steps.end(), {"--wait-for", "introduction", "20000", "--tap", "187", "597",
+      "--wait-for", "editing", "20000",
       // The material store below the stage: its character and prop lists
       // loaded from the stand-in besides the themes shown first.
-      "--tap", "141", "328", "--wait", "1000", "--tap", "229", "328", "--wait", "1000", "--wait-for", "loaded",
+      "--tap", "141", "328", "--wait-for", "characters", "20000", "--tap", "229", "328", "--wait-for", "props",
       "20000",
-      // The film played in the editor, then the editor left.
-      "--tap", "23", "290", "--wait", "5000", "--send", "finish", "--wait-for", "asleep", "20000",
+      // The film played in the editor to its end, then the editor left.
+      "--tap", "23", "290", "--wait-for", "playing", "20000", "--wait-for", "editing", "120000",
+      "--send", "finish", "--wait-for", "asleep", "20000",
       // Its export.
       "--send", "export", kFilm, "--wait-for", "awake", "20000", "--wait-for", "asleep", "600000"});
   return steps;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -21,6 +22,7 @@
 #include "apps/StandIn.h"
 #include "engine/foundation/Json.h"
 #include "engine/model/ConfigInfo.h"
+#include "shell/account/AccountInput.h"
 #include "platform/core/tests/TestWorld.h"
 #include "platform/sdk/ServiceSettings.h"
 #include "platform/sdk/VideoFile.h"
@@ -295,6 +297,19 @@ TEST_F(StandInRoadsTest, TheSitesVideoPlaysInTheVideoPlayersDecoder) {
   video->seek(2.0);  // the server answers ranges, so the player can seek
   ASSERT_TRUE(video->nextPicture(picture));
   EXPECT_GE(picture.time, 1.0);
+}
+
+// The stand-in's own user logs in through the login form: its number and
+// password are made of what the form lets a person type, and the account
+// service knows them (the login journey signs in with them).
+TEST_F(StandInRoadsTest, ItsUserLogsInWithWhatTheFormTakes) {
+  using kestrova::shell::AccountInput;
+  EXPECT_TRUE(AccountInput::acceptsReplacement(host::StandIn::WECHAT_USER_MOBILE));
+  EXPECT_TRUE(AccountInput::acceptsReplacement(host::StandIn::WECHAT_USER_PASSWORD));
+  const auto users = standIn->accounts().users();
+  EXPECT_TRUE(std::any_of(users.begin(), users.end(), [](const tools::AccountService::User& u) {
+    return u.mobile == host::StandIn::WECHAT_USER_MOBILE && u.password == host::StandIn::WECHAT_USER_PASSWORD;
+  }));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/foundation/Json.h"
 #include "engine/model/AnimInfo.h"
 #include "engine/model/BundleInfo.h"
+#include "engine/model/FacingMerge.h"
 #include "engine/model/MergeFileBlock.h"
 #include "engine/model/SceneInfo.h"
 #include "platform/core/RunLoop.h"
@@ -179,6 +180,8 @@ void AssetProcessor::processBlock(ByteArray& bytes) {
         record->copyJSON(content());
         record->id = id;
         stores_.addObject(id, Value(record));
+        for (const auto& facing : stores_.takePendingFacings(id))
+          FacingMerge::apply(*record, facing.atlasName, *facing.atlas);
       } else if (type == "93") {
         auto record = std::make_shared<AnimInfo>();
         if (!item->isEmpty()) record->copyJSON(content());

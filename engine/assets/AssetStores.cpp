@@ -179,7 +179,20 @@ void AssetStores::removeByteArray(const std::string& name, bool dispose) {
   takeFromStore(logger_, byteArrays_, name, "byte array", dispose, clearBytes);
 }
 
+void AssetStores::keepPendingFacing(const std::string& bundleId, PendingFacing facing) {
+  pendingFacings_[bundleId].push_back(std::move(facing));
+}
+
+std::vector<AssetStores::PendingFacing> AssetStores::takePendingFacings(const std::string& bundleId) {
+  auto it = pendingFacings_.find(bundleId);
+  if (it == pendingFacings_.end()) return {};
+  std::vector<PendingFacing> taken = std::move(it->second);
+  pendingFacings_.erase(it);
+  return taken;
+}
+
 void AssetStores::clear() {
+  pendingFacings_.clear();
   for (auto& [n, t] : textures_) disposeRef(t);
   for (auto& [n, a] : atlases_) disposeAtlas(a);
   for (auto& [n, x] : xmls_) disposeRef(x);

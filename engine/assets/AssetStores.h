@@ -71,6 +71,15 @@ class AssetStores {
   void removeObject(const std::string& name);
   void removeByteArray(const std::string& name, bool dispose);
 
+  // A character atlas that arrived before its character's record: the
+  // facing it holds is kept here and taken when the record comes.
+  struct PendingFacing {
+    std::string atlasName;
+    BundleAtlasInfoRef atlas;
+  };
+  void keepPendingFacing(const std::string& bundleId, PendingFacing facing);
+  std::vector<PendingFacing> takePendingFacings(const std::string& bundleId);
+
   // Releases every value (textures and atlases disposed, XML released,
   // bytes cleared, sound channels stopped) and empties every store.
   void clear();
@@ -90,6 +99,7 @@ class AssetStores {
   std::map<std::string, platform::XMLRef> xmls_;
   std::map<std::string, platform::Value> objects_;
   std::map<std::string, platform::ByteArrayRef> byteArrays_;
+  std::map<std::string, std::vector<PendingFacing>> pendingFacings_;
 };
 
 }  // namespace tarvine

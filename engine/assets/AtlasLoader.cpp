@@ -68,7 +68,10 @@ void AtlasLoader::onImageDecoded(const AssetQueueEntry& entry, const Value& atla
     if (BundleInfoRef bundleInfo = stores_.getObject(id).as<BundleInfo>()) {
       FacingMerge::apply(*bundleInfo, name, *bundleAtlasInfo);
     } else {
-      logger_.error(AssetErrors::kBundleRecordMissing, "没找到对应的配置文件, name:=" + name);
+      // Three files load at a time: the record's block may come after its
+      // atlases; the facing is merged when it does.
+      logger_.debug("atlas waits for its record", name);
+      stores_.keepPendingFacing(id, {name, bundleAtlasInfo});
     }
     // The restore callback belongs to the texture and runs while it lives.
     texture->setOnRestore(platform::Callable<void()>(platform::callable_fn(

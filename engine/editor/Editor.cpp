@@ -102,6 +102,7 @@ bool Editor::checkLocal() const {
 
 void Editor::loadNew(const Value& header) {
   ++loadSerial_;
+  filmClosed();
   loading_ = false;
   if (mScreenplay) mScreenplay->dispose();
   _requestHeaders = header;
@@ -146,6 +147,7 @@ void Editor::createScript() {
 
 void Editor::loadLocal(const Value& header) {
   ++loadSerial_;
+  filmClosed();
   if (mScreenplay) mScreenplay->dispose();
   _requestHeaders = header;
   mScreenplay = std::make_shared<Screenplay>(std::nullopt, std::nullopt, _requestHeaders, mAssetManager);
@@ -186,8 +188,8 @@ void Editor::scheduleLoadComplete() {
   const uint64_t serial = loadSerial_;
   Ticker::doOnce(100, platform::callable_fn<void(const platform::ValueList&)>(
                           this, [this, serial](const platform::ValueList&) {
-                            if (serial != loadSerial_ || isDispose()) return;
-                            dispatchEventWith(EVENT_TYPE_LOAD_COMPLETE);
+                            if (serial != loadSerial_) return;
+                            announceLoadComplete();
                           }));
 }
 
@@ -198,6 +200,7 @@ void Editor::abandon() {
 // ---- Edit state -------------------------------------------------------------
 
 void Editor::edited() {
+  ++edits_;
   if (mScreenplay) mScreenplay->edited();
   mTotalTime = calcStepFireTime(stepTotal());
   mOnEditListener.trigger();

@@ -121,6 +121,8 @@ class Editor : public Player {
   // Edit state.
   virtual void edited();
   virtual bool hasEdited() const;
+  // How many edits were made since the editor was made (each edited() call).
+  int editCount() const { return edits_; }
   virtual bool isChanged() const;
   virtual bool isEmpty() const { return false; }
   virtual double scriptLength();
@@ -325,6 +327,7 @@ class Editor : public Player {
   // Counts loads and clears: a completion of an older one is dropped.
   uint64_t loadSerial_ = 0;
   bool loading_ = false;
+  int edits_ = 0;
   bool saving_ = false;
 };
 

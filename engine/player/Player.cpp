@@ -181,6 +181,7 @@ void Player::loadRemote(const Text& id, const Text& url, const Value& header) {
   }
   _requestHeaders = header;
   mScreenplay = std::make_shared<Screenplay>(id, url, header, mAssetManager);
+  filmOpen_ = false;
   mScreenplay->loadRemote(platform::callable_mp(this, &Player::onLoadRemoteComplete));
   dispatchEventWith(EVENT_TYPE_LOAD_BEGIN, false, Value(nullptr));
 }
@@ -203,8 +204,14 @@ void Player::onLoadRemoteComplete(int result) {
   }
   eval(_playScript);
   Ticker::doOnce(100, platform::callable_fn<void(const ValueList&)>(this, [this](const ValueList&) {
-                   if (!isDispose()) dispatchEventWith(EVENT_TYPE_LOAD_COMPLETE, false, Value(nullptr));
+                   announceLoadComplete();
                  }));
+}
+
+void Player::announceLoadComplete() {
+  if (isDispose()) return;
+  filmOpen_ = true;
+  dispatchEventWith(EVENT_TYPE_LOAD_COMPLETE, false, Value(nullptr));
 }
 
 void Player::setOnLoadComplete(const Value& callback) { addEvent(EVENT_TYPE_LOAD_COMPLETE, callback); }
@@ -294,6 +301,7 @@ void Player::updateDisplayList() {
 }
 
 void Player::clear() {
+  filmOpen_ = false;
   pause();
   if (mScreenplay) {
     mScreenplay->dispose();

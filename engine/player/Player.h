@@ -166,6 +166,8 @@ class Player : public Group {
   int targetStep() const { return mTargetStep; }
   int stepTotal() const { return static_cast<int>(_steps.size()); }
   int stepMax() const { return stepTotal() - 1; }
+  // A film's "load.complete" went out and no load or clear came since.
+  bool isFilmOpen() const { return filmOpen_; }
   virtual double calcStepFireTime(int index);
   virtual double getStepTimeLength(int index);
 
@@ -255,6 +257,10 @@ class Player : public Group {
   void removePlayStartListener(const Callback& listener) { mPlayStartListener.remove(listener); }
 
  protected:
+  // Dispatches "load.complete" for the film just loaded (unless disposed since).
+  void announceLoadComplete();
+  // A load starts: the film is not open until it is announced.
+  void filmClosed() { filmOpen_ = false; }
   // Evaluates film script text in the player's own heap with the context as
   // scope; throws ScriptEvalError (id 9000) when it fails.
   platform::Value evalFilmScript(const std::string& text);
@@ -302,6 +308,7 @@ class Player : public Group {
   int mTargetStep = 0;
   // Whether play runs only up to a chosen step (gotoStep, playTo).
   bool mIsPreview = false;
+  bool filmOpen_ = false;
   bool mSilent = false;
   Listeners mStepOverListeners;
   Listeners mStepStartListeners;

@@ -108,6 +108,29 @@ TEST_F(MaterialLoadersTest, ASceneLoadsEveryPlacedCharacterOnceByFoldedFacing) {
   EXPECT_EQ(server.countRequests("/material/20/0000/0000/0000/0000/002/00/"), 1u);
 }
 
+// Three files load at a time: a character's atlas may be in before its
+// record. Its facing still reaches the record once the record comes.
+TEST_F(MaterialLoadersTest, AnAtlasInBeforeItsRecordIsMergedWhenTheRecordComes) {
+  const std::string block = tarvine::BundleLoadHelper::blockUrl(kCharacter);
+  const std::string blockPath = block.substr(block.find("/material/"));
+  server.holdRequests(blockPath);
+  tarvine::BundleLoadHelper loader(assets);
+  const int facing = sg::FACINGS[0];
+  loader.enqueue(kCharacter, {facing});
+  auto done = std::make_shared<bool>(false);
+  loader.loadQueue([done](double r) { *done = *done || r == 1; });
+  const std::string atlasName = tarvine::BundleLoadHelper::atlasName(kCharacter, facing);
+  ASSERT_TRUE(advanceUntil([&] { return assets->getBundleTextureAtlas(atlasName) != nullptr; }, 5000));
+  EXPECT_FALSE(assets->getBundleInfo(kCharacter));
+  server.releaseHeld();
+  ASSERT_TRUE(advanceUntil([&] { return *done; }, 5000));
+  auto info = assets->getBundleInfo(kCharacter);
+  ASSERT_TRUE(info);
+  ASSERT_EQ(info->partInfos.size(), sg::PART_ALIASES.size());
+  for (const auto& part : info->partInfos) EXPECT_EQ(part->facings.size(), 1u);
+  for (const auto& line : *traced) EXPECT_EQ(line.find("没找到对应的配置文件"), std::string::npos) << line;
+}
+
 TEST_F(MaterialLoadersTest, MusicAndVoiceOverBytesLoad) {
   tarvine::AudioLoadHelper audio(assets);
   std::vector<std::pair<std::string, bool>> answers;

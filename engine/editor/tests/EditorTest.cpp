@@ -32,12 +32,17 @@ class EditorTest : public editor_test::EditorFixture {};
 TEST_F(EditorTest, ANewFilmHasOneEmptyStepTheSubtitleSettingAndFinality) {
   auto editor = make();
   auto events = record(editor, {"load.begin", "load.complete", "load.error"});
+  EXPECT_FALSE(editor->isFilmOpen());
   editor->loadNew(tokenHeader());
   EXPECT_EQ(*events, std::vector<std::string>{"load.begin"});
   settle(90);
   EXPECT_EQ(*events, std::vector<std::string>{"load.begin"});
+  // Built, but not open until its "load.complete" went out.
+  EXPECT_FALSE(editor->isFilmOpen());
   settle(100);
   EXPECT_EQ(*events, (std::vector<std::string>{"load.begin", "load.complete"}));
+  EXPECT_TRUE(editor->isFilmOpen());
+  EXPECT_EQ(editor->editCount(), 0);
 
   EXPECT_EQ(editor->steps(), std::vector<int>{0});
   auto statements = film(*editor);
@@ -73,6 +78,7 @@ TEST_F(EditorTest, LoadCompletionsAfterClearAreDropped) {
   editor->clear();
   settle(300);
   EXPECT_TRUE(events->empty());
+  EXPECT_FALSE(editor->isFilmOpen());
 
   // A draft load cleared before its completion: nothing arrives, nothing is built.
   loadNew(editor);
@@ -296,9 +302,11 @@ TEST_F(EditorTest, MusicChangesAreEditsAndCanBeUndone) {
       platform::callable_fn(owner, [edits](const platform::ValueList&) {
         ++*edits;
       }));
+  const int before = editor->editCount();
   editor->changeBgMusic(std::string(samplegen::MUSIC_ID));
   EXPECT_TRUE(editor->hasEdited());
   EXPECT_EQ(*edits, 1);
+  EXPECT_EQ(editor->editCount(), before + 1);  // counted as the listeners are told
   EXPECT_EQ(editor->getBGMusic(), samplegen::MUSIC_ID);
   editor->changeBgMusic(std::string("300000000000000000002"));
   Operation::undo(*editor->screenplay());

@@ -1,0 +1,80 @@
+// Creating a film in the window with a real finger: the introduction pages
+// leafed through; each store tab and the tool bar's pickers open their
+// panels; a theme's scene, a character and its action, a camera move, the
+// subtitle input and the record panel on the camera's step, a prop and
+// music; each step confirmed; the film played; saved from the back dialog.
+// Each tap waits for its state to be said on after it (a state that was on
+// before the tap goes off first: pages glide, input-following states are
+// reset when the finger comes down).
+
+#include "apps/journeys/Journey.h"
+
+namespace journeys {
+namespace {
+
+const char* kCreate = R"({"userId":"host","token":"t-1","isCreate":true})";
+
+class CreateJourney : public Journey {
+ protected:
+  // The editor's tool bar: six buttons across the bottom.
+  Point tool(int i) const { return fromBottom(width() / 6 * (i + 0.5), 27); }
+  Point storeTab(int i) const { return at(375.0 / 4 * (i + 0.5), 328); }
+  // Taps p, then waits until `state` is said on (off) after the tap.
+  ::testing::AssertionResult tapFor(Point p, const std::string& state, bool on = true) {
+    const size_t from = host().lineCount();
+    tap(p);
+    if (host().waitForLine("state," + state + (on ? ",on" : ",off"), from)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << state << " not reached after the tap at " << p.x << "," << p.y << "\n"
+                                         << host().lines();
+  }
+  ::testing::AssertionResult confirmStep() { return tapFor(at(282, 290), "step-inserted"); }
+};
+
+TEST_P(CreateJourney, EveryPanelEveryMaterialPlayedAndSaved) {
+  if (std::string(profile().name) != "750x1334") GTEST_SKIP() << "the editor's places are measured on 750x1334";
+  ASSERT_TRUE(start(dataDir("create", true), {"--microphone", "tone:440", "--send", "editor", kCreate}));
+  ASSERT_TRUE(reaches("introduction"));
+  for (int page = 1; page <= 5; ++page) ASSERT_TRUE(tapFor(at(187, 333), "introduction")) << "page " << page;
+  ASSERT_TRUE(tapFor(at(187, 597), "editing"));
+  ASSERT_TRUE(reaches("themes"));
+
+  const char* panels[] = {"themes", "characters", "props", "scenes"};
+  for (int i : {1, 2, 3, 0}) ASSERT_TRUE(tapFor(storeTab(i), panels[i]));
+  ASSERT_TRUE(tapFor(at(65, 405), "theme-contents"));
+  ASSERT_TRUE(tapFor(at(65, 440), "edited")) << "the theme's scene";
+  ASSERT_TRUE(confirmStep());
+
+  ASSERT_TRUE(tapFor(storeTab(1), "characters"));
+  ASSERT_TRUE(tapFor(at(50, 440), "edited")) << "a character";
+  ASSERT_TRUE(tapFor(tool(1), "actions"));
+  ASSERT_TRUE(tapFor(at(50, 438), "edited")) << "an action";
+  ASSERT_TRUE(confirmStep());
+
+  ASSERT_TRUE(tapFor(tool(2), "camera-moves"));
+  ASSERT_TRUE(tapFor(at(50, 435), "edited")) << "a camera move";
+  ASSERT_TRUE(tapFor(tool(3), "text-input"));
+  ASSERT_TRUE(tapFor(at(22, 40), "text-input", false)) << "back closes the subtitle input";
+  ASSERT_TRUE(tapFor(tool(4), "record-panel"));
+  ASSERT_TRUE(confirmStep());
+
+  ASSERT_TRUE(reaches("theme-contents")) << "the confirm puts the store back";
+  ASSERT_TRUE(tapFor(storeTab(2), "props"));
+  ASSERT_TRUE(tapFor(at(50, 440), "edited")) << "a prop";
+  ASSERT_TRUE(confirmStep());
+
+  ASSERT_TRUE(tapFor(tool(5), "music"));
+  ASSERT_TRUE(tapFor(at(65, 445), "edited")) << "music";
+  ASSERT_TRUE(tapFor(tool(0), "theme-contents")) << "the store's button goes back to the theme";
+
+  ASSERT_TRUE(tapFor(at(23, 290), "playing"));
+  ASSERT_TRUE(reaches("editing"));
+  ASSERT_TRUE(tapFor(at(22, 40), "dialog"));
+  ASSERT_TRUE(tapFor(at(187, 523), "closed"));
+  EXPECT_TRUE(host().waitForLine("film saved to the service, result,0"));
+  stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, CreateJourney, ::testing::ValuesIn(kProfiles), profileName);
+
+}  // namespace
+}  // namespace journeys
