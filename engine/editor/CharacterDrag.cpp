@@ -133,7 +133,7 @@ void CharacterDrag::onBundlePanEnd(const std::shared_ptr<MxBundle>& character) {
   }
   Text alias = character->alias();
   auto pattern = editor_.statement(alias, std::string("play"));
-  auto plays = editor_._execStackTem.queryItems(pattern.get());
+  auto plays = editor_.openStep_->statements().queryItems(pattern.get());
   PlayScriptItemRef play;
   AnimInfoRef action;
   for (auto it = plays->rbegin(); it != plays->rend(); ++it) {
@@ -144,7 +144,7 @@ void CharacterDrag::onBundlePanEnd(const std::shared_ptr<MxBundle>& character) {
       break;
     }
   }
-  auto r = editor_._execStepItemInfoTem->getBundleInfoByAlias(editor_.currentSceneAlias(), alias);
+  auto r = editor_.openStep_->startRecordOf(alias);
   // Without a final action, or without a start record to write the move
   // against, the drop is the character's new place (written when it has a record).
   if (!play || !r) {
@@ -189,7 +189,7 @@ void CharacterDrag::onBundlePanEnd(const std::shared_ptr<MxBundle>& character) {
     recorded = Value::array({Value(*action->next), args.at(1), Value(nullptr), args.at(3)});
   }
   editor_.updateBundleSnapshotAnim(character, recorded, action->finality);
-  editor_._execStepItemInfoTem->status = StepItemInfo::STATUS_UPDATED;
+  editor_.openStep_->markUpdated();
   editor_.edited();
   if (action->isMovable() && character->id()) {
     if (auto clone = editor_.sceneBundle(Text(*character->id() + "_clone"))) clone->setExists(false);
@@ -223,14 +223,14 @@ void CharacterDrag::cameraFollowsWalk(const Value& target, const StepBundleInfo&
   double dx = StagePosition::toPixels(target.get("x").toNumber() - r.x, W());
   double dy = StagePosition::toPixels(target.get("y").toNumber() - r.y, H());
   double dz = StagePosition::toPixels(target.get("z").toNumber() - r.z, D());
-  auto& snap = *editor_._execStepItemSnapshotInfoTem->snapshotCamera;
+  auto& snap = *editor_.openStep_->endRecord()->snapshotCamera;
   snap.alias = editor_._camera->alias();
   snap.x = StagePosition::toFactor(editor_._camera->x() + dx, W());
   snap.y = StagePosition::toFactor(editor_._camera->y() + dy, H());
   snap.z = StagePosition::toFactor(editor_._camera->z() - dz, D());
   snap.focal = editor_._camera->focal();
   snap.speed = editor_._camera->speed();
-  editor_._execStepItemSnapshotInfoTem->status = StepItemInfo::STATUS_UPDATED;
+  editor_.openStep_->markEndUpdated();
 }
 
 void CharacterDrag::showCloneBundle(const std::shared_ptr<MxBundle>& character) {
@@ -240,7 +240,7 @@ void CharacterDrag::showCloneBundle(const std::shared_ptr<MxBundle>& character) 
   auto clone = editor_.sceneBundle(Text(cloneAlias));
   if (clone && clone->exists()) return;
   AnimInfoRef action;
-  auto play = lastMovablePlay(editor_._execStackTem, *editor_.mAssetManager,
+  auto play = lastMovablePlay(editor_.openStep_->statements(), *editor_.mAssetManager,
                               editor_.statement(character->alias(), std::string("play")), false, action);
   if (!play) return;
   Value args = play->arg();
@@ -248,8 +248,7 @@ void CharacterDrag::showCloneBundle(const std::shared_ptr<MxBundle>& character) 
     editor_.notifyEditor(Editor::NOTIFY_TYPE_CLONE_SELECTED, Value(character));
     return;
   }
-  if (auto r = editor_._execStepItemInfoTem->getBundleInfoByAlias(editor_.currentSceneAlias(),
-                                                                  character->alias())) {
+  if (auto r = editor_.openStep_->startRecordOf(character->alias())) {
     double x0 = StagePosition::toPixels(r->x, W()), y0 = StagePosition::toPixels(r->y, H()),
            z0 = StagePosition::toPixels(r->z, D());
     if (std::abs(z0 - character->z()) > 0.0001) z0 += 0.001;
@@ -297,11 +296,10 @@ void CharacterDrag::onBundleClonePanEnd(const std::shared_ptr<MxBundle>& clone) 
 void CharacterDrag::moveBundleA(const std::shared_ptr<MxBundle>& character, const MxPoint& point) {
   if (!character) return;
   AnimInfoRef action;
-  auto play = lastMovablePlay(editor_._execStackTem, *editor_.mAssetManager,
+  auto play = lastMovablePlay(editor_.openStep_->statements(), *editor_.mAssetManager,
                               editor_.statement(character->alias(), std::string("play")), true, action);
   if (!play) return;
-  auto r =
-      editor_._execStepItemInfoTem->getBundleInfoByAlias(editor_.currentSceneAlias(), character->alias());
+  auto r = editor_.openStep_->startRecordOf(character->alias());
   if (!r) return;
   r->x = StagePosition::toFactor(point.x, W());
   r->y = StagePosition::toFactor(point.y, H());
@@ -320,7 +318,7 @@ void CharacterDrag::moveBundleA(const std::shared_ptr<MxBundle>& character, cons
         character, Value::array({Value(*action->next), args.at(1), Value(nullptr), args.at(3)}),
         action->finality);
   }
-  editor_._execStepItemInfoTem->status = StepItemInfo::STATUS_UPDATED;
+  editor_.openStep_->markUpdated();
   editor_.edited();
 }
 

@@ -40,6 +40,9 @@
 // pinches). Its own job is the film being edited: loading, edit state, step
 // operations on the film, saving, voice-over and music. Every public
 // operation stays virtual here, and the parts call each other through it.
+// The open step owns its buffers (the accessors below read them there) and
+// reaches the editor only through its OpenStepHost, which the editor
+// implements privately.
 //
 // Made with std::make_shared (through the view's creation); the callbacks
 // it and its parts hand out are bound weakly to it.
@@ -47,6 +50,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/editor/OpenStepHost.h"
 #include "engine/foundation/Listeners.h"
 #include "engine/foundation/Logger.h"
 #include "engine/foundation/StringBuffer.h"
@@ -66,12 +70,11 @@ class MaterialLoads;
 class OpenStep;
 class TouchEditing;
 
-class Editor : public Player {
+class Editor : public Player, private OpenStepHost {
   PLATFORM_OBJECT(Editor)
   // The parts behind this facade, each with one job, work on its named fields.
   friend class CharacterDrag;
   friend class MaterialLoads;
-  friend class OpenStep;
   friend class TouchEditing;
 
  public:
@@ -119,7 +122,7 @@ class Editor : public Player {
   virtual void abandon();
 
   // Edit state.
-  virtual void edited();
+  void edited() override;
   virtual bool hasEdited() const;
   virtual bool isChanged() const;
   virtual bool isEmpty() const { return false; }
@@ -133,18 +136,18 @@ class Editor : public Player {
   const PlayScriptItemList& cacheScriptItems() const { return _cacheScriptItems; }
 
   // Steps.
-  virtual void resetStepStack();
+  void resetStepStack() override;
   virtual void readStep(int _p);
   virtual void confirm();
   virtual PlayScriptItemRef generateStepInfo();
   virtual int insertStep(int start);
-  virtual int deleteStep(int index);
+  int deleteStep(int index) override;
   virtual int copyStep(int index);
   virtual int pasteStep(int start);
   virtual int pasteAfterStep();
   virtual void playSection(int from, int to);
   virtual void preview();
-  virtual int currentStepStatus() const { return _execStepItemInfoTem->status; }
+  virtual int currentStepStatus() const;
   // The largest delay among the open step's statements (NaN skipped), 0 for none.
   virtual double currentStepTemDealy() const;
   // The action ids of the open step's "play" statements of that object, last first.
@@ -154,13 +157,13 @@ class Editor : public Player {
 
   // Snapshots of the stage into the end record (none announces an edit).
   virtual void appendBundleSnapshot(const std::shared_ptr<MxBundle>& bundle);
-  virtual void deleteBundleSnapshot(const std::shared_ptr<MxBundle>& bundle);
-  virtual void updateBundleSnapshot(const std::shared_ptr<MxBundle>& bundle);
-  virtual void updateBundleSnapshotPoint(const std::shared_ptr<MxBundle>& bundle, const MxPoint& point);
-  virtual void updateBundleSnapshotAnim(const std::shared_ptr<MxBundle>& bundle,
-                                        const platform::Value& animArg, bool isMain = true);
+  void deleteBundleSnapshot(const std::shared_ptr<MxBundle>& bundle) override;
+  void updateBundleSnapshot(const std::shared_ptr<MxBundle>& bundle) override;
+  void updateBundleSnapshotPoint(const std::shared_ptr<MxBundle>& bundle, const MxPoint& point) override;
+  void updateBundleSnapshotAnim(const std::shared_ptr<MxBundle>& bundle, const platform::Value& animArg,
+                                bool isMain = true) override;
   virtual void updateSceneSnapshot(const std::shared_ptr<MxScene>& scene);
-  virtual void updateCameraSnapshot(const std::shared_ptr<MxCamera>& camera);
+  void updateCameraSnapshot(const std::shared_ptr<MxCamera>& camera) override;
   virtual StepBundleList loadStepBundleInfosBySteps(const Text& sceneAlias, const Text& bundleId,
                                                     const Text& owner, int p,
                                                     const platform::Value& excludes) const;
@@ -190,54 +193,43 @@ class Editor : public Player {
   virtual void changeSubtitle(const std::string& text, bool autoSave);
 
   // Adding materials (the material loads).
-  virtual void addMaterial(const std::string& id, const platform::Value& property);
+  void addMaterial(const std::string& id, const platform::Value& property) override;
   // A statement created a named object (the scene objects' touch hooks).
   virtual void onRuntimeRegister(platform::Event& e);
 
   // The edit buffers (read by the editing panels and tests).
-  int currentEditStep() const { return mCurrentEditStep; }
-  const ScriptItems& execStackTem() const { return _execStackTem; }
-  const std::shared_ptr<StepItemInfo>& execStepItemInfoTem() const { return _execStepItemInfoTem; }
-  const std::shared_ptr<StepItemInfo>& execStepItemSnapshotInfoTem() const {
-    return _execStepItemSnapshotInfoTem;
-  }
+  int currentEditStep() const;
+  const ScriptItems& execStackTem() const;
+  const std::shared_ptr<StepItemInfo>& execStepItemInfoTem() const;
+  const std::shared_ptr<StepItemInfo>& execStepItemSnapshotInfoTem() const;
   const Text& tempDub() const { return mTempDub; }
-  int operationFlag() const { return _operationFlag.flag; }
+  int operationFlag() const;
   const std::shared_ptr<StringBuffer>& textBuffer() const { return sb2; }
-  const std::shared_ptr<MxBundle>& selectedClone() const { return _selectedClone; }
+  const std::shared_ptr<MxBundle>& selectedClone() const override { return _selectedClone; }
   void setSelectedClone(const std::shared_ptr<MxBundle>& value) { _selectedClone = value; }
   bool isSaving() const { return saving_; }
   bool isLoading() const { return loading_; }
 
  protected:
-  void dispatchEditorNotify(const platform::Value& data);
+  void dispatchEditorNotify(const platform::Value& data) override;
   // "load.complete" 100 ms from now, unless the editor is cleared or loads again first.
   void scheduleLoadComplete();
   // Hides the drag clone, when there is one.
-  void hideClone();
+  void hideClone() override;
   // Whether the buffers hold a step that confirm can write (they were read
   // from step mCurrentEditStep, which is still there).
   bool buffersMatchOpenStep() const;
   // Whether step index is the open step (a step was read and not closed since).
   bool isOpenStep(int index) const;
   // The current scene's alias (null without a scene).
-  Text currentSceneAlias() const;
+  Text currentSceneAlias() const override;
 
   std::shared_ptr<StringBuffer> sb2 = std::make_shared<StringBuffer>();
-  ScriptItems _execStackTem;
-  PlayScriptItemRef _finalityItem;
-  std::shared_ptr<StepItemInfo> _execStepItemInfoTem = std::make_shared<StepItemInfo>();
-  std::shared_ptr<StepItemInfo> _execStepItemSnapshotInfoTem = std::make_shared<StepItemInfo>();
   PlayScriptItemList _cacheScriptItems;
   std::shared_ptr<MxBundle> _selectedClone;
   int _selectedState = SELECTED_STATE_AUTO;
-  struct {
-    int flag = 0;
-    int line = 0;
-  } _operationFlag;
   PlayScriptItemRef tmpPlayScriptItem;
   double imagePixel;
-  int mCurrentEditStep = 0;
   Text mTempDub;
   Listeners mOnEditListener;
 
@@ -313,6 +305,15 @@ class Editor : public Player {
   void onHookedCloneZoom(platform::Event& e);
 
  private:
+  // What the open step needs of the editor.
+  StepList filmSteps() override;
+  PlayScriptItemList stepStatementsOf(int p) override;
+  PlayScriptItemList stageStatementsOf(const PlayScriptItemRef& step) override;
+  void clearStage() override;
+  std::shared_ptr<MxCamera> editCamera() const override;
+  const std::shared_ptr<AssetManager>& editAssets() const override;
+  void clearSelection() override;
+
   Logger logger_ = Logger::getLogger("Editor");
   // The open step: reading, the stage's changes, closing.
   std::unique_ptr<OpenStep> openStep_;

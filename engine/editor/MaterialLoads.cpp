@@ -80,8 +80,8 @@ MaterialLoads::MaterialLoadRef MaterialLoads::beginMaterialLoad(const std::strin
   load->id = id;
   load->announce = announce;
   load->overlay = overlay;
-  load->editStep = editor_.mCurrentEditStep;
-  load->recordAlias = editor_._execStepItemInfoTem->alias;
+  load->editStep = editor_.openStep_->currentEditStep();
+  load->recordAlias = editor_.openStep_->openRecord()->alias;
   load->movie = editor_._movie;
   load->scene = editor_.scene();
   materialLoads_.push_back(load);
@@ -113,8 +113,9 @@ bool MaterialLoads::endMaterialLoad(const MaterialLoadRef& load, bool announceNo
     editor_.dispatchEventWith(Editor::EVENT_TYPE_LOAD_SOURCE_COMPLETE, false, Value(nullptr));
   if (load->overlay && !materialOverlayShown()) Loading::cancel();
   bool sameStep = !editor_.isDispose() && load->movie.lock() == editor_._movie && editor_._movie &&
-                  load->scene.lock() == editor_.scene() && load->editStep == editor_.mCurrentEditStep &&
-                  load->recordAlias == editor_._execStepItemInfoTem->alias;
+                  load->scene.lock() == editor_.scene() &&
+                  load->editStep == editor_.openStep_->currentEditStep() &&
+                  load->recordAlias == editor_.openStep_->openRecord()->alias;
   if (!sameStep) {
     if (load->announce && !announceNow)
       editor_.dispatchEventWith(Editor::EVENT_TYPE_LOAD_SOURCE_COMPLETE, false, Value(nullptr));
@@ -171,7 +172,7 @@ void MaterialLoads::addMaterial(const std::string& id, const Value& property) {
 void MaterialLoads::clearSceneMembers(bool backgroundsOnly) {
   auto s = editor_.scene();
   if (!s) return;
-  auto sceneRecord = editor_._execStepItemInfoTem->getSceneInfoByAlias(editor_.currentSceneAlias());
+  auto sceneRecord = editor_.openStep_->openRecord()->getSceneInfoByAlias(editor_.currentSceneAlias());
   std::vector<MxObjectRef> members = s->members;
   for (auto& member : members) {
     auto bundle = std::dynamic_pointer_cast<MxBundle>(member);
@@ -181,7 +182,7 @@ void MaterialLoads::clearSceneMembers(bool backgroundsOnly) {
     if (sceneRecord) sceneRecord->delBundleInfoByAlias(bundle->alias());
     editor_.deleteBundleSnapshot(bundle);
     auto pattern = editor_.statement(bundle->alias(), std::nullopt);
-    editor_._execStackTem.deleteItems(pattern.get());
+    editor_.openStep_->statements().deleteItems(pattern.get());
   }
 }
 
@@ -192,15 +193,16 @@ void MaterialLoads::addSceneTemplate(const std::string& id, const Value& propert
   if (id == Editor::SCENE_RECOLOUR_ID && colour != Editor::NO_VALUE) {
     if (!s || s->backgroundColor() == colour) return;
     s->setBackgroundColor(colour);
-    if (auto record = editor_._execStepItemInfoTem->getSceneInfoByAlias(s->alias())) {
+    if (auto record = editor_.openStep_->openRecord()->getSceneInfoByAlias(s->alias())) {
       record->id = std::nullopt;
       record->color = colour;
     }
     s->setId(std::nullopt);
-    editor_._execStepItemInfoTem->status = StepItemInfo::STATUS_UPDATED;
+    editor_.openStep_->markUpdated();
     editor_.updateSceneSnapshot(s);
     auto pattern = editor_.statement(s->alias(), std::nullopt, std::string("backgroundColor"));
-    if (auto found = editor_._execStackTem.getItem(pattern.get())) editor_._execStackTem.deleteItem(found);
+    if (auto found = editor_.openStep_->statements().getItem(pattern.get()))
+      editor_.openStep_->statements().deleteItem(found);
     clearSceneMembers(true);
     editor_.edited();
     return;
@@ -234,13 +236,14 @@ void MaterialLoads::onSceneTemplateLoaded(const MaterialLoadRef& load, int stepI
     return;
   }
   Text sceneAlias = s->alias();
-  auto sceneRecord = editor_._execStepItemInfoTem->getSceneInfoByAlias(sceneAlias);
+  auto sceneRecord = editor_.openStep_->openRecord()->getSceneInfoByAlias(sceneAlias);
   // Colour: the template's replaces the one given.
   if (info->color != 0 && info->color != s->backgroundColor()) {
     s->setBackgroundColor(info->color);
     if (sceneRecord) sceneRecord->color = info->color;
     auto pattern = editor_.statement(sceneAlias, std::nullopt, std::string("backgroundColor"));
-    if (auto found = editor_._execStackTem.getItem(pattern.get())) editor_._execStackTem.deleteItem(found);
+    if (auto found = editor_.openStep_->statements().getItem(pattern.get()))
+      editor_.openStep_->statements().deleteItem(found);
   }
   // Camera.
   if (info->camera.isMap()) {
@@ -249,7 +252,7 @@ void MaterialLoads::onSceneTemplateLoaded(const MaterialLoadRef& load, int stepI
     if (std::isfinite(x) && std::isfinite(y) && std::isfinite(z) && std::isfinite(focal)) {
       editor_._camera->focalTo(focal, 0);
       editor_._camera->moveTo(x, y, z, 0);
-      auto& c = *editor_._execStepItemInfoTem->camera;
+      auto& c = *editor_.openStep_->openRecord()->camera;
       c.alias = std::string(Player::OBJECT_NAME_CAMERA);
       c.x = x;
       c.y = y;
@@ -258,14 +261,14 @@ void MaterialLoads::onSceneTemplateLoaded(const MaterialLoadRef& load, int stepI
       c.speed = 0;
       editor_.updateCameraSnapshot(editor_._camera);
       auto focalPattern = editor_.statement(std::string(Player::OBJECT_NAME_CAMERA), std::string("focalTo"));
-      editor_._execStackTem.deleteItems(focalPattern.get());
+      editor_.openStep_->statements().deleteItems(focalPattern.get());
       auto movePattern = editor_.statement(std::string(Player::OBJECT_NAME_CAMERA), std::string("moveTo"));
-      editor_._execStackTem.deleteItems(movePattern.get());
+      editor_.openStep_->statements().deleteItems(movePattern.get());
     }
   }
   if (sceneRecord) sceneRecord->id = id;
   s->setId(id);
-  editor_._execStepItemInfoTem->status = StepItemInfo::STATUS_UPDATED;
+  editor_.openStep_->markUpdated();
   editor_.updateSceneSnapshot(s);
   clearSceneMembers(false);
   // The template's pieces.
@@ -326,8 +329,8 @@ void MaterialLoads::onSceneTemplateLoaded(const MaterialLoadRef& load, int stepI
   }
   editor_.notifyEditor(Editor::NOTIFY_TYPE_UNSELECTED_AUTO);
   editor_.edited();
-  auto start = editor_._execStepItemInfoTem->getSceneInfoByAlias(sceneAlias);
-  auto before = editor_._execStepItemInfoTem->getSnapshotSceneInfoByAlias(sceneAlias);
+  auto start = editor_.openStep_->openRecord()->getSceneInfoByAlias(sceneAlias);
+  auto before = editor_.openStep_->openRecord()->getSnapshotSceneInfoByAlias(sceneAlias);
   bool changed = stepIndex == 0 || !before || !start || before->id != start->id;
   editor_.dispatchEditorNotify(Value::map({{"type", Value(Editor::NOTIFY_TYPE_STEP_SCENE_BACKGROUND_CHANGED)},
                                            {"changed", Value(changed)},
@@ -351,30 +354,30 @@ void MaterialLoads::addCameraMove(const Value& property) {
   // Absent (Editor::NO_VALUE), not a number, or any other negative value: nothing.
   if (!(duration >= 0) || duration == double(Editor::NO_VALUE)) return;
   const std::string camera = Player::OBJECT_NAME_CAMERA;
-  auto& snap = *editor_._execStepItemSnapshotInfoTem->snapshotCamera;
+  auto& snap = *editor_.openStep_->endRecord()->snapshotCamera;
   editor_._camera->setSpeed(duration);
   auto move = editor_.statement(camera, std::string("moveTo"));
   move->setArg(Value::array({Value(snap.x), Value(snap.y), Value(snap.z), Value(duration)}));
   move->delay = duration;
-  if (auto existing = editor_._execStackTem.getItem(move.get())) {
+  if (auto existing = editor_.openStep_->statements().getItem(move.get())) {
     existing->arg().setAt(3, Value(duration));
     existing->delay = duration;
   } else if (duration > 0) {
-    editor_._execStackTem.appendItem(move->clone());
+    editor_.openStep_->statements().appendItem(move->clone());
   }
   if (duration > 0) {
     auto followPattern = editor_.statement(camera, std::string("follow"));
-    if (auto follow = editor_._execStackTem.getItem(followPattern.get())) {
+    if (auto follow = editor_.openStep_->statements().getItem(followPattern.get())) {
       editor_._camera->follow(nullptr);
-      editor_._execStackTem.deleteItem(follow);
+      editor_.openStep_->statements().deleteItem(follow);
     }
-    auto& start = *editor_._execStepItemInfoTem->camera;
+    auto& start = *editor_.openStep_->openRecord()->camera;
     editor_._camera->moveTo(start.x, start.y, start.z, 0);
     editor_._camera->moveTo(snap.x, snap.y, snap.z, duration);
   } else {
     editor_._camera->moveTo(snap.x, snap.y, snap.z, 0);
   }
-  editor_._execStepItemInfoTem->status = StepItemInfo::STATUS_UPDATED;
+  editor_.openStep_->markUpdated();
   editor_.edited();
 }
 
@@ -397,18 +400,18 @@ void MaterialLoads::followCharacter(const Value& property) {
   const std::string camera = Player::OBJECT_NAME_CAMERA;
   editor_._camera->follow(character);
   auto movePattern = editor_.statement(camera, std::string("moveTo"));
-  if (auto move = editor_._execStackTem.getItem(movePattern.get()); move && move->delay > 0)
-    editor_._execStackTem.deleteItem(move);
+  if (auto move = editor_.openStep_->statements().getItem(movePattern.get()); move && move->delay > 0)
+    editor_.openStep_->statements().deleteItem(move);
   auto follow = editor_.statement(camera, std::string("follow"));
   follow->setArg(Value::array({Value("{" + alias.value_or("") + "}")}));
-  if (auto existing = editor_._execStackTem.getItem(follow.get())) {
+  if (auto existing = editor_.openStep_->statements().getItem(follow.get())) {
     existing->copyItem(*follow);
   } else {
-    editor_._execStackTem.appendItem(follow->clone());
+    editor_.openStep_->statements().appendItem(follow->clone());
   }
-  editor_._execStepItemInfoTem->status = StepItemInfo::STATUS_UPDATED;
+  editor_.openStep_->markUpdated();
   auto playPattern = editor_.statement(alias, std::string("play"));
-  auto plays = editor_._execStackTem.queryItems(playPattern.get());
+  auto plays = editor_.openStep_->statements().queryItems(playPattern.get());
   for (auto& play : *plays) {
     auto action = editor_.mAssetManager->getAnimInfo(play->arg().at(0).toString());
     if (!action || !action->isMovable()) continue;
@@ -417,7 +420,7 @@ void MaterialLoads::followCharacter(const Value& property) {
         target.get("z").isUndefined()) {
       continue;
     }
-    auto start = editor_._execStepItemInfoTem->getBundleInfoByAlias(editor_.currentSceneAlias(), alias);
+    auto start = editor_.openStep_->startRecordOf(alias);
     if (!start) continue;
     double dx = MathUtil::round((target.get("x").toNumber() - start->x) * W(), 10);
     double dy = MathUtil::round((target.get("y").toNumber() - start->y) * H(), 10);
@@ -433,40 +436,41 @@ void MaterialLoads::followCharacter(const Value& property) {
 
 void MaterialLoads::cameraBackToStepStart() {
   Text sceneAlias = editor_.currentSceneAlias();
-  auto start = editor_._execStepItemInfoTem->getSceneInfoByAlias(sceneAlias);
-  auto before = editor_._execStepItemInfoTem->getSnapshotSceneInfoByAlias(sceneAlias);
-  auto& from = (!start || !before || start->id == before->id) ? editor_._execStepItemInfoTem->snapshotCamera
-                                                              : editor_._execStepItemInfoTem->camera;
-  editor_._execStepItemInfoTem->cameraCopyFrom(from);
-  auto& c = *editor_._execStepItemInfoTem->camera;
+  auto start = editor_.openStep_->openRecord()->getSceneInfoByAlias(sceneAlias);
+  auto before = editor_.openStep_->openRecord()->getSnapshotSceneInfoByAlias(sceneAlias);
+  auto& from = (!start || !before || start->id == before->id)
+                   ? editor_.openStep_->openRecord()->snapshotCamera
+                   : editor_.openStep_->openRecord()->camera;
+  editor_.openStep_->openRecord()->cameraCopyFrom(from);
+  auto& c = *editor_.openStep_->openRecord()->camera;
   editor_._camera->moveTo(c.x, c.y, c.z, 0);
   editor_.updateCameraSnapshot(editor_._camera);
   const std::string camera = Player::OBJECT_NAME_CAMERA;
   auto movePattern = editor_.statement(camera, std::string("moveTo"));
-  if (auto move = editor_._execStackTem.getItem(movePattern.get())) {
+  if (auto move = editor_.openStep_->statements().getItem(movePattern.get())) {
     Value args = move->arg();
     double time = args.at(3).toNumber();
     if (time == 0) {
-      editor_._execStackTem.deleteItem(move);
+      editor_.openStep_->statements().deleteItem(move);
     } else {
       double x = args.at(0).toNumber(), y = args.at(1).toNumber(), z = args.at(2).toNumber();
       editor_._camera->moveTo(x, y, z, time);
-      auto& snap = *editor_._execStepItemSnapshotInfoTem->snapshotCamera;
+      auto& snap = *editor_.openStep_->endRecord()->snapshotCamera;
       snap.alias = editor_._camera->alias();
       snap.x = x;
       snap.y = y;
       snap.z = z;
       snap.focal = editor_._camera->focal();
       snap.speed = 0;
-      editor_._execStepItemSnapshotInfoTem->status = StepItemInfo::STATUS_UPDATED;
+      editor_.openStep_->markEndUpdated();
     }
   }
   auto followPattern = editor_.statement(camera, std::string("follow"));
-  if (auto follow = editor_._execStackTem.getItem(followPattern.get())) {
+  if (auto follow = editor_.openStep_->statements().getItem(followPattern.get())) {
     editor_._camera->follow(nullptr);
-    editor_._execStackTem.deleteItem(follow);
+    editor_.openStep_->statements().deleteItem(follow);
   }
-  editor_._execStepItemInfoTem->status = StepItemInfo::STATUS_UPDATED;
+  editor_.openStep_->markUpdated();
   editor_.edited();
 }
 
@@ -513,7 +517,7 @@ void MaterialLoads::onBundleMaterialLoaded(const MaterialLoadRef& load, const Va
   // The alias: the one this material had in other steps, when its character can come back.
   Text sceneAlias = s->alias();
   Value present = Value::array();
-  for (auto& record : editor_._execStepItemInfoTem->loadBundleInfoById(sceneAlias, id)) {
+  for (auto& record : editor_.openStep_->openRecord()->loadBundleInfoById(sceneAlias, id)) {
     present.push(record->alias ? Value(*record->alias) : Value(nullptr));
   }
   auto others =
@@ -547,17 +551,15 @@ void MaterialLoads::onBundleMaterialLoaded(const MaterialLoadRef& load, const Va
   s->addBundle(Value(character), 0, 0, 0, sizeScale);
   character->facing(info->initFacing);
   // Depth and scale from what the editor_.scene shows.
-  const auto& c = *editor_._execStepItemSnapshotInfoTem->snapshotCamera;
+  const auto& c = *editor_.openStep_->endRecord()->snapshotCamera;
   double scale = sizeScale, z = 0;
   if (auto closest = s->getClosestBundleToCamera()) {
-    if (auto r = editor_._execStepItemSnapshotInfoTem->getSnapshotBundleInfoByAlias(sceneAlias,
-                                                                                    closest->alias())) {
+    if (auto r = editor_.openStep_->endRecord()->getSnapshotBundleInfoByAlias(sceneAlias, closest->alias())) {
       scale = r->scale;
       z = r->z * D();
     }
   } else if (auto sprite = s->getClosestSpriteToCamera()) {
-    if (auto r =
-            editor_._execStepItemSnapshotInfoTem->getSnapshotBundleInfoByAlias(sceneAlias, sprite->alias())) {
+    if (auto r = editor_.openStep_->endRecord()->getSnapshotBundleInfoByAlias(sceneAlias, sprite->alias())) {
       double d = (c.z + r->z) * D(), f = c.focal;
       if (d > f) {
         double k = std::floor((1 / (1 / f - 1 / d)) / d * 1000) / 1000;
@@ -575,7 +577,7 @@ void MaterialLoads::onBundleMaterialLoaded(const MaterialLoadRef& load, const Va
   double displayHeight = character->display() ? character->display()->height() : 0;
   character->setX((s->width() - displayWidth) * 0.5 + c.x * W());
   character->setY((s->height() - displayHeight) * 0.5 + c.y * H());
-  if (auto sceneRecord = editor_._execStepItemInfoTem->getSceneInfoByAlias(sceneAlias)) {
+  if (auto sceneRecord = editor_.openStep_->openRecord()->getSceneInfoByAlias(sceneAlias)) {
     auto record = std::make_shared<StepBundleInfo>();
     record->alias = character->alias();
     record->id = id;
@@ -586,7 +588,7 @@ void MaterialLoads::onBundleMaterialLoaded(const MaterialLoadRef& load, const Va
     record->scale = character->scale();
     sceneRecord->bundles.push_back(record);
   }
-  editor_._execStepItemInfoTem->status = StepItemInfo::STATUS_UPDATED;
+  editor_.openStep_->markUpdated();
   editor_.appendBundleSnapshot(character);
   editor_.setSelected(character);
   editor_._selectedState = Editor::SELECTED_STATE_AUTO;
@@ -629,17 +631,17 @@ void MaterialLoads::onActionLoaded(const MaterialLoadRef& load, const Text& bund
       editor_.openStep_->putCameraBack();
       editor_._camera->follow(nullptr);
       auto followPattern = editor_.statement(std::string(Player::OBJECT_NAME_CAMERA), std::string("follow"));
-      if (auto follow = editor_._execStackTem.getItem(followPattern.get()))
-        editor_._execStackTem.deleteItem(follow);
+      if (auto follow = editor_.openStep_->statements().getItem(followPattern.get()))
+        editor_.openStep_->statements().deleteItem(follow);
       editor_.updateCameraSnapshot(editor_._camera);
     }
     auto playPattern = editor_.statement(alias, std::string("play"));
-    editor_._execStackTem.deleteItems(playPattern.get());
+    editor_.openStep_->statements().deleteItems(playPattern.get());
   }
   Value newArgs =
       Value::array({Value(id), Value(5), Value(nullptr), holds.isUndefined() ? Value(nullptr) : holds});
   auto playPattern = editor_.statement(alias, std::string("play"));
-  auto plays = editor_._execStackTem.queryItems(playPattern.get());
+  auto plays = editor_.openStep_->statements().queryItems(playPattern.get());
   int weight = 0;
   bool rewritten = false;
   for (auto& play : *plays) {
@@ -665,7 +667,7 @@ void MaterialLoads::onActionLoaded(const MaterialLoadRef& load, const Text& bund
     auto play = editor_.statement(alias, std::string("play"));
     play->setArg(newArgs);
     play->delay = (!a->looped && (a->finality || weight < 3)) ? a->duration : 0;
-    editor_._execStackTem.appendItem(play);
+    editor_.openStep_->statements().appendItem(play);
     Value recorded = newArgs;
     if (a->finality && !a->isMovable() && given(a->next) && a->next != a->id) {
       recorded = Value::array({Value(*a->next), Value(5), Value(nullptr), newArgs.at(3)});
@@ -677,7 +679,7 @@ void MaterialLoads::onActionLoaded(const MaterialLoadRef& load, const Text& bund
     }
     editor_.updateBundleSnapshotAnim(character, recorded, a->finality);
   }
-  editor_._execStepItemInfoTem->status = StepItemInfo::STATUS_UPDATED;
+  editor_.openStep_->markUpdated();
   character->play(id, 5, Value(nullptr), std::nullopt, newArgs.at(3), a->looped ? 0 : 0.1);
   if (editor_._selectedClone && editor_._selectedClone->exists()) editor_._selectedClone->setExists(false);
   if (!std::dynamic_pointer_cast<Background>(character) && a->isMovable()) {
@@ -702,7 +704,8 @@ void MaterialLoads::replaceBundle(const std::string& alias, const std::string& i
 void MaterialLoads::onReplaceLoaded(const MaterialLoadRef& load, const std::string& alias, int total) {
   if (!endMaterialLoad(load, false)) return;
   const bool placed = placeReplacement(load->id, alias, total);
-  if (load->announce) editor_.dispatchEventWith(Editor::EVENT_TYPE_LOAD_SOURCE_COMPLETE, false, Value(nullptr));
+  if (load->announce)
+    editor_.dispatchEventWith(Editor::EVENT_TYPE_LOAD_SOURCE_COMPLETE, false, Value(nullptr));
   if (!placed) reportMaterialFailure(load->id, Editor::LOAD_ERROR_FAILED);
 }
 
