@@ -14,7 +14,6 @@
 #include "engine/editor/StepList.h"
 #include "engine/editor/TouchEditing.h"
 #include "engine/foundation/EventType.h"
-#include "engine/foundation/MathUtil.h"
 #include "engine/foundation/MxPoint.h"
 #include "engine/foundation/StringUtil.h"
 #include "engine/foundation/Ticker.h"
@@ -50,8 +49,8 @@ const platform::ClassInfo& Editor::staticClassInfo() {
 Editor::Editor()
     : openStep_(std::make_unique<OpenStep>(static_cast<OpenStepHost&>(*this))),
       materialLoads_(std::make_unique<MaterialLoads>(*this)),
-      characterDrag_(std::make_unique<CharacterDrag>(*this)),
-      touchEditing_(std::make_unique<TouchEditing>(*this)) {
+      characterDrag_(std::make_unique<CharacterDrag>(static_cast<CharacterDragHost&>(*this), *openStep_)),
+      touchEditing_(std::make_unique<TouchEditing>(static_cast<TouchEditingHost&>(*this))) {
   imagePixel = std::numeric_limits<double>::quiet_NaN();
   // The asset manager keeps pixel data: characters are picked by their pixels.
   mAssetManager->setUsePixelHitTest(true);
@@ -236,11 +235,11 @@ void Editor::bundleToStart(const std::shared_ptr<MxBundle>& character, bool roun
   auto r = openStep_->startRecordOf(character->alias());
   if (!r) return;
   auto place = [rounded](double v, double unit) {
-    return rounded ? MathUtil::round(v * unit, 10) : v * unit;
+    return rounded ? StagePosition::toPixels(v, unit) : v * unit;
   };
-  character->setX(place(r->x, MxGlobal::sceneWidth));
-  character->setY(place(r->y, MxGlobal::sceneHeight));
-  character->setZ(place(r->z, MxGlobal::sceneDepth));
+  character->setX(place(r->x, StagePosition::width()));
+  character->setY(place(r->y, StagePosition::height()));
+  character->setZ(place(r->z, StagePosition::depth()));
   character->setScale(r->scale);
 }
 
@@ -313,6 +312,22 @@ const std::shared_ptr<AssetManager>& Editor::editAssets() const {
 
 void Editor::clearSelection() {
   setSelected(nullptr);
+}
+
+std::shared_ptr<MxScene> Editor::editScene() const {
+  return scene();
+}
+
+std::shared_ptr<MxSprite> Editor::currentSelection() const {
+  return selected();
+}
+
+void Editor::select(const std::shared_ptr<MxSprite>& sprite) {
+  setSelected(sprite);
+}
+
+platform::Listener Editor::cloneZoomHook() {
+  return platform::Listener(platform::callable_mp(this, &Editor::onHookedCloneZoom));
 }
 
 // ---- The edit buffers ------------------------------------------------------------

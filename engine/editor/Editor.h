@@ -41,8 +41,10 @@
 // operations on the film, saving, voice-over and music. Every public
 // operation stays virtual here, and the parts call each other through it.
 // The open step owns its buffers (the accessors below read them there) and
-// reaches the editor only through its OpenStepHost, which the editor
-// implements privately.
+// reaches the editor only through its OpenStepHost, the touch editing
+// through its TouchEditingHost and the character drag through its
+// CharacterDragHost (and the open step it is given); the editor implements
+// the hosts privately.
 //
 // Made with std::make_shared (through the view's creation); the callbacks
 // it and its parts hand out are bound weakly to it.
@@ -50,7 +52,9 @@
 #include <memory>
 #include <string>
 
+#include "engine/editor/CharacterDragHost.h"
 #include "engine/editor/OpenStepHost.h"
+#include "engine/editor/TouchEditingHost.h"
 #include "engine/foundation/Listeners.h"
 #include "engine/foundation/Logger.h"
 #include "engine/foundation/StringBuffer.h"
@@ -70,12 +74,10 @@ class MaterialLoads;
 class OpenStep;
 class TouchEditing;
 
-class Editor : public Player, private OpenStepHost {
+class Editor : public Player, private OpenStepHost, private TouchEditingHost, private CharacterDragHost {
   PLATFORM_OBJECT(Editor)
   // The parts behind this facade, each with one job, work on its named fields.
-  friend class CharacterDrag;
   friend class MaterialLoads;
-  friend class TouchEditing;
 
  public:
   static constexpr const char* VERSION_CREATE = "CORE_0.1";
@@ -129,8 +131,8 @@ class Editor : public Player, private OpenStepHost {
   virtual double scriptLength();
   void addEditListener(const Callback& listener) { mOnEditListener.add(listener); }
   void removeEditListener(const Callback& listener) { mOnEditListener.remove(listener); }
-  int selectedState() const { return _selectedState; }
-  void setSelectedState(int value) { _selectedState = value; }
+  int selectedState() const override { return _selectedState; }
+  void setSelectedState(int value) override { _selectedState = value; }
   const std::shared_ptr<AssetManager>& assetsManager() const { return mAssetManager; }
   // The copy buffer itself.
   const PlayScriptItemList& cacheScriptItems() const { return _cacheScriptItems; }
@@ -169,9 +171,9 @@ class Editor : public Player, private OpenStepHost {
                                                     const platform::Value& excludes) const;
 
   // Stage events: what a change on the stage writes into the open step.
-  virtual void onBundleScale(const std::shared_ptr<MxBundle>& b);
-  virtual void onBundleMoved(const std::shared_ptr<MxBundle>& b);
-  virtual void onCameraMoved();
+  void onBundleScale(const std::shared_ptr<MxBundle>& b) override;
+  void onBundleMoved(const std::shared_ptr<MxBundle>& b) override;
+  void onCameraMoved() override;
   virtual void onBundleFacing(platform::Event& e);
   virtual void dropBundle(const std::shared_ptr<MxBundle>& bundle);
   virtual void resetBundle(const std::shared_ptr<MxBundle>& bundle);
@@ -206,7 +208,7 @@ class Editor : public Player, private OpenStepHost {
   int operationFlag() const;
   const std::shared_ptr<StringBuffer>& textBuffer() const { return sb2; }
   const std::shared_ptr<MxBundle>& selectedClone() const override { return _selectedClone; }
-  void setSelectedClone(const std::shared_ptr<MxBundle>& value) { _selectedClone = value; }
+  void setSelectedClone(const std::shared_ptr<MxBundle>& value) override { _selectedClone = value; }
   bool isSaving() const { return saving_; }
   bool isLoading() const { return loading_; }
 
@@ -252,31 +254,30 @@ class Editor : public Player, private OpenStepHost {
   bool materialOverlayShown() const;
 
   virtual void onSceneTouch(platform::Event& event);
-  virtual void onBundleRecognized(const platform::TouchRef& touch,
-                                  const std::shared_ptr<MxBundle>& character);
-  virtual void onSceneRecognized(const platform::TouchRef& touch);
-  virtual void onBundlePanBegan(const platform::TouchRef& touch, const std::shared_ptr<MxBundle>& character);
-  virtual void onBundlePanChanged(const platform::TouchRef& touch,
-                                  const std::shared_ptr<MxBundle>& character);
-  virtual void onBundlePanEnded(const platform::TouchRef& touch, const std::shared_ptr<MxBundle>& character);
-  virtual void onBundlePinchBegan(const std::shared_ptr<MxBundle>& character);
-  virtual void onBundlePinchChanged(const std::shared_ptr<MxBundle>& character,
-                                    const platform::Point& localLocation, double ratio,
-                                    const platform::Point& offset);
-  virtual void onBundlePinchEnded(const std::shared_ptr<MxBundle>& character);
-  virtual void onBundlePanEnd(const std::shared_ptr<MxBundle>& character);
-  virtual platform::Matrix& getTransformationMatrixToRoot(const platform::DisplayObject* object,
-                                                          platform::Matrix& matrix, bool includeSelf);
-  virtual void onSceneBegan(const platform::TouchRef& touch);
-  virtual void onSceneChanged(const platform::TouchRef& touch);
-  virtual void onSceneEnded(const platform::TouchRef& touch);
-  virtual void onScenePinchBegan();
-  virtual void onScenePinchChanged(double ratio, const platform::Point& offset);
-  virtual void onScenePinchEnded();
+  void onBundleRecognized(const platform::TouchRef& touch,
+                          const std::shared_ptr<MxBundle>& character) override;
+  void onSceneRecognized(const platform::TouchRef& touch) override;
+  void onBundlePanBegan(const platform::TouchRef& touch, const std::shared_ptr<MxBundle>& character) override;
+  void onBundlePanChanged(const platform::TouchRef& touch,
+                          const std::shared_ptr<MxBundle>& character) override;
+  void onBundlePanEnded(const platform::TouchRef& touch, const std::shared_ptr<MxBundle>& character) override;
+  void onBundlePinchBegan(const std::shared_ptr<MxBundle>& character) override;
+  void onBundlePinchChanged(const std::shared_ptr<MxBundle>& character, const platform::Point& localLocation,
+                            double ratio, const platform::Point& offset) override;
+  void onBundlePinchEnded(const std::shared_ptr<MxBundle>& character) override;
+  void onBundlePanEnd(const std::shared_ptr<MxBundle>& character) override;
+  platform::Matrix& getTransformationMatrixToRoot(const platform::DisplayObject* object,
+                                                  platform::Matrix& matrix, bool includeSelf) override;
+  void onSceneBegan(const platform::TouchRef& touch) override;
+  void onSceneChanged(const platform::TouchRef& touch) override;
+  void onSceneEnded(const platform::TouchRef& touch) override;
+  void onScenePinchBegan() override;
+  void onScenePinchChanged(double ratio, const platform::Point& offset) override;
+  void onScenePinchEnded() override;
 
   virtual void showCloneBundle(const std::shared_ptr<MxBundle>& character);
-  virtual void onBundleClonePanEnd(const std::shared_ptr<MxBundle>& clone);
-  virtual void moveBundleA(const std::shared_ptr<MxBundle>& character, const MxPoint& point);
+  void onBundleClonePanEnd(const std::shared_ptr<MxBundle>& clone) override;
+  void moveBundleA(const std::shared_ptr<MxBundle>& character, const MxPoint& point) override;
 
   // Touch state (read by tests).
   const std::shared_ptr<MxBundle>& touchTarget() const;
@@ -290,10 +291,10 @@ class Editor : public Player, private OpenStepHost {
 
  protected:
   // The character of the scene under that alias, or null.
-  std::shared_ptr<MxBundle> sceneBundle(const Text& alias) const;
+  std::shared_ptr<MxBundle> sceneBundle(const Text& alias) const override;
   // Puts a character back where the open record starts it (x, y, z, scale).
   void bundleToStart(const std::shared_ptr<MxBundle>& character, bool rounded);
-  void notifyEditor(const char* type, const platform::Value& object = platform::Value());
+  void notifyEditor(const char* type, const platform::Value& object = platform::Value()) override;
   // A statement (or a pattern to find statements) with these names.
   static PlayScriptItemRef statement(const Text& object, const Text& fun,
                                      const Text& property = std::nullopt);
@@ -313,6 +314,12 @@ class Editor : public Player, private OpenStepHost {
   std::shared_ptr<MxCamera> editCamera() const override;
   const std::shared_ptr<AssetManager>& editAssets() const override;
   void clearSelection() override;
+  // What the touch editing needs of the editor (besides the above).
+  std::shared_ptr<MxScene> editScene() const override;
+  std::shared_ptr<MxSprite> currentSelection() const override;
+  void select(const std::shared_ptr<MxSprite>& sprite) override;
+  // What the character drag needs of the editor (besides the above).
+  platform::Listener cloneZoomHook() override;
 
   Logger logger_ = Logger::getLogger("Editor");
   // The open step: reading, the stage's changes, closing.

@@ -22,6 +22,7 @@
 #include "engine/rig/MxCamera.h"
 #include "engine/rig/MxGlobal.h"
 #include "engine/rig/MxScene.h"
+#include "engine/rig/StagePosition.h"
 #include "engine/widgets/Loading.h"
 
 namespace tarvine {
@@ -37,15 +38,9 @@ constexpr const char* kMissingCharacterMessage = "执行动作时,没有找到�
 constexpr int kMaterialLoadErrorId = 1002;
 constexpr size_t kMaterialIdLength = 21;
 
-double W() {
-  return MxGlobal::sceneWidth;
-}
-double H() {
-  return MxGlobal::sceneHeight;
-}
-double D() {
-  return MxGlobal::sceneDepth;
-}
+constexpr auto W = &StagePosition::width;
+constexpr auto H = &StagePosition::height;
+constexpr auto D = &StagePosition::depth;
 
 // A key of the property object as text: null when absent or not a text.
 Text textKey(const Value& property, const char* key) {
@@ -422,12 +417,12 @@ void MaterialLoads::followCharacter(const Value& property) {
     }
     auto start = editor_.openStep_->startRecordOf(alias);
     if (!start) continue;
-    double dx = MathUtil::round((target.get("x").toNumber() - start->x) * W(), 10);
-    double dy = MathUtil::round((target.get("y").toNumber() - start->y) * H(), 10);
-    double dz = MathUtil::round((target.get("z").toNumber() - start->z) * D(), 10);
-    editor_._camera->moveTo(MathUtil::floor((editor_._camera->x() + dx) / W(), 10000),
-                            MathUtil::floor((editor_._camera->y() + dy) / H(), 10000),
-                            MathUtil::floor((editor_._camera->z() - dz) / D(), 10000), 0);
+    double dx = StagePosition::toPixels(target.get("x").toNumber() - start->x, W());
+    double dy = StagePosition::toPixels(target.get("y").toNumber() - start->y, H());
+    double dz = StagePosition::toPixels(target.get("z").toNumber() - start->z, D());
+    editor_._camera->moveTo(StagePosition::toFactor(editor_._camera->x() + dx, W()),
+                            StagePosition::toFactor(editor_._camera->y() + dy, H()),
+                            StagePosition::toFactor(editor_._camera->z() - dz, D()), 0);
     editor_.updateCameraSnapshot(editor_._camera);
     break;
   }
@@ -581,9 +576,9 @@ void MaterialLoads::onBundleMaterialLoaded(const MaterialLoadRef& load, const Va
     auto record = std::make_shared<StepBundleInfo>();
     record->alias = character->alias();
     record->id = id;
-    record->x = MathUtil::floor(character->x() / W(), 10000);
-    record->y = MathUtil::floor(character->y() / H(), 10000);
-    record->z = MathUtil::floor(character->z() / D(), 10000);
+    record->x = StagePosition::toFactor(character->x(), W());
+    record->y = StagePosition::toFactor(character->y(), H());
+    record->z = StagePosition::toFactor(character->z(), D());
     record->facing = static_cast<int>(character->f());
     record->scale = character->scale();
     sceneRecord->bundles.push_back(record);
@@ -717,7 +712,7 @@ bool MaterialLoads::placeReplacement(const std::string& id, const std::string& a
   character->facing(static_cast<int>(character->f()));
   double dx = (w0 - character->width()) * 0.5;
   double dy = h0 - character->height();
-  double fx = MathUtil::floor(dx / W(), 10000), fy = MathUtil::floor(dy / H(), 10000);
+  double fx = StagePosition::toFactor(dx, W()), fy = StagePosition::toFactor(dy, H());
   Text sceneAlias = editor_.currentSceneAlias();
   total = std::min(total, editor_.stepTotal());
   auto recordOf = [this](int n) -> std::shared_ptr<StepItemInfo> {

@@ -7,7 +7,6 @@
 #include "engine/assets/ResUtils.h"
 #include "engine/editor/Editor.h"
 #include "engine/editor/StepList.h"
-#include "engine/foundation/MathUtil.h"
 #include "engine/foundation/MxPoint.h"
 #include "engine/model/AnimInfo.h"
 #include "engine/player/AliasType.h"
@@ -419,9 +418,10 @@ void OpenStep::resetBundle(const std::shared_ptr<MxBundle>& bundle) {
   startRecord->z = snapRecord->z;
   startRecord->scale = snapRecord->scale;
   startRecord->owner = snapRecord->owner;
-  bundle->setX(MathUtil::round(startRecord->x * MxGlobal::sceneWidth, 10));
-  bundle->setY(MathUtil::round(startRecord->y * MxGlobal::sceneHeight, 10));
-  bundle->setZ(MathUtil::round(startRecord->z * MxGlobal::sceneDepth, 10));
+  const MxPoint place = StagePosition(startRecord->x, startRecord->y, startRecord->z).pixels();
+  bundle->setX(place.x);
+  bundle->setY(place.y);
+  bundle->setZ(place.z);
   bundle->setScale(startRecord->scale);
   bundle->setCameraScale(1);
   host_.updateBundleSnapshot(bundle);
