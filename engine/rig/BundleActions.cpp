@@ -68,7 +68,7 @@ AnimFrameInfoRef defaultCellFrame(MxPart& part, Facing facing) {
 
 }  // namespace
 
-BundleActions::BundleActions(MxBundle& bundle) : bundle_(bundle) {
+BundleActions::BundleActions(MxBundle& bundle, BundleActionsHost& host) : bundle_(bundle), host_(host) {
   clearPoint(movePoint);
   animQueue.reserve(8);
 }
@@ -87,7 +87,7 @@ void BundleActions::bind(AnimFrameTween::Completion partEnded, AnimFrameTween::C
 }
 
 int BundleActions::rootFacing() const {
-  return bundle_.rootPart ? static_cast<int>(bundle_.rootPart->f()) : static_cast<int>(bundle_._f);
+  return bundle_.rootPart ? static_cast<int>(bundle_.rootPart->f()) : static_cast<int>(bundle_.f());
 }
 
 // ---------------------------------------------------------------- plays
@@ -120,9 +120,8 @@ double BundleActions::playAnim(const AnimInfoRef& anim, int speed, const Value& 
   if (anim->finality) {
     clearPoint(bundle_.curPoint);
     if (!anim->looped) bundle_.curPoint.make(bundle_.x(), bundle_.y(), bundle_.z());
-    bundle_.finality();
-    bundle_.resetLayerOrder(static_cast<int>(bundle_._f));
-    bundle_._lasta = Value::array({JsonField::toValue(anim->id), speed, Value(nullptr), given});
+    host_.takeFinalAction(Value::array({JsonField::toValue(anim->id), speed, Value(nullptr), given}));
+    bundle_.resetLayerOrder(static_cast<int>(bundle_.f()));
     result = anim->looped ? 0 : anim->duration;
     dropHolds();
   }
@@ -190,7 +189,7 @@ void BundleActions::releaseTimeline(const AnimTimelineRef& timeline) {
 
 double BundleActions::planWalk(const AnimInfoRef& anim, const Value& finishCondition) {
   MxBundle& b = bundle_;
-  auto fi = std::make_shared<AnimFrameInfo>(*b._curAnimFrame);
+  auto fi = std::make_shared<AnimFrameInfo>(*b.curAnimFrame());
   const MxPoint target =
       StagePosition(finishCondition.get("x").toNumber(), finishCondition.get("y").toNumber(),
                     finishCondition.get("z").toNumber())
@@ -205,11 +204,11 @@ double BundleActions::planWalk(const AnimInfoRef& anim, const Value& finishCondi
   fi->duration = std::floor(d / r * (anim->duration / MxGlobal::fullFrameDelay) * 1000) / 1000;
   double walkTime = std::floor(d / r * anim->duration * 1000) / 1000;
   if (std::isfinite(fi->duration) && fi->duration > 0) {
-    b._curAnimFrame->x = b.x();
-    b._curAnimFrame->y = b.y();
-    b._curAnimFrame->z = b.z();
+    b.curAnimFrame()->x = b.x();
+    b.curAnimFrame()->y = b.y();
+    b.curAnimFrame()->z = b.z();
     AnimFrameTweenRef cursor = frameTweenPool().borrowObject();
-    cursor->reset(Value(anim), oneFrame(fi), *b._curAnimFrame, anim->speed, b.reverse(), walkEnded_, true);
+    cursor->reset(Value(anim), oneFrame(fi), *b.curAnimFrame(), anim->speed, b.reverse(), walkEnded_, true);
     bundle_.internalAnimate(cursor, -1);
     return walkTime;
   }
@@ -286,7 +285,7 @@ void BundleActions::run(const AnimInfoRef& anim, uint32_t speed, const Value& fi
   if (const std::vector<AnimFrameInfoRef>* frames = anim->getFrames(rf.degrees());
       frames && !frames->empty()) {
     AnimFrameTweenRef cursor = pool.borrowObject();
-    cursor->reset(owner, framesOf(anim, frames), callIndex != 0 ? *b._curAnimFrame : *frames->front(), speed,
+    cursor->reset(owner, framesOf(anim, frames), callIndex != 0 ? *b.curAnimFrame() : *frames->front(), speed,
                   reversed, partEnded_, anim->looped);
     entry.queue.push_back(cursor);
     b.internalAnimate(cursor, -1);
@@ -338,9 +337,8 @@ void BundleActions::playNext(const AnimInfoRef& record, int speed, const Value& 
                              const Value& eventType) {
   if (!record) return;
   if (record->finality) {
-    Value given = bundle_._lasta.length() > 3 ? bundle_._lasta.at(3) : Value(nullptr);
-    bundle_.finality();
-    bundle_._lasta = Value::array({JsonField::toValue(record->id), speed, Value(nullptr), given});
+    Value given = bundle_.lasta().length() > 3 ? bundle_.lasta().at(3) : Value(nullptr);
+    host_.takeFinalAction(Value::array({JsonField::toValue(record->id), speed, Value(nullptr), given}));
   }
   const uint32_t runSpeed = static_cast<uint32_t>(std::max(speed, 0));
   AnimTimelineRef timeline = startTimeline(record, false);
@@ -352,8 +350,7 @@ void BundleActions::playLastFrame(const AnimInfoRef& anim, int speed, const Valu
   if (!anim) return;
   MxBundle& b = bundle_;
   if (anim->finality) {
-    b.finality();
-    b._lasta = Value::array({JsonField::toValue(anim->id), speed, Value(nullptr), given});
+    host_.takeFinalAction(Value::array({JsonField::toValue(anim->id), speed, Value(nullptr), given}));
   }
   dropHolds();
   takeHolds(anim, given, false);
@@ -463,8 +460,8 @@ void BundleActions::report(const AnimTimelineRef& timeline, const Value& eventTy
   if (std::find(playQueue.begin(), playQueue.end(), timeline) == playQueue.end()) return;
   playQueue.clear();
   if (!eventType.isString()) return;
-  bundle_.dispatchToPlayer(
-      eventType.str(), Value::map({{"obj", Value(bundle_.self())}, {"anim", JsonField::toValue(anim->id)}}));
+  host_.reportToPlayer(eventType.str(),
+                       Value::map({{"obj", Value(bundle_.self())}, {"anim", JsonField::toValue(anim->id)}}));
 }
 
 void BundleActions::walkEnded(const AnimInfoRef& owner) {
@@ -496,7 +493,7 @@ bool BundleActions::step(double passedTime, AnimFrameInfo& merged) {
     const AnimFrameTweenRef& cursor = animQueue[i];
     if (!cursor) continue;
     if (AnimFrameInfo* frame = cursor->nextFrame(passedTime)) {
-      bundle_._curAnim = cursor;
+      host_.followCursor(cursor);
       merged.merge(*frame);
       posed = true;
     }
@@ -557,7 +554,7 @@ void BundleActions::addHold(const AnimHoldInfoRef& hold) {
   // A hold without a facing shows the prop in its record's initial facing.
   double wanted = hold->facing;
   if (wanted == kNotSet) wanted = prop->bundleInfo() ? prop->bundleInfo()->initFacing : 0;
-  const bool mirrored = b._f != kNotSet && Facing::mirrors(b._f);
+  const bool mirrored = b.f() != kNotSet && Facing::mirrors(b.f());
   prop->facing(mirrored ? static_cast<int>(360 - wanted) : static_cast<int>(wanted));
   hold->target = prop;
   prop->animateBase(Value::map({{"centerx", hold->centerx},

@@ -18,6 +18,11 @@
 // The members a record's tracks go to are resolved once per record, facing
 // and member list, not looked up by alias at every run.
 //
+// It works on its character through the character's public face, and
+// changes what only the character may change (a final action taken, the
+// cursor its pose follows, a report to the player) through the
+// BundleActionsHost the character gives it.
+//
 // Holds: the props the parts carry during an action, one per holding part.
 // Cursors and timelines come from class-wide pools and go back once they
 // have left every queue that steps them; stop() hands back everything.
@@ -31,6 +36,7 @@
 #include "engine/model/AnimInfo.h"
 #include "engine/rig/AnimFrameTween.h"
 #include "engine/rig/AnimTimeline.h"
+#include "engine/rig/BundleActionsHost.h"
 
 namespace tarvine {
 
@@ -65,7 +71,7 @@ class BundleActions {
     Resolved resolved;
   };
 
-  explicit BundleActions(MxBundle& bundle);
+  BundleActions(MxBundle& bundle, BundleActionsHost& host);
   ~BundleActions();
   BundleActions(const BundleActions&) = delete;
   BundleActions& operator=(const BundleActions&) = delete;
@@ -136,6 +142,7 @@ class BundleActions {
   int rootFacing() const;
 
   MxBundle& bundle_;
+  BundleActionsHost& host_;
   AnimFrameTween::Completion partEnded_;
   AnimFrameTween::Completion walkEnded_;
   AnimTimeline::RunCall startRun_;

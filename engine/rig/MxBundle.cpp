@@ -465,6 +465,19 @@ void MxBundle::dispatchToPlayer(const std::string& type, const Value& data) {
   if (auto dispatcher = player.as<platform::EventDispatcher>()) dispatcher->dispatchEventWith(type, false, data);
 }
 
+void MxBundle::takeFinalAction(const Value& lasta) {
+  finality();
+  _lasta = lasta;
+}
+
+void MxBundle::followCursor(const AnimFrameTweenRef& cursor) {
+  _curAnim = cursor;
+}
+
+void MxBundle::reportToPlayer(const std::string& type, const Value& data) {
+  dispatchToPlayer(type, data);
+}
+
 void MxBundle::internalNextPlay(const std::string& id, int speed, const Value& finishCondition,
                                 const Value& eventType) {
   actions_.playNext(getAnimInfo(id), speed, finishCondition, eventType);

@@ -53,11 +53,10 @@ namespace tarvine {
 class AssetManager;
 class MxCamera;
 
-class MxBundle : public MxGroup {
+class MxBundle : public MxGroup, private BundleActionsHost {
   PLATFORM_OBJECT(MxBundle)
-  friend class BundleActions;
   // The running actions; first, so that the queue names below can refer into it.
-  BundleActions actions_{*this};
+  BundleActions actions_{*this, static_cast<BundleActionsHost&>(*this)};
 
  public:
   static constexpr double NOT_SET = AnimFrameInfo::NOT_SET;
@@ -222,6 +221,10 @@ class MxBundle : public MxGroup {
   void attach() override;
 
   void dispatchToPlayer(const std::string& type, const platform::Value& data);
+  // What the running actions change on the character.
+  void takeFinalAction(const platform::Value& lasta) override;
+  void followCursor(const AnimFrameTweenRef& cursor) override;
+  void reportToPlayer(const std::string& type, const platform::Value& data) override;
   void onZoomTimer();
   // The record's zoom times scale, cut to thousandths: the size the bundle is drawn at.
   double drawnZoom(double scale) const;
