@@ -48,7 +48,7 @@ const platform::ClassInfo& Editor::staticClassInfo() {
 
 Editor::Editor()
     : openStep_(std::make_unique<OpenStep>(static_cast<OpenStepHost&>(*this))),
-      materialLoads_(std::make_unique<MaterialLoads>(*this)),
+      materialLoads_(std::make_unique<MaterialLoads>(static_cast<MaterialLoadsHost&>(*this), *openStep_)),
       characterDrag_(std::make_unique<CharacterDrag>(static_cast<CharacterDragHost&>(*this), *openStep_)),
       touchEditing_(std::make_unique<TouchEditing>(static_cast<TouchEditingHost&>(*this))) {
   imagePixel = std::numeric_limits<double>::quiet_NaN();
@@ -328,6 +328,58 @@ void Editor::select(const std::shared_ptr<MxSprite>& sprite) {
 
 platform::Listener Editor::cloneZoomHook() {
   return platform::Listener(platform::callable_mp(this, &Editor::onHookedCloneZoom));
+}
+
+std::shared_ptr<Movie> Editor::editMovie() const {
+  return _movie;
+}
+
+Value Editor::scriptContext() const {
+  return context();
+}
+
+double Editor::editImagePixel() const {
+  return imagePixel;
+}
+
+bool Editor::editorDisposed() const {
+  return isDispose();
+}
+
+std::shared_ptr<ViewControl> Editor::overlayOwner() {
+  ViewControlRef owner;
+  if (auto* p = dynamic_cast<ViewControl*>(parent()))
+    owner = std::dynamic_pointer_cast<ViewControl>(p->shared_from_this());
+  if (!owner) owner = std::dynamic_pointer_cast<ViewControl>(shared_from_this());
+  return owner;
+}
+
+std::weak_ptr<const void> Editor::loadOwner() {
+  return platform::callable_detail::weakOwnerOf(this);
+}
+
+int Editor::shownStep() const {
+  return mCurrentStep;
+}
+
+int Editor::stepCount() const {
+  return stepTotal();
+}
+
+PlayScriptItemRef Editor::stepStatementAt(int n) const {
+  return stepStatement(n);
+}
+
+void Editor::stopPlaying() {
+  doStop();
+}
+
+void Editor::resumePlaying() {
+  resume();
+}
+
+void Editor::announce(const std::string& type, const Value& data) {
+  dispatchEventWith(type, false, data);
 }
 
 // ---- The edit buffers ------------------------------------------------------------

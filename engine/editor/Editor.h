@@ -43,8 +43,9 @@
 // The open step owns its buffers (the accessors below read them there) and
 // reaches the editor only through its OpenStepHost, the touch editing
 // through its TouchEditingHost and the character drag through its
-// CharacterDragHost (and the open step it is given); the editor implements
-// the hosts privately.
+// CharacterDragHost and the material loads through their MaterialLoadsHost
+// (both are given the open step); the editor implements the hosts privately,
+// and no part reaches into its fields.
 //
 // Made with std::make_shared (through the view's creation); the callbacks
 // it and its parts hand out are bound weakly to it.
@@ -53,6 +54,7 @@
 #include <string>
 
 #include "engine/editor/CharacterDragHost.h"
+#include "engine/editor/MaterialLoadsHost.h"
 #include "engine/editor/OpenStepHost.h"
 #include "engine/editor/TouchEditingHost.h"
 #include "engine/foundation/Listeners.h"
@@ -74,10 +76,12 @@ class MaterialLoads;
 class OpenStep;
 class TouchEditing;
 
-class Editor : public Player, private OpenStepHost, private TouchEditingHost, private CharacterDragHost {
+class Editor : public Player,
+               private OpenStepHost,
+               private TouchEditingHost,
+               private CharacterDragHost,
+               private MaterialLoadsHost {
   PLATFORM_OBJECT(Editor)
-  // The parts behind this facade, each with one job, work on its named fields.
-  friend class MaterialLoads;
 
  public:
   static constexpr const char* VERSION_CREATE = "CORE_0.1";
@@ -139,7 +143,7 @@ class Editor : public Player, private OpenStepHost, private TouchEditingHost, pr
 
   // Steps.
   void resetStepStack() override;
-  virtual void readStep(int _p);
+  void readStep(int _p) override;
   virtual void confirm();
   virtual PlayScriptItemRef generateStepInfo();
   virtual int insertStep(int start);
@@ -158,17 +162,16 @@ class Editor : public Player, private OpenStepHost, private TouchEditingHost, pr
   virtual platform::ByteArrayRef getCurStepSoundByAlias(const std::string& alias) const;
 
   // Snapshots of the stage into the end record (none announces an edit).
-  virtual void appendBundleSnapshot(const std::shared_ptr<MxBundle>& bundle);
+  void appendBundleSnapshot(const std::shared_ptr<MxBundle>& bundle) override;
   void deleteBundleSnapshot(const std::shared_ptr<MxBundle>& bundle) override;
   void updateBundleSnapshot(const std::shared_ptr<MxBundle>& bundle) override;
   void updateBundleSnapshotPoint(const std::shared_ptr<MxBundle>& bundle, const MxPoint& point) override;
   void updateBundleSnapshotAnim(const std::shared_ptr<MxBundle>& bundle, const platform::Value& animArg,
                                 bool isMain = true) override;
-  virtual void updateSceneSnapshot(const std::shared_ptr<MxScene>& scene);
+  void updateSceneSnapshot(const std::shared_ptr<MxScene>& scene) override;
   void updateCameraSnapshot(const std::shared_ptr<MxCamera>& camera) override;
-  virtual StepBundleList loadStepBundleInfosBySteps(const Text& sceneAlias, const Text& bundleId,
-                                                    const Text& owner, int p,
-                                                    const platform::Value& excludes) const;
+  StepBundleList loadStepBundleInfosBySteps(const Text& sceneAlias, const Text& bundleId, const Text& owner,
+                                            int p, const platform::Value& excludes) const override;
 
   // Stage events: what a change on the stage writes into the open step.
   void onBundleScale(const std::shared_ptr<MxBundle>& b) override;
@@ -246,8 +249,8 @@ class Editor : public Player, private OpenStepHost, private TouchEditingHost, pr
   static constexpr const char* LOADING_TEXT = "正在加载中......";
   static constexpr uint32_t NO_VALUE = 2147483647;
 
-  virtual void addAction(const Text& id, const Text& bundleId, const Text& bundleAlias,
-                         const platform::Value& holds);
+  void addAction(const Text& id, const Text& bundleId, const Text& bundleAlias,
+                 const platform::Value& holds) override;
   virtual void replaceBundle(const std::string& alias, const std::string& id);
   // Loads under way, and whether one of them shows the loading overlay.
   size_t pendingMaterialLoads() const;
@@ -293,7 +296,7 @@ class Editor : public Player, private OpenStepHost, private TouchEditingHost, pr
   // The character of the scene under that alias, or null.
   std::shared_ptr<MxBundle> sceneBundle(const Text& alias) const override;
   // Puts a character back where the open record starts it (x, y, z, scale).
-  void bundleToStart(const std::shared_ptr<MxBundle>& character, bool rounded);
+  void bundleToStart(const std::shared_ptr<MxBundle>& character, bool rounded) override;
   void notifyEditor(const char* type, const platform::Value& object = platform::Value()) override;
   // A statement (or a pattern to find statements) with these names.
   static PlayScriptItemRef statement(const Text& object, const Text& fun,
@@ -320,6 +323,19 @@ class Editor : public Player, private OpenStepHost, private TouchEditingHost, pr
   void select(const std::shared_ptr<MxSprite>& sprite) override;
   // What the character drag needs of the editor (besides the above).
   platform::Listener cloneZoomHook() override;
+  // What the material loads need of the editor (besides the above).
+  std::shared_ptr<Movie> editMovie() const override;
+  platform::Value scriptContext() const override;
+  double editImagePixel() const override;
+  bool editorDisposed() const override;
+  std::shared_ptr<ViewControl> overlayOwner() override;
+  std::weak_ptr<const void> loadOwner() override;
+  int shownStep() const override;
+  int stepCount() const override;
+  PlayScriptItemRef stepStatementAt(int n) const override;
+  void stopPlaying() override;
+  void resumePlaying() override;
+  void announce(const std::string& type, const platform::Value& data) override;
 
   Logger logger_ = Logger::getLogger("Editor");
   // The open step: reading, the stage's changes, closing.
