@@ -40,12 +40,12 @@
 // pinches). Its own job is the film being edited: loading, edit state, step
 // operations on the film, saving, voice-over and music. Every public
 // operation stays virtual here, and the parts call each other through it.
-// The open step owns its buffers (the accessors below read them there) and
-// reaches the editor only through its OpenStepHost, the touch editing
-// through its TouchEditingHost and the character drag through its
-// CharacterDragHost and the material loads through their MaterialLoadsHost
-// (both are given the open step); the editor implements the hosts privately,
-// and no part reaches into its fields.
+// The open step owns its buffers (the accessors below read them there).
+// Each part reaches the editor only through its own host interface
+// (OpenStepHost, TouchEditingHost, CharacterDragHost, MaterialLoadsHost),
+// which the editor implements privately; the character drag and the material
+// loads are also given the open step. No part reaches into the editor's
+// fields.
 //
 // Made with std::make_shared (through the view's creation); the callbacks
 // it and its parts hand out are bound weakly to it.
