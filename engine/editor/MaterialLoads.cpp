@@ -189,7 +189,7 @@ void MaterialLoads::addSceneTemplate(const std::string& id, const Value& propert
     openStep_.markUpdated();
     host_.updateSceneSnapshot(s);
     auto pattern = OpenStep::statement(s->alias(), std::nullopt, std::string("backgroundColor"));
-    if (auto found = openStep_.statements().getItem(pattern.get())) openStep_.statements().deleteItem(found);
+    openStep_.removeStatement(pattern);
     clearSceneMembers(true);
     host_.edited();
     return;
@@ -229,7 +229,7 @@ void MaterialLoads::onSceneTemplateLoaded(const MaterialLoadRef& load, int stepI
     s->setBackgroundColor(info->color);
     if (sceneRecord) sceneRecord->color = info->color;
     auto pattern = OpenStep::statement(sceneAlias, std::nullopt, std::string("backgroundColor"));
-    if (auto found = openStep_.statements().getItem(pattern.get())) openStep_.statements().deleteItem(found);
+    openStep_.removeStatement(pattern);
   }
   // Camera.
   if (info->camera.isMap()) {
@@ -354,10 +354,7 @@ void MaterialLoads::addCameraMove(const Value& property) {
   }
   if (duration > 0) {
     auto followPattern = OpenStep::statement(camera, std::string("follow"));
-    if (auto follow = openStep_.statements().getItem(followPattern.get())) {
-      host_.editCamera()->follow(nullptr);
-      openStep_.statements().deleteItem(follow);
-    }
+    if (openStep_.removeStatement(followPattern)) host_.editCamera()->follow(nullptr);
     auto& start = *openStep_.openRecord()->camera;
     host_.editCamera()->moveTo(start.x, start.y, start.z, 0);
     host_.editCamera()->moveTo(snap.x, snap.y, snap.z, duration);
@@ -391,11 +388,7 @@ void MaterialLoads::followCharacter(const Value& property) {
     openStep_.statements().deleteItem(move);
   auto follow = OpenStep::statement(camera, std::string("follow"));
   follow->setArg(Value::array({Value("{" + alias.value_or("") + "}")}));
-  if (auto existing = openStep_.statements().getItem(follow.get())) {
-    existing->copyItem(*follow);
-  } else {
-    openStep_.statements().appendItem(follow->clone());
-  }
+  openStep_.putStatement(*follow);
   openStep_.markUpdated();
   auto playPattern = OpenStep::statement(alias, std::string("play"));
   auto plays = openStep_.statements().queryItems(playPattern.get());
@@ -452,10 +445,7 @@ void MaterialLoads::cameraBackToStepStart() {
     }
   }
   auto followPattern = OpenStep::statement(camera, std::string("follow"));
-  if (auto follow = openStep_.statements().getItem(followPattern.get())) {
-    host_.editCamera()->follow(nullptr);
-    openStep_.statements().deleteItem(follow);
-  }
+  if (openStep_.removeStatement(followPattern)) host_.editCamera()->follow(nullptr);
   openStep_.markUpdated();
   host_.edited();
 }
@@ -618,8 +608,7 @@ void MaterialLoads::onActionLoaded(const MaterialLoadRef& load, const Text& bund
       host_.editCamera()->follow(nullptr);
       auto followPattern =
           OpenStep::statement(std::string(Player::OBJECT_NAME_CAMERA), std::string("follow"));
-      if (auto follow = openStep_.statements().getItem(followPattern.get()))
-        openStep_.statements().deleteItem(follow);
+      openStep_.removeStatement(followPattern);
       host_.updateCameraSnapshot(host_.editCamera());
     }
     auto playPattern = OpenStep::statement(alias, std::string("play"));
