@@ -69,14 +69,14 @@ AnimFrameInfoRef defaultCellFrame(MxPart& part, Facing facing) {
 }  // namespace
 
 BundleActions::BundleActions(MxBundle& bundle, BundleActionsHost& host) : bundle_(bundle), host_(host) {
-  clearPoint(movePoint);
-  animQueue.reserve(8);
+  clearPoint(movePoint_);
+  animQueue_.reserve(8);
 }
 
 BundleActions::~BundleActions() {
   // A character dropped without being destroyed or stopped still holds its
   // timelines: their pending calls name the timelines themselves.
-  for (const auto& timeline : timelineQueue) timeline->cancelCall();
+  for (const auto& timeline : timelineQueue_) timeline->cancelCall();
 }
 
 void BundleActions::bind(AnimFrameTween::Completion partEnded, AnimFrameTween::Completion walkEnded,
@@ -129,9 +129,9 @@ double BundleActions::playAnim(const AnimInfoRef& anim, int speed, const Value& 
 
   const uint32_t runSpeed = static_cast<uint32_t>(std::max(speed, 0));
   if (anim->isMovable()) {
-    clearPoint(movePoint);
-    isMoved = true;
-    moveAnim = anim;
+    clearPoint(movePoint_);
+    isMoved_ = true;
+    moveAnim_ = anim;
     if (!finishCondition.isNullish()) result = planWalk(anim, finishCondition);
   }
   AnimTimelineRef timeline = startTimeline(anim, delay > 0);
@@ -144,9 +144,9 @@ AnimTimelineRef BundleActions::startTimeline(const AnimInfoRef& anim, bool queue
   AnimTimelineRef timeline = timelinePool().borrowObject();
   timeline->reset(AnimInfo::EMBED_TYPE_LOOPED,
                   Value::array({Value::map({{anim->id.value_or("null"), Value::array({0, 0})}})}), nullptr);
-  timelineQueue.push_back(timeline);
+  timelineQueue_.push_back(timeline);
   timeline->setData(Value(anim));
-  if (queued) playQueue.push_back(timeline);
+  if (queued) playQueue_.push_back(timeline);
   return timeline;
 }
 
@@ -159,7 +159,7 @@ void BundleActions::startEmbeds(const AnimTimelineRef& timeline, const AnimInfoR
     AnimTimelineRef sub = timelinePool().borrowObject();
     sub->reset(keys.front(), entry.get(keys.front()), timeline);
     timeline->subTimelines().push_back(sub);
-    timelineQueue.push_back(sub);
+    timelineQueue_.push_back(sub);
     AnimTimeline::Embed e = sub->generateEmbed();
     AnimInfoRef action = e.second ? bundle_.getAnimInfo(*e.second) : nullptr;
     if (!action) continue;
@@ -178,12 +178,13 @@ void BundleActions::schedule(const AnimTimelineRef& timeline, double delay, Anim
 }
 
 bool BundleActions::hasTimeline(const AnimTimelineRef& timeline) const {
-  return timeline && std::find(timelineQueue.begin(), timelineQueue.end(), timeline) != timelineQueue.end();
+  return timeline &&
+         std::find(timelineQueue_.begin(), timelineQueue_.end(), timeline) != timelineQueue_.end();
 }
 
 void BundleActions::releaseTimeline(const AnimTimelineRef& timeline) {
-  auto it = std::find(timelineQueue.begin(), timelineQueue.end(), timeline);
-  if (it != timelineQueue.end()) timelineQueue.erase(it);
+  auto it = std::find(timelineQueue_.begin(), timelineQueue_.end(), timeline);
+  if (it != timelineQueue_.end()) timelineQueue_.erase(it);
   endTimeline(timeline);
 }
 
@@ -198,7 +199,7 @@ double BundleActions::planWalk(const AnimInfoRef& anim, const Value& finishCondi
   fi->y = target.y;
   fi->z = target.z;
   if (!std::isfinite(fi->x) || !std::isfinite(fi->y) || !std::isfinite(fi->z)) return 0;  // no target
-  movePoint.make(fi->x, fi->y, fi->z);
+  movePoint_.make(fi->x, fi->y, fi->z);
   double d = std::max({std::fabs(fi->x - b.x()), std::fabs(fi->y - b.y()), std::fabs(fi->z - b.z())});
   double r = anim->range * b.originalHeight() * b.scale();
   fi->duration = std::floor(d / r * (anim->duration / MxGlobal::fullFrameDelay) * 1000) / 1000;
@@ -214,9 +215,9 @@ double BundleActions::planWalk(const AnimInfoRef& anim, const Value& finishCondi
   }
   // Nothing to walk (no distance, or no length of step): stand at the
   // target now, so the first run's end ends the walk.
-  b.setX(movePoint.x);
-  b.setY(movePoint.y);
-  b.setZ(movePoint.z);
+  b.setX(movePoint_.x);
+  b.setY(movePoint_.y);
+  b.setZ(movePoint_.z);
   return 0;
 }
 
@@ -259,7 +260,7 @@ void BundleActions::run(const AnimInfoRef& anim, uint32_t speed, const Value& fi
                         const AnimTimelineRef& timeline, const Value& eventType, int callIndex) {
   if (!anim) return;
   MxBundle& b = bundle_;
-  WaitEntry& entry = waitQueue[anim.get()];
+  WaitEntry& entry = waitQueue_[anim.get()];
   entry.queue.clear();
   entry.speed = speed;
   entry.timeline = timeline;
@@ -270,8 +271,8 @@ void BundleActions::run(const AnimInfoRef& anim, uint32_t speed, const Value& fi
   }
   entry.eventType = eventType;
   int idx = -1;
-  auto at = std::find(timelineQueue.begin(), timelineQueue.end(), timeline);
-  if (at != timelineQueue.end()) idx = static_cast<int>(at - timelineQueue.begin());
+  auto at = std::find(timelineQueue_.begin(), timelineQueue_.end(), timeline);
+  if (at != timelineQueue_.end()) idx = static_cast<int>(at - timelineQueue_.begin());
   if (b.members.empty()) {
     b.playComplete(anim);
     return;
@@ -327,10 +328,10 @@ void BundleActions::run(const AnimInfoRef& anim, uint32_t speed, const Value& fi
 
 void BundleActions::enterCursor(const AnimFrameTweenRef& cursor, int index) {
   if (!cursor) return;
-  if (index < 0 || index >= static_cast<int>(animQueue.size()))
-    animQueue.push_back(cursor);
+  if (index < 0 || index >= static_cast<int>(animQueue_.size()))
+    animQueue_.push_back(cursor);
   else
-    animQueue.insert(animQueue.begin() + index, cursor);
+    animQueue_.insert(animQueue_.begin() + index, cursor);
 }
 
 void BundleActions::playNext(const AnimInfoRef& record, int speed, const Value& finishCondition,
@@ -395,8 +396,8 @@ void BundleActions::cursorEnded(const AnimFrameTweenRef& cursor) {
   if (!cursor) return;
   AnimInfoRef owner = cursor->owner.as<AnimInfo>();
   if (!owner) return;
-  auto it = waitQueue.find(owner.get());
-  if (it == waitQueue.end()) return;
+  auto it = waitQueue_.find(owner.get());
+  if (it == waitQueue_.end()) return;
   auto& queue = it->second.queue;
   auto at = std::find(queue.begin(), queue.end(), cursor);
   if (at == queue.end()) return;  // a cursor of an earlier run of the record
@@ -407,8 +408,8 @@ void BundleActions::cursorEnded(const AnimFrameTweenRef& cursor) {
 
 void BundleActions::runEnded(const AnimInfoRef& key) {
   if (!key) return;
-  auto it = waitQueue.find(key.get());
-  if (it == waitQueue.end()) return;
+  auto it = waitQueue_.find(key.get());
+  if (it == waitQueue_.end()) return;
   // Copies: what runs below may stop everything and empty the wait table.
   AnimTimelineRef timeline = it->second.timeline;
   const uint32_t speed = it->second.speed;
@@ -427,10 +428,10 @@ void BundleActions::runEnded(const AnimInfoRef& key) {
   }
 
   if (key->looped) {
-    bool walking = isSet(movePoint) && key->isMovable();
-    if (walking && bundle_.isMoveFinish(movePoint.x, movePoint.y, movePoint.z)) {
-      isMoved = false;
-      clearPoint(movePoint);
+    bool walking = isSet(movePoint_) && key->isMovable();
+    if (walking && bundle_.isMoveFinish(movePoint_.x, movePoint_.y, movePoint_.z)) {
+      isMoved_ = false;
+      clearPoint(movePoint_);
     } else {
       schedule(timeline, 0, {key, speed, loopCondition, eventType}, animValue);
       // A looped run that walks to no target would repeat for ever: its first
@@ -443,8 +444,8 @@ void BundleActions::runEnded(const AnimInfoRef& key) {
   // The run ends.
   for (const auto& sub : timeline->subTimelines()) {
     if (auto action = sub->data().as<AnimInfo>()) {
-      auto entry = waitQueue.find(action.get());
-      if (entry != waitQueue.end())
+      auto entry = waitQueue_.find(action.get());
+      if (entry != waitQueue_.end())
         for (const auto& cursor : entry->second.queue) cursor->setFinished(true);
     }
     releaseTimeline(sub);
@@ -457,8 +458,8 @@ void BundleActions::runEnded(const AnimInfoRef& key) {
 }
 
 void BundleActions::report(const AnimTimelineRef& timeline, const Value& eventType, const AnimInfoRef& anim) {
-  if (std::find(playQueue.begin(), playQueue.end(), timeline) == playQueue.end()) return;
-  playQueue.clear();
+  if (std::find(playQueue_.begin(), playQueue_.end(), timeline) == playQueue_.end()) return;
+  playQueue_.clear();
   if (!eventType.isString()) return;
   host_.reportToPlayer(eventType.str(),
                        Value::map({{"obj", Value(bundle_.self())}, {"anim", JsonField::toValue(anim->id)}}));
@@ -466,8 +467,8 @@ void BundleActions::report(const AnimTimelineRef& timeline, const Value& eventTy
 
 void BundleActions::walkEnded(const AnimInfoRef& owner) {
   if (!owner) return;
-  auto it = waitQueue.find(owner.get());
-  if (it == waitQueue.end()) return;
+  auto it = waitQueue_.find(owner.get());
+  if (it == waitQueue_.end()) return;
   for (const auto& cursor : it->second.queue) cursor->setFinished(true);
 }
 
@@ -480,17 +481,17 @@ bool BundleActions::isMoveFinish(double dx, double dy, double dz) const {
 // ---------------------------------------------------------------- each frame
 
 bool BundleActions::step(double passedTime, AnimFrameInfo& merged) {
-  stepTimelines_.assign(timelineQueue.begin(), timelineQueue.end());
+  stepTimelines_.assign(timelineQueue_.begin(), timelineQueue_.end());
   for (const auto& timeline : stepTimelines_) timeline->update(passedTime);
   stepTimelines_.clear();
 
   // Finished cursors left null places behind in the last step; they go now.
-  animQueue.erase(std::remove(animQueue.begin(), animQueue.end(), nullptr), animQueue.end());
-  const size_t n = animQueue.size();
+  animQueue_.erase(std::remove(animQueue_.begin(), animQueue_.end(), nullptr), animQueue_.end());
+  const size_t n = animQueue_.size();
   merged.reset();
   bool posed = false;
-  for (size_t i = 0; i < animQueue.size(); ++i) {
-    const AnimFrameTweenRef& cursor = animQueue[i];
+  for (size_t i = 0; i < animQueue_.size(); ++i) {
+    const AnimFrameTweenRef& cursor = animQueue_[i];
     if (!cursor) continue;
     if (AnimFrameInfo* frame = cursor->nextFrame(passedTime)) {
       host_.followCursor(cursor);
@@ -498,43 +499,66 @@ bool BundleActions::step(double passedTime, AnimFrameInfo& merged) {
       posed = true;
     }
   }
-  if (n != 0 && !posed) animQueue.clear();
+  if (n != 0 && !posed) animQueue_.clear();
   return posed;
 }
 
 void BundleActions::endFinishedCursors() {
-  for (size_t i = 0; i < animQueue.size(); ++i) {
-    AnimFrameTweenRef cursor = animQueue[i];
+  for (size_t i = 0; i < animQueue_.size(); ++i) {
+    AnimFrameTweenRef cursor = animQueue_[i];
     if (!cursor || !cursor->finished()) continue;
-    animQueue[i] = nullptr;
+    animQueue_[i] = nullptr;
     cursor->callback();
   }
 }
 
 void BundleActions::dropCursor(const AnimFrameTweenRef& cursor) {
-  auto queued = std::find(animQueue.begin(), animQueue.end(), cursor);
-  if (queued != animQueue.end()) *queued = nullptr;
+  auto queued = std::find(animQueue_.begin(), animQueue_.end(), cursor);
+  if (queued != animQueue_.end()) *queued = nullptr;
 }
 
 // ---------------------------------------------------------------- stopping
 
 void BundleActions::stop() {
-  animQueue.clear();
-  for (auto& [record, entry] : waitQueue) {
+  animQueue_.clear();
+  for (auto& [record, entry] : waitQueue_) {
     for (const auto& cursor : entry.queue) frameTweenPool().returnObject(cursor);
     entry.queue.clear();
   }
-  waitQueue.clear();
-  for (const auto& timeline : timelineQueue) endTimeline(timeline);
-  timelineQueue.clear();
-  clearPoint(movePoint);
-  isMoved = false;
+  waitQueue_.clear();
+  for (const auto& timeline : timelineQueue_) endTimeline(timeline);
+  timelineQueue_.clear();
+  clearPoint(movePoint_);
+  isMoved_ = false;
+}
+
+void BundleActions::reset() {
+  clearPoint(movePoint_);
+  waitQueue_.clear();
+  endTimelines();
+  isMoved_ = false;
+}
+
+void BundleActions::forgetRuns() {
+  endTimelines();
+  waitQueue_.clear();
+  clearPoint(movePoint_);
+}
+
+void BundleActions::destroy() {
+  holds_.clear();
+  endTimelines();
+  waitQueue_.clear();
+}
+
+void BundleActions::dropQueuedRuns() {
+  playQueue_.clear();
 }
 
 void BundleActions::endTimelines() {
-  playQueue.clear();
-  for (const auto& timeline : timelineQueue) endTimeline(timeline);
-  timelineQueue.clear();
+  playQueue_.clear();
+  for (const auto& timeline : timelineQueue_) endTimeline(timeline);
+  timelineQueue_.clear();
 }
 
 // ---------------------------------------------------------------- holds
@@ -567,30 +591,30 @@ void BundleActions::addHold(const AnimHoldInfoRef& hold) {
 }
 
 void BundleActions::pushHoldInfo(const AnimHoldInfoRef& hold) {
-  for (auto it = holds.begin(); it != holds.end(); ++it)
+  for (auto it = holds_.begin(); it != holds_.end(); ++it)
     if ((*it)->partAlias == hold->partAlias) {
       if (auto prop = std::dynamic_pointer_cast<MxBundle>((*it)->target.lock())) prop->setExists(false);
-      holds.erase(it);
+      holds_.erase(it);
       break;
     }
   if (auto prop = std::dynamic_pointer_cast<MxBundle>(hold->target.lock())) prop->setExists(true);
-  holds.push_back(hold);
+  holds_.push_back(hold);
 }
 
 AnimHoldInfoRef BundleActions::getHoldInfo(const Text& alias) const {
-  for (const auto& hold : holds)
+  for (const auto& hold : holds_)
     if (hold->alias == alias) return hold;
   return nullptr;
 }
 
 void BundleActions::dropHolds() {
-  for (const auto& hold : holds) {
+  for (const auto& hold : holds_) {
     auto prop = std::dynamic_pointer_cast<MxBundle>(hold->target.lock());
     if (!prop) continue;
     prop->frontFrameInfo->front.reset();
     prop->setExists(false);
   }
-  holds.clear();
+  holds_.clear();
 }
 
 }  // namespace tarvine

@@ -14,8 +14,8 @@
 // shows each part's default cell; facings above 180 draw mirrored.
 //
 // Actions: the running actions (queues, holds, completions, walk) live in
-// the BundleActions the bundle owns; the action methods below are its
-// facade, and the public queue names refer into it.
+// the BundleActions the bundle owns, which keeps them to itself; the action
+// methods below are its facade, and actions() reads what runs.
 //
 // Each frame: updateAnimation steps the timelines and the bundle's own
 // cursors (the set fields of their frames merged) and applies the merged
@@ -55,7 +55,7 @@ class MxCamera;
 
 class MxBundle : public MxGroup, private BundleActionsHost {
   PLATFORM_OBJECT(MxBundle)
-  // The running actions; first, so that the queue names below can refer into it.
+  // The running actions.
   BundleActions actions_{*this, static_cast<BundleActionsHost&>(*this)};
 
  public:
@@ -101,7 +101,7 @@ class MxBundle : public MxGroup, private BundleActionsHost {
 
   // Actions.
   void registerInterfaceDefaults() override;
-  bool isPlaying() const override { return !playQueue.empty(); }
+  bool isPlaying() const override { return !actions_.playQueue().empty(); }
   virtual double iPlay(const Text& id, int speed = 0, const platform::Value& loopCondition = platform::Value(nullptr),
                        const platform::Value& holds = platform::Value(nullptr), double delay = 0);
   virtual void iPlayLast(const Text& id, int speed = 0,
@@ -189,7 +189,7 @@ class MxBundle : public MxGroup, private BundleActionsHost {
   double cameraScale() const { return _cameraScale; }
   virtual void setCameraScale(double value) { _cameraScale = value; }
   const platform::Matrix& cameraMatrix() const { return _cameraMatrix; }
-  const std::vector<AnimHoldInfoRef>& holds() const { return _holds; }
+  const std::vector<AnimHoldInfoRef>& holds() const { return actions_.holds(); }
   const std::vector<MxPartRef>& calcOrder() const { return _calcOrder; }
   // A bundle whose parent is a bundle is a held prop; others are top-level.
   bool isHeld() const;
@@ -203,15 +203,8 @@ class MxBundle : public MxGroup, private BundleActionsHost {
   bool immovable = true;
   double gravity = 5;
   MxPoint offset;
-  MxPoint& movePoint = actions_.movePoint;
   MxPoint curPoint{NOT_SET, NOT_SET, NOT_SET};
-  std::vector<AnimTimelineRef>& playQueue = actions_.playQueue;
-  std::map<const AnimInfo*, WaitEntry>& waitQueue = actions_.waitQueue;
-  std::vector<AnimFrameTweenRef>& animQueue = actions_.animQueue;
   MxPartRef rootPart;
-  std::vector<AnimTimelineRef>& timelineQueue = actions_.timelineQueue;
-  bool& isMoved = actions_.isMoved;
-  AnimInfoRef& moveAnim = actions_.moveAnim;
   bool isDragging = false;
   std::shared_ptr<AssetManager> mAssetManager;
   AnimFrameInfo mergeAnimFrame;
@@ -232,7 +225,6 @@ class MxBundle : public MxGroup, private BundleActionsHost {
   void composeBundleMatrix(bool withCamera);
 
   BundleInfoRef _bundleInfo;
-  std::vector<AnimHoldInfoRef>& _holds = actions_.holds;
   std::vector<MxPartRef> _calcOrder;
   double _f = NOT_SET;
   platform::Value _lasta = platform::Value::array();

@@ -56,11 +56,11 @@ TEST_F(BundleActionsTest, AFinalActionIsRecordedFollowedAndReported) {
   EXPECT_EQ(b->lasta().at(0).str(), sg::FINAL_ACTION_ID);
   EXPECT_EQ(b->lasta().at(1).toInt32(), 5);
   EXPECT_TRUE(b->lasta().at(2).isNull());
-  EXPECT_EQ(actions.playQueue.size(), 1u);
-  EXPECT_EQ(actions.waitQueue.count(lift.get()), 1u);
+  EXPECT_EQ(actions.playQueue().size(), 1u);
+  EXPECT_EQ(actions.waitQueue().count(lift.get()), 1u);
   // The action's own hold: the prop it carries.
-  ASSERT_EQ(actions.holds.size(), 1u);
-  EXPECT_TRUE(actions.getHoldInfo(actions.holds[0]->alias));
+  ASSERT_EQ(actions.holds().size(), 1u);
+  EXPECT_TRUE(actions.getHoldInfo(actions.holds()[0]->alias));
 
   int frames = 0;
   bool followed = false;
@@ -72,7 +72,7 @@ TEST_F(BundleActionsTest, AFinalActionIsRecordedFollowedAndReported) {
   EXPECT_TRUE(followed);  // the character's pose followed a cursor of the run
   EXPECT_EQ(player->heard, std::vector<std::string>{sg::FINAL_ACTION_ID});
   EXPECT_EQ(player->reporters, std::vector<const MxBundle*>{b.get()});
-  EXPECT_TRUE(actions.playQueue.empty());
+  EXPECT_TRUE(actions.playQueue().empty());
   EXPECT_FALSE(b->isPlaying());
 }
 
@@ -85,20 +85,20 @@ TEST_F(BundleActionsTest, AWalkIsPlannedToItsTargetAndStopHandsEverythingBack) {
       actions.playAnim(walk, 0, Value::map({{"x", Value(0.5)}, {"y", Value(0.1)}, {"z", Value(0)}}),
                        Value(nullptr), Value(nullptr), 0);
   EXPECT_GT(seconds, 0);
-  EXPECT_TRUE(actions.isMoved);
-  EXPECT_EQ(actions.moveAnim, walk);
+  EXPECT_TRUE(actions.isMoved());
+  EXPECT_EQ(actions.moveAnim(), walk);
   const tarvine::MxPoint target = tarvine::StagePosition(0.5, 0.1, 0).pixels();
-  EXPECT_EQ(actions.movePoint.x, target.x);
-  EXPECT_EQ(actions.movePoint.y, target.y);
+  EXPECT_EQ(actions.movePoint().x, target.x);
+  EXPECT_EQ(actions.movePoint().y, target.y);
   for (int i = 0; i < 10; ++i) step(*b);
   EXPECT_NE(b->x(), 100);  // on its way
-  EXPECT_FALSE(actions.timelineQueue.empty());
+  EXPECT_FALSE(actions.timelineQueue().empty());
 
   actions.stop();
-  EXPECT_TRUE(actions.timelineQueue.empty());
-  EXPECT_TRUE(actions.animQueue.empty());
-  EXPECT_TRUE(actions.waitQueue.empty());
-  EXPECT_FALSE(actions.isMoved);
+  EXPECT_TRUE(actions.timelineQueue().empty());
+  EXPECT_TRUE(actions.animQueue().empty());
+  EXPECT_TRUE(actions.waitQueue().empty());
+  EXPECT_FALSE(actions.isMoved());
   const double x = b->x();
   for (int i = 0; i < 10; ++i) step(*b);
   EXPECT_EQ(b->x(), x);  // nothing moves it any more
