@@ -24,15 +24,9 @@ constexpr const char* kCloneOwner = "cloneOwner";
 constexpr const char* kCloneSuffix = "_clone";
 constexpr double kCloneAlpha = 0.7;
 
-double W() {
-  return MxGlobal::sceneWidth;
-}
-double H() {
-  return MxGlobal::sceneHeight;
-}
-double D() {
-  return MxGlobal::sceneDepth;
-}
+constexpr auto W = &StagePosition::width;
+constexpr auto H = &StagePosition::height;
+constexpr auto D = &StagePosition::depth;
 
 // The on-screen scale of the shared matrix; a degenerate axis counts as 1 so
 // that a finger movement never turns a position into NaN or infinity.
@@ -60,13 +54,14 @@ double perspective(const MxBundle& character) {
 // A. Dragging and pinching the selected character.
 
 void CharacterDrag::onBundlePanBegan(const platform::TouchRef&, const std::shared_ptr<MxBundle>& character) {
-  editor_.onBundlePinchBegan(character);
+  host_.onBundlePinchBegan(character);
 }
 
 void CharacterDrag::onBundlePinchBegan(const std::shared_ptr<MxBundle>& character) {
-  editor_.getTransformationMatrixToRoot(character->display().get(), Editor::HELPER_MATRIX, false);
+  const std::shared_ptr<MxCamera> camera = host_.editCamera();
+  host_.getTransformationMatrixToRoot(character->display().get(), Editor::HELPER_MATRIX, false);
   double s = perspective(*character);
-  const MxPoint& center = editor_._camera->center();
+  const MxPoint& center = camera->center();
   character->setX(character->x() + (center.x - character->x()) * (1 - s));
   character->setY(character->y() + (center.y - character->y()) * (1 - s));
   character->isDragging = true;
@@ -103,52 +98,53 @@ static void endDrag(const MxCamera& camera, MxBundle& character) {
 }
 
 void CharacterDrag::onBundlePanEnded(const platform::TouchRef&, const std::shared_ptr<MxBundle>& character) {
-  endDrag(*editor_._camera, *character);
-  if (editor_._selectedClone && editor_._selectedClone->exists() &&
-      editor_._selectedClone->getConstraintValue("cloneOwner").as<MxBundle>() != character) {
-    editor_._selectedClone->setExists(false);
+  endDrag(*host_.editCamera(), *character);
+  if (host_.selectedClone() && host_.selectedClone()->exists() &&
+      host_.selectedClone()->getConstraintValue("cloneOwner").as<MxBundle>() != character) {
+    host_.selectedClone()->setExists(false);
   }
   if (character->id() && character->id() == character->alias()) {
-    editor_.onBundleClonePanEnd(character);
+    host_.onBundleClonePanEnd(character);
   } else {
-    editor_.onBundlePanEnd(character);
+    host_.onBundlePanEnd(character);
   }
 }
 
 void CharacterDrag::onBundlePinchEnded(const std::shared_ptr<MxBundle>& character) {
-  endDrag(*editor_._camera, *character);
-  editor_.onBundleScale(character);
-  editor_.onBundlePanEnd(character);
+  endDrag(*host_.editCamera(), *character);
+  host_.onBundleScale(character);
+  host_.onBundlePanEnd(character);
 }
 
 // ---------------------------------------------------------------------------
 // B. Writing a finished move into the open step.
 
 void CharacterDrag::onBundlePanEnd(const std::shared_ptr<MxBundle>& character) {
+  const std::shared_ptr<MxCamera> camera = host_.editCamera();
   if (!character) return;
-  if (editor_.selected() != character || editor_._selectedState != Editor::SELECTED_STATE_TOUCH) {
-    editor_.setSelected(character);
-    editor_._selectedState = Editor::SELECTED_STATE_TOUCH;
-    editor_.notifyEditor(Editor::NOTIFY_TYPE_SELECTED_TOUCH, Value(character));
+  if (host_.currentSelection() != character || host_.selectedState() != Editor::SELECTED_STATE_TOUCH) {
+    host_.select(character);
+    host_.setSelectedState(Editor::SELECTED_STATE_TOUCH);
+    host_.notifyEditor(Editor::NOTIFY_TYPE_SELECTED_TOUCH, Value(character));
   }
   Text alias = character->alias();
-  auto pattern = editor_.statement(alias, std::string("play"));
-  auto plays = editor_._execStackTem.queryItems(pattern.get());
+  auto pattern = OpenStep::statement(alias, std::string("play"));
+  auto plays = openStep_.statements().queryItems(pattern.get());
   PlayScriptItemRef play;
   AnimInfoRef action;
   for (auto it = plays->rbegin(); it != plays->rend(); ++it) {
-    auto a = editor_.mAssetManager->getAnimInfo((*it)->arg().at(0).toString());
+    auto a = host_.editAssets()->getAnimInfo((*it)->arg().at(0).toString());
     if (a && a->finality) {
       play = *it;
       action = a;
       break;
     }
   }
-  auto r = editor_._execStepItemInfoTem->getBundleInfoByAlias(editor_.currentSceneAlias(), alias);
+  auto r = openStep_.startRecordOf(alias);
   // Without a final action, or without a start record to write the move
   // against, the drop is the character's new place (written when it has a record).
   if (!play || !r) {
-    editor_.onBundleMoved(character);
+    host_.onBundleMoved(character);
     return;
   }
   Value args = play->arg();
@@ -163,14 +159,14 @@ void CharacterDrag::onBundlePanEnd(const std::shared_ptr<MxBundle>& character) {
     target.set("y", Value(StagePosition::toFactor(character->y(), H())));
     target.set("z", Value(StagePosition::toFactor(character->z(), D())));
     play->delay = 0.1;
-    editor_.updateBundleSnapshot(character);
+    host_.updateBundleSnapshot(character);
     character->setX(StagePosition::toPixels(r->x, W()));
     character->setY(StagePosition::toPixels(r->y, H()));
     character->setZ(StagePosition::toPixels(r->z, D()));
     character->setScale(r->scale);
-    if (editor_._camera->target() == character) cameraFollowsWalk(target, *r);
+    if (camera->target() == character) cameraFollowsWalk(target, *r);
   } else {
-    editor_.updateBundleSnapshot(character);
+    host_.updateBundleSnapshot(character);
     if (!action->looped) {
       MxPoint offset = character->calcAnimOffset(action);
       character->setX(character->x() - offset.x);
@@ -188,18 +184,18 @@ void CharacterDrag::onBundlePanEnd(const std::shared_ptr<MxBundle>& character) {
   if (action->next && !action->next->empty() && action->next != action->id) {
     recorded = Value::array({Value(*action->next), args.at(1), Value(nullptr), args.at(3)});
   }
-  editor_.updateBundleSnapshotAnim(character, recorded, action->finality);
-  editor_._execStepItemInfoTem->status = StepItemInfo::STATUS_UPDATED;
-  editor_.edited();
+  host_.updateBundleSnapshotAnim(character, recorded, action->finality);
+  openStep_.markUpdated();
+  host_.edited();
   if (action->isMovable() && character->id()) {
-    if (auto clone = editor_.sceneBundle(Text(*character->id() + "_clone"))) clone->setExists(false);
+    if (auto clone = host_.sceneBundle(Text(*character->id() + "_clone"))) clone->setExists(false);
   }
 }
 
 // ---------------------------------------------------------------------------
 // C. The drag clone.
 
-// The last "play" editor_.statement of the alias in the open step whose action is
+// The last "play" statement of the alias in the open step whose action is
 // movable (and, when asked, has a target).
 static PlayScriptItemRef lastMovablePlay(const ScriptItems& items, const AssetManager& assets,
                                          const PlayScriptItemRef& pattern, bool withTarget,
@@ -219,37 +215,37 @@ static PlayScriptItemRef lastMovablePlay(const ScriptItems& items, const AssetMa
 // starts it, and the step's camera snapshot is where it ends up once the walk
 // from the record's start (r) reaches its target.
 void CharacterDrag::cameraFollowsWalk(const Value& target, const StepBundleInfo& r) {
-  editor_.openStep_->putCameraBack();
+  const std::shared_ptr<MxCamera> camera = host_.editCamera();
+  openStep_.putCameraBack();
   double dx = StagePosition::toPixels(target.get("x").toNumber() - r.x, W());
   double dy = StagePosition::toPixels(target.get("y").toNumber() - r.y, H());
   double dz = StagePosition::toPixels(target.get("z").toNumber() - r.z, D());
-  auto& snap = *editor_._execStepItemSnapshotInfoTem->snapshotCamera;
-  snap.alias = editor_._camera->alias();
-  snap.x = StagePosition::toFactor(editor_._camera->x() + dx, W());
-  snap.y = StagePosition::toFactor(editor_._camera->y() + dy, H());
-  snap.z = StagePosition::toFactor(editor_._camera->z() - dz, D());
-  snap.focal = editor_._camera->focal();
-  snap.speed = editor_._camera->speed();
-  editor_._execStepItemSnapshotInfoTem->status = StepItemInfo::STATUS_UPDATED;
+  auto& snap = *openStep_.endRecord()->snapshotCamera;
+  snap.alias = camera->alias();
+  snap.x = StagePosition::toFactor(camera->x() + dx, W());
+  snap.y = StagePosition::toFactor(camera->y() + dy, H());
+  snap.z = StagePosition::toFactor(camera->z() - dz, D());
+  snap.focal = camera->focal();
+  snap.speed = camera->speed();
+  openStep_.markEndUpdated();
 }
 
 void CharacterDrag::showCloneBundle(const std::shared_ptr<MxBundle>& character) {
-  auto s = editor_.scene();
+  auto s = host_.editScene();
   if (!character || !s || !character->id()) return;
   std::string cloneAlias = *character->id() + kCloneSuffix;
-  auto clone = editor_.sceneBundle(Text(cloneAlias));
+  auto clone = host_.sceneBundle(Text(cloneAlias));
   if (clone && clone->exists()) return;
   AnimInfoRef action;
-  auto play = lastMovablePlay(editor_._execStackTem, *editor_.mAssetManager,
-                              editor_.statement(character->alias(), std::string("play")), false, action);
+  auto play = lastMovablePlay(openStep_.statements(), *host_.editAssets(),
+                              OpenStep::statement(character->alias(), std::string("play")), false, action);
   if (!play) return;
   Value args = play->arg();
   if (args.at(2).isNullish()) {
-    editor_.notifyEditor(Editor::NOTIFY_TYPE_CLONE_SELECTED, Value(character));
+    host_.notifyEditor(Editor::NOTIFY_TYPE_CLONE_SELECTED, Value(character));
     return;
   }
-  if (auto r = editor_._execStepItemInfoTem->getBundleInfoByAlias(editor_.currentSceneAlias(),
-                                                                  character->alias())) {
+  if (auto r = openStep_.startRecordOf(character->alias())) {
     double x0 = StagePosition::toPixels(r->x, W()), y0 = StagePosition::toPixels(r->y, H()),
            z0 = StagePosition::toPixels(r->z, D());
     if (std::abs(z0 - character->z()) > 0.0001) z0 += 0.001;
@@ -272,17 +268,16 @@ void CharacterDrag::showCloneBundle(const std::shared_ptr<MxBundle>& character) 
         clone->MxObject::setId(Text(cloneAlias));
         clone->setAlpha(kCloneAlpha);
         clone->setConstraintValue(kCloneOwner, Value(character));
-        clone->addEvent(EventType::TYPE_ZOOM,
-                        platform::Listener(platform::callable_mp(&editor_, &Editor::onHookedCloneZoom)));
+        clone->addEvent(EventType::TYPE_ZOOM, host_.cloneZoomHook());
       }
     }
     if (clone) {
       clone->facing(static_cast<int>(character->f()));
-      editor_._selectedClone = clone;
+      host_.setSelectedClone(clone);
     }
   }
   character->play(args.at(0).toString(), args.at(1).toInt32(), Value(nullptr), std::nullopt, args.at(3), 0);
-  editor_.notifyEditor(Editor::NOTIFY_TYPE_CLONE_SELECTED, Value(character));
+  host_.notifyEditor(Editor::NOTIFY_TYPE_CLONE_SELECTED, Value(character));
 }
 
 void CharacterDrag::onBundleClonePanEnd(const std::shared_ptr<MxBundle>& clone) {
@@ -290,18 +285,18 @@ void CharacterDrag::onBundleClonePanEnd(const std::shared_ptr<MxBundle>& clone) 
   MxPoint point(clone->x(), clone->y(), clone->z());
   if (auto owner = clone->getConstraintValue(kCloneOwner).as<MxBundle>()) {
     clone->setExists(false);
-    editor_.moveBundleA(owner, point);
+    host_.moveBundleA(owner, point);
   }
 }
 
 void CharacterDrag::moveBundleA(const std::shared_ptr<MxBundle>& character, const MxPoint& point) {
+  const std::shared_ptr<MxCamera> camera = host_.editCamera();
   if (!character) return;
   AnimInfoRef action;
-  auto play = lastMovablePlay(editor_._execStackTem, *editor_.mAssetManager,
-                              editor_.statement(character->alias(), std::string("play")), true, action);
+  auto play = lastMovablePlay(openStep_.statements(), *host_.editAssets(),
+                              OpenStep::statement(character->alias(), std::string("play")), true, action);
   if (!play) return;
-  auto r =
-      editor_._execStepItemInfoTem->getBundleInfoByAlias(editor_.currentSceneAlias(), character->alias());
+  auto r = openStep_.startRecordOf(character->alias());
   if (!r) return;
   r->x = StagePosition::toFactor(point.x, W());
   r->y = StagePosition::toFactor(point.y, H());
@@ -312,16 +307,16 @@ void CharacterDrag::moveBundleA(const std::shared_ptr<MxBundle>& character, cons
   character->setCameraScale(1);
   Value args = play->arg();
   Value target = args.at(2);
-  if (editor_._camera->target() == character) cameraFollowsWalk(target, *r);
+  if (camera->target() == character) cameraFollowsWalk(target, *r);
   play->delay =
       character->play(args.at(0).toString(), args.at(1).toInt32(), target, std::nullopt, args.at(3), 0);
   if (action->next && !action->next->empty() && action->next != action->id) {
-    editor_.updateBundleSnapshotAnim(
+    host_.updateBundleSnapshotAnim(
         character, Value::array({Value(*action->next), args.at(1), Value(nullptr), args.at(3)}),
         action->finality);
   }
-  editor_._execStepItemInfoTem->status = StepItemInfo::STATUS_UPDATED;
-  editor_.edited();
+  openStep_.markUpdated();
+  host_.edited();
 }
 
 }  // namespace tarvine

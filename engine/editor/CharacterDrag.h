@@ -17,25 +17,28 @@
 //     moveBundleA) moves where the walk starts, and a camera following the
 //     character is recorded to follow it there.
 //
-// Owned by its Editor; the clone's zoom hook it installs is bound weakly to
+// Owned by its Editor; it works on the editor's open step, which it is
+// given, and needs of the editor only its CharacterDragHost (both outlive
+// it). The clone's zoom hook it installs comes from the host, bound weakly to
 // the editor.
 
 #include <memory>
 
+#include "engine/editor/CharacterDragHost.h"
 #include "platform/core/Value.h"
 #include "platform/runtime/Point.h"
 #include "platform/scene/Touch.h"
 
 namespace tarvine {
 
-class Editor;
 class MxBundle;
+class OpenStep;
 class MxPoint;
 class StepBundleInfo;
 
 class CharacterDrag {
  public:
-  explicit CharacterDrag(Editor& editor) : editor_(editor) {}
+  CharacterDrag(CharacterDragHost& host, OpenStep& openStep) : host_(host), openStep_(openStep) {}
   CharacterDrag(const CharacterDrag&) = delete;
   CharacterDrag& operator=(const CharacterDrag&) = delete;
 
@@ -56,7 +59,8 @@ class CharacterDrag {
  private:
   void cameraFollowsWalk(const platform::Value& target, const StepBundleInfo& r);
 
-  Editor& editor_;
+  CharacterDragHost& host_;
+  OpenStep& openStep_;
 };
 
 }  // namespace tarvine

@@ -14,7 +14,6 @@
 #include "engine/editor/StepList.h"
 #include "engine/editor/TouchEditing.h"
 #include "engine/foundation/EventType.h"
-#include "engine/foundation/MathUtil.h"
 #include "engine/foundation/MxPoint.h"
 #include "engine/foundation/StringUtil.h"
 #include "engine/foundation/Ticker.h"
@@ -48,16 +47,13 @@ const platform::ClassInfo& Editor::staticClassInfo() {
 }
 
 Editor::Editor()
-    : openStep_(std::make_unique<OpenStep>(*this)),
-      materialLoads_(std::make_unique<MaterialLoads>(*this)),
-      characterDrag_(std::make_unique<CharacterDrag>(*this)),
-      touchEditing_(std::make_unique<TouchEditing>(*this)) {
+    : openStep_(std::make_unique<OpenStep>(static_cast<OpenStepHost&>(*this))),
+      materialLoads_(std::make_unique<MaterialLoads>(static_cast<MaterialLoadsHost&>(*this), *openStep_)),
+      characterDrag_(std::make_unique<CharacterDrag>(static_cast<CharacterDragHost&>(*this), *openStep_)),
+      touchEditing_(std::make_unique<TouchEditing>(static_cast<TouchEditingHost&>(*this))) {
   imagePixel = std::numeric_limits<double>::quiet_NaN();
   // The asset manager keeps pixel data: characters are picked by their pixels.
   mAssetManager->setUsePixelHitTest(true);
-  _finalityItem = std::make_shared<PlayScriptItem>();
-  _finalityItem->fun = "finality";
-  _finalityItem->delay = 0;
   addOwnListener("runtimeRegister", &Editor::onRuntimeRegister);
   imagePixel = ConfigInfo::instance()->imagePixel;
 }
@@ -85,13 +81,9 @@ void Editor::clear() {
   if (_movie) setSelected(nullptr);
   Player::clear();
   sb2->clear();
-  _execStackTem.clear();
-  _execStepItemInfoTem->clear();
-  _execStepItemSnapshotInfoTem->clear();
   _cacheScriptItems.clear();
   mTempDub.reset();
-  resetStepStack();
-  mCurrentEditStep = 0;
+  openStep_->clear();
 }
 
 // ---- Loading ----------------------------------------------------------------
@@ -211,7 +203,7 @@ bool Editor::hasEdited() const {
 }
 
 bool Editor::isChanged() const {
-  const int status = _execStepItemInfoTem->status;
+  const int status = openStep_->openRecord()->status;
   if (status != StepItemInfo::STATUS_NONE && status != StepItemInfo::STATUS_NORMAL) return true;
   return isDubChanging();
 }
@@ -243,14 +235,14 @@ std::shared_ptr<MxBundle> Editor::sceneBundle(const Text& alias) const {
 }
 
 void Editor::bundleToStart(const std::shared_ptr<MxBundle>& character, bool rounded) {
-  auto r = _execStepItemInfoTem->getBundleInfoByAlias(currentSceneAlias(), character->alias());
+  auto r = openStep_->startRecordOf(character->alias());
   if (!r) return;
   auto place = [rounded](double v, double unit) {
-    return rounded ? MathUtil::round(v * unit, 10) : v * unit;
+    return rounded ? StagePosition::toPixels(v, unit) : v * unit;
   };
-  character->setX(place(r->x, MxGlobal::sceneWidth));
-  character->setY(place(r->y, MxGlobal::sceneHeight));
-  character->setZ(place(r->z, MxGlobal::sceneDepth));
+  character->setX(place(r->x, StagePosition::width()));
+  character->setY(place(r->y, StagePosition::height()));
+  character->setZ(place(r->z, StagePosition::depth()));
   character->setScale(r->scale);
 }
 
@@ -292,11 +284,131 @@ namespace {
 }  // namespace
 
 PlayScriptItemRef Editor::statement(const Text& object, const Text& fun, const Text& property) {
-  auto item = std::make_shared<PlayScriptItem>();
-  item->object = object;
-  item->fun = fun;
-  item->property = property;
-  return item;
+  return OpenStep::statement(object, fun, property);
+}
+
+// ---- What the open step needs of the editor --------------------------------------
+
+StepList Editor::filmSteps() {
+  return StepList(*_execStack, _steps);
+}
+
+PlayScriptItemList Editor::stepStatementsOf(int p) {
+  return loadStepItems(p);
+}
+
+PlayScriptItemList Editor::stageStatementsOf(const PlayScriptItemRef& step) {
+  return parseStepInfo(step, true);
+}
+
+void Editor::clearStage() {
+  clearScene();
+}
+
+std::shared_ptr<MxCamera> Editor::editCamera() const {
+  return _camera;
+}
+
+const std::shared_ptr<AssetManager>& Editor::editAssets() const {
+  return mAssetManager;
+}
+
+void Editor::clearSelection() {
+  setSelected(nullptr);
+}
+
+std::shared_ptr<MxScene> Editor::editScene() const {
+  return scene();
+}
+
+std::shared_ptr<MxSprite> Editor::currentSelection() const {
+  return selected();
+}
+
+void Editor::select(const std::shared_ptr<MxSprite>& sprite) {
+  setSelected(sprite);
+}
+
+platform::Listener Editor::cloneZoomHook() {
+  return platform::Listener(platform::callable_mp(this, &Editor::onHookedCloneZoom));
+}
+
+std::shared_ptr<Movie> Editor::editMovie() const {
+  return _movie;
+}
+
+Value Editor::scriptContext() const {
+  return context();
+}
+
+double Editor::editImagePixel() const {
+  return imagePixel;
+}
+
+bool Editor::editorDisposed() const {
+  return isDispose();
+}
+
+std::shared_ptr<ViewControl> Editor::overlayOwner() {
+  ViewControlRef owner;
+  if (auto* p = dynamic_cast<ViewControl*>(parent()))
+    owner = std::dynamic_pointer_cast<ViewControl>(p->shared_from_this());
+  if (!owner) owner = std::dynamic_pointer_cast<ViewControl>(shared_from_this());
+  return owner;
+}
+
+std::weak_ptr<const void> Editor::loadOwner() {
+  return platform::callable_detail::weakOwnerOf(this);
+}
+
+int Editor::shownStep() const {
+  return mCurrentStep;
+}
+
+int Editor::stepCount() const {
+  return stepTotal();
+}
+
+PlayScriptItemRef Editor::stepStatementAt(int n) const {
+  return stepStatement(n);
+}
+
+void Editor::stopPlaying() {
+  doStop();
+}
+
+void Editor::resumePlaying() {
+  resume();
+}
+
+void Editor::announce(const std::string& type, const Value& data) {
+  dispatchEventWith(type, false, data);
+}
+
+// ---- The edit buffers ------------------------------------------------------------
+
+int Editor::currentEditStep() const {
+  return openStep_->currentEditStep();
+}
+
+const ScriptItems& Editor::execStackTem() const {
+  return openStep_->statements();
+}
+
+const std::shared_ptr<StepItemInfo>& Editor::execStepItemInfoTem() const {
+  return openStep_->openRecord();
+}
+
+const std::shared_ptr<StepItemInfo>& Editor::execStepItemSnapshotInfoTem() const {
+  return openStep_->endRecord();
+}
+
+int Editor::operationFlag() const {
+  return openStep_->operationFlag();
+}
+
+int Editor::currentStepStatus() const {
+  return openStep_->openRecord()->status;
 }
 
 // ---- Hooks of the film objects' events ----------------------------------------
@@ -516,7 +628,8 @@ int Editor::pasteStep(int start) {
 }
 
 int Editor::pasteAfterStep() {
-  return StepList(*_execStack, _steps).pasteAfterStep(currentStep(), _cacheScriptItems, _finalityItem);
+  return StepList(*_execStack, _steps)
+      .pasteAfterStep(currentStep(), _cacheScriptItems, openStep_->finalityItem());
 }
 
 void Editor::playSection(int from, int to) {
@@ -563,7 +676,7 @@ void Editor::gotoAndStop(int p) {
   doStop();
   setCurrentStep(p);
   auto list = std::make_shared<PlayScriptItemList>(
-      parseStepInfo(StepList::stepStatement(_execStepItemInfoTem), true));
+      parseStepInfo(StepList::stepStatement(openStep_->openRecord()), true));
   fireScriptItem(std::make_shared<ScriptItems>(list));
 }
 
@@ -686,8 +799,8 @@ bool Editor::save() {
   } done{saving_};
 
   // 1. Nothing is closed unless the open step can be written.
-  const bool changing = _execStepItemInfoTem->status == StepItemInfo::STATUS_UPDATED ||
-                        _execStepItemInfoTem->status == StepItemInfo::STATUS_PREDELETE;
+  const int status = openStep_->openRecord()->status;
+  const bool changing = status == StepItemInfo::STATUS_UPDATED || status == StepItemInfo::STATUS_PREDELETE;
   if (changing && buffersMatchOpenStep() && !openStep_->openStepWritable()) return false;
   confirm();
   // The open step is in the film now: a retry must not close it again.
@@ -803,11 +916,8 @@ void Editor::changeSubtitle(const std::string& text, bool autoSave) {
   line->delay = 0;
   auto search = statement(OBJECT_NAME_SUBTITLE, "play");
   if (!autoSave) {
-    if (auto existing = _execStackTem.findItem(search.get()))
-      existing->copyItem(*line);
-    else
-      _execStackTem.appendItem(line->clone());
-    _execStepItemInfoTem->status = StepItemInfo::STATUS_UPDATED;
+    openStep_->putStatement(*line);
+    openStep_->markUpdated();
     edited();
     return;
   }

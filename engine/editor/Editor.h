@@ -40,6 +40,12 @@
 // pinches). Its own job is the film being edited: loading, edit state, step
 // operations on the film, saving, voice-over and music. Every public
 // operation stays virtual here, and the parts call each other through it.
+// The open step owns its buffers (the accessors below read them there).
+// Each part reaches the editor only through its own host interface
+// (OpenStepHost, TouchEditingHost, CharacterDragHost, MaterialLoadsHost),
+// which the editor implements privately; the character drag and the material
+// loads are also given the open step. No part reaches into the editor's
+// fields.
 //
 // Made with std::make_shared (through the view's creation); the callbacks
 // it and its parts hand out are bound weakly to it.
@@ -47,6 +53,10 @@
 #include <memory>
 #include <string>
 
+#include "engine/editor/CharacterDragHost.h"
+#include "engine/editor/MaterialLoadsHost.h"
+#include "engine/editor/OpenStepHost.h"
+#include "engine/editor/TouchEditingHost.h"
 #include "engine/foundation/Listeners.h"
 #include "engine/foundation/Logger.h"
 #include "engine/foundation/StringBuffer.h"
@@ -66,13 +76,12 @@ class MaterialLoads;
 class OpenStep;
 class TouchEditing;
 
-class Editor : public Player {
+class Editor : public Player,
+               private OpenStepHost,
+               private TouchEditingHost,
+               private CharacterDragHost,
+               private MaterialLoadsHost {
   PLATFORM_OBJECT(Editor)
-  // The parts behind this facade, each with one job, work on its named fields.
-  friend class CharacterDrag;
-  friend class MaterialLoads;
-  friend class OpenStep;
-  friend class TouchEditing;
 
  public:
   static constexpr const char* VERSION_CREATE = "CORE_0.1";
@@ -119,7 +128,7 @@ class Editor : public Player {
   virtual void abandon();
 
   // Edit state.
-  virtual void edited();
+  void edited() override;
   virtual bool hasEdited() const;
   // How many edits were made since the editor was made (each edited() call).
   int editCount() const { return edits_; }
@@ -128,25 +137,25 @@ class Editor : public Player {
   virtual double scriptLength();
   void addEditListener(const Callback& listener) { mOnEditListener.add(listener); }
   void removeEditListener(const Callback& listener) { mOnEditListener.remove(listener); }
-  int selectedState() const { return _selectedState; }
-  void setSelectedState(int value) { _selectedState = value; }
+  int selectedState() const override { return _selectedState; }
+  void setSelectedState(int value) override { _selectedState = value; }
   const std::shared_ptr<AssetManager>& assetsManager() const { return mAssetManager; }
   // The copy buffer itself.
   const PlayScriptItemList& cacheScriptItems() const { return _cacheScriptItems; }
 
   // Steps.
-  virtual void resetStepStack();
-  virtual void readStep(int _p);
+  void resetStepStack() override;
+  void readStep(int _p) override;
   virtual void confirm();
   virtual PlayScriptItemRef generateStepInfo();
   virtual int insertStep(int start);
-  virtual int deleteStep(int index);
+  int deleteStep(int index) override;
   virtual int copyStep(int index);
   virtual int pasteStep(int start);
   virtual int pasteAfterStep();
   virtual void playSection(int from, int to);
   virtual void preview();
-  virtual int currentStepStatus() const { return _execStepItemInfoTem->status; }
+  virtual int currentStepStatus() const;
   // The largest delay among the open step's statements (NaN skipped), 0 for none.
   virtual double currentStepTemDealy() const;
   // The action ids of the open step's "play" statements of that object, last first.
@@ -155,22 +164,21 @@ class Editor : public Player {
   virtual platform::ByteArrayRef getCurStepSoundByAlias(const std::string& alias) const;
 
   // Snapshots of the stage into the end record (none announces an edit).
-  virtual void appendBundleSnapshot(const std::shared_ptr<MxBundle>& bundle);
-  virtual void deleteBundleSnapshot(const std::shared_ptr<MxBundle>& bundle);
-  virtual void updateBundleSnapshot(const std::shared_ptr<MxBundle>& bundle);
-  virtual void updateBundleSnapshotPoint(const std::shared_ptr<MxBundle>& bundle, const MxPoint& point);
-  virtual void updateBundleSnapshotAnim(const std::shared_ptr<MxBundle>& bundle,
-                                        const platform::Value& animArg, bool isMain = true);
-  virtual void updateSceneSnapshot(const std::shared_ptr<MxScene>& scene);
-  virtual void updateCameraSnapshot(const std::shared_ptr<MxCamera>& camera);
-  virtual StepBundleList loadStepBundleInfosBySteps(const Text& sceneAlias, const Text& bundleId,
-                                                    const Text& owner, int p,
-                                                    const platform::Value& excludes) const;
+  void appendBundleSnapshot(const std::shared_ptr<MxBundle>& bundle) override;
+  void deleteBundleSnapshot(const std::shared_ptr<MxBundle>& bundle) override;
+  void updateBundleSnapshot(const std::shared_ptr<MxBundle>& bundle) override;
+  void updateBundleSnapshotPoint(const std::shared_ptr<MxBundle>& bundle, const MxPoint& point) override;
+  void updateBundleSnapshotAnim(const std::shared_ptr<MxBundle>& bundle, const platform::Value& animArg,
+                                bool isMain = true) override;
+  void updateSceneSnapshot(const std::shared_ptr<MxScene>& scene) override;
+  void updateCameraSnapshot(const std::shared_ptr<MxCamera>& camera) override;
+  StepBundleList loadStepBundleInfosBySteps(const Text& sceneAlias, const Text& bundleId, const Text& owner,
+                                            int p, const platform::Value& excludes) const override;
 
   // Stage events: what a change on the stage writes into the open step.
-  virtual void onBundleScale(const std::shared_ptr<MxBundle>& b);
-  virtual void onBundleMoved(const std::shared_ptr<MxBundle>& b);
-  virtual void onCameraMoved();
+  void onBundleScale(const std::shared_ptr<MxBundle>& b) override;
+  void onBundleMoved(const std::shared_ptr<MxBundle>& b) override;
+  void onCameraMoved() override;
   virtual void onBundleFacing(platform::Event& e);
   virtual void dropBundle(const std::shared_ptr<MxBundle>& bundle);
   virtual void resetBundle(const std::shared_ptr<MxBundle>& bundle);
@@ -192,54 +200,43 @@ class Editor : public Player {
   virtual void changeSubtitle(const std::string& text, bool autoSave);
 
   // Adding materials (the material loads).
-  virtual void addMaterial(const std::string& id, const platform::Value& property);
+  void addMaterial(const std::string& id, const platform::Value& property) override;
   // A statement created a named object (the scene objects' touch hooks).
   virtual void onRuntimeRegister(platform::Event& e);
 
   // The edit buffers (read by the editing panels and tests).
-  int currentEditStep() const { return mCurrentEditStep; }
-  const ScriptItems& execStackTem() const { return _execStackTem; }
-  const std::shared_ptr<StepItemInfo>& execStepItemInfoTem() const { return _execStepItemInfoTem; }
-  const std::shared_ptr<StepItemInfo>& execStepItemSnapshotInfoTem() const {
-    return _execStepItemSnapshotInfoTem;
-  }
+  int currentEditStep() const;
+  const ScriptItems& execStackTem() const;
+  const std::shared_ptr<StepItemInfo>& execStepItemInfoTem() const;
+  const std::shared_ptr<StepItemInfo>& execStepItemSnapshotInfoTem() const;
   const Text& tempDub() const { return mTempDub; }
-  int operationFlag() const { return _operationFlag.flag; }
+  int operationFlag() const;
   const std::shared_ptr<StringBuffer>& textBuffer() const { return sb2; }
-  const std::shared_ptr<MxBundle>& selectedClone() const { return _selectedClone; }
-  void setSelectedClone(const std::shared_ptr<MxBundle>& value) { _selectedClone = value; }
+  const std::shared_ptr<MxBundle>& selectedClone() const override { return _selectedClone; }
+  void setSelectedClone(const std::shared_ptr<MxBundle>& value) override { _selectedClone = value; }
   bool isSaving() const { return saving_; }
   bool isLoading() const { return loading_; }
 
  protected:
-  void dispatchEditorNotify(const platform::Value& data);
+  void dispatchEditorNotify(const platform::Value& data) override;
   // "load.complete" 100 ms from now, unless the editor is cleared or loads again first.
   void scheduleLoadComplete();
   // Hides the drag clone, when there is one.
-  void hideClone();
+  void hideClone() override;
   // Whether the buffers hold a step that confirm can write (they were read
   // from step mCurrentEditStep, which is still there).
   bool buffersMatchOpenStep() const;
   // Whether step index is the open step (a step was read and not closed since).
   bool isOpenStep(int index) const;
   // The current scene's alias (null without a scene).
-  Text currentSceneAlias() const;
+  Text currentSceneAlias() const override;
 
   std::shared_ptr<StringBuffer> sb2 = std::make_shared<StringBuffer>();
-  ScriptItems _execStackTem;
-  PlayScriptItemRef _finalityItem;
-  std::shared_ptr<StepItemInfo> _execStepItemInfoTem = std::make_shared<StepItemInfo>();
-  std::shared_ptr<StepItemInfo> _execStepItemSnapshotInfoTem = std::make_shared<StepItemInfo>();
   PlayScriptItemList _cacheScriptItems;
   std::shared_ptr<MxBundle> _selectedClone;
   int _selectedState = SELECTED_STATE_AUTO;
-  struct {
-    int flag = 0;
-    int line = 0;
-  } _operationFlag;
   PlayScriptItemRef tmpPlayScriptItem;
   double imagePixel;
-  int mCurrentEditStep = 0;
   Text mTempDub;
   Listeners mOnEditListener;
 
@@ -254,39 +251,38 @@ class Editor : public Player {
   static constexpr const char* LOADING_TEXT = "正在加载中......";
   static constexpr uint32_t NO_VALUE = 2147483647;
 
-  virtual void addAction(const Text& id, const Text& bundleId, const Text& bundleAlias,
-                         const platform::Value& holds);
+  void addAction(const Text& id, const Text& bundleId, const Text& bundleAlias,
+                 const platform::Value& holds) override;
   virtual void replaceBundle(const std::string& alias, const std::string& id);
   // Loads under way, and whether one of them shows the loading overlay.
   size_t pendingMaterialLoads() const;
   bool materialOverlayShown() const;
 
   virtual void onSceneTouch(platform::Event& event);
-  virtual void onBundleRecognized(const platform::TouchRef& touch,
-                                  const std::shared_ptr<MxBundle>& character);
-  virtual void onSceneRecognized(const platform::TouchRef& touch);
-  virtual void onBundlePanBegan(const platform::TouchRef& touch, const std::shared_ptr<MxBundle>& character);
-  virtual void onBundlePanChanged(const platform::TouchRef& touch,
-                                  const std::shared_ptr<MxBundle>& character);
-  virtual void onBundlePanEnded(const platform::TouchRef& touch, const std::shared_ptr<MxBundle>& character);
-  virtual void onBundlePinchBegan(const std::shared_ptr<MxBundle>& character);
-  virtual void onBundlePinchChanged(const std::shared_ptr<MxBundle>& character,
-                                    const platform::Point& localLocation, double ratio,
-                                    const platform::Point& offset);
-  virtual void onBundlePinchEnded(const std::shared_ptr<MxBundle>& character);
-  virtual void onBundlePanEnd(const std::shared_ptr<MxBundle>& character);
-  virtual platform::Matrix& getTransformationMatrixToRoot(const platform::DisplayObject* object,
-                                                          platform::Matrix& matrix, bool includeSelf);
-  virtual void onSceneBegan(const platform::TouchRef& touch);
-  virtual void onSceneChanged(const platform::TouchRef& touch);
-  virtual void onSceneEnded(const platform::TouchRef& touch);
-  virtual void onScenePinchBegan();
-  virtual void onScenePinchChanged(double ratio, const platform::Point& offset);
-  virtual void onScenePinchEnded();
+  void onBundleRecognized(const platform::TouchRef& touch,
+                          const std::shared_ptr<MxBundle>& character) override;
+  void onSceneRecognized(const platform::TouchRef& touch) override;
+  void onBundlePanBegan(const platform::TouchRef& touch, const std::shared_ptr<MxBundle>& character) override;
+  void onBundlePanChanged(const platform::TouchRef& touch,
+                          const std::shared_ptr<MxBundle>& character) override;
+  void onBundlePanEnded(const platform::TouchRef& touch, const std::shared_ptr<MxBundle>& character) override;
+  void onBundlePinchBegan(const std::shared_ptr<MxBundle>& character) override;
+  void onBundlePinchChanged(const std::shared_ptr<MxBundle>& character, const platform::Point& localLocation,
+                            double ratio, const platform::Point& offset) override;
+  void onBundlePinchEnded(const std::shared_ptr<MxBundle>& character) override;
+  void onBundlePanEnd(const std::shared_ptr<MxBundle>& character) override;
+  platform::Matrix& getTransformationMatrixToRoot(const platform::DisplayObject* object,
+                                                  platform::Matrix& matrix, bool includeSelf) override;
+  void onSceneBegan(const platform::TouchRef& touch) override;
+  void onSceneChanged(const platform::TouchRef& touch) override;
+  void onSceneEnded(const platform::TouchRef& touch) override;
+  void onScenePinchBegan() override;
+  void onScenePinchChanged(double ratio, const platform::Point& offset) override;
+  void onScenePinchEnded() override;
 
   virtual void showCloneBundle(const std::shared_ptr<MxBundle>& character);
-  virtual void onBundleClonePanEnd(const std::shared_ptr<MxBundle>& clone);
-  virtual void moveBundleA(const std::shared_ptr<MxBundle>& character, const MxPoint& point);
+  void onBundleClonePanEnd(const std::shared_ptr<MxBundle>& clone) override;
+  void moveBundleA(const std::shared_ptr<MxBundle>& character, const MxPoint& point) override;
 
   // Touch state (read by tests).
   const std::shared_ptr<MxBundle>& touchTarget() const;
@@ -300,10 +296,10 @@ class Editor : public Player {
 
  protected:
   // The character of the scene under that alias, or null.
-  std::shared_ptr<MxBundle> sceneBundle(const Text& alias) const;
+  std::shared_ptr<MxBundle> sceneBundle(const Text& alias) const override;
   // Puts a character back where the open record starts it (x, y, z, scale).
-  void bundleToStart(const std::shared_ptr<MxBundle>& character, bool rounded);
-  void notifyEditor(const char* type, const platform::Value& object = platform::Value());
+  void bundleToStart(const std::shared_ptr<MxBundle>& character, bool rounded) override;
+  void notifyEditor(const char* type, const platform::Value& object = platform::Value()) override;
   // A statement (or a pattern to find statements) with these names.
   static PlayScriptItemRef statement(const Text& object, const Text& fun,
                                      const Text& property = std::nullopt);
@@ -315,6 +311,34 @@ class Editor : public Player {
   void onHookedCloneZoom(platform::Event& e);
 
  private:
+  // What the open step needs of the editor.
+  StepList filmSteps() override;
+  PlayScriptItemList stepStatementsOf(int p) override;
+  PlayScriptItemList stageStatementsOf(const PlayScriptItemRef& step) override;
+  void clearStage() override;
+  std::shared_ptr<MxCamera> editCamera() const override;
+  const std::shared_ptr<AssetManager>& editAssets() const override;
+  void clearSelection() override;
+  // What the touch editing needs of the editor (besides the above).
+  std::shared_ptr<MxScene> editScene() const override;
+  std::shared_ptr<MxSprite> currentSelection() const override;
+  void select(const std::shared_ptr<MxSprite>& sprite) override;
+  // What the character drag needs of the editor (besides the above).
+  platform::Listener cloneZoomHook() override;
+  // What the material loads need of the editor (besides the above).
+  std::shared_ptr<Movie> editMovie() const override;
+  platform::Value scriptContext() const override;
+  double editImagePixel() const override;
+  bool editorDisposed() const override;
+  std::shared_ptr<ViewControl> overlayOwner() override;
+  std::weak_ptr<const void> loadOwner() override;
+  int shownStep() const override;
+  int stepCount() const override;
+  PlayScriptItemRef stepStatementAt(int n) const override;
+  void stopPlaying() override;
+  void resumePlaying() override;
+  void announce(const std::string& type, const platform::Value& data) override;
+
   Logger logger_ = Logger::getLogger("Editor");
   // The open step: reading, the stage's changes, closing.
   std::unique_ptr<OpenStep> openStep_;

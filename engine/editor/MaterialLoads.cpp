@@ -22,6 +22,7 @@
 #include "engine/rig/MxCamera.h"
 #include "engine/rig/MxGlobal.h"
 #include "engine/rig/MxScene.h"
+#include "engine/rig/StagePosition.h"
 #include "engine/widgets/Loading.h"
 
 namespace tarvine {
@@ -37,15 +38,9 @@ constexpr const char* kMissingCharacterMessage = "执行动作时,没有找到�
 constexpr int kMaterialLoadErrorId = 1002;
 constexpr size_t kMaterialIdLength = 21;
 
-double W() {
-  return MxGlobal::sceneWidth;
-}
-double H() {
-  return MxGlobal::sceneHeight;
-}
-double D() {
-  return MxGlobal::sceneDepth;
-}
+constexpr auto W = &StagePosition::width;
+constexpr auto H = &StagePosition::height;
+constexpr auto D = &StagePosition::depth;
 
 // A key of the property object as text: null when absent or not a text.
 Text textKey(const Value& property, const char* key) {
@@ -80,18 +75,14 @@ MaterialLoads::MaterialLoadRef MaterialLoads::beginMaterialLoad(const std::strin
   load->id = id;
   load->announce = announce;
   load->overlay = overlay;
-  load->editStep = editor_.mCurrentEditStep;
-  load->recordAlias = editor_._execStepItemInfoTem->alias;
-  load->movie = editor_._movie;
-  load->scene = editor_.scene();
+  load->editStep = openStep_.currentEditStep();
+  load->recordAlias = openStep_.openRecord()->alias;
+  load->movie = host_.editMovie();
+  load->scene = host_.editScene();
   materialLoads_.push_back(load);
-  if (announce) editor_.dispatchEventWith(Editor::EVENT_TYPE_LOAD_SOURCE_BEGIN, false, Value(nullptr));
+  if (announce) host_.announce(Editor::EVENT_TYPE_LOAD_SOURCE_BEGIN, Value(nullptr));
   if (overlay) {
-    ViewControlRef owner;
-    if (auto* p = dynamic_cast<ViewControl*>(editor_.parent()))
-      owner = std::dynamic_pointer_cast<ViewControl>(p->shared_from_this());
-    if (!owner) owner = std::dynamic_pointer_cast<ViewControl>(editor_.shared_from_this());
-    Loading::show(owner, Editor::LOADING_TEXT);
+    Loading::show(host_.overlayOwner(), Editor::LOADING_TEXT);
   }
   return load;
 }
@@ -109,15 +100,14 @@ bool MaterialLoads::endMaterialLoad(const MaterialLoadRef& load, bool announceNo
   if (!load || !load->open) return false;
   load->open = false;
   std::erase(materialLoads_, load);
-  if (load->announce && announceNow)
-    editor_.dispatchEventWith(Editor::EVENT_TYPE_LOAD_SOURCE_COMPLETE, false, Value(nullptr));
+  if (load->announce && announceNow) host_.announce(Editor::EVENT_TYPE_LOAD_SOURCE_COMPLETE, Value(nullptr));
   if (load->overlay && !materialOverlayShown()) Loading::cancel();
-  bool sameStep = !editor_.isDispose() && load->movie.lock() == editor_._movie && editor_._movie &&
-                  load->scene.lock() == editor_.scene() && load->editStep == editor_.mCurrentEditStep &&
-                  load->recordAlias == editor_._execStepItemInfoTem->alias;
+  bool sameStep = !host_.editorDisposed() && load->movie.lock() == host_.editMovie() && host_.editMovie() &&
+                  load->scene.lock() == host_.editScene() && load->editStep == openStep_.currentEditStep() &&
+                  load->recordAlias == openStep_.openRecord()->alias;
   if (!sameStep) {
     if (load->announce && !announceNow)
-      editor_.dispatchEventWith(Editor::EVENT_TYPE_LOAD_SOURCE_COMPLETE, false, Value(nullptr));
+      host_.announce(Editor::EVENT_TYPE_LOAD_SOURCE_COMPLETE, Value(nullptr));
     reportMaterialFailure(load->id, Editor::LOAD_ERROR_STALE);
     return false;
   }
@@ -132,17 +122,16 @@ void MaterialLoads::cancelMaterialLoads() {
     if (!load->open) continue;
     load->open = false;
     overlay = overlay || load->overlay;
-    if (load->announce)
-      editor_.dispatchEventWith(Editor::EVENT_TYPE_LOAD_SOURCE_COMPLETE, false, Value(nullptr));
+    if (load->announce) host_.announce(Editor::EVENT_TYPE_LOAD_SOURCE_COMPLETE, Value(nullptr));
     reportMaterialFailure(load->id, Editor::LOAD_ERROR_CANCELLED);
   }
   if (overlay) Loading::cancel();
 }
 
 void MaterialLoads::reportMaterialFailure(const std::string& id, const char* reason) {
-  editor_.logger_.error(kMaterialLoadErrorId, "material not added:", id, reason);
-  editor_.dispatchEventWith(Editor::EVENT_TYPE_LOAD_SOURCE_ERROR, false,
-                            Value::map({{"id", Value(id)}, {"reason", Value(reason)}}));
+  logger_.error(kMaterialLoadErrorId, "material not added:", id, reason);
+  host_.announce(Editor::EVENT_TYPE_LOAD_SOURCE_ERROR,
+                 Value::map({{"id", Value(id)}, {"reason", Value(reason)}}));
 }
 
 // ---------------------------------------------------------------------------
@@ -150,8 +139,8 @@ void MaterialLoads::reportMaterialFailure(const std::string& id, const char* rea
 
 void MaterialLoads::addMaterial(const std::string& id, const Value& property) {
   std::string type = id.substr(0, 2);
-  int stepIndex = editor_.mCurrentStep;
-  editor_.doStop();
+  int stepIndex = host_.shownStep();
+  host_.stopPlaying();
   if (type == DicDefine::ID_TYPE_SCENE_TEMPLATE) {
     addSceneTemplate(id, property, stepIndex);
   } else if (type == DicDefine::ID_TYPE_CAMERA) {
@@ -160,18 +149,18 @@ void MaterialLoads::addMaterial(const std::string& id, const Value& property) {
              type == DicDefine::ID_TYPE_PROPERTY || type == DicDefine::ID_TYPE_SCENE) {
     addBundleMaterial(id, property);
   } else if (type == DicDefine::ID_TYPE_ACTION) {
-    if (editor_._selectedClone && editor_._selectedClone->exists()) editor_._selectedClone->setExists(false);
-    editor_.addAction(Text(id), textKey(property, "objectId"), textKey(property, "alias"), Value(nullptr));
+    if (host_.selectedClone() && host_.selectedClone()->exists()) host_.selectedClone()->setExists(false);
+    host_.addAction(Text(id), textKey(property, "objectId"), textKey(property, "alias"), Value(nullptr));
   }
 }
 
 // ---------------------------------------------------------------------------
-// B. Scene templates and the plain editor_.scene's colour.
+// B. Scene templates and the plain host_.scene's colour.
 
 void MaterialLoads::clearSceneMembers(bool backgroundsOnly) {
-  auto s = editor_.scene();
+  auto s = host_.editScene();
   if (!s) return;
-  auto sceneRecord = editor_._execStepItemInfoTem->getSceneInfoByAlias(editor_.currentSceneAlias());
+  auto sceneRecord = openStep_.openRecord()->getSceneInfoByAlias(host_.currentSceneAlias());
   std::vector<MxObjectRef> members = s->members;
   for (auto& member : members) {
     auto bundle = std::dynamic_pointer_cast<MxBundle>(member);
@@ -179,37 +168,38 @@ void MaterialLoads::clearSceneMembers(bool backgroundsOnly) {
     if (backgroundsOnly && !std::dynamic_pointer_cast<Background>(bundle)) continue;
     bundle->setExists(false);
     if (sceneRecord) sceneRecord->delBundleInfoByAlias(bundle->alias());
-    editor_.deleteBundleSnapshot(bundle);
-    auto pattern = editor_.statement(bundle->alias(), std::nullopt);
-    editor_._execStackTem.deleteItems(pattern.get());
+    host_.deleteBundleSnapshot(bundle);
+    auto pattern = OpenStep::statement(bundle->alias(), std::nullopt);
+    openStep_.statements().deleteItems(pattern.get());
   }
 }
 
 void MaterialLoads::addSceneTemplate(const std::string& id, const Value& property, int stepIndex) {
   Value colourValue = property.isMap() || property.isHost() ? property.get("backgroundColor") : Value();
   uint32_t colour = colourValue.isNullish() ? Editor::NO_VALUE : colourValue.toUint32();
-  auto s = editor_.scene();
+  auto s = host_.editScene();
   if (id == Editor::SCENE_RECOLOUR_ID && colour != Editor::NO_VALUE) {
     if (!s || s->backgroundColor() == colour) return;
     s->setBackgroundColor(colour);
-    if (auto record = editor_._execStepItemInfoTem->getSceneInfoByAlias(s->alias())) {
+    if (auto record = openStep_.openRecord()->getSceneInfoByAlias(s->alias())) {
       record->id = std::nullopt;
       record->color = colour;
     }
     s->setId(std::nullopt);
-    editor_._execStepItemInfoTem->status = StepItemInfo::STATUS_UPDATED;
-    editor_.updateSceneSnapshot(s);
-    auto pattern = editor_.statement(s->alias(), std::nullopt, std::string("backgroundColor"));
-    if (auto found = editor_._execStackTem.getItem(pattern.get())) editor_._execStackTem.deleteItem(found);
+    openStep_.markUpdated();
+    host_.updateSceneSnapshot(s);
+    auto pattern = OpenStep::statement(s->alias(), std::nullopt, std::string("backgroundColor"));
+    openStep_.removeStatement(pattern);
     clearSceneMembers(true);
-    editor_.edited();
+    host_.edited();
     return;
   }
   cancelMaterialLoads();
-  editor_.mAssetManager->cancel();
+  host_.editAssets()->cancel();
   auto load = beginMaterialLoad(id, true, false);
-  SceneLoadHelper(editor_.mAssetManager)
-      .load(id, platform::callable_fn<void(double)>(&editor_, [this, load, stepIndex](double ratio) {
+  SceneLoadHelper(host_.editAssets())
+      .load(id,
+            platform::Callable<void(double)>::bound(host_.loadOwner(), [this, load, stepIndex](double ratio) {
               if (ratio >= 1) onSceneTemplateLoaded(load, stepIndex);
             }));
 }
@@ -217,16 +207,15 @@ void MaterialLoads::addSceneTemplate(const std::string& id, const Value& propert
 void MaterialLoads::onSceneTemplateLoaded(const MaterialLoadRef& load, int stepIndex) {
   if (!endMaterialLoad(load)) return;
   const std::string& id = load->id;
-  auto info = editor_.mAssetManager->getSceneInfo(id);
-  auto s = editor_.scene();
+  auto info = host_.editAssets()->getSceneInfo(id);
+  auto s = host_.editScene();
   // The placements are read before anything changes: a template that cannot
   // be read leaves the step as it was.
   Value entries;
   try {
     if (info) entries = info->getBundleInfos();
   } catch (const std::exception& e) {
-    editor_.logger_.error(kMaterialLoadErrorId, "editor_.scene template", id,
-                          "cannot be read:", std::string(e.what()));
+    logger_.error(kMaterialLoadErrorId, "scene template", id, "cannot be read:", std::string(e.what()));
     info = nullptr;
   }
   if (!info || !s) {
@@ -234,42 +223,43 @@ void MaterialLoads::onSceneTemplateLoaded(const MaterialLoadRef& load, int stepI
     return;
   }
   Text sceneAlias = s->alias();
-  auto sceneRecord = editor_._execStepItemInfoTem->getSceneInfoByAlias(sceneAlias);
+  auto sceneRecord = openStep_.openRecord()->getSceneInfoByAlias(sceneAlias);
   // Colour: the template's replaces the one given.
   if (info->color != 0 && info->color != s->backgroundColor()) {
     s->setBackgroundColor(info->color);
     if (sceneRecord) sceneRecord->color = info->color;
-    auto pattern = editor_.statement(sceneAlias, std::nullopt, std::string("backgroundColor"));
-    if (auto found = editor_._execStackTem.getItem(pattern.get())) editor_._execStackTem.deleteItem(found);
+    auto pattern = OpenStep::statement(sceneAlias, std::nullopt, std::string("backgroundColor"));
+    openStep_.removeStatement(pattern);
   }
   // Camera.
   if (info->camera.isMap()) {
     double x = info->camera.get("x").toNumber(), y = info->camera.get("y").toNumber();
     double z = info->camera.get("z").toNumber(), focal = info->camera.get("focal").toNumber();
     if (std::isfinite(x) && std::isfinite(y) && std::isfinite(z) && std::isfinite(focal)) {
-      editor_._camera->focalTo(focal, 0);
-      editor_._camera->moveTo(x, y, z, 0);
-      auto& c = *editor_._execStepItemInfoTem->camera;
+      host_.editCamera()->focalTo(focal, 0);
+      host_.editCamera()->moveTo(x, y, z, 0);
+      auto& c = *openStep_.openRecord()->camera;
       c.alias = std::string(Player::OBJECT_NAME_CAMERA);
       c.x = x;
       c.y = y;
       c.z = z;
       c.focal = focal;
       c.speed = 0;
-      editor_.updateCameraSnapshot(editor_._camera);
-      auto focalPattern = editor_.statement(std::string(Player::OBJECT_NAME_CAMERA), std::string("focalTo"));
-      editor_._execStackTem.deleteItems(focalPattern.get());
-      auto movePattern = editor_.statement(std::string(Player::OBJECT_NAME_CAMERA), std::string("moveTo"));
-      editor_._execStackTem.deleteItems(movePattern.get());
+      host_.updateCameraSnapshot(host_.editCamera());
+      auto focalPattern =
+          OpenStep::statement(std::string(Player::OBJECT_NAME_CAMERA), std::string("focalTo"));
+      openStep_.statements().deleteItems(focalPattern.get());
+      auto movePattern = OpenStep::statement(std::string(Player::OBJECT_NAME_CAMERA), std::string("moveTo"));
+      openStep_.statements().deleteItems(movePattern.get());
     }
   }
   if (sceneRecord) sceneRecord->id = id;
   s->setId(id);
-  editor_._execStepItemInfoTem->status = StepItemInfo::STATUS_UPDATED;
-  editor_.updateSceneSnapshot(s);
+  openStep_.markUpdated();
+  host_.updateSceneSnapshot(s);
   clearSceneMembers(false);
   // The template's pieces.
-  Value player = editor_.context().get(Player::OBJECT_NAME_PLAYER);
+  Value player = host_.scriptContext().get(Player::OBJECT_NAME_PLAYER);
   for (size_t k = 0; k < entries.length(); ++k) {
     Value entry = entries.at(k);
     std::string entryId = entry.get("id").toString();
@@ -289,15 +279,15 @@ void MaterialLoads::onSceneTemplateLoaded(const MaterialLoadRef& load, int stepI
     if (reused) {
       piece->setExists(true);
     } else {
-      if (!editor_.mAssetManager->getBundleInfo(entryId)) continue;
-      piece = MxBasic::create<Background>(editor_.mAssetManager);
+      if (!host_.editAssets()->getBundleInfo(entryId)) continue;
+      piece = MxBasic::create<Background>(host_.editAssets());
       piece->setId(entryId);
       piece->setAlias(alias);
       piece->facing(facing);
-      Value scope = editor_.context();
+      Value scope = host_.scriptContext();
       scope.set(alias, Value(piece));
       piece->setConstraintValue(Player::CONSTRAINT_REGISTER_PLAYER, player);
-      editor_.dispatchEventWith(EventType::TYPE_RUNTIME_REGISTER, false, Value(piece));
+      host_.announce(EventType::TYPE_RUNTIME_REGISTER, Value(piece));
     }
     if (k == 0) {
       s->addBackgroundImage(Value(piece), x, y, z, scale, Text(id));
@@ -318,20 +308,20 @@ void MaterialLoads::onSceneTemplateLoaded(const MaterialLoadRef& load, int stepI
       if (kind == AliasType::SCENE_MAIN || kind == AliasType::SCENE_ITEM) record->owner = piece->sceneId();
       sceneRecord->bundles.push_back(record);
     }
-    editor_.appendBundleSnapshot(piece);
+    host_.appendBundleSnapshot(piece);
     Value actions = entry.get("a");
     if (actions.isArray() && actions.length() > 1) {
-      editor_.addAction(Text(actions.at(0).toString()), piece->id(), piece->alias(), Value(nullptr));
+      host_.addAction(Text(actions.at(0).toString()), piece->id(), piece->alias(), Value(nullptr));
     }
   }
-  editor_.notifyEditor(Editor::NOTIFY_TYPE_UNSELECTED_AUTO);
-  editor_.edited();
-  auto start = editor_._execStepItemInfoTem->getSceneInfoByAlias(sceneAlias);
-  auto before = editor_._execStepItemInfoTem->getSnapshotSceneInfoByAlias(sceneAlias);
+  host_.notifyEditor(Editor::NOTIFY_TYPE_UNSELECTED_AUTO, Value());
+  host_.edited();
+  auto start = openStep_.openRecord()->getSceneInfoByAlias(sceneAlias);
+  auto before = openStep_.openRecord()->getSnapshotSceneInfoByAlias(sceneAlias);
   bool changed = stepIndex == 0 || !before || !start || before->id != start->id;
-  editor_.dispatchEditorNotify(Value::map({{"type", Value(Editor::NOTIFY_TYPE_STEP_SCENE_BACKGROUND_CHANGED)},
-                                           {"changed", Value(changed)},
-                                           {"index", Value(editor_.mCurrentStep)}}));
+  host_.dispatchEditorNotify(Value::map({{"type", Value(Editor::NOTIFY_TYPE_STEP_SCENE_BACKGROUND_CHANGED)},
+                                         {"changed", Value(changed)},
+                                         {"index", Value(host_.shownStep())}}));
 }
 
 // ---------------------------------------------------------------------------
@@ -351,132 +341,123 @@ void MaterialLoads::addCameraMove(const Value& property) {
   // Absent (Editor::NO_VALUE), not a number, or any other negative value: nothing.
   if (!(duration >= 0) || duration == double(Editor::NO_VALUE)) return;
   const std::string camera = Player::OBJECT_NAME_CAMERA;
-  auto& snap = *editor_._execStepItemSnapshotInfoTem->snapshotCamera;
-  editor_._camera->setSpeed(duration);
-  auto move = editor_.statement(camera, std::string("moveTo"));
+  auto& snap = *openStep_.endRecord()->snapshotCamera;
+  host_.editCamera()->setSpeed(duration);
+  auto move = OpenStep::statement(camera, std::string("moveTo"));
   move->setArg(Value::array({Value(snap.x), Value(snap.y), Value(snap.z), Value(duration)}));
   move->delay = duration;
-  if (auto existing = editor_._execStackTem.getItem(move.get())) {
+  if (auto existing = openStep_.statements().getItem(move.get())) {
     existing->arg().setAt(3, Value(duration));
     existing->delay = duration;
   } else if (duration > 0) {
-    editor_._execStackTem.appendItem(move->clone());
+    openStep_.statements().appendItem(move->clone());
   }
   if (duration > 0) {
-    auto followPattern = editor_.statement(camera, std::string("follow"));
-    if (auto follow = editor_._execStackTem.getItem(followPattern.get())) {
-      editor_._camera->follow(nullptr);
-      editor_._execStackTem.deleteItem(follow);
-    }
-    auto& start = *editor_._execStepItemInfoTem->camera;
-    editor_._camera->moveTo(start.x, start.y, start.z, 0);
-    editor_._camera->moveTo(snap.x, snap.y, snap.z, duration);
+    auto followPattern = OpenStep::statement(camera, std::string("follow"));
+    if (openStep_.removeStatement(followPattern)) host_.editCamera()->follow(nullptr);
+    auto& start = *openStep_.openRecord()->camera;
+    host_.editCamera()->moveTo(start.x, start.y, start.z, 0);
+    host_.editCamera()->moveTo(snap.x, snap.y, snap.z, duration);
   } else {
-    editor_._camera->moveTo(snap.x, snap.y, snap.z, 0);
+    host_.editCamera()->moveTo(snap.x, snap.y, snap.z, 0);
   }
-  editor_._execStepItemInfoTem->status = StepItemInfo::STATUS_UPDATED;
-  editor_.edited();
+  openStep_.markUpdated();
+  host_.edited();
 }
 
 void MaterialLoads::followCharacter(const Value& property) {
   Text objectId = textKey(property, "objectId");
   Text alias = textKey(property, "alias");
   std::shared_ptr<MxBundle> character;
-  if (editor_._selectedClone && editor_._selectedClone->exists() &&
-      editor_._selectedClone->id() == objectId && editor_._selectedClone->alias() == alias) {
-    character = editor_._selectedClone->getConstraintValue("cloneOwner").as<MxBundle>();
+  if (host_.selectedClone() && host_.selectedClone()->exists() && host_.selectedClone()->id() == objectId &&
+      host_.selectedClone()->alias() == alias) {
+    character = host_.selectedClone()->getConstraintValue("cloneOwner").as<MxBundle>();
     if (character) {
       objectId = character->id();
       alias = character->alias();
     }
   } else {
-    character = editor_.sceneBundle(alias);
+    character = host_.sceneBundle(alias);
   }
   if (!character || !character->exists() || character->id() != objectId) return;
-  if (editor_._camera->target() == character) return;
+  if (host_.editCamera()->target() == character) return;
   const std::string camera = Player::OBJECT_NAME_CAMERA;
-  editor_._camera->follow(character);
-  auto movePattern = editor_.statement(camera, std::string("moveTo"));
-  if (auto move = editor_._execStackTem.getItem(movePattern.get()); move && move->delay > 0)
-    editor_._execStackTem.deleteItem(move);
-  auto follow = editor_.statement(camera, std::string("follow"));
+  host_.editCamera()->follow(character);
+  auto movePattern = OpenStep::statement(camera, std::string("moveTo"));
+  if (auto move = openStep_.statements().getItem(movePattern.get()); move && move->delay > 0)
+    openStep_.statements().deleteItem(move);
+  auto follow = OpenStep::statement(camera, std::string("follow"));
   follow->setArg(Value::array({Value("{" + alias.value_or("") + "}")}));
-  if (auto existing = editor_._execStackTem.getItem(follow.get())) {
-    existing->copyItem(*follow);
-  } else {
-    editor_._execStackTem.appendItem(follow->clone());
-  }
-  editor_._execStepItemInfoTem->status = StepItemInfo::STATUS_UPDATED;
-  auto playPattern = editor_.statement(alias, std::string("play"));
-  auto plays = editor_._execStackTem.queryItems(playPattern.get());
+  openStep_.putStatement(*follow);
+  openStep_.markUpdated();
+  auto playPattern = OpenStep::statement(alias, std::string("play"));
+  auto plays = openStep_.statements().queryItems(playPattern.get());
   for (auto& play : *plays) {
-    auto action = editor_.mAssetManager->getAnimInfo(play->arg().at(0).toString());
+    auto action = host_.editAssets()->getAnimInfo(play->arg().at(0).toString());
     if (!action || !action->isMovable()) continue;
     Value target = play->arg().at(2);
     if (!target.isMap() || target.get("x").isUndefined() || target.get("y").isUndefined() ||
         target.get("z").isUndefined()) {
       continue;
     }
-    auto start = editor_._execStepItemInfoTem->getBundleInfoByAlias(editor_.currentSceneAlias(), alias);
+    auto start = openStep_.startRecordOf(alias);
     if (!start) continue;
-    double dx = MathUtil::round((target.get("x").toNumber() - start->x) * W(), 10);
-    double dy = MathUtil::round((target.get("y").toNumber() - start->y) * H(), 10);
-    double dz = MathUtil::round((target.get("z").toNumber() - start->z) * D(), 10);
-    editor_._camera->moveTo(MathUtil::floor((editor_._camera->x() + dx) / W(), 10000),
-                            MathUtil::floor((editor_._camera->y() + dy) / H(), 10000),
-                            MathUtil::floor((editor_._camera->z() - dz) / D(), 10000), 0);
-    editor_.updateCameraSnapshot(editor_._camera);
+    double dx = StagePosition::toPixels(target.get("x").toNumber() - start->x, W());
+    double dy = StagePosition::toPixels(target.get("y").toNumber() - start->y, H());
+    double dz = StagePosition::toPixels(target.get("z").toNumber() - start->z, D());
+    host_.editCamera()->moveTo(StagePosition::toFactor(host_.editCamera()->x() + dx, W()),
+                               StagePosition::toFactor(host_.editCamera()->y() + dy, H()),
+                               StagePosition::toFactor(host_.editCamera()->z() - dz, D()), 0);
+    host_.updateCameraSnapshot(host_.editCamera());
     break;
   }
-  editor_.edited();
+  host_.edited();
 }
 
 void MaterialLoads::cameraBackToStepStart() {
-  Text sceneAlias = editor_.currentSceneAlias();
-  auto start = editor_._execStepItemInfoTem->getSceneInfoByAlias(sceneAlias);
-  auto before = editor_._execStepItemInfoTem->getSnapshotSceneInfoByAlias(sceneAlias);
-  auto& from = (!start || !before || start->id == before->id) ? editor_._execStepItemInfoTem->snapshotCamera
-                                                              : editor_._execStepItemInfoTem->camera;
-  editor_._execStepItemInfoTem->cameraCopyFrom(from);
-  auto& c = *editor_._execStepItemInfoTem->camera;
-  editor_._camera->moveTo(c.x, c.y, c.z, 0);
-  editor_.updateCameraSnapshot(editor_._camera);
+  Text sceneAlias = host_.currentSceneAlias();
+  auto start = openStep_.openRecord()->getSceneInfoByAlias(sceneAlias);
+  auto before = openStep_.openRecord()->getSnapshotSceneInfoByAlias(sceneAlias);
+  auto& from = (!start || !before || start->id == before->id) ? openStep_.openRecord()->snapshotCamera
+                                                              : openStep_.openRecord()->camera;
+  openStep_.openRecord()->cameraCopyFrom(from);
+  auto& c = *openStep_.openRecord()->camera;
+  host_.editCamera()->moveTo(c.x, c.y, c.z, 0);
+  host_.updateCameraSnapshot(host_.editCamera());
   const std::string camera = Player::OBJECT_NAME_CAMERA;
-  auto movePattern = editor_.statement(camera, std::string("moveTo"));
-  if (auto move = editor_._execStackTem.getItem(movePattern.get())) {
+  auto movePattern = OpenStep::statement(camera, std::string("moveTo"));
+  if (auto move = openStep_.statements().getItem(movePattern.get())) {
     Value args = move->arg();
     double time = args.at(3).toNumber();
     if (time == 0) {
-      editor_._execStackTem.deleteItem(move);
+      openStep_.statements().deleteItem(move);
     } else {
       double x = args.at(0).toNumber(), y = args.at(1).toNumber(), z = args.at(2).toNumber();
-      editor_._camera->moveTo(x, y, z, time);
-      auto& snap = *editor_._execStepItemSnapshotInfoTem->snapshotCamera;
-      snap.alias = editor_._camera->alias();
+      host_.editCamera()->moveTo(x, y, z, time);
+      auto& snap = *openStep_.endRecord()->snapshotCamera;
+      snap.alias = host_.editCamera()->alias();
       snap.x = x;
       snap.y = y;
       snap.z = z;
-      snap.focal = editor_._camera->focal();
+      snap.focal = host_.editCamera()->focal();
       snap.speed = 0;
-      editor_._execStepItemSnapshotInfoTem->status = StepItemInfo::STATUS_UPDATED;
+      openStep_.markEndUpdated();
     }
   }
-  auto followPattern = editor_.statement(camera, std::string("follow"));
-  if (auto follow = editor_._execStackTem.getItem(followPattern.get())) {
-    editor_._camera->follow(nullptr);
-    editor_._execStackTem.deleteItem(follow);
-  }
-  editor_._execStepItemInfoTem->status = StepItemInfo::STATUS_UPDATED;
-  editor_.edited();
+  auto followPattern = OpenStep::statement(camera, std::string("follow"));
+  if (openStep_.removeStatement(followPattern)) host_.editCamera()->follow(nullptr);
+  openStep_.markUpdated();
+  host_.edited();
 }
 
 // ---------------------------------------------------------------------------
-// D. Characters, props, effects and editor_.scene items.
+// D. Characters, props, effects and host_.scene items.
 
 void MaterialLoads::addBundleMaterial(const std::string& id, const Value& property) {
   auto load = beginMaterialLoad(id, true, false);
-  BundleLoadHelper(editor_.mAssetManager)
-      .load(id, platform::callable_fn<void(double)>(&editor_, [this, load, property](double ratio) {
+  BundleLoadHelper(host_.editAssets())
+      .load(id,
+            platform::Callable<void(double)>::bound(host_.loadOwner(), [this, load, property](double ratio) {
               if (ratio >= 1) onBundleMaterialLoaded(load, property);
             }));
 }
@@ -484,13 +465,13 @@ void MaterialLoads::addBundleMaterial(const std::string& id, const Value& proper
 void MaterialLoads::onBundleMaterialLoaded(const MaterialLoadRef& load, const Value& property) {
   if (!endMaterialLoad(load)) return;
   const std::string& id = load->id;
-  auto s = editor_.scene();
+  auto s = host_.editScene();
   if (!s) {
-    editor_.logger_.error(kMissingSceneErrorId, kMissingSceneMessage);
+    logger_.error(kMissingSceneErrorId, kMissingSceneMessage);
     reportMaterialFailure(id, Editor::LOAD_ERROR_FAILED);
     return;
   }
-  auto info = editor_.mAssetManager->getBundleInfo(id);
+  auto info = host_.editAssets()->getBundleInfo(id);
   if (!info) {
     reportMaterialFailure(id, Editor::LOAD_ERROR_FAILED);
     return;
@@ -507,20 +488,19 @@ void MaterialLoads::onBundleMaterialLoaded(const MaterialLoadRef& load, const Va
         break;
       }
     }
-    editor_.addAction(animId, objectId, alias, holdInfos);
+    host_.addAction(animId, objectId, alias, holdInfos);
     return;
   }
   // The alias: the one this material had in other steps, when its character can come back.
   Text sceneAlias = s->alias();
   Value present = Value::array();
-  for (auto& record : editor_._execStepItemInfoTem->loadBundleInfoById(sceneAlias, id)) {
+  for (auto& record : openStep_.openRecord()->loadBundleInfoById(sceneAlias, id)) {
     present.push(record->alias ? Value(*record->alias) : Value(nullptr));
   }
-  auto others =
-      editor_.loadStepBundleInfosBySteps(sceneAlias, Text(id), s->id(), editor_.mCurrentStep, present);
+  auto others = host_.loadStepBundleInfosBySteps(sceneAlias, Text(id), s->id(), host_.shownStep(), present);
   std::string newAlias = AliasType::createAlias(AliasType::BODY);
   std::shared_ptr<MxBundle> character;
-  Value scope = editor_.context();
+  Value scope = host_.scriptContext();
   for (auto& record : others) {
     if (!record->alias || AliasType::getType(*record->alias) != AliasType::BODY) continue;
     Value held = scope.get(*record->alias);
@@ -535,29 +515,27 @@ void MaterialLoads::onBundleMaterialLoaded(const MaterialLoadRef& load, const Va
     if (held.isNullish()) newAlias = *record->alias;
   }
   if (!character) {
-    character = MxBasic::create<MxBundle>(editor_.mAssetManager);
+    character = MxBasic::create<MxBundle>(host_.editAssets());
     character->setId(id);
     character->setAlias(newAlias);
     scope.set(newAlias, Value(character));
     character->setConstraintValue(Player::CONSTRAINT_REGISTER_PLAYER, scope.get(Player::OBJECT_NAME_PLAYER));
-    editor_.dispatchEventWith(EventType::TYPE_RUNTIME_REGISTER, false, Value(character));
+    host_.announce(EventType::TYPE_RUNTIME_REGISTER, Value(character));
   }
-  double sizeScale = std::min(MathUtil::floor(s->width() * 0.8 / editor_.imagePixel, 10),
-                              MathUtil::floor(s->height() * 0.8 / editor_.imagePixel, 10));
+  double sizeScale = std::min(MathUtil::floor(s->width() * 0.8 / host_.editImagePixel(), 10),
+                              MathUtil::floor(s->height() * 0.8 / host_.editImagePixel(), 10));
   s->addBundle(Value(character), 0, 0, 0, sizeScale);
   character->facing(info->initFacing);
-  // Depth and scale from what the editor_.scene shows.
-  const auto& c = *editor_._execStepItemSnapshotInfoTem->snapshotCamera;
+  // Depth and scale from what the host_.scene shows.
+  const auto& c = *openStep_.endRecord()->snapshotCamera;
   double scale = sizeScale, z = 0;
   if (auto closest = s->getClosestBundleToCamera()) {
-    if (auto r = editor_._execStepItemSnapshotInfoTem->getSnapshotBundleInfoByAlias(sceneAlias,
-                                                                                    closest->alias())) {
+    if (auto r = openStep_.endRecord()->getSnapshotBundleInfoByAlias(sceneAlias, closest->alias())) {
       scale = r->scale;
       z = r->z * D();
     }
   } else if (auto sprite = s->getClosestSpriteToCamera()) {
-    if (auto r =
-            editor_._execStepItemSnapshotInfoTem->getSnapshotBundleInfoByAlias(sceneAlias, sprite->alias())) {
+    if (auto r = openStep_.endRecord()->getSnapshotBundleInfoByAlias(sceneAlias, sprite->alias())) {
       double d = (c.z + r->z) * D(), f = c.focal;
       if (d > f) {
         double k = std::floor((1 / (1 / f - 1 / d)) / d * 1000) / 1000;
@@ -575,24 +553,24 @@ void MaterialLoads::onBundleMaterialLoaded(const MaterialLoadRef& load, const Va
   double displayHeight = character->display() ? character->display()->height() : 0;
   character->setX((s->width() - displayWidth) * 0.5 + c.x * W());
   character->setY((s->height() - displayHeight) * 0.5 + c.y * H());
-  if (auto sceneRecord = editor_._execStepItemInfoTem->getSceneInfoByAlias(sceneAlias)) {
+  if (auto sceneRecord = openStep_.openRecord()->getSceneInfoByAlias(sceneAlias)) {
     auto record = std::make_shared<StepBundleInfo>();
     record->alias = character->alias();
     record->id = id;
-    record->x = MathUtil::floor(character->x() / W(), 10000);
-    record->y = MathUtil::floor(character->y() / H(), 10000);
-    record->z = MathUtil::floor(character->z() / D(), 10000);
+    record->x = StagePosition::toFactor(character->x(), W());
+    record->y = StagePosition::toFactor(character->y(), H());
+    record->z = StagePosition::toFactor(character->z(), D());
     record->facing = static_cast<int>(character->f());
     record->scale = character->scale();
     sceneRecord->bundles.push_back(record);
   }
-  editor_._execStepItemInfoTem->status = StepItemInfo::STATUS_UPDATED;
-  editor_.appendBundleSnapshot(character);
-  editor_.setSelected(character);
-  editor_._selectedState = Editor::SELECTED_STATE_AUTO;
-  editor_.notifyEditor(Editor::NOTIFY_TYPE_SELECTED_AUTO, Value(character));
-  editor_.edited();
-  editor_.addAction(info->initAnim, Text(id), character->alias(), Value(nullptr));
+  openStep_.markUpdated();
+  host_.appendBundleSnapshot(character);
+  host_.select(character);
+  host_.setSelectedState(Editor::SELECTED_STATE_AUTO);
+  host_.notifyEditor(Editor::NOTIFY_TYPE_SELECTED_AUTO, Value(character));
+  host_.edited();
+  host_.addAction(info->initAnim, Text(id), character->alias(), Value(nullptr));
 }
 
 // ---------------------------------------------------------------------------
@@ -602,9 +580,9 @@ void MaterialLoads::addAction(const Text& id, const Text& bundleId, const Text& 
                               const Value& holds) {
   if (!id || id->size() != kMaterialIdLength) return;
   auto load = beginMaterialLoad(*id, false, true);
-  AnimLoadHelper(editor_.mAssetManager)
-      .load(*id, platform::callable_fn<void(double)>(
-                     &editor_, [this, load, bundleId, bundleAlias, holds](double ratio) {
+  AnimLoadHelper(host_.editAssets())
+      .load(*id, platform::Callable<void(double)>::bound(
+                     host_.loadOwner(), [this, load, bundleId, bundleAlias, holds](double ratio) {
                        if (ratio >= 1) onActionLoaded(load, bundleId, bundleAlias, holds);
                      }));
 }
@@ -613,43 +591,43 @@ void MaterialLoads::onActionLoaded(const MaterialLoadRef& load, const Text& bund
                                    const Value& holds) {
   if (!endMaterialLoad(load)) return;
   const std::string& id = load->id;
-  auto a = editor_.mAssetManager->getAnimInfo(id);
-  auto character = editor_.sceneBundle(bundleAlias);
+  auto a = host_.editAssets()->getAnimInfo(id);
+  auto character = host_.sceneBundle(bundleAlias);
   if (!a || !character || character->id() != bundleId) {
-    if (a) editor_.logger_.error(kMissingCharacterErrorId, kMissingCharacterMessage);
+    if (a) logger_.error(kMissingCharacterErrorId, kMissingCharacterMessage);
     reportMaterialFailure(id, Editor::LOAD_ERROR_FAILED);
     return;
   }
   Text alias = character->alias();
-  bool follows = editor_._camera->target() == character;
+  bool follows = host_.editCamera()->target() == character;
   if (a->finality) {
-    editor_.bundleToStart(character, false);
-    editor_.updateBundleSnapshot(character);
+    host_.bundleToStart(character, false);
+    host_.updateBundleSnapshot(character);
     if (follows) {
-      editor_.openStep_->putCameraBack();
-      editor_._camera->follow(nullptr);
-      auto followPattern = editor_.statement(std::string(Player::OBJECT_NAME_CAMERA), std::string("follow"));
-      if (auto follow = editor_._execStackTem.getItem(followPattern.get()))
-        editor_._execStackTem.deleteItem(follow);
-      editor_.updateCameraSnapshot(editor_._camera);
+      openStep_.putCameraBack();
+      host_.editCamera()->follow(nullptr);
+      auto followPattern =
+          OpenStep::statement(std::string(Player::OBJECT_NAME_CAMERA), std::string("follow"));
+      openStep_.removeStatement(followPattern);
+      host_.updateCameraSnapshot(host_.editCamera());
     }
-    auto playPattern = editor_.statement(alias, std::string("play"));
-    editor_._execStackTem.deleteItems(playPattern.get());
+    auto playPattern = OpenStep::statement(alias, std::string("play"));
+    openStep_.statements().deleteItems(playPattern.get());
   }
   Value newArgs =
       Value::array({Value(id), Value(5), Value(nullptr), holds.isUndefined() ? Value(nullptr) : holds});
-  auto playPattern = editor_.statement(alias, std::string("play"));
-  auto plays = editor_._execStackTem.queryItems(playPattern.get());
+  auto playPattern = OpenStep::statement(alias, std::string("play"));
+  auto plays = openStep_.statements().queryItems(playPattern.get());
   int weight = 0;
   bool rewritten = false;
   for (auto& play : *plays) {
     Value args = play->arg();
-    auto action = editor_.mAssetManager->getAnimInfo(args.at(0).toString());
-    if (!action) continue;  // a editor_.statement whose action is not held is left as it is
+    auto action = host_.editAssets()->getAnimInfo(args.at(0).toString());
+    if (!action) continue;  // a host_.statement whose action is not held is left as it is
     if (action->finality) {
       weight += action->looped ? (action->isMovable() ? 3 : 2) : 1;
-      editor_.bundleToStart(character, false);
-      if (editor_._camera->target() == character) editor_.openStep_->putCameraBack();
+      host_.bundleToStart(character, false);
+      if (host_.editCamera()->target() == character) openStep_.putCameraBack();
       Value target = args.at(2).isUndefined() ? Value(nullptr) : args.at(2);
       Value holdList = args.at(3).isArray() ? args.at(3) : Value(nullptr);
       character->play(args.at(0).toString(), args.at(1).toInt32(), target, std::nullopt, holdList, 0.1);
@@ -662,10 +640,10 @@ void MaterialLoads::onActionLoaded(const MaterialLoadRef& load, const Text& bund
     break;
   }
   if (!rewritten) {
-    auto play = editor_.statement(alias, std::string("play"));
+    auto play = OpenStep::statement(alias, std::string("play"));
     play->setArg(newArgs);
     play->delay = (!a->looped && (a->finality || weight < 3)) ? a->duration : 0;
-    editor_._execStackTem.appendItem(play);
+    openStep_.statements().appendItem(play);
     Value recorded = newArgs;
     if (a->finality && !a->isMovable() && given(a->next) && a->next != a->id) {
       recorded = Value::array({Value(*a->next), Value(5), Value(nullptr), newArgs.at(3)});
@@ -673,52 +651,53 @@ void MaterialLoads::onActionLoaded(const MaterialLoadRef& load, const Text& bund
     if (a->finality && !a->looped) {
       MxPoint p = character->calcAnimOffset(a);
       MxPoint end((character->x() + p.x) / W(), (character->y() + p.y) / H(), character->z() / D());
-      editor_.updateBundleSnapshotPoint(character, end);
+      host_.updateBundleSnapshotPoint(character, end);
     }
-    editor_.updateBundleSnapshotAnim(character, recorded, a->finality);
+    host_.updateBundleSnapshotAnim(character, recorded, a->finality);
   }
-  editor_._execStepItemInfoTem->status = StepItemInfo::STATUS_UPDATED;
+  openStep_.markUpdated();
   character->play(id, 5, Value(nullptr), std::nullopt, newArgs.at(3), a->looped ? 0 : 0.1);
-  if (editor_._selectedClone && editor_._selectedClone->exists()) editor_._selectedClone->setExists(false);
+  if (host_.selectedClone() && host_.selectedClone()->exists()) host_.selectedClone()->setExists(false);
   if (!std::dynamic_pointer_cast<Background>(character) && a->isMovable()) {
-    editor_.notifyEditor(Editor::NOTIFY_TYPE_CLONE_SELECTED, Value(character));
+    host_.notifyEditor(Editor::NOTIFY_TYPE_CLONE_SELECTED, Value(character));
   }
-  editor_.edited();
+  host_.edited();
 }
 
 // ---------------------------------------------------------------------------
 // F. Replacing a character's material in every step.
 
 void MaterialLoads::replaceBundle(const std::string& alias, const std::string& id) {
-  int total = editor_.stepTotal();
-  editor_.doStop();
+  int total = host_.stepCount();
+  host_.stopPlaying();
   auto load = beginMaterialLoad(id, true, false);
-  BundleLoadHelper(editor_.mAssetManager)
-      .load(id, platform::callable_fn<void(double)>(&editor_, [this, load, alias, total](double ratio) {
-              if (ratio >= 1) onReplaceLoaded(load, alias, total);
-            }));
+  BundleLoadHelper(host_.editAssets())
+      .load(id, platform::Callable<void(double)>::bound(host_.loadOwner(),
+                                                        [this, load, alias, total](double ratio) {
+                                                          if (ratio >= 1) onReplaceLoaded(load, alias, total);
+                                                        }));
 }
 
 void MaterialLoads::onReplaceLoaded(const MaterialLoadRef& load, const std::string& alias, int total) {
   if (!endMaterialLoad(load, false)) return;
   const bool placed = placeReplacement(load->id, alias, total);
-  if (load->announce) editor_.dispatchEventWith(Editor::EVENT_TYPE_LOAD_SOURCE_COMPLETE, false, Value(nullptr));
+  if (load->announce) host_.announce(Editor::EVENT_TYPE_LOAD_SOURCE_COMPLETE, Value(nullptr));
   if (!placed) reportMaterialFailure(load->id, Editor::LOAD_ERROR_FAILED);
 }
 
 bool MaterialLoads::placeReplacement(const std::string& id, const std::string& alias, int total) {
-  auto character = editor_.context().get(alias).as<MxBundle>();
-  if (!character || !editor_.mAssetManager->getBundleInfo(id)) return false;
+  auto character = host_.scriptContext().get(alias).as<MxBundle>();
+  if (!character || !host_.editAssets()->getBundleInfo(id)) return false;
   double w0 = character->width(), h0 = character->height();
   character->setId(id);
   character->facing(static_cast<int>(character->f()));
   double dx = (w0 - character->width()) * 0.5;
   double dy = h0 - character->height();
-  double fx = MathUtil::floor(dx / W(), 10000), fy = MathUtil::floor(dy / H(), 10000);
-  Text sceneAlias = editor_.currentSceneAlias();
-  total = std::min(total, editor_.stepTotal());
+  double fx = StagePosition::toFactor(dx, W()), fy = StagePosition::toFactor(dy, H());
+  Text sceneAlias = host_.currentSceneAlias();
+  total = std::min(total, host_.stepCount());
   auto recordOf = [this](int n) -> std::shared_ptr<StepItemInfo> {
-    auto step = editor_.stepStatement(n);
+    auto step = host_.stepStatementAt(n);
     return step ? step->arg().at(0).as<StepItemInfo>() : nullptr;
   };
   for (int n = total - 1; n >= 0; --n) {
@@ -739,12 +718,12 @@ bool MaterialLoads::placeReplacement(const std::string& id, const std::string& a
       }
     }
   }
-  editor_.readStep(editor_.mCurrentStep);
-  editor_.resume();
-  editor_.edited();
-  Ticker::doFrameOnce(
-      1, platform::callable_fn<void(const platform::ValueList&)>(
-             &editor_, [this](const platform::ValueList&) { editor_.gotoAndStop(editor_.mCurrentStep); }));
+  host_.readStep(host_.shownStep());
+  host_.resumePlaying();
+  host_.edited();
+  Ticker::doFrameOnce(1, platform::Callable<void(const platform::ValueList&)>::bound(
+                             host_.loadOwner(),
+                             [this](const platform::ValueList&) { host_.gotoAndStop(host_.shownStep()); }));
   return true;
 }
 

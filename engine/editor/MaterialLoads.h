@@ -16,24 +16,28 @@
 //   - what a load adds goes into the editor's open step and is announced as
 //     an edit, through the editor's own (overridable) operations.
 //
-// Owned by its Editor; the load completions it hands out are bound weakly to
-// the editor, which keeps this object as long as it lives.
+// Owned by its Editor; it works on the editor's open step, which it is
+// given, and needs of the editor only its MaterialLoadsHost (both outlive
+// it). The load completions it hands out are bound weakly to the host's load
+// owner (the editor, which keeps this object as long as it lives).
 
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/editor/MaterialLoadsHost.h"
+#include "engine/foundation/Logger.h"
 #include "engine/model/JsonField.h"
 #include "platform/core/Value.h"
 
 namespace tarvine {
 
-class Editor;
+class OpenStep;
 
 class MaterialLoads {
  public:
-  explicit MaterialLoads(Editor& editor) : editor_(editor) {}
+  MaterialLoads(MaterialLoadsHost& host, OpenStep& openStep) : host_(host), openStep_(openStep) {}
   MaterialLoads(const MaterialLoads&) = delete;
   MaterialLoads& operator=(const MaterialLoads&) = delete;
 
@@ -77,7 +81,9 @@ class MaterialLoads {
   // removes its records and statements from the open step.
   void clearSceneMembers(bool backgroundsOnly);
 
-  Editor& editor_;
+  MaterialLoadsHost& host_;
+  OpenStep& openStep_;
+  Logger logger_ = Logger::getLogger("Editor");
   std::vector<MaterialLoadRef> materialLoads_;
 };
 

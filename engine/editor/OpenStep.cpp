@@ -7,7 +7,6 @@
 #include "engine/assets/ResUtils.h"
 #include "engine/editor/Editor.h"
 #include "engine/editor/StepList.h"
-#include "engine/foundation/MathUtil.h"
 #include "engine/foundation/MxPoint.h"
 #include "engine/model/AnimInfo.h"
 #include "engine/player/AliasType.h"
@@ -37,65 +36,105 @@ std::string base26(int n) {
 
 }  // namespace
 
+OpenStep::OpenStep(OpenStepHost& host) : host_(host) {
+  _finalityItem = std::make_shared<PlayScriptItem>();
+  _finalityItem->fun = "finality";
+  _finalityItem->delay = 0;
+}
+
+PlayScriptItemRef OpenStep::statement(const Text& object, const Text& fun, const Text& property) {
+  auto item = std::make_shared<PlayScriptItem>();
+  item->object = object;
+  item->fun = fun;
+  item->property = property;
+  return item;
+}
+
+void OpenStep::clear() {
+  _execStackTem.clear();
+  _execStepItemInfoTem->clear();
+  _execStepItemSnapshotInfoTem->clear();
+  host_.resetStepStack();
+  mCurrentEditStep = 0;
+}
+
+void OpenStep::putStatement(const PlayScriptItem& item) {
+  if (auto existing = _execStackTem.getItem(&item))
+    existing->copyItem(item);
+  else
+    _execStackTem.appendItem(item.clone());
+}
+
+bool OpenStep::removeStatement(const PlayScriptItemRef& pattern) {
+  auto found = _execStackTem.getItem(pattern.get());
+  if (!found) return false;
+  _execStackTem.deleteItem(found);
+  return true;
+}
+
+std::shared_ptr<StepBundleInfo> OpenStep::startRecordOf(const Text& alias) const {
+  return _execStepItemInfoTem->getBundleInfoByAlias(host_.currentSceneAlias(), alias);
+}
+
 bool OpenStep::isOpenStep(int index) const {
-  return stepOpen_ && index == editor_.mCurrentEditStep;
+  return stepOpen_ && index == mCurrentEditStep;
 }
 
 void OpenStep::resetStepStack() {
-  editor_.mCurrentEditStep = editor_.stepTotal();
+  mCurrentEditStep = host_.filmSteps().stepTotal();
   stepOpen_ = false;
-  editor_._execStackTem.clear();
-  editor_._execStepItemInfoTem->status = StepItemInfo::STATUS_NORMAL;
-  editor_._execStepItemSnapshotInfoTem->status = StepItemInfo::STATUS_NORMAL;
+  _execStackTem.clear();
+  _execStepItemInfoTem->status = StepItemInfo::STATUS_NORMAL;
+  _execStepItemSnapshotInfoTem->status = StepItemInfo::STATUS_NORMAL;
 }
 
 void OpenStep::readStep(int _p) {
-  if (editor_.stepTotal() < 1) return;
-  StepList film(*editor_._execStack, editor_._steps);
+  if (host_.filmSteps().stepTotal() < 1) return;
+  StepList film = host_.filmSteps();
   // Records without an alias get their index as one first, so the open
   // record carries the alias confirm finds its step by.
   for (int i = 0; i < film.stepTotal(); ++i)
     if (auto r = film.record(i); r && !r->alias) r->alias = base26(i);
-  editor_.resetStepStack();
+  host_.resetStepStack();
   auto record = film.record(_p);
   if (!record) return;
-  editor_.mCurrentEditStep = _p;
+  mCurrentEditStep = _p;
   stepOpen_ = true;
-  editor_._execStepItemInfoTem->copyFrom(record);
-  editor_.logger_.debug("readStep", JsonField::toValue(record->alias));
+  _execStepItemInfoTem->copyFrom(record);
+  logger_.debug("readStep", JsonField::toValue(record->alias));
   const int last = film.stepTotal() - 1;
-  if (_p == last) editor_._execStepItemSnapshotInfoTem->copyFrom(record);
+  if (_p == last) _execStepItemSnapshotInfoTem->copyFrom(record);
 
-  const Text sceneAlias = editor_.currentSceneAlias();
-  auto snapScene = editor_._execStepItemInfoTem->getSnapshotSceneInfoByAlias(sceneAlias);
-  auto startScene = editor_._execStepItemInfoTem->getSceneInfoByAlias(sceneAlias);
+  const Text sceneAlias = host_.currentSceneAlias();
+  auto snapScene = _execStepItemInfoTem->getSnapshotSceneInfoByAlias(sceneAlias);
+  auto startScene = _execStepItemInfoTem->getSceneInfoByAlias(sceneAlias);
   const bool changed = _p == 0 || !snapScene || !startScene || snapScene->id != startScene->id;
-  editor_.dispatchEditorNotify(Value::map({{"type", Value(Editor::NOTIFY_TYPE_STEP_SCENE_BACKGROUND_CHANGED)},
-                                           {"changed", Value(changed)},
-                                           {"index", Value(_p)}}));
+  host_.dispatchEditorNotify(Value::map({{"type", Value(Editor::NOTIFY_TYPE_STEP_SCENE_BACKGROUND_CHANGED)},
+                                         {"changed", Value(changed)},
+                                         {"index", Value(_p)}}));
   if (_p < last) {
-    editor_._execStepItemSnapshotInfoTem->copyFrom(film.record(_p + 1));
-    for (const auto& item : editor_.loadStepItems(_p)) editor_._execStackTem.appendItem(item->clone());
+    _execStepItemSnapshotInfoTem->copyFrom(film.record(_p + 1));
+    for (const auto& item : host_.stepStatementsOf(_p)) _execStackTem.appendItem(item->clone());
   }
-  editor_.clearScene();
+  host_.clearStage();
 }
 
 bool OpenStep::buffersMatchOpenStep() const {
   if (!stepOpen_) return false;
-  auto record = StepList(*editor_._execStack, editor_._steps).record(editor_.mCurrentEditStep);
-  return record && record->alias == editor_._execStepItemInfoTem->alias;
+  auto record = host_.filmSteps().record(mCurrentEditStep);
+  return record && record->alias == _execStepItemInfoTem->alias;
 }
 
 void OpenStep::confirm() {
-  if (editor_._execStepItemInfoTem->status == StepItemInfo::STATUS_ABNORMAL) {
-    editor_.logger_.error(-9002, "步状态异常!");
+  if (_execStepItemInfoTem->status == StepItemInfo::STATUS_ABNORMAL) {
+    logger_.error(-9002, "步状态异常!");
     return;
   }
-  editor_.hideClone();
-  const int cur = editor_.mCurrentEditStep;
-  const int n = editor_.stepTotal();
+  host_.hideClone();
+  const int cur = mCurrentEditStep;
+  const int n = host_.filmSteps().stepTotal();
   int flag = Editor::OPERATION_FLAG_NONE;
-  switch (editor_._execStepItemInfoTem->status) {
+  switch (_execStepItemInfoTem->status) {
     case StepItemInfo::STATUS_UPDATED:
       flag = cur == n - 2  ? Editor::OPERATION_FLAG_UPDATE_LAST
              : cur < n - 1 ? Editor::OPERATION_FLAG_UPDATE
@@ -108,29 +147,26 @@ void OpenStep::confirm() {
       break;
   }
   if (flag != Editor::OPERATION_FLAG_NONE && !buffersMatchOpenStep()) {
-    editor_.logger_.error(-9002, "confirm: the edit buffers belong to no step of the film");
+    logger_.error(-9002, "confirm: the edit buffers belong to no step of the film");
     flag = Editor::OPERATION_FLAG_NONE;
   }
-  editor_._operationFlag.flag = flag;
-  StepList film(*editor_._execStack, editor_._steps);
-  const PlayScriptItemList& statements = *editor_._execStackTem.items;
+  _operationFlag = flag;
+  StepList film = host_.filmSteps();
+  const PlayScriptItemList& statements = *_execStackTem.items;
   switch (flag) {
     case Editor::OPERATION_FLAG_APPEND:
-      film.confirmAppend(*editor_._execStepItemInfoTem, statements, *editor_._execStepItemSnapshotInfoTem,
-                         editor_._finalityItem);
-      editor_.dispatchEditorNotify(Value::map(
+      film.confirmAppend(*_execStepItemInfoTem, statements, *_execStepItemSnapshotInfoTem, _finalityItem);
+      host_.dispatchEditorNotify(Value::map(
           {{"type", Value(Editor::NOTIFY_TYPE_STEP_APPEND)}, {"data", Value::map({{"status", Value(0)}})}}));
       break;
     case Editor::OPERATION_FLAG_UPDATE:
-      film.confirmUpdate(cur, *editor_._execStepItemInfoTem, statements,
-                         *editor_._execStepItemSnapshotInfoTem);
+      film.confirmUpdate(cur, *_execStepItemInfoTem, statements, *_execStepItemSnapshotInfoTem);
       break;
     case Editor::OPERATION_FLAG_UPDATE_LAST:
-      film.confirmUpdateLast(cur, *editor_._execStepItemInfoTem, statements,
-                             *editor_._execStepItemSnapshotInfoTem);
+      film.confirmUpdateLast(cur, *_execStepItemInfoTem, statements, *_execStepItemSnapshotInfoTem);
       break;
     case Editor::OPERATION_FLAG_DELETE:
-      editor_.deleteStep(cur);
+      host_.deleteStep(cur);
       break;
     default:
       break;
@@ -138,27 +174,27 @@ void OpenStep::confirm() {
 }
 
 double OpenStep::currentStepTemDealy() const {
-  return StepList::largestDelay(*editor_._execStackTem.items);
+  return StepList::largestDelay(*_execStackTem.items);
 }
 
 Value OpenStep::getCurStepActionsByAlias(const std::string& alias) const {
   Value out = Value::array();
-  auto found = editor_._execStackTem.queryItems(Editor::statement(alias, "play").get());
+  auto found = _execStackTem.queryItems(statement(alias, "play").get());
   for (auto it = found->rbegin(); it != found->rend(); ++it)
     if ((*it)->arg().length() > 0) out.push((*it)->arg().at(0));
   return out;
 }
 
 platform::ByteArrayRef OpenStep::getCurStepSoundByAlias(const std::string& alias) const {
-  auto item = editor_._execStackTem.getItem(Editor::statement(alias, "playSound").get());
+  auto item = _execStackTem.getItem(statement(alias, "playSound").get());
   if (!item || item->arg().length() < 1) return nullptr;
-  return editor_.mAssetManager->getSoundByteArray(ResUtils::getDubFullName(item->arg().at(0).toString()));
+  return host_.editAssets()->getSoundByteArray(ResUtils::getDubFullName(item->arg().at(0).toString()));
 }
 
 std::shared_ptr<ScriptItems> OpenStep::getStepStack() const {
   auto list = std::make_shared<PlayScriptItemList>(
-      editor_.parseStepInfo(StepList::stepStatement(editor_._execStepItemInfoTem), true));
-  list->insert(list->end(), editor_._execStackTem.items->begin(), editor_._execStackTem.items->end());
+      host_.stageStatementsOf(StepList::stepStatement(_execStepItemInfoTem)));
+  list->insert(list->end(), _execStackTem.items->begin(), _execStackTem.items->end());
   return std::make_shared<ScriptItems>(list);
 }
 
@@ -178,25 +214,25 @@ std::shared_ptr<StepBundleInfo> OpenStep::makeBundleRecord(const std::shared_ptr
 }
 
 std::shared_ptr<StepBundleInfo> OpenStep::bundleRecord(const std::shared_ptr<MxBundle>& bundle) const {
-  return editor_._execStepItemSnapshotInfoTem->getSnapshotBundleInfoByAlias(editor_.currentSceneAlias(),
-                                                                            bundle->alias());
+  return _execStepItemSnapshotInfoTem->getSnapshotBundleInfoByAlias(host_.currentSceneAlias(),
+                                                                    bundle->alias());
 }
 
 void OpenStep::appendBundleSnapshot(const std::shared_ptr<MxBundle>& bundle) {
-  editor_._execStepItemSnapshotInfoTem->status = StepItemInfo::STATUS_UPDATED;
-  if (auto s = editor_._execStepItemSnapshotInfoTem->getSnapshotSceneInfoByAlias(editor_.currentSceneAlias()))
+  markEndUpdated();
+  if (auto s = _execStepItemSnapshotInfoTem->getSnapshotSceneInfoByAlias(host_.currentSceneAlias()))
     s->bundles.push_back(makeBundleRecord(bundle));
 }
 
 void OpenStep::deleteBundleSnapshot(const std::shared_ptr<MxBundle>& bundle) {
-  auto s = editor_._execStepItemSnapshotInfoTem->getSnapshotSceneInfoByAlias(editor_.currentSceneAlias());
+  auto s = _execStepItemSnapshotInfoTem->getSnapshotSceneInfoByAlias(host_.currentSceneAlias());
   if (!s) return;
   s->delBundleInfoByAlias(bundle->alias());
-  editor_._execStepItemSnapshotInfoTem->status = StepItemInfo::STATUS_UPDATED;
+  markEndUpdated();
 }
 
 void OpenStep::updateBundleSnapshot(const std::shared_ptr<MxBundle>& bundle) {
-  editor_._execStepItemSnapshotInfoTem->status = StepItemInfo::STATUS_UPDATED;
+  markEndUpdated();
   auto r = bundleRecord(bundle);
   if (!r) return;
   auto live = makeBundleRecord(bundle);
@@ -211,7 +247,7 @@ void OpenStep::updateBundleSnapshot(const std::shared_ptr<MxBundle>& bundle) {
 }
 
 void OpenStep::updateBundleSnapshotPoint(const std::shared_ptr<MxBundle>& bundle, const MxPoint& point) {
-  editor_._execStepItemSnapshotInfoTem->status = StepItemInfo::STATUS_UPDATED;
+  markEndUpdated();
   if (auto r = bundleRecord(bundle)) {
     r->x = point.x;
     r->y = point.y;
@@ -221,7 +257,7 @@ void OpenStep::updateBundleSnapshotPoint(const std::shared_ptr<MxBundle>& bundle
 
 void OpenStep::updateBundleSnapshotAnim(const std::shared_ptr<MxBundle>& bundle, const Value& animArg,
                                         bool isMain) {
-  editor_._execStepItemSnapshotInfoTem->status = StepItemInfo::STATUS_UPDATED;
+  markEndUpdated();
   auto r = bundleRecord(bundle);
   if (!r) return;
   if (isMain) {
@@ -233,18 +269,18 @@ void OpenStep::updateBundleSnapshotAnim(const std::shared_ptr<MxBundle>& bundle,
 }
 
 void OpenStep::updateSceneSnapshot(const std::shared_ptr<MxScene>& s) {
-  editor_._execStepItemSnapshotInfoTem->status = StepItemInfo::STATUS_UPDATED;
+  markEndUpdated();
   if (!s) return;
-  if (auto info = editor_._execStepItemSnapshotInfoTem->getSnapshotSceneInfoByAlias(s->alias())) {
+  if (auto info = _execStepItemSnapshotInfoTem->getSnapshotSceneInfoByAlias(s->alias())) {
     info->color = s->backgroundColor();
     info->id = s->id();
   }
 }
 
 void OpenStep::updateCameraSnapshot(const std::shared_ptr<MxCamera>& camera) {
-  editor_._execStepItemSnapshotInfoTem->status = StepItemInfo::STATUS_UPDATED;
+  markEndUpdated();
   if (!camera) return;
-  auto& c = *editor_._execStepItemSnapshotInfoTem->snapshotCamera;
+  auto& c = *_execStepItemSnapshotInfoTem->snapshotCamera;
   c.alias = camera->alias();
   c.x = StagePosition::toFactor(camera->x(), MxGlobal::sceneWidth);
   c.y = StagePosition::toFactor(camera->y(), MxGlobal::sceneHeight);
@@ -254,141 +290,143 @@ void OpenStep::updateCameraSnapshot(const std::shared_ptr<MxCamera>& camera) {
 }
 
 void OpenStep::onBundleScale(const std::shared_ptr<MxBundle>& b) {
-  if (auto r = editor_._execStepItemInfoTem->getBundleInfoByAlias(editor_.currentSceneAlias(), b->alias())) {
+  if (auto r = startRecordOf(b->alias())) {
     r->scale = b->scale();
-    editor_._execStepItemInfoTem->status = StepItemInfo::STATUS_UPDATED;
-    editor_.updateBundleSnapshot(b);
+    markUpdated();
+    host_.updateBundleSnapshot(b);
   }
-  editor_.edited();
+  host_.edited();
 }
 
 void OpenStep::onBundleMoved(const std::shared_ptr<MxBundle>& b) {
-  auto r = editor_._execStepItemInfoTem->getBundleInfoByAlias(editor_.currentSceneAlias(), b->alias());
+  auto r = startRecordOf(b->alias());
   if (!r) return;
   r->x = StagePosition::toFactor(b->x(), MxGlobal::sceneWidth);
   r->y = StagePosition::toFactor(b->y(), MxGlobal::sceneHeight);
   r->z = StagePosition::toFactor(b->z(), MxGlobal::sceneDepth);
-  editor_._execStepItemInfoTem->status = StepItemInfo::STATUS_UPDATED;
-  editor_.updateBundleSnapshot(b);
-  editor_.edited();
+  markUpdated();
+  host_.updateBundleSnapshot(b);
+  host_.edited();
 }
 
 void OpenStep::onCameraMoved() {
-  editor_.updateCameraSnapshot(editor_._camera);
+  const std::shared_ptr<MxCamera> camera = host_.editCamera();
+  host_.updateCameraSnapshot(camera);
   auto move = std::make_shared<PlayScriptItem>();
   move->object = Editor::OBJECT_NAME_CAMERA;
   move->fun = "moveTo";
   move->setArg(
-      Value::array({Value(editor_._camera->x() / MxGlobal::sceneWidth),
-                    Value(editor_._camera->y() / MxGlobal::sceneHeight),
-                    Value(editor_._camera->z() / MxGlobal::sceneDepth), Value(editor_._camera->speed())}));
-  move->delay = editor_._camera->speed();
-  if (auto existing = editor_._execStackTem.getItem(move.get()))
-    existing->copyItem(*move);
-  else
-    editor_._execStackTem.appendItem(move->clone());
-  if (auto follow = editor_._execStackTem.getItem(Editor::statement(Editor::OBJECT_NAME_CAMERA, "follow").get())) {
-    editor_._camera->follow(nullptr);
-    editor_._execStackTem.deleteItem(follow);
+      Value::array({Value(camera->x() / MxGlobal::sceneWidth), Value(camera->y() / MxGlobal::sceneHeight),
+                    Value(camera->z() / MxGlobal::sceneDepth), Value(camera->speed())}));
+  move->delay = camera->speed();
+  putStatement(*move);
+  if (auto follow = _execStackTem.getItem(statement(Editor::OBJECT_NAME_CAMERA, "follow").get())) {
+    camera->follow(nullptr);
+    _execStackTem.deleteItem(follow);
   }
-  editor_._execStepItemInfoTem->status = StepItemInfo::STATUS_UPDATED;
-  editor_.edited();
+  markUpdated();
+  host_.edited();
 }
 
 void OpenStep::putCameraBack() {
-  if (!editor_._camera) return;
-  if (auto move = editor_._execStackTem.getItem(Editor::statement(Editor::OBJECT_NAME_CAMERA, "moveTo").get());
+  const std::shared_ptr<MxCamera> camera = host_.editCamera();
+  if (!camera) return;
+  if (auto move = _execStackTem.getItem(statement(Editor::OBJECT_NAME_CAMERA, "moveTo").get());
       move && move->arg().length() >= 3) {
-    editor_._camera->moveTo(move->arg().at(0).toNumber(), move->arg().at(1).toNumber(),
-                            move->arg().at(2).toNumber(), 0);
+    camera->moveTo(move->arg().at(0).toNumber(), move->arg().at(1).toNumber(), move->arg().at(2).toNumber(),
+                   0);
     return;
   }
-  const auto& c = *editor_._execStepItemInfoTem->camera;
-  editor_._camera->moveTo(c.x, c.y, c.z, 0);
+  const auto& c = *_execStepItemInfoTem->camera;
+  camera->moveTo(c.x, c.y, c.z, 0);
 }
 
 void OpenStep::removeFollowOf(const Text& alias) {
   const std::string named = "{" + alias.value_or("") + "}";
   // The list is held for the walk: the loop must not run over a temporary's contents.
   const PlayScriptItemListRef follows =
-      editor_._execStackTem.queryItems(Editor::statement(Editor::OBJECT_NAME_CAMERA, "follow").get());
+      _execStackTem.queryItems(statement(Editor::OBJECT_NAME_CAMERA, "follow").get());
   for (const auto& item : *follows) {
     if (item->arg().length() > 0 && item->arg().at(0).isString() && item->arg().at(0).str() == named) {
-      editor_._execStackTem.deleteItem(item);
+      _execStackTem.deleteItem(item);
       return;
     }
   }
 }
 
 void OpenStep::onBundleFacing(platform::Event& e) {
+  const std::shared_ptr<MxCamera> camera = host_.editCamera();
   auto character = e.data().as<MxBundle>();
   if (!character) return;
-  editor_.hideClone();
-  const Text sceneAlias = editor_.currentSceneAlias();
-  if (auto r = editor_._execStepItemInfoTem->getBundleInfoByAlias(sceneAlias, character->alias())) {
+  host_.hideClone();
+  const Text sceneAlias = host_.currentSceneAlias();
+  if (auto r = _execStepItemInfoTem->getBundleInfoByAlias(sceneAlias, character->alias())) {
     r->facing = static_cast<int>(character->f());
-    editor_.updateBundleSnapshot(character);
+    host_.updateBundleSnapshot(character);
   }
-  editor_._execStackTem.deleteItems(Editor::statement(character->alias(), "play").get());
-  if (editor_._camera && editor_._camera->target() == character) {
+  _execStackTem.deleteItems(statement(character->alias(), "play").get());
+  if (camera && camera->target() == character) {
     putCameraBack();
-    editor_._camera->follow(nullptr);
-    editor_.updateCameraSnapshot(editor_._camera);
+    camera->follow(nullptr);
+    host_.updateCameraSnapshot(camera);
   }
   removeFollowOf(character->alias());
-  editor_._execStepItemInfoTem->status = StepItemInfo::STATUS_UPDATED;
-  editor_.edited();
+  markUpdated();
+  host_.edited();
   if (auto initial = character->initAnimId())
-    editor_.addMaterial(*initial, Value::map({{"objectId", JsonField::toValue(character->id())},
-                                              {"alias", JsonField::toValue(character->alias())}}));
+    host_.addMaterial(*initial, Value::map({{"objectId", JsonField::toValue(character->id())},
+                                            {"alias", JsonField::toValue(character->alias())}}));
 }
 
 void OpenStep::dropBundle(const std::shared_ptr<MxBundle>& bundle) {
+  const std::shared_ptr<MxCamera> camera = host_.editCamera();
   if (!bundle) return;
-  editor_.hideClone();
+  host_.hideClone();
   bundle->setExists(false);
-  if (auto s = editor_._execStepItemInfoTem->getSceneInfoByAlias(editor_.currentSceneAlias()))
+  if (auto s = _execStepItemInfoTem->getSceneInfoByAlias(host_.currentSceneAlias()))
     s->delBundleInfoByAlias(bundle->alias());
-  editor_.deleteBundleSnapshot(bundle);
+  host_.deleteBundleSnapshot(bundle);
   auto mine = std::make_shared<PlayScriptItem>();
   mine->object = bundle->alias();
-  if (mine->object && !mine->object->empty()) editor_._execStackTem.deleteItems(mine.get());
-  if (editor_._camera && editor_._camera->target() == bundle) {
+  if (mine->object && !mine->object->empty()) _execStackTem.deleteItems(mine.get());
+  if (camera && camera->target() == bundle) {
     putCameraBack();
-    editor_._camera->follow(nullptr);
-    editor_.updateCameraSnapshot(editor_._camera);
+    camera->follow(nullptr);
+    host_.updateCameraSnapshot(camera);
     removeFollowOf(bundle->alias());
   }
-  editor_._execStepItemInfoTem->status = StepItemInfo::STATUS_UPDATED;
-  editor_.setSelected(nullptr);
-  editor_.dispatchEditorNotify(Value::map({{"type", Value(Editor::NOTIFY_TYPE_UNSELECTED_AUTO)}}));
-  editor_.edited();
+  markUpdated();
+  host_.clearSelection();
+  host_.dispatchEditorNotify(Value::map({{"type", Value(Editor::NOTIFY_TYPE_UNSELECTED_AUTO)}}));
+  host_.edited();
 }
 
 void OpenStep::resetBundle(const std::shared_ptr<MxBundle>& bundle) {
+  const std::shared_ptr<MxCamera> camera = host_.editCamera();
   if (!bundle) return;
-  editor_.hideClone();
-  const Text sceneAlias = editor_.currentSceneAlias();
-  auto snap = editor_._execStepItemInfoTem->getSnapshotSceneInfoByAlias(sceneAlias);
-  auto start = editor_._execStepItemInfoTem->getSceneInfoByAlias(sceneAlias);
+  host_.hideClone();
+  const Text sceneAlias = host_.currentSceneAlias();
+  auto snap = _execStepItemInfoTem->getSnapshotSceneInfoByAlias(sceneAlias);
+  auto start = _execStepItemInfoTem->getSceneInfoByAlias(sceneAlias);
   auto snapRecord = snap ? snap->getBundleInfoByAlias(bundle->alias()) : nullptr;
   auto startRecord = start ? start->getBundleInfoByAlias(bundle->alias()) : nullptr;
   if (!snapRecord || !startRecord || snap->id != start->id) return;
-  editor_.hideClone();
+  host_.hideClone();
   startRecord->id = snapRecord->id;
   startRecord->x = snapRecord->x;
   startRecord->y = snapRecord->y;
   startRecord->z = snapRecord->z;
   startRecord->scale = snapRecord->scale;
   startRecord->owner = snapRecord->owner;
-  bundle->setX(MathUtil::round(startRecord->x * MxGlobal::sceneWidth, 10));
-  bundle->setY(MathUtil::round(startRecord->y * MxGlobal::sceneHeight, 10));
-  bundle->setZ(MathUtil::round(startRecord->z * MxGlobal::sceneDepth, 10));
+  const MxPoint place = StagePosition(startRecord->x, startRecord->y, startRecord->z).pixels();
+  bundle->setX(place.x);
+  bundle->setY(place.y);
+  bundle->setZ(place.z);
   bundle->setScale(startRecord->scale);
   bundle->setCameraScale(1);
-  editor_.updateBundleSnapshot(bundle);
+  host_.updateBundleSnapshot(bundle);
 
-  auto plays = editor_._execStackTem.queryItems(Editor::statement(bundle->alias(), "play").get());
+  auto plays = _execStackTem.queryItems(statement(bundle->alias(), "play").get());
   PlayScriptItemRef lastWalk;
   for (const auto& item : *plays) {
     const Value args = item->arg();
@@ -396,19 +434,19 @@ void OpenStep::resetBundle(const std::shared_ptr<MxBundle>& bundle) {
     const int speed = args.at(1).toInt32();
     const Value target = args.length() > 2 ? args.at(2) : Value(nullptr);
     const Value holds = args.length() > 3 ? args.at(3) : Value(nullptr);
-    auto anim = editor_.mAssetManager->getAnimInfo(id);
+    auto anim = host_.editAssets()->getAnimInfo(id);
     if (anim && anim->finality) {
       if (anim->isMovable() && target.truthy()) {
         lastWalk = item;
       } else if (!anim->looped) {
         MxPoint offset = bundle->calcAnimOffset(anim);
-        editor_.updateBundleSnapshotPoint(bundle,
-                                          MxPoint(StagePosition::toFactor(bundle->x() + offset.x, MxGlobal::sceneWidth),
-                                                  StagePosition::toFactor(bundle->y() + offset.y, MxGlobal::sceneHeight),
-                                                  StagePosition::toFactor(bundle->z() + offset.z, MxGlobal::sceneDepth)));
+        host_.updateBundleSnapshotPoint(
+            bundle, MxPoint(StagePosition::toFactor(bundle->x() + offset.x, MxGlobal::sceneWidth),
+                            StagePosition::toFactor(bundle->y() + offset.y, MxGlobal::sceneHeight),
+                            StagePosition::toFactor(bundle->z() + offset.z, MxGlobal::sceneDepth)));
       }
       if (anim->next && anim->next != anim->id)
-        editor_.updateBundleSnapshotAnim(
+        host_.updateBundleSnapshotAnim(
             bundle, Value::array({Value(*anim->next), Value(speed), Value(nullptr), holds}), true);
     }
     bundle->play(id, speed, target, std::nullopt, holds, 0);
@@ -416,53 +454,52 @@ void OpenStep::resetBundle(const std::shared_ptr<MxBundle>& bundle) {
   const Text initial = bundle->initAnimId();
   if (plays->empty() ||
       (plays->size() == 1 && plays->front()->arg().at(0).toString() == initial.value_or(""))) {
-    for (const auto& item : *plays) editor_._execStackTem.deleteItem(item);
+    for (const auto& item : *plays) _execStackTem.deleteItem(item);
     startRecord->facing = snapRecord->facing;
     startRecord->setMainAnimArg(snapRecord->mainAnimArg());
     startRecord->setSecondAnimArg(snapRecord->secondAnimArg());
     bundle->facing(startRecord->facing);
-    editor_.updateBundleSnapshot(bundle);
+    host_.updateBundleSnapshot(bundle);
     const Value main = startRecord->mainAnimArg();
     const Value second = startRecord->secondAnimArg();
     if (main.length() > 3)
       bundle->playLast(JsonField::text(main.at(0)), main.at(1).toInt32(), main.at(2), main.at(3));
     if (second.length() > 3)
       bundle->playLast(JsonField::text(second.at(0)), second.at(1).toInt32(), Value(nullptr), second.at(3));
-    editor_.updateBundleSnapshotAnim(bundle, main, true);
-    editor_.updateBundleSnapshotAnim(bundle, second, false);
+    host_.updateBundleSnapshotAnim(bundle, main, true);
+    host_.updateBundleSnapshotAnim(bundle, second, false);
   }
   if (lastWalk) {
     const Value target = lastWalk->arg().at(2);
     const double tx = target.get("x").toNumber(), ty = target.get("y").toNumber(),
                  tz = target.get("z").toNumber();
-    editor_.updateBundleSnapshotPoint(bundle, MxPoint(tx, ty, tz));
-    if (editor_._camera && editor_._camera->target() == bundle) {
+    host_.updateBundleSnapshotPoint(bundle, MxPoint(tx, ty, tz));
+    if (camera && camera->target() == bundle) {
       putCameraBack();
-      auto& c = *editor_._execStepItemSnapshotInfoTem->snapshotCamera;
-      c.alias = editor_._camera->alias();
-      c.x = ((tx - startRecord->x) * MxGlobal::sceneWidth + editor_._camera->x()) / MxGlobal::sceneWidth;
-      c.y = ((ty - startRecord->y) * MxGlobal::sceneHeight + editor_._camera->y()) / MxGlobal::sceneHeight;
-      c.z = (editor_._camera->z() - (tz - startRecord->z) * MxGlobal::sceneDepth) / MxGlobal::sceneDepth;
-      c.focal = editor_._camera->focal();
-      c.speed = editor_._camera->speed();
-      editor_._execStepItemSnapshotInfoTem->status = StepItemInfo::STATUS_UPDATED;
+      auto& c = *_execStepItemSnapshotInfoTem->snapshotCamera;
+      c.alias = camera->alias();
+      c.x = ((tx - startRecord->x) * MxGlobal::sceneWidth + camera->x()) / MxGlobal::sceneWidth;
+      c.y = ((ty - startRecord->y) * MxGlobal::sceneHeight + camera->y()) / MxGlobal::sceneHeight;
+      c.z = (camera->z() - (tz - startRecord->z) * MxGlobal::sceneDepth) / MxGlobal::sceneDepth;
+      c.focal = camera->focal();
+      c.speed = camera->speed();
+      markEndUpdated();
     }
   }
-  editor_._execStepItemInfoTem->status = StepItemInfo::STATUS_UPDATED;
-  if (editor_._selectedClone &&
-      editor_._selectedClone->getConstraintValue("cloneOwner").as<MxBundle>() == bundle)
-    editor_.hideClone();
-  editor_.edited();
+  markUpdated();
+  if (host_.selectedClone() &&
+      host_.selectedClone()->getConstraintValue("cloneOwner").as<MxBundle>() == bundle)
+    host_.hideClone();
+  host_.edited();
 }
 
 bool OpenStep::openStepWritable() const {
   try {
-    for (const auto& item : *editor_._execStackTem.items) PlayScriptWriter::writeItem(*item);
-    PlayScriptWriter::writeItem(*StepList::stepStatement(editor_._execStepItemInfoTem));
-    PlayScriptWriter::writeItem(*StepList::stepStatement(editor_._execStepItemSnapshotInfoTem));
+    for (const auto& item : *_execStackTem.items) PlayScriptWriter::writeItem(*item);
+    PlayScriptWriter::writeItem(*StepList::stepStatement(_execStepItemInfoTem));
+    PlayScriptWriter::writeItem(*StepList::stepStatement(_execStepItemSnapshotInfoTem));
   } catch (const std::exception& e) {
-    editor_.logger_.error(PlayerResult::UPLOAD_SCRIPT_ERROR, "save: the open step cannot be written",
-                          e.what());
+    logger_.error(PlayerResult::UPLOAD_SCRIPT_ERROR, "save: the open step cannot be written", e.what());
     return false;
   }
   return true;

@@ -15,14 +15,21 @@
 //     marks the open record updated, refreshes the end record and announces
 //     an edit through the editor; the snapshot writers change only the end
 //     record and announce nothing;
-//   - openStepWritable tells whether the buffers can be written as text.
+//   - openStepWritable tells whether the buffers can be written as text;
+//   - clear empties the buffers and forgets the open step (step 0 again).
 //
-// Owned by its Editor (the buffers themselves are the editor's named fields)
-// and used only while the editor lives; it hands out no callbacks.
+// The open step owns its buffers: the statement buffer (_execStackTem), the
+// open record (_execStepItemInfoTem: the stage the step starts from), the end
+// record (_execStepItemSnapshotInfoTem: the stage it leaves), the step they
+// were read from (mCurrentEditStep) and the operation the last confirm did.
+// What it needs of its editor goes through an OpenStepHost, which outlives
+// it; it hands out no callbacks.
 
 #include <memory>
 #include <string>
 
+#include "engine/editor/OpenStepHost.h"
+#include "engine/foundation/Logger.h"
 #include "engine/model/JsonField.h"
 #include "engine/player/ScriptItems.h"
 #include "engine/player/StepItemInfo.h"
@@ -35,7 +42,6 @@ class Event;
 
 namespace tarvine {
 
-class Editor;
 class MxBundle;
 class MxCamera;
 class MxPoint;
@@ -43,16 +49,47 @@ class MxScene;
 
 class OpenStep {
  public:
-  explicit OpenStep(Editor& editor) : editor_(editor) {}
+  explicit OpenStep(OpenStepHost& host);
   OpenStep(const OpenStep&) = delete;
   OpenStep& operator=(const OpenStep&) = delete;
+
+  // A statement (or a pattern to find statements) with these names.
+  static PlayScriptItemRef statement(const Text& object, const Text& fun,
+                                     const Text& property = std::nullopt);
+
+  // The buffers.
+  ScriptItems& statements() { return _execStackTem; }
+  const ScriptItems& statements() const { return _execStackTem; }
+  const std::shared_ptr<StepItemInfo>& openRecord() const { return _execStepItemInfoTem; }
+  const std::shared_ptr<StepItemInfo>& endRecord() const { return _execStepItemSnapshotInfoTem; }
+  // The step the buffers were read from (or the step count after a reset).
+  int currentEditStep() const { return mCurrentEditStep; }
+  // What the last confirm did (an Editor::OPERATION_FLAG_ value).
+  int operationFlag() const { return _operationFlag; }
+  // The closing statement of a film this editor writes.
+  const PlayScriptItemRef& finalityItem() const { return _finalityItem; }
+  // Empties the buffers and resets the step stack (the editor's
+  // resetStepStack); no step is open and the open step index is 0.
+  void clear();
+
+  // Edits of the buffers.
+  // The open record (or the end record) changed.
+  void markUpdated() { _execStepItemInfoTem->status = StepItemInfo::STATUS_UPDATED; }
+  void markEndUpdated() { _execStepItemSnapshotInfoTem->status = StepItemInfo::STATUS_UPDATED; }
+  // The statement replaces the first one of its object, function and
+  // property, or is appended (a copy) when there is none.
+  void putStatement(const PlayScriptItem& item);
+  // The first statement matching the pattern leaves the buffer; whether there was one.
+  bool removeStatement(const PlayScriptItemRef& pattern);
+  // The open record's entry of that character in the current scene, or null.
+  std::shared_ptr<StepBundleInfo> startRecordOf(const Text& alias) const;
 
   // Reading and closing.
   bool isOpenStep(int index) const;
   void resetStepStack();
   void readStep(int _p);
   // Whether the buffers hold a step that confirm can write (they were read
-  // from the editor's mCurrentEditStep, which is still there).
+  // from mCurrentEditStep, which is still there).
   bool buffersMatchOpenStep() const;
   void confirm();
   bool openStepWritable() const;
@@ -90,10 +127,17 @@ class OpenStep {
   void removeFollowOf(const Text& alias);
 
  private:
-  Editor& editor_;
+  OpenStepHost& host_;
+  Logger logger_ = Logger::getLogger("Editor");
+  ScriptItems _execStackTem;
+  std::shared_ptr<StepItemInfo> _execStepItemInfoTem = std::make_shared<StepItemInfo>();
+  std::shared_ptr<StepItemInfo> _execStepItemSnapshotInfoTem = std::make_shared<StepItemInfo>();
+  PlayScriptItemRef _finalityItem;
+  int mCurrentEditStep = 0;
+  int _operationFlag = 0;
   // A step was read into the buffers and not closed since. After
-  // construction, clear and resetStepStack no step is open, whatever the
-  // editor's mCurrentEditStep says.
+  // construction, clear and resetStepStack no step is open, whatever
+  // mCurrentEditStep says.
   bool stepOpen_ = false;
 };
 

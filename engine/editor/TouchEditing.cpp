@@ -42,14 +42,14 @@ std::shared_ptr<MxBundle> TouchEditing::hitBundle(const platform::TouchRef& touc
 
 void TouchEditing::onSceneTouch(platform::Event& event) {
   auto* touchEvent = dynamic_cast<platform::TouchEvent*>(&event);
-  auto s = editor_.scene();
+  auto s = host_.editScene();
   if (!touchEvent || !s || !s->display()) return;
   auto touches = touchEvent->getTouches(s->display().get());
-  auto selectedNow = editor_.selected();
+  auto selectedNow = host_.currentSelection();
   if (touches.size() == 1) {
     isMultitouchBegan = false;
     const auto& touch = touches[0];
-    editor_.logger_.debug("PointTouch", touch->phaseName());
+    logger_.debug("PointTouch", touch->phaseName());
     switch (touch->phase()) {
       case platform::TouchPhase::Began: {
         isPointBegan = isPointRecognized = true;
@@ -70,17 +70,17 @@ void TouchEditing::onSceneTouch(platform::Event& event) {
         if (isPointMoved) {
           isPointRecognized = false;
           if (targetBundle) {
-            editor_.onBundlePanChanged(touch, targetBundle);
+            host_.onBundlePanChanged(touch, targetBundle);
           } else {
-            editor_.onSceneChanged(touch);
+            host_.onSceneChanged(touch);
           }
         } else if (std::abs(touch->globalX() - beganGlobalX1) > _ignoreDragDist ||
                    std::abs(touch->globalY() - beganGlobalY1) > _ignoreDragDist) {
           isPointMoved = true;
           if (targetBundle) {
-            editor_.onBundlePanBegan(touch, targetBundle);
+            host_.onBundlePanBegan(touch, targetBundle);
           } else {
-            editor_.onSceneBegan(touch);
+            host_.onSceneBegan(touch);
           }
         }
         break;
@@ -89,16 +89,16 @@ void TouchEditing::onSceneTouch(platform::Event& event) {
         if (!isPointBegan) break;
         if (isPointMoved) {
           if (targetBundle) {
-            editor_.onBundlePanEnded(touch, targetBundle);
+            host_.onBundlePanEnded(touch, targetBundle);
           } else {
-            editor_.onSceneEnded(touch);
+            host_.onSceneEnded(touch);
           }
         } else if (isPointRecognized) {
           if (preTargetBundle) {
             targetBundle = preTargetBundle;
-            editor_.onBundleRecognized(touch, targetBundle);
+            host_.onBundleRecognized(touch, targetBundle);
           } else {
-            editor_.onSceneRecognized(touch);
+            host_.onSceneRecognized(touch);
           }
         }
         isPointBegan = isPointMoved = isPointRecognized = false;
@@ -115,7 +115,7 @@ void TouchEditing::onSceneTouch(platform::Event& event) {
   const auto& first = touches[0];
   const auto& second = touches[1];
   if (!first || !second) return;
-  editor_.logger_.debug("Multitouch", first->phaseName(), second->phaseName());
+  logger_.debug("Multitouch", first->phaseName(), second->phaseName());
   isPointMoved = false;
   isPointRecognized = false;
   using platform::TouchPhase;
@@ -125,9 +125,9 @@ void TouchEditing::onSceneTouch(platform::Event& event) {
   if (isMultitouchBegan && ended) {
     if (isMultitouchMoved) {
       if (targetBundle) {
-        editor_.onBundlePinchEnded(targetBundle);
+        host_.onBundlePinchEnded(targetBundle);
       } else {
-        editor_.onScenePinchEnded();
+        host_.onScenePinchEnded();
       }
     }
     isMultitouchBegan = isMultitouchMoved = false;
@@ -165,9 +165,9 @@ void TouchEditing::onSceneTouch(platform::Event& event) {
       if (ratio > 1.002 || ratio < 0.998) {
         isMultitouchMoved = true;
         if (targetBundle) {
-          editor_.onBundlePinchBegan(targetBundle);
+          host_.onBundlePinchBegan(targetBundle);
         } else {
-          editor_.onScenePinchBegan();
+          host_.onScenePinchBegan();
         }
         _cx = cx;
         _cy = cy;
@@ -178,12 +178,12 @@ void TouchEditing::onSceneTouch(platform::Event& event) {
       _cx = cx;
       _cy = cy;
       if (!targetBundle) {
-        editor_.onScenePinchChanged(ratio, _offset);
+        host_.onScenePinchChanged(ratio, _offset);
       } else {
         _localLocation = targetBundle->display()
                              ? targetBundle->display()->globalToLocal(platform::Point(cx, cy))
                              : platform::Point(cx, cy);
-        editor_.onBundlePinchChanged(targetBundle, _localLocation, ratio, _offset);
+        host_.onBundlePinchChanged(targetBundle, _localLocation, ratio, _offset);
       }
     }
   }
@@ -194,20 +194,20 @@ void TouchEditing::onSceneTouch(platform::Event& event) {
 
 void TouchEditing::onBundleRecognized(const platform::TouchRef& touch,
                                       const std::shared_ptr<MxBundle>& character) {
-  if (editor_.selected() == character && editor_._selectedState == Editor::SELECTED_STATE_TOUCH) {
-    editor_.setSelected(nullptr);
-    editor_.dispatchEditorNotify(
+  if (host_.currentSelection() == character && host_.selectedState() == Editor::SELECTED_STATE_TOUCH) {
+    host_.select(nullptr);
+    host_.dispatchEditorNotify(
         Value::map({{"type", Value(Editor::NOTIFY_TYPE_UNSELECTED_TOUCH)}, {"touch", Value(touch)}}));
   } else {
-    editor_.setSelected(character);
-    editor_._selectedState = Editor::SELECTED_STATE_TOUCH;
-    editor_.notifyEditor(Editor::NOTIFY_TYPE_SELECTED_TOUCH, Value(character));
+    host_.select(character);
+    host_.setSelectedState(Editor::SELECTED_STATE_TOUCH);
+    host_.notifyEditor(Editor::NOTIFY_TYPE_SELECTED_TOUCH, Value(character));
   }
 }
 
 void TouchEditing::onSceneRecognized(const platform::TouchRef& touch) {
-  editor_.setSelected(nullptr);
-  editor_.dispatchEditorNotify(
+  host_.select(nullptr);
+  host_.dispatchEditorNotify(
       Value::map({{"type", Value(Editor::NOTIFY_TYPE_UNSELECTED_TOUCH)}, {"touch", Value(touch)}}));
 }
 
@@ -215,44 +215,46 @@ void TouchEditing::onSceneRecognized(const platform::TouchRef& touch) {
 // C. Dragging and pinching the scene: the camera.
 
 void TouchEditing::onSceneBegan(const platform::TouchRef&) {
-  editor_.onScenePinchBegan();
+  host_.onScenePinchBegan();
 }
 
 void TouchEditing::onScenePinchBegan() {
   Editor::HELPER_MATRIX.identity();
-  auto s = editor_.scene();
+  auto s = host_.editScene();
   if (!s) return;
   if (auto nearest = s->getClosestSpriteToCamera()) {
-    editor_.getTransformationMatrixToRoot(nearest->display().get(), Editor::HELPER_MATRIX, false);
+    host_.getTransformationMatrixToRoot(nearest->display().get(), Editor::HELPER_MATRIX, false);
   }
 }
 
 void TouchEditing::onSceneChanged(const platform::TouchRef& touch) {
+  const std::shared_ptr<MxCamera> camera = host_.editCamera();
   double sx = axisScale(Editor::HELPER_MATRIX.a, Editor::HELPER_MATRIX.b),
          sy = axisScale(Editor::HELPER_MATRIX.c, Editor::HELPER_MATRIX.d);
-  editor_._camera->setX(editor_._camera->x() - (touch->globalX() - touch->previousGlobalX()) / sx);
-  editor_._camera->setY(editor_._camera->y() - (touch->globalY() - touch->previousGlobalY()) / sy);
+  camera->setX(camera->x() - (touch->globalX() - touch->previousGlobalX()) / sx);
+  camera->setY(camera->y() - (touch->globalY() - touch->previousGlobalY()) / sy);
 }
 
 void TouchEditing::onScenePinchChanged(double ratio, const platform::Point& offset) {
+  const std::shared_ptr<MxCamera> camera = host_.editCamera();
   double sx = axisScale(Editor::HELPER_MATRIX.a, Editor::HELPER_MATRIX.b),
          sy = axisScale(Editor::HELPER_MATRIX.c, Editor::HELPER_MATRIX.d);
-  editor_._camera->setX(editor_._camera->x() - offset.x / sx);
-  editor_._camera->setY(editor_._camera->y() - offset.y / sy);
+  camera->setX(camera->x() - offset.x / sx);
+  camera->setY(camera->y() - offset.y / sy);
   if (ratio > 1.002) {
-    editor_._camera->setZ(editor_._camera->z() - kZoomStep);
+    camera->setZ(camera->z() - kZoomStep);
   } else if (ratio < 0.998) {
-    editor_._camera->setZ(editor_._camera->z() + kZoomStep);
+    camera->setZ(camera->z() + kZoomStep);
   }
 }
 
 void TouchEditing::onSceneEnded(const platform::TouchRef&) {
-  editor_.onScenePinchEnded();
+  host_.onScenePinchEnded();
 }
 
 void TouchEditing::onScenePinchEnded() {
   Editor::HELPER_MATRIX.identity();
-  editor_.onCameraMoved();
+  host_.onCameraMoved();
 }
 
 }  // namespace tarvine

@@ -14,12 +14,15 @@
 //     move; character gestures go to the editor's (overridable) drag
 //     operations, which the character drag serves.
 //
-// Owned by its Editor, which forwards the scene's touch events here; it
+// Owned by its Editor, which forwards the scene's touch events here; what it
+// needs of the editor goes through a TouchEditingHost, which outlives it. It
 // hands out no callbacks.
 
 #include <limits>
 #include <memory>
 
+#include "engine/editor/TouchEditingHost.h"
+#include "engine/foundation/Logger.h"
 #include "platform/runtime/Point.h"
 #include "platform/scene/Touch.h"
 
@@ -29,12 +32,11 @@ class Event;
 
 namespace tarvine {
 
-class Editor;
 class MxBundle;
 
 class TouchEditing {
  public:
-  explicit TouchEditing(Editor& editor) : editor_(editor) {}
+  explicit TouchEditing(TouchEditingHost& host) : host_(host) {}
   TouchEditing(const TouchEditing&) = delete;
   TouchEditing& operator=(const TouchEditing&) = delete;
 
@@ -57,7 +59,8 @@ class TouchEditing {
   // The character a touch hit: the owner of the part whose picture it touched.
   std::shared_ptr<MxBundle> hitBundle(const platform::TouchRef& touch) const;
 
-  Editor& editor_;
+  TouchEditingHost& host_;
+  Logger logger_ = Logger::getLogger("Editor");
   bool isPointBegan = false;
   bool isPointMoved = false;
   bool isPointRecognized = false;

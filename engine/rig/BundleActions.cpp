@@ -68,15 +68,15 @@ AnimFrameInfoRef defaultCellFrame(MxPart& part, Facing facing) {
 
 }  // namespace
 
-BundleActions::BundleActions(MxBundle& bundle) : bundle_(bundle) {
-  clearPoint(movePoint);
-  animQueue.reserve(8);
+BundleActions::BundleActions(MxBundle& bundle, BundleActionsHost& host) : bundle_(bundle), host_(host) {
+  clearPoint(movePoint_);
+  animQueue_.reserve(8);
 }
 
 BundleActions::~BundleActions() {
   // A character dropped without being destroyed or stopped still holds its
   // timelines: their pending calls name the timelines themselves.
-  for (const auto& timeline : timelineQueue) timeline->cancelCall();
+  for (const auto& timeline : timelineQueue_) timeline->cancelCall();
 }
 
 void BundleActions::bind(AnimFrameTween::Completion partEnded, AnimFrameTween::Completion walkEnded,
@@ -87,7 +87,7 @@ void BundleActions::bind(AnimFrameTween::Completion partEnded, AnimFrameTween::C
 }
 
 int BundleActions::rootFacing() const {
-  return bundle_.rootPart ? static_cast<int>(bundle_.rootPart->f()) : static_cast<int>(bundle_._f);
+  return bundle_.rootPart ? static_cast<int>(bundle_.rootPart->f()) : static_cast<int>(bundle_.f());
 }
 
 // ---------------------------------------------------------------- plays
@@ -120,9 +120,8 @@ double BundleActions::playAnim(const AnimInfoRef& anim, int speed, const Value& 
   if (anim->finality) {
     clearPoint(bundle_.curPoint);
     if (!anim->looped) bundle_.curPoint.make(bundle_.x(), bundle_.y(), bundle_.z());
-    bundle_.finality();
-    bundle_.resetLayerOrder(static_cast<int>(bundle_._f));
-    bundle_._lasta = Value::array({JsonField::toValue(anim->id), speed, Value(nullptr), given});
+    host_.takeFinalAction(Value::array({JsonField::toValue(anim->id), speed, Value(nullptr), given}));
+    bundle_.resetLayerOrder(static_cast<int>(bundle_.f()));
     result = anim->looped ? 0 : anim->duration;
     dropHolds();
   }
@@ -130,9 +129,9 @@ double BundleActions::playAnim(const AnimInfoRef& anim, int speed, const Value& 
 
   const uint32_t runSpeed = static_cast<uint32_t>(std::max(speed, 0));
   if (anim->isMovable()) {
-    clearPoint(movePoint);
-    isMoved = true;
-    moveAnim = anim;
+    clearPoint(movePoint_);
+    isMoved_ = true;
+    moveAnim_ = anim;
     if (!finishCondition.isNullish()) result = planWalk(anim, finishCondition);
   }
   AnimTimelineRef timeline = startTimeline(anim, delay > 0);
@@ -145,9 +144,9 @@ AnimTimelineRef BundleActions::startTimeline(const AnimInfoRef& anim, bool queue
   AnimTimelineRef timeline = timelinePool().borrowObject();
   timeline->reset(AnimInfo::EMBED_TYPE_LOOPED,
                   Value::array({Value::map({{anim->id.value_or("null"), Value::array({0, 0})}})}), nullptr);
-  timelineQueue.push_back(timeline);
+  timelineQueue_.push_back(timeline);
   timeline->setData(Value(anim));
-  if (queued) playQueue.push_back(timeline);
+  if (queued) playQueue_.push_back(timeline);
   return timeline;
 }
 
@@ -160,7 +159,7 @@ void BundleActions::startEmbeds(const AnimTimelineRef& timeline, const AnimInfoR
     AnimTimelineRef sub = timelinePool().borrowObject();
     sub->reset(keys.front(), entry.get(keys.front()), timeline);
     timeline->subTimelines().push_back(sub);
-    timelineQueue.push_back(sub);
+    timelineQueue_.push_back(sub);
     AnimTimeline::Embed e = sub->generateEmbed();
     AnimInfoRef action = e.second ? bundle_.getAnimInfo(*e.second) : nullptr;
     if (!action) continue;
@@ -179,18 +178,19 @@ void BundleActions::schedule(const AnimTimelineRef& timeline, double delay, Anim
 }
 
 bool BundleActions::hasTimeline(const AnimTimelineRef& timeline) const {
-  return timeline && std::find(timelineQueue.begin(), timelineQueue.end(), timeline) != timelineQueue.end();
+  return timeline &&
+         std::find(timelineQueue_.begin(), timelineQueue_.end(), timeline) != timelineQueue_.end();
 }
 
 void BundleActions::releaseTimeline(const AnimTimelineRef& timeline) {
-  auto it = std::find(timelineQueue.begin(), timelineQueue.end(), timeline);
-  if (it != timelineQueue.end()) timelineQueue.erase(it);
+  auto it = std::find(timelineQueue_.begin(), timelineQueue_.end(), timeline);
+  if (it != timelineQueue_.end()) timelineQueue_.erase(it);
   endTimeline(timeline);
 }
 
 double BundleActions::planWalk(const AnimInfoRef& anim, const Value& finishCondition) {
   MxBundle& b = bundle_;
-  auto fi = std::make_shared<AnimFrameInfo>(*b._curAnimFrame);
+  auto fi = std::make_shared<AnimFrameInfo>(*b.curAnimFrame());
   const MxPoint target =
       StagePosition(finishCondition.get("x").toNumber(), finishCondition.get("y").toNumber(),
                     finishCondition.get("z").toNumber())
@@ -199,25 +199,25 @@ double BundleActions::planWalk(const AnimInfoRef& anim, const Value& finishCondi
   fi->y = target.y;
   fi->z = target.z;
   if (!std::isfinite(fi->x) || !std::isfinite(fi->y) || !std::isfinite(fi->z)) return 0;  // no target
-  movePoint.make(fi->x, fi->y, fi->z);
+  movePoint_.make(fi->x, fi->y, fi->z);
   double d = std::max({std::fabs(fi->x - b.x()), std::fabs(fi->y - b.y()), std::fabs(fi->z - b.z())});
   double r = anim->range * b.originalHeight() * b.scale();
   fi->duration = std::floor(d / r * (anim->duration / MxGlobal::fullFrameDelay) * 1000) / 1000;
   double walkTime = std::floor(d / r * anim->duration * 1000) / 1000;
   if (std::isfinite(fi->duration) && fi->duration > 0) {
-    b._curAnimFrame->x = b.x();
-    b._curAnimFrame->y = b.y();
-    b._curAnimFrame->z = b.z();
+    b.curAnimFrame()->x = b.x();
+    b.curAnimFrame()->y = b.y();
+    b.curAnimFrame()->z = b.z();
     AnimFrameTweenRef cursor = frameTweenPool().borrowObject();
-    cursor->reset(Value(anim), oneFrame(fi), *b._curAnimFrame, anim->speed, b.reverse(), walkEnded_, true);
+    cursor->reset(Value(anim), oneFrame(fi), *b.curAnimFrame(), anim->speed, b.reverse(), walkEnded_, true);
     bundle_.internalAnimate(cursor, -1);
     return walkTime;
   }
   // Nothing to walk (no distance, or no length of step): stand at the
   // target now, so the first run's end ends the walk.
-  b.setX(movePoint.x);
-  b.setY(movePoint.y);
-  b.setZ(movePoint.z);
+  b.setX(movePoint_.x);
+  b.setY(movePoint_.y);
+  b.setZ(movePoint_.z);
   return 0;
 }
 
@@ -260,7 +260,7 @@ void BundleActions::run(const AnimInfoRef& anim, uint32_t speed, const Value& fi
                         const AnimTimelineRef& timeline, const Value& eventType, int callIndex) {
   if (!anim) return;
   MxBundle& b = bundle_;
-  WaitEntry& entry = waitQueue[anim.get()];
+  WaitEntry& entry = waitQueue_[anim.get()];
   entry.queue.clear();
   entry.speed = speed;
   entry.timeline = timeline;
@@ -271,8 +271,8 @@ void BundleActions::run(const AnimInfoRef& anim, uint32_t speed, const Value& fi
   }
   entry.eventType = eventType;
   int idx = -1;
-  auto at = std::find(timelineQueue.begin(), timelineQueue.end(), timeline);
-  if (at != timelineQueue.end()) idx = static_cast<int>(at - timelineQueue.begin());
+  auto at = std::find(timelineQueue_.begin(), timelineQueue_.end(), timeline);
+  if (at != timelineQueue_.end()) idx = static_cast<int>(at - timelineQueue_.begin());
   if (b.members.empty()) {
     b.playComplete(anim);
     return;
@@ -286,7 +286,7 @@ void BundleActions::run(const AnimInfoRef& anim, uint32_t speed, const Value& fi
   if (const std::vector<AnimFrameInfoRef>* frames = anim->getFrames(rf.degrees());
       frames && !frames->empty()) {
     AnimFrameTweenRef cursor = pool.borrowObject();
-    cursor->reset(owner, framesOf(anim, frames), callIndex != 0 ? *b._curAnimFrame : *frames->front(), speed,
+    cursor->reset(owner, framesOf(anim, frames), callIndex != 0 ? *b.curAnimFrame() : *frames->front(), speed,
                   reversed, partEnded_, anim->looped);
     entry.queue.push_back(cursor);
     b.internalAnimate(cursor, -1);
@@ -328,19 +328,18 @@ void BundleActions::run(const AnimInfoRef& anim, uint32_t speed, const Value& fi
 
 void BundleActions::enterCursor(const AnimFrameTweenRef& cursor, int index) {
   if (!cursor) return;
-  if (index < 0 || index >= static_cast<int>(animQueue.size()))
-    animQueue.push_back(cursor);
+  if (index < 0 || index >= static_cast<int>(animQueue_.size()))
+    animQueue_.push_back(cursor);
   else
-    animQueue.insert(animQueue.begin() + index, cursor);
+    animQueue_.insert(animQueue_.begin() + index, cursor);
 }
 
 void BundleActions::playNext(const AnimInfoRef& record, int speed, const Value& finishCondition,
                              const Value& eventType) {
   if (!record) return;
   if (record->finality) {
-    Value given = bundle_._lasta.length() > 3 ? bundle_._lasta.at(3) : Value(nullptr);
-    bundle_.finality();
-    bundle_._lasta = Value::array({JsonField::toValue(record->id), speed, Value(nullptr), given});
+    Value given = bundle_.lasta().length() > 3 ? bundle_.lasta().at(3) : Value(nullptr);
+    host_.takeFinalAction(Value::array({JsonField::toValue(record->id), speed, Value(nullptr), given}));
   }
   const uint32_t runSpeed = static_cast<uint32_t>(std::max(speed, 0));
   AnimTimelineRef timeline = startTimeline(record, false);
@@ -352,8 +351,7 @@ void BundleActions::playLastFrame(const AnimInfoRef& anim, int speed, const Valu
   if (!anim) return;
   MxBundle& b = bundle_;
   if (anim->finality) {
-    b.finality();
-    b._lasta = Value::array({JsonField::toValue(anim->id), speed, Value(nullptr), given});
+    host_.takeFinalAction(Value::array({JsonField::toValue(anim->id), speed, Value(nullptr), given}));
   }
   dropHolds();
   takeHolds(anim, given, false);
@@ -398,8 +396,8 @@ void BundleActions::cursorEnded(const AnimFrameTweenRef& cursor) {
   if (!cursor) return;
   AnimInfoRef owner = cursor->owner.as<AnimInfo>();
   if (!owner) return;
-  auto it = waitQueue.find(owner.get());
-  if (it == waitQueue.end()) return;
+  auto it = waitQueue_.find(owner.get());
+  if (it == waitQueue_.end()) return;
   auto& queue = it->second.queue;
   auto at = std::find(queue.begin(), queue.end(), cursor);
   if (at == queue.end()) return;  // a cursor of an earlier run of the record
@@ -410,8 +408,8 @@ void BundleActions::cursorEnded(const AnimFrameTweenRef& cursor) {
 
 void BundleActions::runEnded(const AnimInfoRef& key) {
   if (!key) return;
-  auto it = waitQueue.find(key.get());
-  if (it == waitQueue.end()) return;
+  auto it = waitQueue_.find(key.get());
+  if (it == waitQueue_.end()) return;
   // Copies: what runs below may stop everything and empty the wait table.
   AnimTimelineRef timeline = it->second.timeline;
   const uint32_t speed = it->second.speed;
@@ -430,10 +428,10 @@ void BundleActions::runEnded(const AnimInfoRef& key) {
   }
 
   if (key->looped) {
-    bool walking = isSet(movePoint) && key->isMovable();
-    if (walking && bundle_.isMoveFinish(movePoint.x, movePoint.y, movePoint.z)) {
-      isMoved = false;
-      clearPoint(movePoint);
+    bool walking = isSet(movePoint_) && key->isMovable();
+    if (walking && bundle_.isMoveFinish(movePoint_.x, movePoint_.y, movePoint_.z)) {
+      isMoved_ = false;
+      clearPoint(movePoint_);
     } else {
       schedule(timeline, 0, {key, speed, loopCondition, eventType}, animValue);
       // A looped run that walks to no target would repeat for ever: its first
@@ -446,8 +444,8 @@ void BundleActions::runEnded(const AnimInfoRef& key) {
   // The run ends.
   for (const auto& sub : timeline->subTimelines()) {
     if (auto action = sub->data().as<AnimInfo>()) {
-      auto entry = waitQueue.find(action.get());
-      if (entry != waitQueue.end())
+      auto entry = waitQueue_.find(action.get());
+      if (entry != waitQueue_.end())
         for (const auto& cursor : entry->second.queue) cursor->setFinished(true);
     }
     releaseTimeline(sub);
@@ -460,17 +458,17 @@ void BundleActions::runEnded(const AnimInfoRef& key) {
 }
 
 void BundleActions::report(const AnimTimelineRef& timeline, const Value& eventType, const AnimInfoRef& anim) {
-  if (std::find(playQueue.begin(), playQueue.end(), timeline) == playQueue.end()) return;
-  playQueue.clear();
+  if (std::find(playQueue_.begin(), playQueue_.end(), timeline) == playQueue_.end()) return;
+  playQueue_.clear();
   if (!eventType.isString()) return;
-  bundle_.dispatchToPlayer(
-      eventType.str(), Value::map({{"obj", Value(bundle_.self())}, {"anim", JsonField::toValue(anim->id)}}));
+  host_.reportToPlayer(eventType.str(),
+                       Value::map({{"obj", Value(bundle_.self())}, {"anim", JsonField::toValue(anim->id)}}));
 }
 
 void BundleActions::walkEnded(const AnimInfoRef& owner) {
   if (!owner) return;
-  auto it = waitQueue.find(owner.get());
-  if (it == waitQueue.end()) return;
+  auto it = waitQueue_.find(owner.get());
+  if (it == waitQueue_.end()) return;
   for (const auto& cursor : it->second.queue) cursor->setFinished(true);
 }
 
@@ -483,61 +481,84 @@ bool BundleActions::isMoveFinish(double dx, double dy, double dz) const {
 // ---------------------------------------------------------------- each frame
 
 bool BundleActions::step(double passedTime, AnimFrameInfo& merged) {
-  stepTimelines_.assign(timelineQueue.begin(), timelineQueue.end());
+  stepTimelines_.assign(timelineQueue_.begin(), timelineQueue_.end());
   for (const auto& timeline : stepTimelines_) timeline->update(passedTime);
   stepTimelines_.clear();
 
   // Finished cursors left null places behind in the last step; they go now.
-  animQueue.erase(std::remove(animQueue.begin(), animQueue.end(), nullptr), animQueue.end());
-  const size_t n = animQueue.size();
+  animQueue_.erase(std::remove(animQueue_.begin(), animQueue_.end(), nullptr), animQueue_.end());
+  const size_t n = animQueue_.size();
   merged.reset();
   bool posed = false;
-  for (size_t i = 0; i < animQueue.size(); ++i) {
-    const AnimFrameTweenRef& cursor = animQueue[i];
+  for (size_t i = 0; i < animQueue_.size(); ++i) {
+    const AnimFrameTweenRef& cursor = animQueue_[i];
     if (!cursor) continue;
     if (AnimFrameInfo* frame = cursor->nextFrame(passedTime)) {
-      bundle_._curAnim = cursor;
+      host_.followCursor(cursor);
       merged.merge(*frame);
       posed = true;
     }
   }
-  if (n != 0 && !posed) animQueue.clear();
+  if (n != 0 && !posed) animQueue_.clear();
   return posed;
 }
 
 void BundleActions::endFinishedCursors() {
-  for (size_t i = 0; i < animQueue.size(); ++i) {
-    AnimFrameTweenRef cursor = animQueue[i];
+  for (size_t i = 0; i < animQueue_.size(); ++i) {
+    AnimFrameTweenRef cursor = animQueue_[i];
     if (!cursor || !cursor->finished()) continue;
-    animQueue[i] = nullptr;
+    animQueue_[i] = nullptr;
     cursor->callback();
   }
 }
 
 void BundleActions::dropCursor(const AnimFrameTweenRef& cursor) {
-  auto queued = std::find(animQueue.begin(), animQueue.end(), cursor);
-  if (queued != animQueue.end()) *queued = nullptr;
+  auto queued = std::find(animQueue_.begin(), animQueue_.end(), cursor);
+  if (queued != animQueue_.end()) *queued = nullptr;
 }
 
 // ---------------------------------------------------------------- stopping
 
 void BundleActions::stop() {
-  animQueue.clear();
-  for (auto& [record, entry] : waitQueue) {
+  animQueue_.clear();
+  for (auto& [record, entry] : waitQueue_) {
     for (const auto& cursor : entry.queue) frameTweenPool().returnObject(cursor);
     entry.queue.clear();
   }
-  waitQueue.clear();
-  for (const auto& timeline : timelineQueue) endTimeline(timeline);
-  timelineQueue.clear();
-  clearPoint(movePoint);
-  isMoved = false;
+  waitQueue_.clear();
+  for (const auto& timeline : timelineQueue_) endTimeline(timeline);
+  timelineQueue_.clear();
+  clearPoint(movePoint_);
+  isMoved_ = false;
+}
+
+void BundleActions::reset() {
+  clearPoint(movePoint_);
+  waitQueue_.clear();
+  endTimelines();
+  isMoved_ = false;
+}
+
+void BundleActions::forgetRuns() {
+  endTimelines();
+  waitQueue_.clear();
+  clearPoint(movePoint_);
+}
+
+void BundleActions::destroy() {
+  holds_.clear();
+  endTimelines();
+  waitQueue_.clear();
+}
+
+void BundleActions::dropQueuedRuns() {
+  playQueue_.clear();
 }
 
 void BundleActions::endTimelines() {
-  playQueue.clear();
-  for (const auto& timeline : timelineQueue) endTimeline(timeline);
-  timelineQueue.clear();
+  playQueue_.clear();
+  for (const auto& timeline : timelineQueue_) endTimeline(timeline);
+  timelineQueue_.clear();
 }
 
 // ---------------------------------------------------------------- holds
@@ -557,7 +578,7 @@ void BundleActions::addHold(const AnimHoldInfoRef& hold) {
   // A hold without a facing shows the prop in its record's initial facing.
   double wanted = hold->facing;
   if (wanted == kNotSet) wanted = prop->bundleInfo() ? prop->bundleInfo()->initFacing : 0;
-  const bool mirrored = b._f != kNotSet && Facing::mirrors(b._f);
+  const bool mirrored = b.f() != kNotSet && Facing::mirrors(b.f());
   prop->facing(mirrored ? static_cast<int>(360 - wanted) : static_cast<int>(wanted));
   hold->target = prop;
   prop->animateBase(Value::map({{"centerx", hold->centerx},
@@ -570,30 +591,30 @@ void BundleActions::addHold(const AnimHoldInfoRef& hold) {
 }
 
 void BundleActions::pushHoldInfo(const AnimHoldInfoRef& hold) {
-  for (auto it = holds.begin(); it != holds.end(); ++it)
+  for (auto it = holds_.begin(); it != holds_.end(); ++it)
     if ((*it)->partAlias == hold->partAlias) {
       if (auto prop = std::dynamic_pointer_cast<MxBundle>((*it)->target.lock())) prop->setExists(false);
-      holds.erase(it);
+      holds_.erase(it);
       break;
     }
   if (auto prop = std::dynamic_pointer_cast<MxBundle>(hold->target.lock())) prop->setExists(true);
-  holds.push_back(hold);
+  holds_.push_back(hold);
 }
 
 AnimHoldInfoRef BundleActions::getHoldInfo(const Text& alias) const {
-  for (const auto& hold : holds)
+  for (const auto& hold : holds_)
     if (hold->alias == alias) return hold;
   return nullptr;
 }
 
 void BundleActions::dropHolds() {
-  for (const auto& hold : holds) {
+  for (const auto& hold : holds_) {
     auto prop = std::dynamic_pointer_cast<MxBundle>(hold->target.lock());
     if (!prop) continue;
     prop->frontFrameInfo->front.reset();
     prop->setExists(false);
   }
-  holds.clear();
+  holds_.clear();
 }
 
 }  // namespace tarvine

@@ -1,7 +1,9 @@
 #pragma once
 // The running actions of one character: what it is playing, apart from what
 // it is. A character (MxBundle) owns exactly one and forwards its action
-// methods to it; it never outlives its character.
+// methods to it; it never outlives its character. Its queues, holds and
+// walk are its own: the character and tests read them, and change them only
+// through the operations below.
 //
 // A play starts a run: a main timeline (plus one sub-timeline per embedded
 // sub-action), a wait entry per action record with the cursors of the run
@@ -18,6 +20,11 @@
 // The members a record's tracks go to are resolved once per record, facing
 // and member list, not looked up by alias at every run.
 //
+// It works on its character through the character's public face, and
+// changes what only the character may change (a final action taken, the
+// cursor its pose follows, a report to the player) through the
+// BundleActionsHost the character gives it.
+//
 // Holds: the props the parts carry during an action, one per holding part.
 // Cursors and timelines come from class-wide pools and go back once they
 // have left every queue that steps them; stop() hands back everything.
@@ -31,6 +38,7 @@
 #include "engine/model/AnimInfo.h"
 #include "engine/rig/AnimFrameTween.h"
 #include "engine/rig/AnimTimeline.h"
+#include "engine/rig/BundleActionsHost.h"
 
 namespace tarvine {
 
@@ -65,7 +73,7 @@ class BundleActions {
     Resolved resolved;
   };
 
-  explicit BundleActions(MxBundle& bundle);
+  BundleActions(MxBundle& bundle, BundleActionsHost& host);
   ~BundleActions();
   BundleActions(const BundleActions&) = delete;
   BundleActions& operator=(const BundleActions&) = delete;
@@ -110,14 +118,26 @@ class BundleActions {
   // The holds' props disappear (front cleared, exists false); holds emptied.
   void dropHolds();
 
-  std::vector<AnimTimelineRef> playQueue;
-  std::map<const AnimInfo*, WaitEntry> waitQueue;
-  std::vector<AnimFrameTweenRef> animQueue;
-  std::vector<AnimTimelineRef> timelineQueue;
-  std::vector<AnimHoldInfoRef> holds;
-  MxPoint movePoint;
-  bool isMoved = false;
-  AnimInfoRef moveAnim;
+  // The character's own resets: reset (the walk and the runs' entries end,
+  // timelines end, not moving), forgetRuns (it left the stage: timelines,
+  // entries and walk target go), destroy (holds, timelines and entries go),
+  // dropQueuedRuns (the runs the player waits for are no longer waited for).
+  void reset();
+  void forgetRuns();
+  void destroy();
+  void dropQueuedRuns();
+
+  // What runs (read by the character and tests).
+  const std::vector<AnimTimelineRef>& playQueue() const { return playQueue_; }
+  const std::map<const AnimInfo*, WaitEntry>& waitQueue() const { return waitQueue_; }
+  const std::vector<AnimFrameTweenRef>& animQueue() const { return animQueue_; }
+  const std::vector<AnimTimelineRef>& timelineQueue() const { return timelineQueue_; }
+  const std::vector<AnimHoldInfoRef>& holds() const { return holds_; }
+  // Where the walk under way goes (unset when none).
+  const MxPoint& movePoint() const { return movePoint_; }
+  bool isMoved() const { return isMoved_; }
+  void setMoved(bool value) { isMoved_ = value; }
+  const AnimInfoRef& moveAnim() const { return moveAnim_; }
 
  private:
   void takeHolds(const AnimInfoRef& anim, const platform::Value& holds, bool merge);
@@ -136,9 +156,18 @@ class BundleActions {
   int rootFacing() const;
 
   MxBundle& bundle_;
+  BundleActionsHost& host_;
   AnimFrameTween::Completion partEnded_;
   AnimFrameTween::Completion walkEnded_;
   AnimTimeline::RunCall startRun_;
+  std::vector<AnimTimelineRef> playQueue_;
+  std::map<const AnimInfo*, WaitEntry> waitQueue_;
+  std::vector<AnimFrameTweenRef> animQueue_;
+  std::vector<AnimTimelineRef> timelineQueue_;
+  std::vector<AnimHoldInfoRef> holds_;
+  MxPoint movePoint_;
+  bool isMoved_ = false;
+  AnimInfoRef moveAnim_;
   std::vector<AnimTimelineRef> stepTimelines_;
   std::vector<const AnimInfo*> checkedActions_;
 };

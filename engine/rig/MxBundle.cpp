@@ -89,8 +89,8 @@ const platform::ClassInfo& MxBundle::staticClassInfo() {
               [](MxBundle& b, const Value& v) { b.setBundleInfo(v.as<BundleInfo>()); })
           .field("isDragging", &MxBundle::isDragging)
           .custom(
-              "isMoved", [](const MxBundle& b) { return Value(b.isMoved); },
-              [](MxBundle& b, const Value& v) { b.isMoved = v.truthy(); })
+              "isMoved", [](const MxBundle& b) { return Value(b.actions().isMoved()); },
+              [](MxBundle& b, const Value& v) { b.actions().setMoved(v.truthy()); })
           .custom("isPlaying", [](const MxBundle& b) { return Value(b.isPlaying()); })
           .build();
   return info;
@@ -338,18 +338,13 @@ void MxBundle::setLastas(const Value& value) {
 void MxBundle::reset() {
   MxSprite::reset();
   offset.make(0, 0, 0);
-  clearPoint(movePoint);
   clearPoint(curPoint);
-  waitQueue.clear();
-  actions_.endTimelines();
+  actions_.reset();
   _cameraScale = 1;
-  isMoved = false;
 }
 
 void MxBundle::destroy(bool dispose) {
-  _holds.clear();
-  actions_.endTimelines();
-  waitQueue.clear();
+  actions_.destroy();
   _calcOrder.clear();
   rootPart.reset();
   if (zoomTimer) platform::RunLoop::main().clearTimer(zoomTimer);
@@ -361,12 +356,10 @@ void MxBundle::destroy(bool dispose) {
 
 void MxBundle::onRemoved(platform::Event& event) {
   if (event.target() != _display.get()) return;  // a part or prop of ours left, not we
-  actions_.endTimelines();
-  // The runs' entries go too: their timelines may be lent again, and the
-  // cursors still playing in the parts then end nothing.
-  waitQueue.clear();
+  // The runs' entries go with the timelines: their timelines may be lent
+  // again, and the cursors still playing in the parts then end nothing.
+  actions_.forgetRuns();
   _lasta = Value::array();
-  clearPoint(movePoint);
 }
 
 // ---------------------------------------------------------------- actions
@@ -465,6 +458,19 @@ void MxBundle::dispatchToPlayer(const std::string& type, const Value& data) {
   if (auto dispatcher = player.as<platform::EventDispatcher>()) dispatcher->dispatchEventWith(type, false, data);
 }
 
+void MxBundle::takeFinalAction(const Value& lasta) {
+  finality();
+  _lasta = lasta;
+}
+
+void MxBundle::followCursor(const AnimFrameTweenRef& cursor) {
+  _curAnim = cursor;
+}
+
+void MxBundle::reportToPlayer(const std::string& type, const Value& data) {
+  dispatchToPlayer(type, data);
+}
+
 void MxBundle::internalNextPlay(const std::string& id, int speed, const Value& finishCondition,
                                 const Value& eventType) {
   actions_.playNext(getAnimInfo(id), speed, finishCondition, eventType);
@@ -495,7 +501,7 @@ void MxBundle::animateComplete(const std::shared_ptr<AnimFrameTween>& frameTween
 }
 
 void MxBundle::stopAction() {
-  playQueue.clear();
+  actions_.dropQueuedRuns();
   finality();
 }
 
@@ -836,7 +842,7 @@ void MxBundle::update(double passedTime) {
     part->postUpdate(passedTime);
   }
   stepParts_.clear();
-  stepHolds_.assign(_holds.begin(), _holds.end());
+  stepHolds_.assign(actions_.holds().begin(), actions_.holds().end());
   for (const auto& hold : stepHolds_) {
     auto target = hold->target.lock();
     auto* prop = dynamic_cast<MxBundle*>(target.get());

@@ -14,8 +14,8 @@
 // shows each part's default cell; facings above 180 draw mirrored.
 //
 // Actions: the running actions (queues, holds, completions, walk) live in
-// the BundleActions the bundle owns; the action methods below are its
-// facade, and the public queue names refer into it.
+// the BundleActions the bundle owns, which keeps them to itself; the action
+// methods below are its facade, and actions() reads what runs.
 //
 // Each frame: updateAnimation steps the timelines and the bundle's own
 // cursors (the set fields of their frames merged) and applies the merged
@@ -53,11 +53,10 @@ namespace tarvine {
 class AssetManager;
 class MxCamera;
 
-class MxBundle : public MxGroup {
+class MxBundle : public MxGroup, private BundleActionsHost {
   PLATFORM_OBJECT(MxBundle)
-  friend class BundleActions;
-  // The running actions; first, so that the queue names below can refer into it.
-  BundleActions actions_{*this};
+  // The running actions.
+  BundleActions actions_{*this, static_cast<BundleActionsHost&>(*this)};
 
  public:
   static constexpr double NOT_SET = AnimFrameInfo::NOT_SET;
@@ -102,7 +101,7 @@ class MxBundle : public MxGroup {
 
   // Actions.
   void registerInterfaceDefaults() override;
-  bool isPlaying() const override { return !playQueue.empty(); }
+  bool isPlaying() const override { return !actions_.playQueue().empty(); }
   virtual double iPlay(const Text& id, int speed = 0, const platform::Value& loopCondition = platform::Value(nullptr),
                        const platform::Value& holds = platform::Value(nullptr), double delay = 0);
   virtual void iPlayLast(const Text& id, int speed = 0,
@@ -190,7 +189,7 @@ class MxBundle : public MxGroup {
   double cameraScale() const { return _cameraScale; }
   virtual void setCameraScale(double value) { _cameraScale = value; }
   const platform::Matrix& cameraMatrix() const { return _cameraMatrix; }
-  const std::vector<AnimHoldInfoRef>& holds() const { return _holds; }
+  const std::vector<AnimHoldInfoRef>& holds() const { return actions_.holds(); }
   const std::vector<MxPartRef>& calcOrder() const { return _calcOrder; }
   // A bundle whose parent is a bundle is a held prop; others are top-level.
   bool isHeld() const;
@@ -204,15 +203,8 @@ class MxBundle : public MxGroup {
   bool immovable = true;
   double gravity = 5;
   MxPoint offset;
-  MxPoint& movePoint = actions_.movePoint;
   MxPoint curPoint{NOT_SET, NOT_SET, NOT_SET};
-  std::vector<AnimTimelineRef>& playQueue = actions_.playQueue;
-  std::map<const AnimInfo*, WaitEntry>& waitQueue = actions_.waitQueue;
-  std::vector<AnimFrameTweenRef>& animQueue = actions_.animQueue;
   MxPartRef rootPart;
-  std::vector<AnimTimelineRef>& timelineQueue = actions_.timelineQueue;
-  bool& isMoved = actions_.isMoved;
-  AnimInfoRef& moveAnim = actions_.moveAnim;
   bool isDragging = false;
   std::shared_ptr<AssetManager> mAssetManager;
   AnimFrameInfo mergeAnimFrame;
@@ -222,6 +214,10 @@ class MxBundle : public MxGroup {
   void attach() override;
 
   void dispatchToPlayer(const std::string& type, const platform::Value& data);
+  // What the running actions change on the character.
+  void takeFinalAction(const platform::Value& lasta) override;
+  void followCursor(const AnimFrameTweenRef& cursor) override;
+  void reportToPlayer(const std::string& type, const platform::Value& data) override;
   void onZoomTimer();
   // The record's zoom times scale, cut to thousandths: the size the bundle is drawn at.
   double drawnZoom(double scale) const;
@@ -229,7 +225,6 @@ class MxBundle : public MxGroup {
   void composeBundleMatrix(bool withCamera);
 
   BundleInfoRef _bundleInfo;
-  std::vector<AnimHoldInfoRef>& _holds = actions_.holds;
   std::vector<MxPartRef> _calcOrder;
   double _f = NOT_SET;
   platform::Value _lasta = platform::Value::array();

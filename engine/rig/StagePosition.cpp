@@ -5,6 +5,18 @@
 
 namespace tarvine {
 
+double StagePosition::width() {
+  return MxGlobal::sceneWidth;
+}
+
+double StagePosition::height() {
+  return MxGlobal::sceneHeight;
+}
+
+double StagePosition::depth() {
+  return MxGlobal::sceneDepth;
+}
+
 double StagePosition::toPixels(double factor, double unit) {
   return MathUtil::round(unit * factor, 10);
 }

@@ -14,6 +14,10 @@ class StagePosition {
  public:
   constexpr StagePosition(double x, double y, double z) : x_(x), y_(y), z_(z) {}
 
+  // The scene's units in pixels: its width, height and depth.
+  static double width();
+  static double height();
+  static double depth();
   // One factor of one unit in pixels, rounded to tenths.
   static double toPixels(double factor, double unit);
   // Pixels as a factor of one unit, floored to four decimals.

@@ -207,7 +207,7 @@ TEST_F(EditorMaterials, CharacterIsPlacedSelectedAndStartsItsAction) {
   EXPECT_EQ(plays[0]->delay, 0);
   EXPECT_EQ(endRecord(c->alias())->secondAnimArg().at(0).toString(), sg::LOOPED_ACTION_ID);
   EXPECT_EQ(notifies(Editor::NOTIFY_TYPE_CLONE_SELECTED), 1u);
-  EXPECT_FALSE(c->waitQueue.empty());  // the walk runs
+  EXPECT_FALSE(c->actions().waitQueue().empty());  // the walk runs
 }
 
 TEST_F(EditorMaterials, CharacterAddedAgainInALaterStepTakesItsAliasAgain) {

@@ -128,7 +128,7 @@ TEST_F(SampleCharacterTest, PlaysTheWalkFrameByFrameAndWalksToItsTarget) {
   const double expected = std::floor(120 / (0.2 * height) * 1 * 1000) / 1000;
   EXPECT_DOUBLE_EQ(walk, expected);
   EXPECT_TRUE(b->isPlaying());
-  EXPECT_DOUBLE_EQ(b->movePoint.x, 120);
+  EXPECT_DOUBLE_EQ(b->actions().movePoint().x, 120);
 
   MxPart* armL = part(*b, "armL");
   MxPart* body = part(*b, "body");
@@ -163,11 +163,11 @@ TEST_F(SampleCharacterTest, PlaysTheWalkFrameByFrameAndWalksToItsTarget) {
   EXPECT_NEAR(b->x(), 120, 0.01);
   EXPECT_NEAR(frames / 60.0, expected, 2.0 / 60);
   EXPECT_FALSE(b->isPlaying());
-  EXPECT_FALSE(b->isMoved);
+  EXPECT_FALSE(b->actions().isMoved());
   // The walk is over: the action stops with it.
   for (int i = 0; i < 40; ++i) step(*b);
   EXPECT_NEAR(b->x(), 120, 0.01);
-  EXPECT_TRUE(b->timelineQueue.empty());
+  EXPECT_TRUE(b->actions().timelineQueue().empty());
   EXPECT_EQ(player->heard.size(), 1u);
 }
 
@@ -276,16 +276,16 @@ TEST_F(SampleCharacterTest, TimelinesGivenBackHoldNoPendingCall) {
     ASSERT_TRUE(walker);
     walker->play(Text(sg::LOOPED_ACTION_ID));
     auto pending = [&] {
-      for (const auto& t : walker->timelineQueue)
+      for (const auto& t : walker->actions().timelineQueue())
         if (t->hasPendingCall()) return true;
       return false;
     };
     for (int i = 0; i < 600 && !pending(); ++i) step(*scene);
     ASSERT_TRUE(pending()) << "the walk schedules its next round";
-    std::vector<tarvine::AnimTimelineRef> given = walker->timelineQueue;
+    std::vector<tarvine::AnimTimelineRef> given = walker->actions().timelineQueue();
     if (destroy) scene->delBundle(walker);
     else walker->stopAction();
-    EXPECT_TRUE(walker->timelineQueue.empty());
+    EXPECT_TRUE(walker->actions().timelineQueue().empty());
     for (const auto& t : given) {
       EXPECT_TRUE(t->finality());
       EXPECT_FALSE(t->hasPendingCall()) << (destroy ? "destroyed" : "stopped");

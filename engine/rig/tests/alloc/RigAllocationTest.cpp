@@ -223,8 +223,8 @@ TEST(RigAllocationTest, WarmCharactersPlayingTheirLoopedActionAllocateNothingPer
   counting = false;
   EXPECT_EQ(allocations.load(), 0);
   for (const auto& b : characters) {
-    EXPECT_EQ(b->timelineQueue.size(), 1u);  // still looping
-    EXPECT_FALSE(b->waitQueue.empty());
+    EXPECT_EQ(b->actions().timelineQueue().size(), 1u);  // still looping
+    EXPECT_FALSE(b->actions().waitQueue().empty());
   }
   scene->destroy(false);
   assets->dispose();
