@@ -484,10 +484,14 @@ bool Host::pollWindow(int) {
     return false;
   }
   followShell();
-  reportStates();
   const bool awake = app_->isAwake();
-  if (frameDirty_ || awake != wasAwake_) onFrame();
+  const bool newFrame = frameDirty_ || awake != wasAwake_;
+  if (newFrame) onFrame();
   wasAwake_ = awake;
+  // While the stage is on screen its states are said once its picture
+  // shows them (a person taps what they see; a button laid out anew takes
+  // taps from its next frame on).
+  if (newFrame || !screens_->stageOnScreen()) reportStates();
   window_->update();
   return false;
 }

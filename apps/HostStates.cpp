@@ -8,6 +8,7 @@
 #include "app/shell/animoraMobile.h"
 #include "apps/HostScreens.h"
 #include "apps/HostShell.h"
+#include "engine/layout/UITemplate.h"
 #include "engine/player/Player.h"
 #include "engine/widgets/Loading.h"
 #include "platform/native/UIDriver.h"
@@ -64,6 +65,14 @@ std::shared_ptr<tarvine::Player> film(const HostParts& p) {
   return player && player->stepTotal() > 0 ? player : nullptr;
 }
 
+// The player screen's control bar is shown (its back, play or pause and time bar).
+bool filmBars(const HostParts& p) {
+  if (!film(p)) return false;
+  const auto& layout = p.app->root()->playerScreen()->uiTemplate();
+  auto bar = layout ? layout->findViewByAlias("controlPanel") : nullptr;
+  return bar && bar->exists();
+}
+
 std::shared_ptr<kestrova::shell::VVPlayerMediaControl> video(const HostParts& p) {
   auto screen = onTop<kestrova::shell::VVViewNoControlPlayerViewController>(p);
   return screen ? screen->mediaControl() : nullptr;
@@ -112,6 +121,7 @@ const std::vector<HostState>& HostStates::table() {
       {"film-stopped",
        [](const HostParts& p) { auto f = film(p); return f && !f->isPlaying() && f->stepState().phase() != Phase::Ended; }},
       {"film-ended", [](const HostParts& p) { auto f = film(p); return f && f->stepState().phase() == Phase::Ended; }},
+      {"film-bars", [](const HostParts& p) { return filmBars(p); }},
       // The community site's video player and its overlay.
       {"video", [](const HostParts& p) { return video(p) != nullptr; }},
       {"video-playing", [](const HostParts& p) { auto v = video(p); return v && v->isPlaying(); }},
