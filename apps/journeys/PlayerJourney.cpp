@@ -1,6 +1,7 @@
 // The community's films from home on the film player screen: its bars
 // shown by a tap on the film, pause, play, back mid-film to home; a seek by
-// dragging the time bar to the end; replay and back after the end.
+// dragging the time bar to the end; replay and back after the end; the
+// site's video player with its overlay.
 
 #include "apps/journeys/Journey.h"
 
@@ -82,6 +83,32 @@ TEST_P(PlayerJourney, DISABLED_ReplayAndBackAfterTheEnd) {
   ASSERT_TRUE(showBars());
   tap(back());
   ASSERT_TRUE(reaches("closed")) << "back at the end does not leave";
+  stop();
+}
+
+// The site's video player: its overlay brought by a tap on the video, play
+// from the overlay, back to home.
+TEST_P(PlayerJourney, VideoPlayerOverlay) {
+  ASSERT_TRUE(start(dataDir("video", true)));
+  ASSERT_TRUE(throughFeaturePages());
+  tap(videoButton());
+  ASSERT_TRUE(reaches("video"));
+  // The video area lies under the status bar, 16:9 across the width; its
+  // bottom bar starts with play, its top bar with back.
+  const double videoBottom = 20 + width() * 9 / 16;
+  const Point video{width() / 2, 20 + width() * 9 / 32};
+  const Point play{22, videoBottom - 22};
+  tap(video);
+  ASSERT_TRUE(reaches("video-overlay"));
+  tap(play);
+  ASSERT_TRUE(reaches("video-playing")) << "play on the overlay";
+  if (!host().isOn("video-overlay")) {
+    tap(video);
+    ASSERT_TRUE(reaches("video-overlay"));
+  }
+  tap({20, 42});
+  ASSERT_TRUE(reaches("video", false));
+  ASSERT_TRUE(reaches("page-1"));
   stop();
 }
 
