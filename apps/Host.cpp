@@ -501,14 +501,18 @@ bool Host::pollWindow(int) {
     return false;
   }
   followShell();
-  reportStates();
   const bool awake = app_->isAwake();
-  if (frameDirty_ || awake != wasAwake_) onFrame();
+  const bool newFrame = frameDirty_ || awake != wasAwake_;
+  if (newFrame) onFrame();
   if (wasAwake_ && !awake) {
     const size_t released = HeapRelease::afterScreensClosed();
     log_.info("memory released after the stage's screens, MB", std::round(static_cast<double>(released) / 1048576));
   }
   wasAwake_ = awake;
+  // While the stage is on screen its states are said once its picture
+  // shows them (a person taps what they see; a button laid out anew takes
+  // taps from its next frame on).
+  if (newFrame || !screens_->stageOnScreen()) reportStates();
   window_->update();
   return false;
 }

@@ -28,7 +28,9 @@
 //                                      (with a window only)
 //   quit                               ends the program (a window too)
 // The states are HostStates' table. With reportStates (and a window) every
-// change of every state is said on the terminal as it happens.
+// change of every state is said on the terminal as it happens (while the
+// stage is on screen, once the window was given the stage's frame that
+// shows it).
 // The native side's screens are views (HostScreens): the stage's screen,
 // then the shell's: the new-feature pages on a version's first start, the
 // home screen with the stage's screen pushed over it while the stage is

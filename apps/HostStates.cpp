@@ -16,6 +16,7 @@
 #include "apps/HostScreens.h"
 #include "apps/HostShell.h"
 #include "engine/editor/Editor.h"
+#include "engine/layout/UITemplate.h"
 #include "engine/player/Player.h"
 #include "engine/widgets/Dialog.h"
 #include "engine/widgets/Loading.h"
@@ -80,6 +81,14 @@ std::shared_ptr<tarvine::Player> film(const HostParts& p) {
   if (!root || !root->playerScreen()) return nullptr;
   auto player = root->playerScreen()->player();
   return player && player->stepTotal() > 0 ? player : nullptr;
+}
+
+// The player screen's control bar is shown (its back, play or pause and time bar).
+bool filmBars(const HostParts& p) {
+  if (!film(p)) return false;
+  const auto& layout = p.app->root()->playerScreen()->uiTemplate();
+  auto bar = layout ? layout->findViewByAlias("controlPanel") : nullptr;
+  return bar && bar->exists();
 }
 
 std::shared_ptr<kestrova::shell::VVPlayerMediaControl> video(const HostParts& p) {
@@ -257,6 +266,7 @@ const std::vector<HostState>& HostStates::table() {
          auto f = film(p);
          return f && f->stepState().phase() == Phase::Ended;
        }},
+      {"film-bars", [](const HostParts& p) { return filmBars(p); }},
       // The community site's video player and its overlay.
       {"video", [](const HostParts& p) { return video(p) != nullptr; }},
       {"video-playing",

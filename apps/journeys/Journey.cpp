@@ -83,7 +83,10 @@ void Journey::typeInto(Point field, const std::string& text) {
     if (page < 3) drag({width() * 0.8, height() / 2}, {width() * 0.1, height() / 2});
   }
   tap(at(187, 521));
-  return reaches("page-1");
+  if (auto reached = reaches("page-1"); !reached) return reached;
+  // The page paints in the web process after it reports loaded: a person
+  // taps what they see.
+  return looksLike("home-tab-1");
 }
 
 void Journey::drag(Point from, Point to, int steps) { finger_->drag(from.x, from.y, to.x, to.y, steps); }

@@ -56,7 +56,7 @@ class Journey : public ::testing::TestWithParam<Profile> {
   // Taps a text field and types ASCII text into it with key events.
   void typeInto(Point field, const std::string& text);
   // From a fresh start: swipes through the new-feature pages and taps
-  // their start area; true once home shows its first tab's page.
+  // their start area; true once home shows its first tab's page, drawn.
   ::testing::AssertionResult throughFeaturePages();
   void drag(Point from, Point to, int steps = 12);
 

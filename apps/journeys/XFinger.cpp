@@ -42,11 +42,16 @@ Window findTitled(Display* d, Window under, const char* title, int depth) {
   return found;
 }
 
+// A window may go between listing and asking about it: such errors are
+// answers, not failures.
+int ignoreErrors(Display*, XErrorEvent*) { return 0; }
+
 }  // namespace
 
 XFinger::XFinger(double pointsWide) : pointsWide_(pointsWide) {
   display_ = XOpenDisplay(nullptr);
   if (!display_) throw std::runtime_error("no X display");
+  XSetErrorHandler(&ignoreErrors);
   int event = 0, error = 0, major = 0, minor = 0;
   if (!XTestQueryExtension(display_, &event, &error, &major, &minor)) throw std::runtime_error("no XTest");
 }
@@ -104,7 +109,7 @@ void XFinger::release() {
 
 void XFinger::tap(double x, double y) {
   press(x, y);
-  moveTo(x + 0.5, y);  // a finger never lies quite still
+  moveTo(x, y);  // a tap that moves at all is a drag to targets in point mode
   release();
 }
 
