@@ -4,6 +4,7 @@
 #include "engine/foundation/Ticker.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/classic/MouseEvent.h"
+#include "platform/core/MethodBind.h"
 
 namespace tarvine {
 
@@ -37,21 +38,9 @@ const platform::ClassInfo& TextInput::staticClassInfo() {
           .custom(
               "onFocusOut", [](const T& t) { return t.onFocusOut(); },
               [](T& t, const Value& v) { t.setOnFocusOut(v); })
-          .method("show",
-                  [](T& t, const ValueList&) {
-                    t.show();
-                    return Value();
-                  })
-          .method("hide",
-                  [](T& t, const ValueList&) {
-                    t.hide();
-                    return Value();
-                  })
-          .method("requestSoftKeyboard",
-                  [](T& t, const ValueList&) {
-                    t.requestSoftKeyboard();
-                    return Value();
-                  })
+          .method("show", platform::bindMethod(&T::show))
+          .method("hide", platform::bindMethod(&T::hide))
+          .method("requestSoftKeyboard", platform::bindMethod(&T::requestSoftKeyboard))
           .build();
   return info;
 }

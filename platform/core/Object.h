@@ -13,8 +13,6 @@
 //   const platform::ClassInfo& Foo::staticClassInfo() {
 //     static const auto info = platform::ClassBuilder<Foo>("Foo", &Base::staticClassInfo())
 //         .field("x", &Foo::x)
-//         .bind("moveBy", &Foo::moveBy)   // double moveBy(double dx, double dy = 1)
-//         .bind("moveBy", &Foo::moveBy, 1.0)   // the same with its last argument's default
 //         .method("reset", [](Foo& f, const platform::ValueList&) { f.x = 0; return platform::Value(); })
 //         .build();
 //     return info;
@@ -26,8 +24,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <type_traits>
-#include <utility>
 
 #include "platform/core/Value.h"
 
@@ -135,17 +131,6 @@ struct ValueConvert<std::shared_ptr<T>> {
   static Value to(const std::shared_ptr<T>& p) { return p ? Value(p) : Value(nullptr); }
 };
 
-// The script's conversion of a method argument: as a field's, except that a
-// Boolean argument is the value's truthiness ("false" is a true text).
-template <class T>
-struct ScriptArg {
-  static T from(const Value& v) { return ValueConvert<T>::from(v); }
-};
-template <>
-struct ScriptArg<bool> {
-  static bool from(const Value& v) { return v.truthy(); }
-};
-
 template <class T>
 class ClassBuilder {
  public:
@@ -193,48 +178,9 @@ class ClassBuilder {
     info_.methods[key] = Method{[fn](Object& o, const ValueList& a) { return fn(static_cast<T&>(o), a); }};
     return *this;
   }
-  // A member function called by name: each argument converted from its Value
-  // by the parameter's type (ScriptArg), the result to a Value (undefined for
-  // void). An argument not given is undefined, or the matching one of
-  // `defaults` given for the last parameters.
-  template <class R, class... A, class... D>
-  ClassBuilder& bind(const std::string& key, R (T::*fn)(A...), D... defaults) {
-    return bindCall<R, A...>(key, [fn](T& t, auto&&... args) { return (t.*fn)(args...); }, defaults...);
-  }
-  template <class R, class... A, class... D>
-  ClassBuilder& bind(const std::string& key, R (T::*fn)(A...) const, D... defaults) {
-    return bindCall<R, A...>(key, [fn](T& t, auto&&... args) { return (t.*fn)(args...); }, defaults...);
-  }
   ClassInfo build() { return std::move(info_); }
 
  private:
-  template <class R, class... A, class Call, class... D>
-  ClassBuilder& bindCall(const std::string& key, Call call, D... defaults) {
-    static_assert(sizeof...(D) <= sizeof...(A), "more defaults than parameters");
-    const ValueList given{ValueConvert<std::decay_t<D>>::to(defaults)...};
-    info_.methods[key] = Method{[call, given](Object& o, const ValueList& a) {
-      return callWith<R, A...>(static_cast<T&>(o), call, a, given, std::index_sequence_for<A...>());
-    }};
-    return *this;
-  }
-  template <class R, class... A, class Call, size_t... I>
-  static Value callWith(T& t, const Call& call, const ValueList& a, const ValueList& defaults,
-                        std::index_sequence<I...>) {
-    constexpr size_t count = sizeof...(A);
-    auto argument = [&](size_t i) -> Value {
-      if (i < a.size()) return a[i];
-      const size_t firstDefault = count - defaults.size();
-      return i >= firstDefault ? defaults[i - firstDefault] : Value();
-    };
-    (void)argument;
-    if constexpr (std::is_void_v<R>) {
-      call(t, ScriptArg<std::decay_t<A>>::from(argument(I))...);
-      return Value();
-    } else {
-      return ValueConvert<std::decay_t<R>>::to(call(t, ScriptArg<std::decay_t<A>>::from(argument(I))...));
-    }
-  }
-
   ClassInfo info_;
 };
 

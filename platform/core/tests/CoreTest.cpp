@@ -4,6 +4,7 @@
 
 #include "platform/core/ByteArray.h"
 #include "platform/core/EventDispatcher.h"
+#include "platform/core/MethodBind.h"
 #include "platform/core/Object.h"
 #include "platform/core/RunLoop.h"
 
@@ -47,9 +48,9 @@ const ClassInfo& Node::staticClassInfo() {
                                     .method("twice", [](Node& n, const ValueList& a) {
                                       return Value(n.x * 2 + (a.empty() ? 0 : a[0].toNumber()));
                                     })
-                                    .bind("place", &Node::place)
-                                    .bind("scaled", &Node::scaled)
-                                    .bind("describe", &Node::describe, 3)
+                                    .method("place", bindMethod(&Node::place))
+                                    .method("scaled", bindMethod(&Node::scaled))
+                                    .method("describe", bindMethod(&Node::describe, 3))
                                     .build();
   return info;
 }
@@ -85,7 +86,7 @@ TEST(Reflection, InheritedPropertiesAndMethods) {
 
 // A method bound by type converts its arguments as a script does (a text
 // "false" is a true Boolean, a missing number is NaN, a missing integer 0,
-// a missing text empty), takes a missing last argument from its default, and
+// null and a missing text are "null" and "undefined"), takes a missing last argument from its default, and
 // converts its result.
 TEST(Reflection, BoundMethodsConvertArgumentsAndResults) {
   auto node = std::make_shared<Node>();
@@ -98,8 +99,8 @@ TEST(Reflection, BoundMethodsConvertArgumentsAndResults) {
   const Row rows[] = {
       {"all given", {Value("7"), Value(12), Value("false")}, "7:12:shown"},
       {"numbers from text", {Value(" 0x10 "), Value("a"), Value(0)}, "16:a:hidden"},
-      {"none given", {}, "0::hidden"},
-      {"null text", {Value(2.9), Value(nullptr), Value(1)}, "2::shown"},
+      {"none given", {}, "0:undefined:hidden"},
+      {"null text", {Value(2.9), Value(nullptr), Value(1)}, "2:null:shown"},
       {"extra ignored", {Value(1), Value("b"), Value(true), Value("x")}, "1:b:shown"},
   };
   for (const auto& row : rows) {
