@@ -128,7 +128,7 @@ void TextInput::setOnChange(const Value& handler) {
     return;
   }
   if (!handler.isString()) return;
-  std::string text = handler.str();
+  const std::string& text = handler.str();
   // name(arg0, arg1, ...) evaluated in the control's context, the names bound to the arguments.
   auto call = platform::callable_fn<Value(const ValueList&)>(this, [this, text](const ValueList& args) {
     std::string callText = text + "(";
