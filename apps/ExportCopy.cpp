@@ -15,7 +15,7 @@ fs::path ExportCopy::keep(const fs::path& video, const fs::path& folder, std::ti
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
   const std::string base = std::string("animora-") + stamp;
   for (int n = 1;; ++n) {
-    const fs::path kept = folder / (base + (n == 1 ? std::string() : "-" + std::to_string(n)) + ".mp4");
+    fs::path kept = folder / (base + (n == 1 ? std::string() : "-" + std::to_string(n)) + ".mp4");
     std::error_code ec;
     if (fs::exists(kept, ec)) continue;
     // A copy, never a link: the exporter writes its next video into the

@@ -23,7 +23,7 @@ std::string ShellSettings::install(const platform::sdk::ServiceSettings& service
   accounts.weChatAppId = services.wechatAppId;
   accounts.weChatAppSecret = services.wechatAppSecret;
   accounts.allowPlainHttp = allowPlainHttp;
-  const std::string refused = kestrova::shell::AccountSettings::install(accounts);
+  std::string refused = kestrova::shell::AccountSettings::install(accounts);
   if (!refused.empty()) return refused;
   // The site's share API and the upload service carry the login and upload
   // tokens: the account service's rule holds for them too.

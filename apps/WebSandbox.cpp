@@ -27,6 +27,7 @@ std::string WebSandbox::check(const std::string& program) {
                                     "/",            "--dev",             "/dev",          "--proc",
                                     "/proc",        "--tmpfs",           "/tmp",          "/bin/true"};
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (auto& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
 

@@ -1,6 +1,7 @@
 #include "app/editing/DubPanel.h"
 
 #include "app/editing/RecordAudio.h"
+#include "platform/core/MethodBind.h"
 #include "platform/core/RunLoop.h"
 #include "platform/scene/Canvas.h"
 #include "platform/scene/Image.h"
@@ -16,12 +17,6 @@ using platform::Value;
 
 const platform::ClassInfo& DubPanel::staticClassInfo() {
   using P = DubPanel;
-  auto method = [](void (P::*m)()) {
-    return [m](P& p, const platform::ValueList&) {
-      (p.*m)();
-      return Value();
-    };
-  };
   static const auto info =
       platform::ClassBuilder<P>("DubPanel", &HoldRecordPanel::staticClassInfo())
           .prop("recordDeleName", &P::recordDeleName, &P::setRecordDeleName)
@@ -30,11 +25,11 @@ const platform::ClassInfo& DubPanel::staticClassInfo() {
               [](P& p, const Value& v) { p.setRecording(static_cast<State>(v.toInt32())); })
           .custom(
               "isVisible", [](const P& p) { return Value(p.isVisible()); }, nullptr)
-          .method("isRecording", [](P& p, const platform::ValueList&) { return Value(p.isRecording()); })
-          .method("reset", method(&P::reset))
-          .method("cancel", method(&P::cancel))
-          .method("clear", method(&P::clear))
-          .method("stopRecord", method(&P::stopRecord))
+          .method("isRecording", platform::bindMethod(&P::isRecording))
+          .method("reset", platform::bindMethod(&P::reset))
+          .method("cancel", platform::bindMethod(&P::cancel))
+          .method("clear", platform::bindMethod(&P::clear))
+          .method("stopRecord", platform::bindMethod(&P::stopRecord))
           .build();
   return info;
 }

@@ -7,6 +7,7 @@
 #include "app/editing/EditorSelectionTools.h"
 #include "app/editing/EditorStepControl.h"
 #include "app/editing/LayoutHandlers.h"
+#include "platform/core/MethodBind.h"
 #include "app/shell/Common.h"
 #include "app/shell/NativeBridge.h"
 #include "engine/player/Cover.h"
@@ -66,14 +67,14 @@ const platform::ClassInfo& EditorPortraitAction::staticClassInfo() {
           .field("backDialog", &A::backDialog)
           .field("failDialog", &A::failDialog)
           // Handlers a layout may bind its own buttons to.
-          .method("onBundleZoomInBtnTap", methodEntry(&A::onBundleZoomInBtnTap))
-          .method("onBundleZoomOutBtnTap", methodEntry(&A::onBundleZoomOutBtnTap))
-          .method("onCameraZInBtnTap", methodEntry(&A::onCameraZInBtnTap))
-          .method("onCameraZOutBtnTap", methodEntry(&A::onCameraZOutBtnTap))
-          .method("onActionBtnTap", methodEntry(&A::onActionBtnTap))
-          .method("onBackBtnTap", methodEntry(&A::onBackBtnTap))
-          .method("onPublishBtnTap", methodEntry(&A::onPublishBtnTap))
-          .method("freshEditorState", methodEntry(&A::freshEditorState))
+          .method("onBundleZoomInBtnTap", platform::bindMethod(&A::onBundleZoomInBtnTap))
+          .method("onBundleZoomOutBtnTap", platform::bindMethod(&A::onBundleZoomOutBtnTap))
+          .method("onCameraZInBtnTap", platform::bindMethod(&A::onCameraZInBtnTap))
+          .method("onCameraZOutBtnTap", platform::bindMethod(&A::onCameraZOutBtnTap))
+          .method("onActionBtnTap", platform::bindMethod(&A::onActionBtnTap))
+          .method("onBackBtnTap", platform::bindMethod(&A::onBackBtnTap))
+          .method("onPublishBtnTap", platform::bindMethod(&A::onPublishBtnTap))
+          .method("freshEditorState", platform::bindMethod(&A::freshEditorState))
           .build();
   return info;
 }

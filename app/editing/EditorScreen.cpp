@@ -19,6 +19,7 @@
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/classic/Stage.h"
 #include "platform/ui/AnchorLayoutData.h"
+#include "platform/core/MethodBind.h"
 
 namespace kestrova::app {
 
@@ -44,21 +45,9 @@ const platform::ClassInfo& EditorScreen::staticClassInfo() {
                     s.onBack(nullptr);
                     return Value();
                   })
-          .method("clear",
-                  [](EditorScreen& s, const platform::ValueList&) {
-                    s.clear();
-                    return Value();
-                  })
-          .method("onPublish",
-                  [](EditorScreen& s, const platform::ValueList& a) {
-                    s.onPublish(a.empty() ? std::string() : a[0].toString());
-                    return Value();
-                  })
-          .method("requestMaterialHandler",
-                  [](EditorScreen& s, const platform::ValueList& a) {
-                    s.requestMaterialHandler(a.empty() ? Value(nullptr) : a[0]);
-                    return Value();
-                  })
+          .method("clear", platform::bindMethod(&EditorScreen::clear))
+          .method("onPublish", platform::bindMethod(&EditorScreen::onPublish, std::string()))
+          .method("requestMaterialHandler", platform::bindMethod(&EditorScreen::requestMaterialHandler, Value(nullptr)))
           .custom("uiTemplate", [](const EditorScreen& s) {
                     return s.uiTemplate() ? Value(s.uiTemplate()) : Value(nullptr);
                   }, nullptr)

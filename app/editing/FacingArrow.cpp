@@ -10,7 +10,7 @@ namespace kestrova::app {
 void FacingArrow::show(const std::shared_ptr<tarvine::ImageView>& arrow, const tarvine::Editor& editor,
                        const tarvine::MxBundle& character, const std::string& leftTexture,
                        const std::string& rightTexture) {
-  auto display = character.display();
+  const auto& display = character.display();
   if (!arrow || !display) return;
   const double f = character.f();
   const double w = display->width(), h = display->height();

@@ -9,6 +9,7 @@
 #include "platform/scene/TextField.h"
 #include "platform/scene/TextureAtlas.h"
 #include "platform/scene/TouchEvent.h"
+#include "platform/core/MethodBind.h"
 
 namespace kestrova::app {
 
@@ -35,16 +36,8 @@ const platform::ClassInfo& RecordPanel::staticClassInfo() {
           .custom(
               "onRecordEnd", [](const P&) { return Value(nullptr); },
               [](P& p, const Value& v) { p.onRecordEnd = callbackOf(v); })
-          .method("reset",
-                  [](P& p, const platform::ValueList&) {
-                    p.reset();
-                    return Value();
-                  })
-          .method("cancel",
-                  [](P& p, const platform::ValueList&) {
-                    p.cancel();
-                    return Value();
-                  })
+          .method("reset", platform::bindMethod(&P::reset))
+          .method("cancel", platform::bindMethod(&P::cancel))
           .build();
   return info;
 }

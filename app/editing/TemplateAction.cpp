@@ -2,6 +2,7 @@
 
 #include "app/editing/DubPanel.h"
 #include "app/editing/LayoutHandlers.h"
+#include "platform/core/MethodBind.h"
 #include "app/editing/RecordAudio.h"
 #include "app/editing/TemplatePlayback.h"
 #include "app/editing/TemplatePublishing.h"
@@ -60,25 +61,25 @@ const platform::ClassInfo& TemplateAction::staticClassInfo() {
                                    "dataProvider", [](const A&) { return Value(); },
                                    [](A& a, const Value& v) { a.setDataProvider(v); })
                                // Handlers the layout may bind its own views to.
-                               .method("onBundleFacingBtnTap", methodEntry(&A::onBundleFacingBtnTap))
-                               .method("onBundleZoomInBtnTap", methodEntry(&A::onBundleZoomInBtnTap))
-                               .method("onBundleZoomOutBtnTap", methodEntry(&A::onBundleZoomOutBtnTap))
-                               .method("onBundleResnapshotBtnTap", methodEntry(&A::onBundleResnapshotBtnTap))
-                               .method("onBundleDeleteBtnTap", methodEntry(&A::onBundleDeleteBtnTap))
-                               .method("onActionBtnTap", methodEntry(&A::onActionBtnTap))
-                               .method("onBundleBtnTap", methodEntry(&A::onBundleBtnTap))
-                               .method("onPropBtnTap", methodEntry(&A::onPropBtnTap))
-                               .method("openActionStore", methodEntry(&A::openActionStore))
-                               .method("openCameraStore", methodEntry(&A::openCameraStore))
-                               .method("openContentStore", methodEntry(&A::openContentStore))
-                               .method("xingxiangBtnOnTap", methodEntry(&A::xingxiangBtnOnTap))
+                               .method("onBundleFacingBtnTap", platform::bindMethod(&A::onBundleFacingBtnTap))
+                               .method("onBundleZoomInBtnTap", platform::bindMethod(&A::onBundleZoomInBtnTap))
+                               .method("onBundleZoomOutBtnTap", platform::bindMethod(&A::onBundleZoomOutBtnTap))
+                               .method("onBundleResnapshotBtnTap", platform::bindMethod(&A::onBundleResnapshotBtnTap))
+                               .method("onBundleDeleteBtnTap", platform::bindMethod(&A::onBundleDeleteBtnTap))
+                               .method("onActionBtnTap", platform::bindMethod(&A::onActionBtnTap))
+                               .method("onBundleBtnTap", platform::bindMethod(&A::onBundleBtnTap))
+                               .method("onPropBtnTap", platform::bindMethod(&A::onPropBtnTap))
+                               .method("openActionStore", platform::bindMethod(&A::openActionStore))
+                               .method("openCameraStore", platform::bindMethod(&A::openCameraStore))
+                               .method("openContentStore", platform::bindMethod(&A::openContentStore))
+                               .method("xingxiangBtnOnTap", platform::bindMethod(&A::xingxiangBtnOnTap))
                                .method("goStep", [](A&, const platform::ValueList&) { return Value(); })
-                               .method("onRecordDialogCancel", methodEntry(&A::onRecordDialogCancel))
-                               .method("onRecordDialogRecord", methodEntry(&A::onRecordDialogRecord))
-                               .method("onRecordDialogFinish", methodEntry(&A::onRecordDialogFinish))
-                               .method("onBackBtnTap", methodEntry(&A::onBackBtnTap))
-                               .method("onPublishBtnTap", methodEntry(&A::onPublishBtnTap))
-                               .method("onUploadBtnTap", methodEntry(&A::onUploadBtnTap))
+                               .method("onRecordDialogCancel", platform::bindMethod(&A::onRecordDialogCancel))
+                               .method("onRecordDialogRecord", platform::bindMethod(&A::onRecordDialogRecord))
+                               .method("onRecordDialogFinish", platform::bindMethod(&A::onRecordDialogFinish))
+                               .method("onBackBtnTap", platform::bindMethod(&A::onBackBtnTap))
+                               .method("onPublishBtnTap", platform::bindMethod(&A::onPublishBtnTap))
+                               .method("onUploadBtnTap", platform::bindMethod(&A::onUploadBtnTap))
                                .build();
   return info;
 }

@@ -7,6 +7,7 @@
 #include "engine/foundation/SystemUtil.h"
 #include "engine/layout/DimenManager.h"
 #include "engine/model/ConfigInfo.h"
+#include "platform/core/MethodBind.h"
 
 namespace kestrova::app {
 
@@ -22,16 +23,8 @@ std::string text(const Value& data, const char* key) {
 const platform::ClassInfo& TemplateScreen::staticClassInfo() {
   static const auto info =
       platform::ClassBuilder<TemplateScreen>("TemplateScreen", &EditorScreen::staticClassInfo())
-          .method("requestMaterialId",
-                  [](TemplateScreen& s, const platform::ValueList& a) {
-                    s.requestMaterialId(a.empty() ? Value(nullptr) : a[0]);
-                    return Value();
-                  })
-          .method("showAnimoraMarket",
-                  [](TemplateScreen& s, const platform::ValueList&) {
-                    s.showAnimoraMarket();
-                    return Value();
-                  })
+          .method("requestMaterialId", platform::bindMethod(&TemplateScreen::requestMaterialId, Value(nullptr)))
+          .method("showAnimoraMarket", platform::bindMethod(&TemplateScreen::showAnimoraMarket))
           .build();
   return info;
 }

@@ -161,7 +161,8 @@ void PlayerAction::showTime() {
 }
 
 void PlayerAction::onPlayerNotify(platform::Event& event) {
-  const platform::Value data = event.data();
+  // A copy: a dispatch from within the handler may reuse the event.
+  const platform::Value data = event.data();  // NOLINT(performance-unnecessary-copy-initialization)
   const std::string type = data.get("type").toString();
   if (type == tarvine::Player::NOTIFY_TYPE_PLAY_RUNNING) {
     showTime();

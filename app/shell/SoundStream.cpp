@@ -123,8 +123,9 @@ bool SoundStream::encode(const int16_t* samples, int count) {
     auto* left = reinterpret_cast<float*>(frame->data[0]);
     auto* right = reinterpret_cast<float*>(frame->data[1]);
     for (int i = 0; i < count; ++i) {
-      left[i] = samples[2 * i] / 32768.0f;
-      right[i] = samples[2 * i + 1] / 32768.0f;
+      const size_t at = 2 * static_cast<size_t>(i);
+      left[i] = samples[at] / 32768.0f;
+      right[i] = samples[at + 1] / 32768.0f;
     }
     frame->pts = sent_;
     sent_ += count;

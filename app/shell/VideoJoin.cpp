@@ -139,7 +139,7 @@ bool VideoJoin::join(const std::vector<std::string>& parts, const std::string& o
     }
     for (int index; ok && (index = in.next(packet, why)) != -1;) {
       if (index < 0) {
-        why = parts[p] + ": " + why;
+        why.insert(0, parts[p] + ": ");
         ok = false;
         break;
       }

@@ -275,7 +275,8 @@ void animoraMobile::onFinishAirActivity(Event&) {
 
 void animoraMobile::onBack(Event& e) {
   deactivate();
-  const Value result = e.data();
+  // A copy: a dispatch from within may reuse the event.
+  const Value result = e.data();  // NOLINT(performance-unnecessary-copy-initialization)
   auto text = [&result](const char* key) {
     Value v = result.get(key);
     return v.isNullish() ? std::string() : v.toString();

@@ -10,16 +10,13 @@
 #include "engine/layout/UITemplate.h"
 #include "platform/core/Callable.h"
 #include "platform/scene/TouchEvent.h"
+#include "platform/core/MethodBind.h"
 
 namespace kestrova::app {
 
 const platform::ClassInfo& MusicVBox::staticClassInfo() {
   static const auto info = platform::ClassBuilder<MusicVBox>("MusicVBox", &VBox::staticClassInfo())
-                               .method("cancel",
-                                       [](MusicVBox& m, const platform::ValueList&) {
-                                         m.cancel();
-                                         return platform::Value();
-                                       })
+                               .method("cancel", platform::bindMethod(&MusicVBox::cancel))
                                .build();
   return info;
 }

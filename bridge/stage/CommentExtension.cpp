@@ -3,6 +3,7 @@
 #include "platform/extension/StatusEvent.h"
 #include "platform/runtime/KeyboardEvent.h"
 #include "platform/runtime/NativeApplication.h"
+#include "platform/core/MethodBind.h"
 
 namespace kestrova::ane {
 
@@ -11,11 +12,7 @@ using platform::Value;
 const platform::ClassInfo& CommentExtension::staticClassInfo() {
   static const auto info =
       platform::ClassBuilder<CommentExtension>("CommentExtension", &BaseExtension::staticClassInfo())
-          .method("dispose",
-                  [](CommentExtension& e, const platform::ValueList&) {
-                    e.dispose();
-                    return Value();
-                  })
+          .method("dispose", platform::bindMethod(&CommentExtension::dispose))
           .build();
   return info;
 }

@@ -7,6 +7,7 @@
 #include "bridge/stage/InteractiveEvent.h"
 #include "platform/core/RunLoop.h"
 #include "platform/extension/StatusEvent.h"
+#include "platform/core/MethodBind.h"
 
 namespace kestrova::ane {
 
@@ -27,21 +28,9 @@ std::string withoutInput(const std::string& message) {
 const platform::ClassInfo& InteractiveExtension::staticClassInfo() {
   static const auto info =
       platform::ClassBuilder<InteractiveExtension>("InteractiveExtension", &BaseExtension::staticClassInfo())
-          .method("startMainActivity",
-                  [](InteractiveExtension& e, const platform::ValueList&) {
-                    e.startMainActivity();
-                    return Value();
-                  })
-          .method("finishAirActivity",
-                  [](InteractiveExtension& e, const platform::ValueList&) {
-                    e.finishAirActivity();
-                    return Value();
-                  })
-          .method("nativeLog",
-                  [](InteractiveExtension& e, const platform::ValueList& a) {
-                    e.nativeLog(a.empty() ? std::string("undefined") : a[0].toString());
-                    return Value();
-                  })
+          .method("startMainActivity", platform::bindMethod(&InteractiveExtension::startMainActivity))
+          .method("finishAirActivity", platform::bindMethod(&InteractiveExtension::finishAirActivity))
+          .method("nativeLog", platform::bindMethod(&InteractiveExtension::nativeLog))  // no argument: "undefined"
           .build();
   return info;
 }

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/foundation/ActionScriptEval.h"
+#include "platform/core/MethodBind.h"
 
 namespace tarvine {
 
@@ -15,11 +16,7 @@ const platform::ClassInfo& Group::staticClassInfo() {
                                .prop("paddingRight", &Group::paddingRight, &Group::setPaddingRight)
                                .prop("paddingTop", &Group::paddingTop, &Group::setPaddingTop)
                                .prop("paddingBottom", &Group::paddingBottom, &Group::setPaddingBottom)
-                               .method("removeAll",
-                                       [](Group& g, const platform::ValueList& a) {
-                                         g.removeAll(!a.empty() && a[0].truthy());
-                                         return Value();
-                                       })
+                               .method("removeAll", platform::bindMethod(&Group::removeAll))
                                .build();
   return info;
 }

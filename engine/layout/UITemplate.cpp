@@ -13,6 +13,7 @@
 #include "platform/core/ProcessWide.h"
 #include "platform/scene/TextureAtlas.h"
 #include "engine/layout/VGroup.h"
+#include "platform/core/MethodBind.h"
 
 namespace tarvine {
 
@@ -71,11 +72,7 @@ const platform::ClassInfo& UITemplate::staticClassInfo() {
           .prop("adaptiveDPI", &T::adaptiveDPI, &T::setAdaptiveDPI)
           .custom("textureAtlas",
                   [](const T& t) { return t.textureAtlas() ? Value(t.textureAtlas()) : Value(nullptr); })
-          .method("findViewByAlias",
-                  [](T& t, const platform::ValueList& a) {
-                    auto v = t.findViewByAlias(a.empty() ? std::string() : a[0].toString());
-                    return v ? Value(v) : Value(nullptr);
-                  })
+          .method("findViewByAlias", platform::bindMethod(&T::findViewByAlias, std::string()))
           .build();
   return info;
 }

@@ -1,6 +1,7 @@
 #include "engine/layout/ViewControl.h"
 
 #include "engine/foundation/ActionScriptEval.h"
+#include "platform/core/MethodBind.h"
 
 namespace tarvine {
 
@@ -30,11 +31,7 @@ const platform::ClassInfo& ViewControl::staticClassInfo() {
           .custom("evalWidth", [](const VC& v) { return v.evalWidth(); }, [](VC& v, const Value& a) { v.setEvalWidth(a); })
           .custom("evalHeight", [](const VC& v) { return v.evalHeight(); },
                   [](VC& v, const Value& a) { v.setEvalHeight(a); })
-          .method("invalidate",
-                  [](VC& v, const ValueList& a) {
-                    v.invalidate(a.empty() ? INVALIDATE_FLAG_RESIZE : a[0].toInt32());
-                    return Value();
-                  })
+          .method("invalidate", platform::bindMethod(&VC::invalidate, INVALIDATE_FLAG_RESIZE))
           .method("addEvent",
                   [](VC& v, const ValueList& a) {
                     v.addEvent(argText(a, 0), arg(a, 1));

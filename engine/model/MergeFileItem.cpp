@@ -41,7 +41,8 @@ void MergeFileItem::readBytes(ByteArray& bytes, bool uncompress, size_t limit) {
   if (bytes.bytesAvailable() < HEADER_LENGTH) throw platform::EOFError();
   std::string readId = StringUtil::trim(Value(bytes.readUTFBytes(ID_LENGTH)));
   uint32_t length = bytes.readUnsignedInt();
-  int32_t readFlag = bytes.readByte();
+  // A signed byte, as written.
+  const int32_t readFlag = bytes.readByte();  // NOLINT(bugprone-signed-char-misuse)
   std::string readBackup = StringUtil::trim(Value(bytes.readUTFBytes(BACKUP_LENGTH)));
   if (length > bytes.bytesAvailable()) throw platform::EOFError();
   auto body = ByteArray::create();

@@ -19,7 +19,7 @@ void readLinks(platform::Object& o, const Value& list) {
     if (e.isNullish()) throw NullReferenceError("slot " + std::to_string(i));
     std::string sid = JsonField::text(e.get("id")).value_or("");
     auto type = static_cast<uint32_t>(e.get("type").toInt32());
-    if (type == Slot::TYPE_PASTE) sid = "#" + sid;
+    if (type == Slot::TYPE_PASTE) sid.insert(0, 1, '#');
     links.push_back(std::make_shared<Slot>(sid, type, MxPoint(e.get("x").toNumber(), e.get("y").toNumber(), 0)));
   }
 }

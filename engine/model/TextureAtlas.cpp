@@ -115,6 +115,7 @@ std::vector<std::string>& TextureAtlas::getNames(const std::string& prefix, std:
   const auto& map = regions();
   if (!mSubTextureNames) {
     std::vector<std::string> names;
+    names.reserve(map.size());
     for (const auto& [name, texture] : map) names.push_back(name);
     std::stable_sort(names.begin(), names.end(),
                      [](const std::string& a, const std::string& b) { return lower(a) < lower(b); });

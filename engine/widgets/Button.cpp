@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/core/RunLoop.h"
+#include "platform/core/MethodBind.h"
 
 namespace tarvine {
 
@@ -21,11 +22,7 @@ const platform::ClassInfo& Button::staticClassInfo() {
           .prop("needMark", &B::needMark, &B::setNeedMark)
           .prop("markColor", &B::markColor, &B::setMarkColor)
           .prop("mIconFitSize", &B::iconFitSize, &B::setIconFitSize)
-          .method("sizeBaseOnIcon",
-                  [](B& b, const platform::ValueList&) {
-                    b.sizeBaseOnIcon();
-                    return Value();
-                  })
+          .method("sizeBaseOnIcon", platform::bindMethod(&B::sizeBaseOnIcon))
           .build();
   return info;
 }

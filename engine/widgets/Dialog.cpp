@@ -4,6 +4,7 @@
 #include "platform/scene/SceneGraph.h"
 #include "platform/tween/Juggler.h"
 #include "platform/tween/Transitions.h"
+#include "platform/core/MethodBind.h"
 
 namespace tarvine {
 
@@ -36,13 +37,9 @@ const platform::ClassInfo& Dialog::staticClassInfo() {
               "onHideComplete", [](const D& d) { return d.onHideComplete(); },
               [](D& d, const Value& v) { d.setOnHideComplete(v); })
           .custom("isShowing", [](const D& d) { return Value(d.isShowing()); })
-          .method("show",
-                  [](D& d, const ValueList&) {
-                    d.show();
-                    return Value();
-                  })
+          .method("show", platform::bindMethod(&D::show))
           .method("hide",
-                  [](D& d, const ValueList&) {
+                  [](D& d, const ValueList&) {  // the event parameter is the C++ caller's only
                     d.hide();
                     return Value();
                   })

@@ -4,6 +4,7 @@
 #include "engine/foundation/Ticker.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/classic/MouseEvent.h"
+#include "platform/core/MethodBind.h"
 
 namespace tarvine {
 
@@ -37,21 +38,9 @@ const platform::ClassInfo& TextInput::staticClassInfo() {
           .custom(
               "onFocusOut", [](const T& t) { return t.onFocusOut(); },
               [](T& t, const Value& v) { t.setOnFocusOut(v); })
-          .method("show",
-                  [](T& t, const ValueList&) {
-                    t.show();
-                    return Value();
-                  })
-          .method("hide",
-                  [](T& t, const ValueList&) {
-                    t.hide();
-                    return Value();
-                  })
-          .method("requestSoftKeyboard",
-                  [](T& t, const ValueList&) {
-                    t.requestSoftKeyboard();
-                    return Value();
-                  })
+          .method("show", platform::bindMethod(&T::show))
+          .method("hide", platform::bindMethod(&T::hide))
+          .method("requestSoftKeyboard", platform::bindMethod(&T::requestSoftKeyboard))
           .build();
   return info;
 }
@@ -139,7 +128,7 @@ void TextInput::setOnChange(const Value& handler) {
     return;
   }
   if (!handler.isString()) return;
-  std::string text = handler.str();
+  const std::string& text = handler.str();
   // name(arg0, arg1, ...) evaluated in the control's context, the names bound to the arguments.
   auto call = platform::callable_fn<Value(const ValueList&)>(this, [this, text](const ValueList& args) {
     std::string callText = text + "(";

@@ -2,6 +2,7 @@
 
 #include "engine/layout/Dimen.h"
 #include "engine/widgets/ValueSkins.h"
+#include "platform/core/MethodBind.h"
 
 namespace tarvine {
 
@@ -33,11 +34,7 @@ const platform::ClassInfo& TimelineBar::staticClassInfo() {
           .prop("paddingLeft", &T::paddingLeft, &T::setPaddingLeft)
           .prop("paddingRight", &T::paddingRight, &T::setPaddingRight)
           .prop("buoyHeight", &T::buoyHeight, &T::setBuoyHeight)
-          .method("setUsedColor",
-                  [](T& t, const platform::ValueList& a) {
-                    t.setUsedColorOnce(a.empty() ? 0 : a[0].toUint32());
-                    return platform::Value();
-                  })
+          .method("setUsedColor", platform::bindMethod(&T::setUsedColorOnce))
           .build();
   return info;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/MethodBind.h"
+
 namespace platform {
 
 namespace {
@@ -23,10 +25,9 @@ const ClassInfo& Event::staticClassInfo() {
           .custom("data", [](const Event& e) { return e.data(); })
           .custom("target", [](const Event& e) { return dispatcherValue(e, e.target()); })
           .custom("currentTarget", [](const Event& e) { return dispatcherValue(e, e.currentTarget()); })
-          .method("stopPropagation", [](Event& e, const ValueList&) { e.stopPropagation(); return Value(); })
-          .method("stopImmediatePropagation",
-                  [](Event& e, const ValueList&) { e.stopImmediatePropagation(); return Value(); })
-          .method("preventDefault", [](Event& e, const ValueList&) { e.preventDefault(); return Value(); })
+          .method("stopPropagation", platform::bindMethod(&Event::stopPropagation))
+          .method("stopImmediatePropagation", platform::bindMethod(&Event::stopImmediatePropagation))
+          .method("preventDefault", platform::bindMethod(&Event::preventDefault))
           .build();
   return info;
 }
@@ -41,17 +42,9 @@ void Event::reset(std::string type, bool bubbles, Value data) {
 
 const ClassInfo& EventDispatcher::staticClassInfo() {
   static const ClassInfo info = ClassBuilder<EventDispatcher>("EventDispatcher", &Object::staticClassInfo())
-                                    .method("hasEventListener",
-                                            [](EventDispatcher& d, const ValueList& a) {
-                                              return Value(d.hasEventListener(a.empty() ? "" : a[0].toString()));
-                                            })
-                                    .method("dispatchEventWith",
-                                            [](EventDispatcher& d, const ValueList& a) {
-                                              d.dispatchEventWith(!a.empty() ? a[0].toString() : "",
-                                                                  a.size() > 1 && a[1].truthy(),
-                                                                  a.size() > 2 ? a[2] : Value());
-                                              return Value();
-                                            })
+                                    .method("hasEventListener", platform::bindMethod(&EventDispatcher::hasEventListener, std::string()))
+                                    .method("dispatchEventWith", platform::bindMethod(&EventDispatcher::dispatchEventWith, std::string(), false,
+                                          Value()))
                                     .build();
   return info;
 }

@@ -8,6 +8,7 @@
 #include "platform/extension/ExtensionRegistry.h"
 #include "platform/extension/NativeCallFrame.h"
 #include "platform/extension/StatusEvent.h"
+#include "platform/core/MethodBind.h"
 
 namespace platform {
 
@@ -36,11 +37,7 @@ const ClassInfo& ExtensionContext::staticClassInfo() {
                     if (a.empty()) return c.call("", {});
                     return c.call(a[0].toString(), ValueList(a.begin() + 1, a.end()));
                   })
-          .method("dispose",
-                  [](ExtensionContext& c, const ValueList&) {
-                    c.dispose();
-                    return Value();
-                  })
+          .method("dispose", platform::bindMethod(&ExtensionContext::dispose))
           .build();
   return info;
 }
@@ -105,7 +102,8 @@ void ExtensionContext::finalize() {
 }
 
 FREContext ExtensionContext::handle() const {
-  return reinterpret_cast<FREContext>(static_cast<uintptr_t>(id_));
+  // An opaque number in the pointer type the interface gives, never dereferenced.
+  return reinterpret_cast<FREContext>(static_cast<uintptr_t>(id_));  // NOLINT(performance-no-int-to-ptr)
 }
 
 ExtensionContext* ExtensionContext::fromHandle(FREContext ctx) {

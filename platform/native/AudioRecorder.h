@@ -29,7 +29,7 @@ class AudioRecorder : public PcmReceiver, public std::enable_shared_from_this<Au
   using Stopped = Callable<void()>;
   using Failed = Callable<void(const std::string& error)>;
 
-  ~AudioRecorder();
+  ~AudioRecorder() override;
 
   void setFileWriter(const std::shared_ptr<Mp3FileWriter>& writer) { writer_ = writer; }
   const std::shared_ptr<Mp3FileWriter>& fileWriter() const { return writer_; }

@@ -41,7 +41,7 @@ std::string Mp3FileWriter::createFile() {
   }
   file_ = std::fopen(filePath_.c_str(), "wb");
   if (!file_) {
-    const std::string error = "cannot create " + filePath_ + ": " + std::strerror(errno);
+    std::string error = "cannot create " + filePath_ + ": " + std::strerror(errno);
     closeEncoder();
     return error;
   }

@@ -1,6 +1,7 @@
 #include "platform/native/TextPainter.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -47,7 +48,7 @@ void TextPainter::draw(cairo_t* cr, const std::string& text, const Font& font, c
   attrs = attrs ? pango_attr_list_copy(attrs) : pango_attr_list_new();
   for (const TextSpan& span : spans) {
     if (span.byteStart >= text.size() || span.byteLength == 0) continue;
-    const auto channel = [](double v) { return static_cast<guint16>(std::clamp(v, 0.0, 1.0) * 65535.0 + 0.5); };
+    const auto channel = [](double v) { return static_cast<guint16>(std::lround(std::clamp(v, 0.0, 1.0) * 65535.0)); };
     PangoAttribute* fg = pango_attr_foreground_new(channel(span.color.red), channel(span.color.green),
                                                    channel(span.color.blue));
     fg->start_index = static_cast<guint>(span.byteStart);

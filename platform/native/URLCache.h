@@ -20,8 +20,8 @@ namespace platform::native {
 
 class URLCache {
  public:
-  static constexpr uint64_t kDefaultMemory = 4 * 1024 * 1024;
-  static constexpr uint64_t kDefaultDisk = 20 * 1024 * 1024;
+  static constexpr uint64_t kDefaultMemory = uint64_t{4} * 1024 * 1024;
+  static constexpr uint64_t kDefaultDisk = uint64_t{20} * 1024 * 1024;
 
   URLCache(uint64_t memoryCapacity, uint64_t diskCapacity, std::string diskPath);
 

@@ -45,7 +45,10 @@ std::string UserAgent::headerForm(const std::string& agent) {
       if (c == ')') --depth;
       if (c == '/' && depth == 0) ++slashes;
     }
-    if (slashes > 1) word = "(" + word + ")";
+    if (slashes > 1) {
+      word.insert(0, 1, '(');
+      word += ')';
+    }
     if (start > 0) out += ' ';
     out += word;
     start = end + 1;

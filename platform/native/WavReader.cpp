@@ -84,7 +84,7 @@ std::optional<std::vector<int16_t>> WavReader::read(const uint8_t* data, size_t 
   auto mono = [&](size_t frame) {
     const uint8_t* p = samples + frame * frameBytes;
     double sum = 0;
-    for (uint16_t c = 0; c < format.channels; ++c) sum += sampleAt(p + c * (format.bits / 8), format.bits);
+    for (uint16_t c = 0; c < format.channels; ++c) sum += sampleAt(p + static_cast<size_t>(c) * (format.bits / 8), format.bits);
     return sum / format.channels;
   };
   std::vector<int16_t> out;

@@ -67,7 +67,7 @@ std::optional<std::string> CredentialStore::read(const std::string& group, const
   if (fd < 0) return std::nullopt;
   struct stat st {};
   std::optional<std::string> value;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= 64 * 1024) {
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= off_t{64} * 1024) {
     // A file left readable by others is closed down before it is used.
     if ((st.st_mode & 077) != 0) ::fchmod(fd, 0600);
     std::string text;

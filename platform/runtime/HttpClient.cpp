@@ -136,7 +136,7 @@ struct HttpClient::Transfer {
   void reserveFor(size_t n) {
     size_t need = body.size() + n;
     if (need <= body.capacity()) return;
-    size_t want = std::max<size_t>(body.capacity() * 2, 16 * 1024);
+    size_t want = std::max<size_t>(body.capacity() * 2, size_t{16} * 1024);
     if (announced >= need) want = std::min(want, announced);
     if (maxBody > 0) want = std::min(want, maxBody);
     want = std::max(want, need);
@@ -321,7 +321,8 @@ void HttpClient::configure(Transfer& t, Id id) {
     t.headerList = curl_slist_append(t.headerList, (h.name + ": " + h.value).c_str());
   if (t.headerList) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headerList);
 
-  curl_easy_setopt(e, CURLOPT_PRIVATE, reinterpret_cast<void*>(static_cast<uintptr_t>(id)));
+  // The transfer's number in the pointer curl keeps for us, never dereferenced.
+  curl_easy_setopt(e, CURLOPT_PRIVATE, reinterpret_cast<void*>(static_cast<uintptr_t>(id)));  // NOLINT(performance-no-int-to-ptr)
   curl_multi_add_handle(static_cast<CURLM*>(multi_), e);
 }
 

@@ -228,7 +228,7 @@ BitmapDataRef PNGCodec::decode(const uint8_t* data, size_t size) {
   for (png_uint_32 y = 0; y < h; ++y) {
     uint8_t* row = base + y * stride;
     for (png_uint_32 x = 0; x < w; ++x) {
-      uint8_t* s = row + x * 4;
+      uint8_t* s = row + static_cast<size_t>(x) * 4;
       uint32_t argb = (uint32_t(s[3]) << 24) | (uint32_t(s[0]) << 16) | (uint32_t(s[1]) << 8) | s[2];
       reinterpret_cast<uint32_t*>(row)[x] = BitmapData::premultiply(argb);
     }

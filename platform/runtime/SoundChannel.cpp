@@ -1,4 +1,5 @@
 #include "platform/runtime/SoundChannel.h"
+#include "platform/core/MethodBind.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,11 +10,7 @@ const ClassInfo& SoundChannel::staticClassInfo() {
   static const ClassInfo info =
       ClassBuilder<SoundChannel>("SoundChannel", &EventDispatcher::staticClassInfo())
           .custom("position", [](const SoundChannel& c) { return Value(c.position()); })
-          .method("stop",
-                  [](SoundChannel& c, const ValueList&) {
-                    c.stop();
-                    return Value();
-                  })
+          .method("stop", platform::bindMethod(&SoundChannel::stop))
           .build();
   return info;
 }

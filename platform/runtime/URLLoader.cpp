@@ -11,6 +11,7 @@
 #include "platform/runtime/ErrorEvent.h"
 #include "platform/runtime/HTTPStatusEvent.h"
 #include "platform/runtime/ProgressEvent.h"
+#include "platform/core/MethodBind.h"
 
 namespace platform {
 
@@ -40,11 +41,7 @@ const ClassInfo& URLLoader::staticClassInfo() {
           .custom("data", [](const URLLoader& l) { return l.data() ? Value(l.data()) : Value(nullptr); })
           .custom("bytesLoaded", [](const URLLoader& l) { return Value(l.bytesLoaded()); })
           .custom("bytesTotal", [](const URLLoader& l) { return Value(l.bytesTotal()); })
-          .method("close",
-                  [](URLLoader& l, const ValueList&) {
-                    l.close();
-                    return Value();
-                  })
+          .method("close", platform::bindMethod(&URLLoader::close))
           .build();
   return info;
 }

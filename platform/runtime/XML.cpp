@@ -1,4 +1,5 @@
 #include "platform/runtime/XML.h"
+#include "platform/core/MethodBind.h"
 
 #include <sstream>
 
@@ -8,7 +9,7 @@ const ClassInfo& XML::staticClassInfo() {
   static const ClassInfo info =
       ClassBuilder<XML>("XML", &Object::staticClassInfo())
           .custom("name", [](const XML& x) { return Value(x.rootName()); })
-          .method("toXMLString", [](XML& x, const ValueList&) { return Value(x.toXMLString()); })
+          .method("toXMLString", platform::bindMethod(&XML::toXMLString))
           .build();
   return info;
 }

@@ -7,6 +7,7 @@
 #include "platform/scene/DisplayObjectContainer.h"
 #include "platform/scene/Painter.h"
 #include "platform/scene/Stage.h"
+#include "platform/core/MethodBind.h"
 
 namespace platform {
 
@@ -42,16 +43,8 @@ const ClassInfo& DisplayObject::staticClassInfo() {
           .prop("name", &DisplayObject::name, &DisplayObject::setName)
           .prop("width", &DisplayObject::width, &DisplayObject::setWidth)
           .prop("height", &DisplayObject::height, &DisplayObject::setHeight)
-          .method("removeFromParent",
-                  [](DisplayObject& o, const ValueList& a) {
-                    o.removeFromParent(!a.empty() && a[0].truthy());
-                    return Value();
-                  })
-          .method("dispose",
-                  [](DisplayObject& o, const ValueList&) {
-                    o.dispose();
-                    return Value();
-                  })
+          .method("removeFromParent", platform::bindMethod(&DisplayObject::removeFromParent))
+          .method("dispose", platform::bindMethod(&DisplayObject::dispose))
           .build();
   return info;
 }

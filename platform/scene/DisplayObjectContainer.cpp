@@ -29,7 +29,7 @@ const ClassInfo& DisplayObjectContainer::staticClassInfo() {
                     return Value(child);
                   })
           .method("removeChildren",
-                  [](DisplayObjectContainer& c, const ValueList&) {
+                  [](DisplayObjectContainer& c, const ValueList&) {  // every child, whatever is passed
                     c.removeChildren();
                     return Value();
                   })

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/scene/Painter.h"
+#include "platform/core/MethodBind.h"
 
 namespace platform {
 
@@ -13,11 +14,7 @@ const ClassInfo& Image::staticClassInfo() {
                                     .custom(
                                         "texture", [](const Image& i) { return Value(i.texture()); },
                                         [](Image& i, const Value& v) { i.setTexture(v.as<Texture>()); })
-                                    .method("readjustSize",
-                                            [](Image& i, const ValueList&) {
-                                              i.readjustSize();
-                                              return Value();
-                                            })
+                                    .method("readjustSize", platform::bindMethod(&Image::readjustSize))
                                     .build();
   return info;
 }

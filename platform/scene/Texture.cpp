@@ -1,4 +1,5 @@
 #include "platform/scene/Texture.h"
+#include "platform/core/MethodBind.h"
 
 #include <cmath>
 #include <cstdint>
@@ -31,11 +32,7 @@ const ClassInfo& Texture::staticClassInfo() {
                                     .custom("width", [](const Texture& t) { return Value(t.width()); })
                                     .custom("height", [](const Texture& t) { return Value(t.height()); })
                                     .custom("scale", [](const Texture& t) { return Value(t.scale()); })
-                                    .method("dispose",
-                                            [](Texture& t, const ValueList&) {
-                                              t.dispose();
-                                              return Value();
-                                            })
+                                    .method("dispose", platform::bindMethod(&Texture::dispose))
                                     .build();
   return info;
 }

@@ -1,4 +1,5 @@
 #include "platform/scene/TextureAtlas.h"
+#include "platform/core/MethodBind.h"
 
 #include <algorithm>
 #include <cctype>
@@ -17,11 +18,7 @@ std::string lower(std::string s) {
 
 const ClassInfo& TextureAtlas::staticClassInfo() {
   static const ClassInfo info = ClassBuilder<TextureAtlas>("TextureAtlas", &Object::staticClassInfo())
-                                    .method("getTexture",
-                                            [](TextureAtlas& a, const ValueList& args) {
-                                              auto t = a.getTexture(args.empty() ? "" : args[0].toString());
-                                              return t ? Value(t) : Value(nullptr);
-                                            })
+                                    .method("getTexture", platform::bindMethod(&TextureAtlas::getTexture, std::string()))
                                     .build();
   return info;
 }

@@ -61,12 +61,11 @@ void TouchProcessor::processBatch(const std::vector<TouchSample>& batch) {
       t = std::make_shared<Touch>(s.id);
       t->setPosition(s.x, s.y);
       current_.push_back(t);
-    } else if (s.phase == TouchPhase::Began && fingerDown) {
-      continue;  // already down
-    } else if ((s.phase == TouchPhase::Moved || s.phase == TouchPhase::Ended) && !fingerDown) {
-      continue;  // a hovering pointer must come down first
-    } else if (s.phase == TouchPhase::Hover && fingerDown) {
-      continue;  // a finger in contact does not hover
+    } else if ((s.phase == TouchPhase::Began && fingerDown) ||  // already down
+               ((s.phase == TouchPhase::Moved || s.phase == TouchPhase::Ended) &&
+                !fingerDown) ||                                   // a hovering pointer must come down first
+               (s.phase == TouchPhase::Hover && fingerDown)) {  // a finger in contact does not hover
+      continue;
     }
     t->setPreviousPosition(t->globalX(), t->globalY());
     t->setPosition(s.x, s.y);

@@ -345,7 +345,7 @@ bool hasMember(const Value& v, const std::string& key) {
 
 Value getMember(const Value& v, const std::string& key) {
   if (v.isHost() && !v.host()->hasProperty(key) && v.host()->hasMethod(key)) {
-    ObjectRef self = v.host();
+    const ObjectRef& self = v.host();
     return Value::function([self, key](const ValueList& args) { return self->callMethod(key, args); }, key);
   }
   return v.get(key);

@@ -14,7 +14,7 @@ namespace platform::sdk {
 
 class CloudUploadReply {
  public:
-  static constexpr size_t kMaxBytes = 64 * 1024;
+  static constexpr size_t kMaxBytes = size_t{64} * 1024;
 
   CloudUploadReply() = delete;
 

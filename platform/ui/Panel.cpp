@@ -23,9 +23,12 @@ void Panel::initialize() {
   if (headerFactory_ && (header_ = headerFactory_())) {
     header_->addStyleName(headerStyleName());
     header_->setTitle(title_);
-    Control::addChildAt(header_, numChildren());
+    // Header and footer are the panel's own children, outside the laid-out
+    // content: the container's own addChildAt, past the layout's.
+    Control::addChildAt(header_, numChildren());  // NOLINT(bugprone-parent-virtual-call)
   }
-  if (footerFactory_ && (footer_ = footerFactory_())) Control::addChildAt(footer_, numChildren());
+  if (footerFactory_ && (footer_ = footerFactory_()))
+    Control::addChildAt(footer_, numChildren());  // NOLINT(bugprone-parent-virtual-call)
 }
 
 void Panel::draw() {

@@ -18,7 +18,7 @@ namespace kestrova::shell {
 
 class KSVToken {
  public:
-  static constexpr size_t kMaxArchiveBytes = 64 * 1024;
+  static constexpr size_t kMaxArchiveBytes = size_t{64} * 1024;
 
   std::optional<std::string> tokenId;
   std::optional<std::string> userId;

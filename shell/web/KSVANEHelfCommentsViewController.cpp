@@ -1,5 +1,7 @@
 #include "shell/web/KSVANEHelfCommentsViewController.h"
 
+#include <cmath>
+
 #include "bridge/native/InteractiveContext.h"
 #include "platform/core/RunLoop.h"
 #include "platform/native/MemoryWarning.h"
@@ -80,7 +82,7 @@ void KSVANEHelfCommentsViewController::initCreateWebView(const std::string& url,
     // One prompt at a time: the one a show before made leaves with it.
     if (ksvHelfScreenView) ksvHelfScreenView->removeFromSuperview();
     ksvHelfScreenView = KSVHelfScreenCommentsNoToken::initWithFrame(
-        Rect{double(x), double(y), double(width), double(height)}, Rect{0, 0, double(width), double(height / 2)},
+        Rect{double(x), double(y), double(width), double(height)}, Rect{0, 0, double(width), std::trunc(height / 2.0)},
         kPromptImage, "", platform::callable_mp(this, &KSVANEHelfCommentsViewController::HelfScreenButton));
     if (parent) parent->addSubview(ksvHelfScreenView);
     state_ = State::LoginPrompt;

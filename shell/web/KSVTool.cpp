@@ -24,6 +24,41 @@ namespace kestrova::shell {
 namespace fs = std::filesystem;
 using namespace platform::native;
 
+namespace {
+
+// The page calls the native side answers: a call's name, the pages that may
+// make it (the home tabs, a sub web screen, or either), and what it does.
+// A call not in the table, or from a page that may not make it, does
+// nothing but answer its callback.
+enum class Where { Either, Main, Subweb };
+struct PageCall {
+  const char* name;
+  Where where;
+  void (*run)(qorWindow& actions, const QorCall& call, const std::shared_ptr<WebView>& webView,
+              const platform::ObjectRef& viewController);
+};
+using Page = const std::shared_ptr<WebView>&;
+using Controller = const platform::ObjectRef&;
+const PageCall kPageCalls[] = {
+    {"openVideoPlayer", Where::Either,
+     [](qorWindow& a, const QorCall& c, Page, Controller) { a.openVideoPlayer(c.argument); }},
+    {"showToastText", Where::Either,
+     [](qorWindow& a, const QorCall& c, Page page, Controller) { a.showToastText(c.argument, page); }},
+    {"feedback", Where::Either, [](qorWindow& a, const QorCall&, Page, Controller) { a.feedback(); }},
+    {"setToken", Where::Either, [](qorWindow& a, const QorCall& c, Page, Controller) { a.setToken(c.argument); }},
+    {"clearToken", Where::Either, [](qorWindow& a, const QorCall&, Page, Controller) { a.clearToken(); }},
+    {"openSubWebScreen", Where::Main,
+     [](qorWindow& a, const QorCall& c, Page, Controller) { a.openSubWebScreen(c.argument); }},
+    {"openAnimoraEditor", Where::Either,
+     [](qorWindow& a, const QorCall& c, Page, Controller vc) { a.openAnimoraEditor(c.argument, vc); }},
+    {"closeScreen", Where::Subweb, [](qorWindow& a, const QorCall&, Page, Controller) { a.closeScreen(); }},
+    {"openAnimoraPlayer", Where::Either,
+     [](qorWindow& a, const QorCall& c, Page, Controller vc) { a.openAnimoraPlayer(c.argument, vc); }},
+    {"share", Where::Either, [](qorWindow& a, const QorCall& c, Page, Controller vc) { a.share(c.argument, vc); }},
+};
+
+}  // namespace
+
 const std::shared_ptr<KSVTool>& KSVTool::sharedManager() {
   static const auto shared = std::make_shared<KSVTool>();
   return shared;
@@ -52,29 +87,13 @@ bool KSVTool::dispatch(Dispatcher which, const NavigationRequest& request, const
     return false;
   }
   auto& actions = *qorWindow::sharedQorWindow();
-  const std::string method = call->method.value_or("");
-  const bool sub = which == Dispatcher::Subweb;
   if (call->method) {
-    if (method == "openVideoPlayer") {
-      actions.openVideoPlayer(call->argument);
-    } else if (method == "showToastText") {
-      actions.showToastText(call->argument, webView);
-    } else if (method == "feedback") {
-      actions.feedback();
-    } else if (method == "setToken") {
-      actions.setToken(call->argument);
-    } else if (method == "clearToken") {
-      actions.clearToken();
-    } else if (method == "openSubWebScreen" && !sub) {
-      actions.openSubWebScreen(call->argument);
-    } else if (method == "openAnimoraEditor") {
-      actions.openAnimoraEditor(call->argument, viewController);
-    } else if (method == "closeScreen" && sub) {
-      actions.closeScreen();
-    } else if (method == "openAnimoraPlayer") {
-      actions.openAnimoraPlayer(call->argument, viewController);
-    } else if (method == "share") {
-      actions.share(call->argument, viewController);
+    const bool sub = which == Dispatcher::Subweb;
+    for (const PageCall& entry : kPageCalls) {
+      if (*call->method != entry.name) continue;
+      if (entry.where == Where::Either || (entry.where == Where::Subweb) == sub)
+        entry.run(actions, *call, webView, viewController);
+      break;
     }
   }
   actions.hasFun(webView, call->argument, call->callback);

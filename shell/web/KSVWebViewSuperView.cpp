@@ -87,7 +87,7 @@ void KSVWebViewSuperView::removeWebViewSuperView() {
 
 void KSVWebViewSuperView::showParts(bool hidden) {
   setHidden(hidden);
-  for (ViewRef part : {ViewRef(ksvWebView), ViewRef(loadingView), ViewRef(noNetWorkView), statusBarBackgoundView})
+  for (const ViewRef& part : {ViewRef(ksvWebView), ViewRef(loadingView), ViewRef(noNetWorkView), statusBarBackgoundView})
     if (part) part->setHidden(hidden);
 }
 

@@ -19,7 +19,7 @@ namespace kestrova::shell {
 class QorCall {
  public:
   static constexpr std::string_view kScheme = "qor";
-  static constexpr size_t kMaxUrlBytes = 64 * 1024;
+  static constexpr size_t kMaxUrlBytes = size_t{64} * 1024;
 
   bool wellFormed = false;
   std::optional<std::string> method;

@@ -37,6 +37,7 @@
 #include "tools/samplegen/SampleMaterials.h"
 #include "tools/server/FilmService.h"
 #include "tools/server/LoopbackServer.h"
+#include "platform/runtime/tests/AdvanceUntil.h"
 
 namespace voicetest {
 
@@ -110,14 +111,7 @@ class VoiceStage : public apptest::ExportStage {
 
   // Moves the clock in 10 ms steps, serving the stand-in's replies, until pred holds.
   static bool advanceUntil(const std::function<bool()>& pred, int maxMs = 30000) {
-    auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    for (int spent = 0; !pred() && spent < maxMs && std::chrono::steady_clock::now() < guard;) {
-      const bool waiting = platform::HttpClient::instance().activeCount() > 0;
-      advance(10);
-      platform::RunLoop::main().runUntil(pred, 2);
-      if (!waiting) spent += 10;
-    }
-    return pred();
+    return platform::test::advanceUntil(pred, maxMs);
   }
 
   void loadSample() {

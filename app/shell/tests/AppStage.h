@@ -117,11 +117,7 @@ class AppStage : public platform::test::TestWorld {
   void SetUp() override {
     TestWorld::SetUp();
     namespace fs = std::filesystem;
-    platform::RunLoop::main().reset();
-    platform::RunLoop::main().useManualClock(0);
     platform::RunLoop::main().setFrameRate(60);
-    platform::Capabilities::reset();
-    platform::NativeApplication::nativeApplication()->reset();
     data = fs::path(ANIMORA_TEST_OUTPUT_DIR) / ("data-" + std::to_string(::getpid()));
     fs::remove_all(data);
     platform::AppDirs::setFolders(ANIMORA_APP_DIR, data / "storage", data / "cache");

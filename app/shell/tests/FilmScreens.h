@@ -33,6 +33,7 @@
 #include "platform/scene/classic/Stage.h"
 #include "tools/samplegen/SampleMaterials.h"
 #include "tools/server/LoopbackServer.h"
+#include "platform/runtime/tests/AdvanceUntil.h"
 
 namespace apptest {
 
@@ -202,15 +203,7 @@ class FilmScreens : public AppStage {
   // Moves the manual clock in 10 ms steps, serving I/O in between, until
   // pred holds; time spent waiting for the network does not count.
   static bool advanceUntil(const std::function<bool()>& pred, int maxMs = 5000) {
-    using Clock = std::chrono::steady_clock;
-    auto guard = Clock::now() + std::chrono::seconds(60);
-    for (int spent = 0; !pred() && spent < maxMs && Clock::now() < guard;) {
-      bool waiting = platform::HttpClient::instance().activeCount() > 0;
-      platform::RunLoop::main().advance(10);
-      platform::RunLoop::main().runUntil(pred, 2);
-      if (!waiting) spent += 10;
-    }
-    return pred();
+    return platform::test::advanceUntil(pred, maxMs);
   }
 
   std::shared_ptr<kestrova::app::PlayerScreen> playerScreen() const {

@@ -34,15 +34,9 @@ class HBoxTest : public platform::test::TestWorld {
  protected:
   void SetUp() override {
     TestWorld::SetUp();
-    platform::RunLoop::main().reset();
-    platform::RunLoop::main().useManualClock(0);
     cell = platform::BitmapData::create(100, 56, true, kPanel);
     alpha = platform::BitmapData::create(100, 56, true, 0x99999999);
     selected = platform::BitmapData::create(100, 56, true, 0xFFFFFFFF);
-  }
-  void TearDown() override {
-    platform::RunLoop::main().reset();
-    TestWorld::TearDown();
   }
   std::shared_ptr<HBox> textGrid(int records, double rows = 3) {
     auto grid = std::make_shared<HBox>(4, rows, 100, 56, 30, 10, 8, 0.564, "actionContentBox", titles(records),

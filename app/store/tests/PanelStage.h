@@ -50,6 +50,7 @@
 #include "tools/samplegen/SampleMaterials.h"
 #include "tools/server/LoopbackServer.h"
 #include "tools/server/StoreService.h"
+#include "platform/runtime/tests/AdvanceUntil.h"
 
 namespace panelstest {
 
@@ -98,8 +99,6 @@ class PanelStage : public platform::test::TestWorld {
     TestWorld::SetUp();
     tarvine::Properties::setValue("logger.level", platform::Value("Warn"));
     previousSink_ = platform::setTraceSink([this](const std::string& line) { traces.push_back(line); });
-    platform::RunLoop::main().reset();
-    platform::RunLoop::main().useManualClock(0);
     platform::RunLoop::main().setFrameRate(60);
     platform::Capabilities::setDebugger(true);
     platform::NativeApplication::nativeApplication()->reset();
@@ -209,14 +208,7 @@ class PanelStage : public platform::test::TestWorld {
   // Runs the loop (HTTP replies and frames) until pred holds; time spent
   // waiting for the network does not count.
   static bool advanceUntil(const std::function<bool()>& pred, int maxMs = 10000) {
-    auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    for (int spent = 0; !pred() && spent < maxMs && std::chrono::steady_clock::now() < guard;) {
-      bool waiting = platform::HttpClient::instance().activeCount() > 0;
-      platform::RunLoop::main().advance(10);
-      platform::RunLoop::main().runUntil(pred, 2);
-      if (!waiting) spent += 10;
-    }
-    return pred();
+    return platform::test::advanceUntil(pred, maxMs);
   }
   static void frames(int n) {
     for (int i = 0; i < n; ++i) platform::RunLoop::main().advance(1000.0 / 60);

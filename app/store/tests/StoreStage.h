@@ -30,6 +30,7 @@
 #include "tools/samplegen/SampleMaterials.h"
 #include "tools/server/LoopbackServer.h"
 #include "tools/server/StoreService.h"
+#include "platform/runtime/tests/AdvanceUntil.h"
 
 namespace storetest {
 
@@ -116,15 +117,7 @@ class StoreStage : public platform::test::TestWorld {
 
   // Runs the loop until pred holds: clock time moves only while no request is on the wire.
   static bool advanceUntil(const std::function<bool()>& pred, int maxMs = 5000) {
-    using Clock = std::chrono::steady_clock;
-    auto guard = Clock::now() + std::chrono::seconds(60);
-    for (int spent = 0; !pred() && spent < maxMs && Clock::now() < guard;) {
-      bool waiting = platform::HttpClient::instance().activeCount() > 0;
-      platform::RunLoop::main().advance(10);
-      platform::RunLoop::main().runUntil(pred, 2);
-      if (!waiting) spent += 10;
-    }
-    return pred();
+    return platform::test::advanceUntil(pred, maxMs);
   }
   // Lets every request on the wire finish and the loop settle.
   static void settle(int ms = 400) {

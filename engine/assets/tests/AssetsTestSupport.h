@@ -27,6 +27,7 @@
 #include "platform/scene/classic/Stage.h"
 #include "tools/samplegen/SampleMaterials.h"
 #include "tools/server/LoopbackServer.h"
+#include "platform/runtime/tests/AdvanceUntil.h"
 
 namespace assets_test {
 
@@ -65,8 +66,6 @@ class ServerFixture : public platform::test::TestWorld {
   void SetUp() override {
     TestWorld::SetUp();
     tarvine::Properties::setValue("logger.level", platform::Value("Warn"));
-    platform::RunLoop::main().reset();
-    platform::RunLoop::main().useManualClock();
     platform::NativeApplication::nativeApplication()->reset();
     // The first test of a process picks the folder; later ones share it, emptied.
     platform::SharedObject::setStorageDirectory(std::string(ANIMORA_TEST_OUTPUT_DIR) + "/store-" +
@@ -100,15 +99,7 @@ class ServerFixture : public platform::test::TestWorld {
   // waiting for the network does not count (a busy machine only makes the
   // wait longer), and a minute of real time ends a hang.
   static bool advanceUntil(const std::function<bool()>& pred, int maxMs = 3000) {
-    using Clock = std::chrono::steady_clock;
-    auto guard = Clock::now() + std::chrono::seconds(60);
-    for (int spent = 0; !pred() && spent < maxMs && Clock::now() < guard;) {
-      bool waiting = platform::HttpClient::instance().activeCount() > 0;
-      platform::RunLoop::main().advance(10);
-      platform::RunLoop::main().runUntil(pred, 2);
-      if (!waiting) spent += 10;
-    }
-    return pred();
+    return platform::test::advanceUntil(pred, maxMs);
   }
   std::string url(const std::string& path) const { return server.baseUrl() + path; }
 

@@ -31,7 +31,6 @@ class GestureFixture : public platform::test::TestWorld {
 
   void SetUp() override {
     TestWorld::SetUp();
-    platform::RunLoop::main().reset();
     platform::RunLoop::main().useManualClock(10000);
     previousSink = platform::setTraceSink([this](const std::string& line) { traces.push_back(line); });
     previousProbe = vornGesture::GestureProbe::install([this](const Step& s) { steps.push_back(s); });

@@ -17,14 +17,11 @@ class LayoutStage : public platform::test::TestWorld {
  protected:
   void SetUp() override {
     TestWorld::SetUp();
-    platform::RunLoop::main().reset();
-    platform::RunLoop::main().useManualClock(0);
     stage = std::make_shared<platform::Stage>(1080, 1920);
   }
   void TearDown() override {
     stage->stop();
     stage.reset();
-    platform::RunLoop::main().reset();
     TestWorld::TearDown();
   }
   void frame() { stage->advanceTime(1.0 / 60); }

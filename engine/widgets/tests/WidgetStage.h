@@ -34,8 +34,6 @@ class WidgetStage : public platform::test::TestWorld {
 
   void SetUp() override {
     TestWorld::SetUp();
-    platform::RunLoop::main().reset();
-    platform::RunLoop::main().useManualClock(0);
     platform::RunLoop::main().setFrameRate(60);
     tarvine::Dimen::adaptiveScale = 1;
     previousSink = platform::setTraceSink([this](const std::string& line) { traces.push_back(line); });

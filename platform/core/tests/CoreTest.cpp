@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/core/ByteArray.h"
 #include "platform/core/EventDispatcher.h"
+#include "platform/core/MethodBind.h"
 #include "platform/core/Object.h"
 #include "platform/core/RunLoop.h"
 
@@ -18,6 +21,13 @@ class Node : public EventDispatcher {
   double width() const { return w_; }
   void setWidth(double w) { w_ = w * 2; }
   EventDispatcher* bubbleParent() const override { return parent; }
+  // Bound by type: each argument converted from its Value, the result to one.
+  void place(int at, const std::string& label, bool shown) {
+    log = std::to_string(at) + ":" + label + ":" + (shown ? "shown" : "hidden");
+  }
+  double scaled(double by) const { return x * by; }
+  std::string describe(const Value& v, int times) { return std::to_string(times) + "x" + v.toString(); }
+  std::string log;
 
  private:
   double w_ = 0;
@@ -38,6 +48,9 @@ const ClassInfo& Node::staticClassInfo() {
                                     .method("twice", [](Node& n, const ValueList& a) {
                                       return Value(n.x * 2 + (a.empty() ? 0 : a[0].toNumber()));
                                     })
+                                    .method("place", bindMethod(&Node::place))
+                                    .method("scaled", bindMethod(&Node::scaled))
+                                    .method("describe", bindMethod(&Node::describe, 3))
                                     .build();
   return info;
 }
@@ -69,6 +82,37 @@ TEST(Reflection, InheritedPropertiesAndMethods) {
   EXPECT_EQ(leaf->name, "abc");
   EXPECT_EQ(v.as<Node>().get(), leaf.get());
   EXPECT_EQ(v.toJson(), R"({"flag":false,"name":"abc","width":6,"x":12.5,"count":7})");
+}
+
+// A method bound by type converts its arguments as a script does (a text
+// "false" is a true Boolean, a missing number is NaN, a missing integer 0,
+// null and a missing text are "null" and "undefined"), takes a missing last argument from its default, and
+// converts its result.
+TEST(Reflection, BoundMethodsConvertArgumentsAndResults) {
+  auto node = std::make_shared<Node>();
+  node->x = 4;
+  struct Row {
+    const char* name;
+    ValueList args;
+    std::string log;
+  };
+  const Row rows[] = {
+      {"all given", {Value("7"), Value(12), Value("false")}, "7:12:shown"},
+      {"numbers from text", {Value(" 0x10 "), Value("a"), Value(0)}, "16:a:hidden"},
+      {"none given", {}, "0:undefined:hidden"},
+      {"null text", {Value(2.9), Value(nullptr), Value(1)}, "2:null:shown"},
+      {"extra ignored", {Value(1), Value("b"), Value(true), Value("x")}, "1:b:shown"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_TRUE(node->callMethod("place", row.args).isUndefined());
+    EXPECT_EQ(node->log, row.log);
+  }
+  EXPECT_EQ(node->callMethod("scaled", {Value("2.5")}).toNumber(), 10);
+  EXPECT_TRUE(std::isnan(node->callMethod("scaled", {}).toNumber()));
+  EXPECT_EQ(node->callMethod("describe", {Value("v")}).toString(), "3xv");
+  EXPECT_EQ(node->callMethod("describe", {Value("v"), Value(2)}).toString(), "2xv");
+  EXPECT_EQ(node->callMethod("describe", {}).toString(), "3xundefined");
 }
 
 TEST(Events, BubblingStopAndDedup) {

@@ -21,9 +21,6 @@ class UiStage : public platform::test::TestWorld {
  protected:
   void SetUp() override {
     TestWorld::SetUp();
-    platform::RunLoop::main().reset();
-    platform::RunLoop::main().useManualClock(0);
-    platform::Capabilities::reset();
     makeGraph(40);
   }
 
@@ -32,8 +29,6 @@ class UiStage : public platform::test::TestWorld {
     root.reset();
     graph.reset();
     nativeStage.reset();
-    platform::Capabilities::reset();
-    platform::RunLoop::main().reset();
     TestWorld::TearDown();
   }
 
