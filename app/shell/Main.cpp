@@ -14,7 +14,7 @@ const platform::ClassInfo& Main::staticClassInfo() {
 
 Main::Main() : logger(tarvine::Logger::getLogger("kestrova.app.Main")) {
   // A listener in Main's own table: it cannot outlive Main.
-  addOwnListener(platform::SceneEvent::ADDED_TO_STAGE, &Main::onAddedToStage);
+  addOwnListener(platform::scene_event::ADDED_TO_STAGE, &Main::onAddedToStage);
 }
 
 Main::~Main() {

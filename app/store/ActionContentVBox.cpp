@@ -163,7 +163,7 @@ void ActionContentVBox::onTouch(platform::Event& event) {
       setYrange();
       stopFling();
       arriveTop = arriveBottom = false;
-      addOwnListener(platform::SceneEvent::ENTER_FRAME, &ActionContentVBox::onMeasureFrame);
+      addOwnListener(platform::scene_event::ENTER_FRAME, &ActionContentVBox::onMeasureFrame);
       selectItem();
       break;
     case platform::TouchPhase::Moved: {
@@ -189,7 +189,7 @@ void ActionContentVBox::onTouch(platform::Event& event) {
       break;
     }
     case platform::TouchPhase::Ended: {
-      removeOwnListener(platform::SceneEvent::ENTER_FRAME, &ActionContentVBox::onMeasureFrame);
+      removeOwnListener(platform::scene_event::ENTER_FRAME, &ActionContentVBox::onMeasureFrame);
       if (selectedBox_ && selectedItemNum_ >= 0) {
         selectedBox_->releseItem(selectedItemNum_);
         if (std::fabs(x - mStartX) + std::fabs(y - mStartY) < kTapDistance) {

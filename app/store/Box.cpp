@@ -221,7 +221,7 @@ void Box::onTouch(platform::Event& event) {
       setYrange();
       stopAnimation();
       arriveTop = arriveBottom = false;
-      addOwnListener(platform::SceneEvent::ENTER_FRAME, &Box::onMeasureFrame);
+      addOwnListener(platform::scene_event::ENTER_FRAME, &Box::onMeasureFrame);
       selectItem();
       break;
     case platform::TouchPhase::Moved: {
@@ -236,7 +236,7 @@ void Box::onTouch(platform::Event& event) {
     case platform::TouchPhase::Ended: {
       double y = nativePanel->y();
       speed = (y < Ymin || y > Ymax) ? 0 : (mTagY0 - mTagY2) * 0.5;
-      removeOwnListener(platform::SceneEvent::ENTER_FRAME, &Box::onMeasureFrame);
+      removeOwnListener(platform::scene_event::ENTER_FRAME, &Box::onMeasureFrame);
       startAnimation();
       if (selectedItem) {
         ItemRef item = selectedItem;
@@ -276,9 +276,9 @@ void Box::measureSpeed() {
 
 void Box::onAnimationFrame(platform::Event&) { animation(); }
 
-void Box::startAnimation() { addOwnListener(platform::SceneEvent::ENTER_FRAME, &Box::onAnimationFrame); }
+void Box::startAnimation() { addOwnListener(platform::scene_event::ENTER_FRAME, &Box::onAnimationFrame); }
 
-void Box::stopAnimation() { removeOwnListener(platform::SceneEvent::ENTER_FRAME, &Box::onAnimationFrame); }
+void Box::stopAnimation() { removeOwnListener(platform::scene_event::ENTER_FRAME, &Box::onAnimationFrame); }
 
 void Box::animation() {
   if (!nativePanel) {
@@ -380,7 +380,7 @@ void Box::disposeScreen() {
   clearTimer();
   removeOwnListener("touch", &Box::onTouch);
   removeOwnListener("touch", &Box::onRetryTouch);
-  removeOwnListener(platform::SceneEvent::ENTER_FRAME, &Box::onMeasureFrame);
+  removeOwnListener(platform::scene_event::ENTER_FRAME, &Box::onMeasureFrame);
   stopAnimation();
   topTip = buttomTip = nullptr;
   for (auto* b : {&mBitmapData, &alphaBitmapData, &selectedBMD, &itemBitmapData}) {

@@ -90,7 +90,7 @@ void CameraContentVBox::onTouch(platform::Event& event) {
       setXrange();
       stopAnimation();
       arriveTop = arriveBottom = false;
-      addOwnListener(platform::SceneEvent::ENTER_FRAME, &CameraContentVBox::onMeasureFrame);
+      addOwnListener(platform::scene_event::ENTER_FRAME, &CameraContentVBox::onMeasureFrame);
       selectItem();
       break;
     case platform::TouchPhase::Moved: {
@@ -111,7 +111,7 @@ void CameraContentVBox::onTouch(platform::Event& event) {
       }
       double p = hBox0_->x();
       speed = (p < Xmin_ || p > Xmax_) ? 0 : mTagX0 - mTagX1;
-      removeOwnListener(platform::SceneEvent::ENTER_FRAME, &CameraContentVBox::onMeasureFrame);
+      removeOwnListener(platform::scene_event::ENTER_FRAME, &CameraContentVBox::onMeasureFrame);
       startAnimation();
       touch = nullptr;
       break;

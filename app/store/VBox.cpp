@@ -174,7 +174,7 @@ void VBox::drawRow(int row) {
   if (!paintQueue_.empty()) listenForFrames();
 }
 
-void VBox::listenForFrames() { addOwnListener(platform::SceneEvent::ENTER_FRAME, &VBox::onPaintFrame); }
+void VBox::listenForFrames() { addOwnListener(platform::scene_event::ENTER_FRAME, &VBox::onPaintFrame); }
 
 // One job a frame: a block of the band's shift, else a few cells.
 void VBox::onPaintFrame(platform::Event&) {
@@ -198,7 +198,7 @@ void VBox::paintQueued() {
     item->load(itemBitmapData);
     ++painted;
   }
-  if (paintQueue_.empty() && !bandShift_) removeOwnListener(platform::SceneEvent::ENTER_FRAME, &VBox::onPaintFrame);
+  if (paintQueue_.empty() && !bandShift_) removeOwnListener(platform::scene_event::ENTER_FRAME, &VBox::onPaintFrame);
 }
 
 void VBox::updataTip() {
@@ -337,7 +337,7 @@ void VBox::endBandShift() {
     if (shown && shown->parent()) shown->parent()->removeChild(shown);
   oldBand_ = nullptr;
   newClip_ = oldClip_ = nullptr;
-  if (paintQueue_.empty()) removeOwnListener(platform::SceneEvent::ENTER_FRAME, &VBox::onPaintFrame);
+  if (paintQueue_.empty()) removeOwnListener(platform::scene_event::ENTER_FRAME, &VBox::onPaintFrame);
 }
 
 void VBox::finishBandShift() {
@@ -411,7 +411,7 @@ void VBox::hide() {
 void VBox::disposeScreen() {
   endBandShift();
   paintQueue_.clear();
-  removeOwnListener(platform::SceneEvent::ENTER_FRAME, &VBox::onPaintFrame);
+  removeOwnListener(platform::scene_event::ENTER_FRAME, &VBox::onPaintFrame);
   if (itemBox) itemBox->dispose();
   itemBox = nullptr;
   dataArray = Value();

@@ -26,8 +26,8 @@ const platform::ClassInfo& QorWebView::staticClassInfo() {
 }
 
 QorWebView::QorWebView() {
-  addOwnListener(platform::SceneEvent::ADDED_TO_STAGE, &QorWebView::onAdded);
-  addOwnListener(platform::SceneEvent::REMOVED_FROM_STAGE, &QorWebView::onRemoved);
+  addOwnListener(platform::scene_event::ADDED_TO_STAGE, &QorWebView::onAdded);
+  addOwnListener(platform::scene_event::REMOVED_FROM_STAGE, &QorWebView::onRemoved);
 }
 
 QorWebView::~QorWebView() = default;
@@ -136,12 +136,12 @@ void QorWebView::dispose() {
 
 void QorWebView::onAdded(platform::Event&) {
   if (stageWebView) stageWebView->setStage(nativeStage());
-  addOwnListener(platform::SceneEvent::ENTER_FRAME, &QorWebView::onEnterFrame);
+  addOwnListener(platform::scene_event::ENTER_FRAME, &QorWebView::onEnterFrame);
 }
 
 void QorWebView::onRemoved(platform::Event&) {
   if (stageWebView) stageWebView->setStage(nullptr);
-  removeOwnListener(platform::SceneEvent::ENTER_FRAME, &QorWebView::onEnterFrame);
+  removeOwnListener(platform::scene_event::ENTER_FRAME, &QorWebView::onEnterFrame);
 }
 
 void QorWebView::onEnterFrame(platform::Event&) {

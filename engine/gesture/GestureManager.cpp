@@ -129,7 +129,7 @@ void GestureManager::_initGesture() {
   target->keepHelper(shared_from_this());
   target->addEventListener(platform::TouchEvent::TOUCH,
                            platform::callable_mp(this, &GestureManager::onTouchEvent));
-  target->addEventListener(platform::SceneEvent::REMOVED_FROM_STAGE,
+  target->addEventListener(platform::scene_event::REMOVED_FROM_STAGE,
                            platform::callable_mp(this, &GestureManager::onRemovedFromStage));
 }
 

@@ -23,7 +23,7 @@ const platform::ClassInfo& View::staticClassInfo() {
 }
 
 View::View() : logger(Logger::getLogger(this)) {
-  addInternalListener(platform::SceneEvent::ADDED_TO_STAGE, ownListener(&View::onAddedToStage));
+  addInternalListener(platform::scene_event::ADDED_TO_STAGE, ownListener(&View::onAddedToStage));
 }
 
 View::~View() = default;

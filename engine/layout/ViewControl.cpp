@@ -65,7 +65,7 @@ const platform::ClassInfo& ViewControl::staticClassInfo() {
 }
 
 ViewControl::ViewControl() {
-  addInternalListener(platform::SceneEvent::ENTER_FRAME, ownListener(&ViewControl::advanceTime));
+  addInternalListener(platform::scene_event::ENTER_FRAME, ownListener(&ViewControl::advanceTime));
 }
 
 ViewControl::~ViewControl() = default;

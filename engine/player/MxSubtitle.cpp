@@ -44,7 +44,7 @@ void MxSubtitle::registerInterfaceDefaults() {
   registerInterface("setting",
                     bindMethod(
                         [this](const ValueList& a) {
-                          setting(a.size() > 0 && !a[0].isNullish() ? a[0].toString() : "simhei",
+                          setting(!a.empty() && !a[0].isNullish() ? a[0].toString() : "simhei",
                                   a.size() > 1 && !a[1].isNullish() ? a[1].toNumber() : 30,
                                   a.size() > 2 && !a[2].isNullish() ? a[2].toUint32() : 0xFFFFFFu,
                                   a.size() > 3 && !a[3].isNullish() ? a[3].toNumber() : 100);

@@ -147,7 +147,8 @@ std::string PlayScriptWriter::writeItem(const PlayScriptItem& item) {
     // With a variable the statement is a read, whatever arguments it holds.
     if (!item.variable && item.arg().length() > 0) {
       for (const std::string& value : propertyValueTexts(item.arg().at(0))) {
-        std::string candidate = line + "=" + value + ";\n";
+        std::string candidate = line;
+        candidate.append("=").append(value).append(";\n");
         if (readsBackAs(item, candidate)) return candidate;
       }
       refuse(item);

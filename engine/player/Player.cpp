@@ -24,6 +24,7 @@
 #include "engine/rig/MxCamera.h"
 #include "engine/rig/MxScene.h"
 #include "engine/widgets/Loading.h"
+#include "platform/core/MethodBind.h"
 #include "platform/scene/GlowFilter.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/Sprite.h"
@@ -38,10 +39,6 @@ namespace {
 constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 // Film time compared with a step's end allows for the sum of frame steps.
 constexpr double kTimeEpsilon = 1e-9;
-
-int argInt(const ValueList& a, size_t i, int fallback = 0) { return a.size() > i ? a[i].toInt32() : fallback; }
-double argNumber(const ValueList& a, size_t i) { return a.size() > i ? a[i].toNumber() : kNoValue; }
-bool argBool(const ValueList& a, size_t i) { return a.size() > i && a[i].truthy(); }
 
 Value textValue(const Text& t) { return t ? Value(*t) : Value(nullptr); }
 
@@ -65,59 +62,18 @@ const platform::ClassInfo& Player::staticClassInfo() {
                   [](P& p, const Value& v) { p.setScriptId(v.isNullish() ? Text() : Text(v.toString())); })
           .custom("onLoadComplete", nullptr, [](P& p, const Value& v) { p.setOnLoadComplete(v); })
           .custom("onNotify", nullptr, [](P& p, const Value& v) { p.setOnNotify(v); })
-          .method("play",
-                  [](P& p, const ValueList&) {
-                    p.play();
-                    return Value();
-                  })
-          .method("gotoAndPlay",
-                  [](P& p, const ValueList& a) {
-                    p.gotoAndPlay(argInt(a, 0));
-                    return Value();
-                  })
-          .method("gotoStep",
-                  [](P& p, const ValueList& a) {
-                    p.gotoStep(argInt(a, 0));
-                    return Value();
-                  })
-          .method("gotoAndStop",
-                  [](P& p, const ValueList& a) {
-                    p.gotoAndStop(argInt(a, 0));
-                    return Value();
-                  })
-          .method("playTo",
-                  [](P& p, const ValueList& a) {
-                    p.playTo(argInt(a, 0));
-                    return Value();
-                  })
-          .method("stopToCurrentStep",
-                  [](P& p, const ValueList&) {
-                    p.stopToCurrentStep();
-                    return Value();
-                  })
-          .method("pause",
-                  [](P& p, const ValueList&) {
-                    p.pause();
-                    return Value();
-                  })
-          .method("resume",
-                  [](P& p, const ValueList&) {
-                    p.resume();
-                    return Value();
-                  })
-          .method("silent",
-                  [](P& p, const ValueList& a) {
-                    p.silent(argBool(a, 0));
-                    return Value();
-                  })
-          .method("calcStepFireTime", [](P& p, const ValueList& a) { return Value(p.calcStepFireTime(argInt(a, 0))); })
-          .method("getStepTimeLength",
-                  [](P& p, const ValueList& a) { return Value(p.getStepTimeLength(argInt(a, 0))); })
-          .method("setLogoVariables",
-                  [](P& p, const ValueList& a) {
-                    p.setLogoVariables(argNumber(a, 0), argNumber(a, 1), argNumber(a, 2), argNumber(a, 3));
-                    return Value();
-                  })
+          .method("play", platform::bindMethod(&P::play))
+          .method("gotoAndPlay", platform::bindMethod(&P::gotoAndPlay))
+          .method("gotoStep", platform::bindMethod(&P::gotoStep))
+          .method("gotoAndStop", platform::bindMethod(&P::gotoAndStop))
+          .method("playTo", platform::bindMethod(&P::playTo))
+          .method("stopToCurrentStep", platform::bindMethod(&P::stopToCurrentStep))
+          .method("pause", platform::bindMethod(&P::pause))
+          .method("resume", platform::bindMethod(&P::resume))
+          .method("silent", platform::bindMethod(&P::silent))
+          .method("calcStepFireTime", platform::bindMethod(&P::calcStepFireTime))
+          .method("getStepTimeLength", platform::bindMethod(&P::getStepTimeLength))
+          .method("setLogoVariables", platform::bindMethod(&P::setLogoVariables))
           .build();
   return info;
 }

@@ -16,7 +16,7 @@ namespace tarvine {
 
 class ScriptText {
  public:
-  static constexpr size_t npos = std::string_view::npos;
+  static constexpr size_t npos = std::string_view::npos;  // NOLINT(readability-identifier-naming): read as std's npos
 
   explicit ScriptText(std::string_view text);
 

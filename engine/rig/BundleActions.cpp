@@ -55,7 +55,7 @@ AnimFrameTween::Frames oneFrame(const AnimFrameInfoRef& frame) {
 // The one-frame track that shows a part's default cell in a facing; null
 // for a part without a current facing or default cell.
 AnimFrameInfoRef defaultCellFrame(MxPart& part, Facing facing) {
-  FacingInfoRef current = part.getCurFacing();
+  const FacingInfoRef& current = part.getCurFacing();
   PartCellInfoRef cell = current ? current->getDefaultCell() : nullptr;
   if (!cell) return nullptr;
   auto frame = std::make_shared<AnimFrameInfo>();

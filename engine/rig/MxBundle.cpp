@@ -114,7 +114,7 @@ void MxBundle::attach() {
                     this, [this](const AnimTimelineRef& timeline, const AnimTimeline::Run& run) {
                       internalPlay(run.anim, run.speed, run.finishCondition, timeline, run.eventType, -1);
                     }));
-  _display->addEventListener(platform::SceneEvent::REMOVED, platform::callable_mp(this, &MxBundle::onRemoved));
+  _display->addEventListener(platform::scene_event::REMOVED, platform::callable_mp(this, &MxBundle::onRemoved));
 }
 
 bool MxBundle::isHeld() const {
@@ -336,7 +336,9 @@ void MxBundle::setLastas(const Value& value) {
 // ---------------------------------------------------------------- life cycle
 
 void MxBundle::reset() {
-  MxSprite::reset();
+  // The sprite's own reset, not the group's: a character resets its parts
+  // through its own cells and bone tree below, never as group members.
+  MxSprite::reset();  // NOLINT(bugprone-parent-virtual-call)
   offset.make(0, 0, 0);
   clearPoint(curPoint);
   actions_.reset();
@@ -518,7 +520,7 @@ void MxBundle::finality() {
     frontFrameInfo->reset();
   }
   if (rootPart && !rootPart->isBoneRoot()) initBoneTree(rootPart);
-  MxSprite::finality();
+  MxSprite::finality();  // NOLINT(bugprone-parent-virtual-call): the parts were finished above, not as members
 }
 
 void MxBundle::playLast(const Text& id, int speed, const Value& loopCondition, const Value& holds) {

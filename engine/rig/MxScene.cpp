@@ -213,7 +213,8 @@ void MxScene::zSort() {
     for (size_t j = n - 1; j > i; --j)
       if (zMembers[j - 1]->z() < zMembers[j]->z()) std::swap(zMembers[j - 1], zMembers[j]);
   int k = mBackground ? 1 : 0;
-  for (const auto& m : zMembers) MxSprite::setChildIndex(m->asSprite(), k++);
+  // Indexes here are never -1, the one case the group's own version adds.
+  for (const auto& m : zMembers) MxSprite::setChildIndex(m->asSprite(), k++);  // NOLINT(bugprone-parent-virtual-call)
 }
 
 std::shared_ptr<MxSprite> MxScene::closest(bool backgrounds) const {

@@ -140,7 +140,7 @@ MxSprite::~MxSprite() = default;
 void MxSprite::attach() {
   MxObject::attach();
   animateCompleteCall_ = platform::callable_mp(this, &MxSprite::animateComplete);
-  _display->addEventListener(platform::SceneEvent::ADDED_TO_STAGE,
+  _display->addEventListener(platform::scene_event::ADDED_TO_STAGE,
                              platform::callable_mp(this, &MxSprite::onAddedToStage));
 }
 
@@ -526,8 +526,7 @@ void MxSprite::addEvent(const std::string& type, const Value& handler) {
   if (handler.isFunction()) {
     auto& entry = mFunctionListeners[handler.functionData()];
     if (!entry.second) {
-      Value fn = handler;
-      entry = {handler, platform::makeListener([fn](platform::Event& e) { fn.call({eventValue(e)}); })};
+      entry = {handler, platform::makeListener([fn = handler](platform::Event& e) { fn.call({eventValue(e)}); })};
     }
     _display->addEventListener(type, entry.second);
   } else if (handler.isString()) {

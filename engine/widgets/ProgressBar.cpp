@@ -28,7 +28,7 @@ const platform::ClassInfo& ProgressBar::staticClassInfo() {
 ProgressBar::ProgressBar()
     : progressEvent(std::make_shared<ProgressEvent>(ProgressEvent::PROGRESS)),
       progressEndEvent(std::make_shared<ProgressEvent>(ProgressEvent::PROGRESS_END)) {
-  addOwnListener(platform::SceneEvent::TOUCH, &ProgressBar::onTouch);
+  addOwnListener(platform::scene_event::TOUCH, &ProgressBar::onTouch);
 }
 
 ProgressBar::~ProgressBar() = default;

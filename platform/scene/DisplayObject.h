@@ -28,7 +28,7 @@ class Stage;
 class Painter;
 class FragmentFilter;
 
-namespace SceneEvent {
+namespace scene_event {
 inline constexpr const char* ADDED = "added";
 inline constexpr const char* REMOVED = "removed";
 inline constexpr const char* ADDED_TO_STAGE = "addedToStage";
@@ -36,7 +36,7 @@ inline constexpr const char* REMOVED_FROM_STAGE = "removedFromStage";
 inline constexpr const char* ENTER_FRAME = "enterFrame";
 inline constexpr const char* TOUCH = "touch";
 inline constexpr const char* RESIZE = "resize";
-}  // namespace SceneEvent
+}  // namespace scene_event
 
 class DisplayObject : public EventDispatcher, public IBitmapDrawable {
   PLATFORM_OBJECT(DisplayObject)

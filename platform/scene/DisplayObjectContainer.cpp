@@ -63,14 +63,14 @@ DisplayObjectRef DisplayObjectContainer::addChildAt(DisplayObjectRef child, int 
   index = std::min(index, numChildren());  // the removal may have moved things
   children_.insert(children_.begin() + index, child);
   child->setParent(this);
-  child->dispatchEventWith(SceneEvent::ADDED, true);
+  child->dispatchEventWith(scene_event::ADDED, true);
   if (Stage* st = stage()) {
     if (child->parent() == this) {  // a handler may have moved it already
       std::vector<DisplayObjectRef> subtree;
       collectSubtree(child.get(), subtree);
       st->enterStage(subtree);
       for (auto& o : subtree)
-        if (o->hasEventListener(SceneEvent::ADDED_TO_STAGE)) o->dispatchEventWith(SceneEvent::ADDED_TO_STAGE);
+        if (o->hasEventListener(scene_event::ADDED_TO_STAGE)) o->dispatchEventWith(scene_event::ADDED_TO_STAGE);
     }
   }
   return child;
@@ -85,13 +85,13 @@ DisplayObjectRef DisplayObjectContainer::removeChild(DisplayObject* child, bool 
 DisplayObjectRef DisplayObjectContainer::removeChildAt(int index, bool dispose) {
   if (index < 0 || index >= numChildren()) throw std::out_of_range("Invalid child index");
   DisplayObjectRef child = children_[index];
-  child->dispatchEventWith(SceneEvent::REMOVED, true);
+  child->dispatchEventWith(scene_event::REMOVED, true);
   if (Stage* st = stage()) {
     std::vector<DisplayObjectRef> subtree;
     collectSubtree(child.get(), subtree);
     for (auto& o : subtree)
-      if (o->hasEventListener(SceneEvent::REMOVED_FROM_STAGE))
-        o->dispatchEventWith(SceneEvent::REMOVED_FROM_STAGE);
+      if (o->hasEventListener(scene_event::REMOVED_FROM_STAGE))
+        o->dispatchEventWith(scene_event::REMOVED_FROM_STAGE);
     st->leaveStage(subtree);
   }
   // Handlers may have changed the list; find the child again.

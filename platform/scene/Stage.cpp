@@ -55,12 +55,12 @@ void Stage::advanceTime(double passedSeconds) {
   // removed) during the frame is skipped, one that arrives waits for the next.
   std::vector<std::pair<uint64_t, DisplayObjectRef>> receivers;
   for (const auto& [seq, obj] : arrivals_)
-    if (obj->hasEventListener(SceneEvent::ENTER_FRAME)) receivers.emplace_back(seq, obj->self());
+    if (obj->hasEventListener(scene_event::ENTER_FRAME)) receivers.emplace_back(seq, obj->self());
   Value data(passedSeconds);
   for (const auto& [seq, r] : receivers) {
     auto on = arrivals_.find(seq);
     if (on == arrivals_.end() || on->second != r.get()) continue;
-    Event e(SceneEvent::ENTER_FRAME, false, data);
+    Event e(scene_event::ENTER_FRAME, false, data);
     r->dispatchEvent(e);
   }
   if (!hooks_.empty()) {

@@ -20,7 +20,7 @@ const ClassInfo& Control::staticClassInfo() {
 
 Control::Control() {
   // A listener in the control's own table: it cannot outlive the control.
-  addOwnListener(SceneEvent::ADDED_TO_STAGE, &Control::onAddedToStage);
+  addOwnListener(scene_event::ADDED_TO_STAGE, &Control::onAddedToStage);
 }
 
 Control::~Control() = default;

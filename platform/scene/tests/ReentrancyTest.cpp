@@ -25,7 +25,7 @@ class EnterFrameList : public reentrancy_test::WalkedList {
             std::function<void()> call) override {
     auto sprite = std::make_shared<platform::Sprite>();
     sprite->addEventListener(
-        platform::SceneEvent::ENTER_FRAME,
+        platform::scene_event::ENTER_FRAME,
         platform::Listener::bound(owner, [call = std::move(call)](platform::Event&) { call(); }));
     sprites_[name] = sprite;
     relist(name);

@@ -128,7 +128,7 @@ TEST_F(SceneGraphTest, DroppedStagesLeaveNoFrameHandlerBehind) {
     ASSERT_LE(RunLoop::main().frameHandlerCount(), before + 1);
   }
   int frames = 0;
-  kept->addEventListener(SceneEvent::ENTER_FRAME, Listener::function([&](Event&) { ++frames; }));
+  kept->addEventListener(scene_event::ENTER_FRAME, Listener::function([&](Event&) { ++frames; }));
   RunLoop::main().advance(1000.0 / 60);
   EXPECT_EQ(frames, 1);
   EXPECT_EQ(RunLoop::main().frameHandlerCount(), before);
