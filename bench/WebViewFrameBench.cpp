@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
   chain.back()->addChild(bridge);
 
   auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < frames; ++i) bridge->dispatchEventWith(platform::SceneEvent::ENTER_FRAME);
+  for (int i = 0; i < frames; ++i) bridge->dispatchEventWith(platform::scene_event::ENTER_FRAME);
   const double control = msSince(start);
 
   auto& controller = kestrova::native::UIWebViewController::sharedManager();
