@@ -41,7 +41,15 @@ TEST(ZOrderTest, AToastAddedAfterAPageIsDrawnAboveIt) {
   ASSERT_TRUE(driver.waitUntil([&] { return web->loadsFinished() > 0 && presenter->framesDrawn() > 0; }, 20s));
   // (The page's own pixels come from the engine's compositor, which this
   // picture of the widget tree does not include: the test reads the views.)
-  auto shown = presenter->capture();
+  // On a loaded machine GTK may not have laid the window out yet when the
+  // first frame is drawn: the picture is read once the window shows.
+  platform::BitmapDataRef shown;
+  ASSERT_TRUE(driver.waitUntil(
+      [&] {
+        shown = presenter->capture();
+        return shown->getPixel(187, 30) == 0xFFFFFFu;
+      },
+      20s));
   std::filesystem::create_directories(ANIMORA_TEST_OUTPUT_DIR);
   platform::PNGCodec::writeFile(*shown, std::string(ANIMORA_TEST_OUTPUT_DIR) + "/z-order.png");
   EXPECT_EQ(shown->getPixel(187, 600), 0xC80000u);  // the toast, over the page
