@@ -20,6 +20,7 @@ HostRun::HostRun(const std::string& host, const std::string& dataDir, const std:
                                     "--data-dir", dataDir,    "--run-ms",   "3600000"};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (auto& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
 

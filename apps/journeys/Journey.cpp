@@ -34,7 +34,7 @@ std::string profileName(const ::testing::TestParamInfo<Profile>& info) {
 }
 
 fs::path Journey::dataDir(const std::string& journey, bool fresh) {
-  const fs::path dir = fs::path(ANIMORA_TEST_OUTPUT_DIR) / journey / profile().name;
+  fs::path dir = fs::path(ANIMORA_TEST_OUTPUT_DIR) / journey / profile().name;
   if (fresh) fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;

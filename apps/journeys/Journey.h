@@ -29,7 +29,10 @@ struct Profile {
 
 inline const Profile kProfiles[] = {{"750x1334", 375, 667}, {"1242x2208", 414, 736}};
 
-inline void PrintTo(const Profile& profile, std::ostream* out) { *out << profile.name; }
+// The test framework looks this name up to print a profile.
+inline void PrintTo(const Profile& profile, std::ostream* out) {  // NOLINT(readability-identifier-naming)
+  *out << profile.name;
+}
 
 struct Point {
   double x, y;
