@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -123,16 +125,16 @@ bool HostRun::running() const {
 
 int HostRun::waitForExit(std::chrono::milliseconds bound) {
   if (pid_ <= 0 || exitCode_ != -1) return exitCode_;
-  const auto until = std::chrono::steady_clock::now() + bound;
-  do {
-    int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) {
-      exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      return exitCode_;
-    }
-    usleep(50000);
-  } while (std::chrono::steady_clock::now() < until);
-  return -1;
+  // The process's descriptor becomes readable when it exits.
+  const int process = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
+  if (process < 0) return -1;
+  pollfd exited{process, POLLIN, 0};
+  const int ready = poll(&exited, 1, static_cast<int>(bound.count()));
+  close(process);
+  int status = 0;
+  if (ready != 1 || waitpid(pid_, &status, 0) != pid_) return -1;
+  exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return exitCode_;
 }
 
 int HostRun::stop() {

@@ -48,6 +48,8 @@ bool Journey::start(const fs::path& data, const std::vector<std::string>& more) 
   const fs::path transcript =
       fs::path(ANIMORA_TEST_OUTPUT_DIR) / (testName() + "-" + std::to_string(++starts_) + ".txt");
   host_ = std::make_unique<HostRun>(ANIMORA_HOST, data.string(), arguments, transcript.string());
+  // The host says when its window is open.
+  if (!host_->waitForLine("[animora] window,", 0, std::chrono::seconds(60))) return false;
   finger_ = std::make_unique<XFinger>(profile().width);
   return finger_->findWindow();
 }
