@@ -114,6 +114,30 @@ TEST_F(EditorStepsTest, ThePanelStaysOnTheScreenAtTheFirstStep) {
   EXPECT_LT(pan->y() + pan->height(), thumb.y - origin.y);
 }
 
+// Whatever the panel offers, its buttons stand in a row inside its box,
+// from its left padding on, one gap apart: none hangs out of the bubble.
+TEST_F(EditorStepsTest, TheOfferedButtonsLieInsideThePanel) {
+  launchEditor();
+  openEditor(true);
+  auto film = editor();
+  auto pan = at<tarvine::HGroupBox>("timelineControlPan");
+  drag(tarvine::ProgressEvent::PROGRESS_END, 1);
+  tap("copyStepBtn");
+  for (int step : {film->stepTotal() - 1, 0, 1}) {
+    SCOPED_TRACE(step);
+    drag(tarvine::ProgressEvent::PROGRESS_END, step);
+    advance(50);  // the row is laid out on the next frame
+    double x = pan->paddingLeft();
+    for (const std::string& alias : offered()) {
+      auto button = at<tarvine::Button>(alias.c_str());
+      EXPECT_DOUBLE_EQ(button->x(), x) << alias;
+      EXPECT_GE(button->x(), 0) << alias;
+      EXPECT_LE(button->x() + button->width(), pan->width() + 0.01) << alias;
+      x += button->width() + pan->gap();
+    }
+  }
+}
+
 TEST_F(EditorStepsTest, ThePanelHidesTwoSecondsAfterItsLatestShow) {
   launchEditor();
   openEditor(true);
