@@ -2,7 +2,8 @@
 // opens the login screen; registering (number, code, nickname and
 // password) signs in and goes on to the editor the user was going to. A
 // login with a password from a tab that needs it ends on home with the
-// sign-in toast, after which the create button opens the editor at once.
+// sign-in toast, on that tab, after which the create button opens the
+// editor at once.
 // The WeChat sign-in from the create button goes on to the editor too.
 
 #include "apps/journeys/Journey.h"
@@ -59,6 +60,7 @@ TEST_P(AccountJourney, LoginFromATabThenCreate) {
   typeInto(passwordField(), kPassword);
   tap(loginButton());
   ASSERT_TRUE(reaches("signed-in"));
+  ASSERT_TRUE(reaches("page-4")) << "the sign-in did not go on to the tab the user was going to";
   tap(create());
   ASSERT_TRUE(reaches("editor"));
   stop();

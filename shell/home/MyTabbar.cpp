@@ -3,6 +3,7 @@
 #include "platform/core/ProcessWide.h"
 #include "platform/core/Value.h"
 #include "platform/native/Screen.h"
+#include "shell/account/AccountSignIn.h"
 #include "shell/account/KSVArchiverTool.h"
 #include "shell/app/BundleImage.h"
 
@@ -104,8 +105,16 @@ bool MyTabbar::hasStoredLogin() {
   return token && token->tokenId && !token->tokenId->empty();
 }
 
+void MyTabbar::signInOnTheWayTo(int itemTag) {
+  AccountSignIn::setAfterSignIn(platform::callable_fn<void()>(this, [this, itemTag] {
+    selectItemWithIndex(itemTag);
+    buttonClickDelegate(itemTag - 1);
+  }));
+}
+
 void MyTabbar::test1(int itemTag) {
   if (needsLogin(itemTag) && !hasStoredLogin()) {
+    signInOnTheWayTo(itemTag);
     buttonClickDelegate(MyTabbarDelegate::kLoginIndex);
     return;
   }
@@ -116,6 +125,7 @@ void MyTabbar::test1(int itemTag) {
 void MyTabbar::test2(int itemTag) {
   auto d = delegate();
   if (needsLogin(itemTag) && !hasStoredLogin()) {
+    signInOnTheWayTo(itemTag);
     if (d) d->doubleTag(MyTabbarDelegate::kLoginIndex);
     return;
   }

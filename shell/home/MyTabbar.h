@@ -10,7 +10,9 @@
 // only as the icons' pictures ("<name>_hover" for the selected item).
 //
 // A tap on item 2 or 4 (tabs 1 and 3) without a stored login asks the
-// delegate for the login screen (index 4) and leaves the selection alone.
+// delegate for the login screen (index 4) and leaves the selection alone;
+// the item is where the user was going, so a sign-in started there goes on
+// to it (selected, its tab shown) once back home.
 // Otherwise a single tap selects the item and calls tag(i), the second tap
 // of a double tap doubleTag(i) (its first tap was a single tap). The create
 // button calls ToAir. Main thread only.
@@ -61,6 +63,8 @@ class MyTabbar : public platform::native::View {
 
  private:
   static bool hasStoredLogin();
+  // Leaves the item as where a sign-in asked for now is going.
+  void signInOnTheWayTo(int itemTag);
   void createBgImageViewWithImageName(const std::string& name);
   void createItemWithItemDict(const platform::Value& dict, int index, int count);
   void createPlusButton();

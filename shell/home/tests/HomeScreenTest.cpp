@@ -296,6 +296,55 @@ TEST_F(HomeScreenTest, SigningInFromTheCreateButtonGoesOnToTheEditorAndLeavingTh
   EXPECT_EQ(stageEvents.size(), 1u);
 }
 
+// A tab that needs a login is where the user was going: signing in from the
+// login screen it brought goes on to that tab, selected, its page made;
+// leaving the login screen without signing in stays where home was.
+TEST_F(HomeScreenTest, SigningInFromALoginNeedingTabGoesOnToThatTab) {
+  using kestrova::shell::AccountSignIn;
+  showHome();
+  struct Case {
+    const char* what;
+    int item;
+    bool twice;
+  };
+  const Case cases[] = {{"tap on item 4", 4, false}, {"double tap on item 2", 2, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    KSVArchiverTool::removeToken();
+    navigation->popToRootViewController(false);
+    advance(1000);
+    home->tabbar()->selectItemWithIndex(1);
+    home->tag(0);
+    // Left without signing in first: nothing is kept for a later sign-in.
+    driver->tap(itemCentre(c.item));
+    advance(1000);
+    ASSERT_EQ(topTitle(), "login");
+    AccountSignIn::popHome(navigation);
+    advance(1000);
+    KSVArchiverTool::saveToken(std::string("tok-0"), std::string("7"), std::string("小红"));
+    AccountSignIn::returnHome(navigation);
+    advance(1000);
+    EXPECT_EQ(home->Mytag(), 0);
+    KSVArchiverTool::removeToken();
+
+    advance(1000);
+    if (c.twice) driver->doubleTap(itemCentre(c.item));
+    else driver->tap(itemCentre(c.item));
+    advance(1000);
+    ASSERT_EQ(topTitle(), "login");
+    EXPECT_EQ(home->Mytag(), 0) << "the tab does not open before the sign-in";
+    KSVArchiverTool::saveToken(std::string("tok-1"), std::string("7"), std::string("小红"));
+    AccountSignIn::returnHome(navigation);
+    advance(1000);
+    EXPECT_EQ(navigation->topViewController(), home);
+    EXPECT_EQ(home->Mytag(), c.item - 1) << "home shows the tab the user was going to";
+    auto shown = container(c.item - 1);
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(shown->isHidden());
+  }
+  EXPECT_TRUE(stageEvents.empty());
+}
+
 TEST_F(HomeScreenTest, LogoutEmptiesTheTabsAndOpensTheFirstAgain) {
   login();
   showHome();
