@@ -7,6 +7,8 @@
 #include "FilmScreens.h"
 #include "app/shell/BackManager.h"
 #include "app/shell/PlayerAction.h"
+#include "engine/player/Movie.h"
+#include "engine/player/MxSubtitle.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Label.h"
 #include "engine/widgets/ProgressEvent.h"
@@ -135,6 +137,30 @@ TEST_F(PlayerScreenTest, PauseShowsTheBarsPlayHidesThemASecondLaterAndTapsOnTheF
   EXPECT_FALSE(shown("topPanel"));
   EXPECT_FALSE(shown("controlPanel"));
   EXPECT_TRUE(shown("playBtn"));
+}
+
+// The control bar, when shown, lies under the film, not over it: the film's
+// subtitle line (and the whole film picture) stays clear of it.
+TEST_P(PlayerPictureTest, TheControlBarLeavesTheFilmAndItsSubtitleLineUncovered) {
+  {
+    const Profile& p = GetParam();
+    launch(p.w, p.h, p.dpi);
+    openPlayer();
+    advance(1100);
+    tapFilm();
+    ASSERT_TRUE(shown("controlPanel"));
+    auto film = filmOf(layout());
+    ASSERT_TRUE(film && film->movie());
+    auto* stage = app->sceneGraph()->stage().get();
+    const platform::Rectangle bar = view<tarvine::ViewControl>(layout(), "controlPanel")->getBounds(stage);
+    const platform::Rectangle line = film->movie()->subtitle()->display()->getBounds(stage);
+    const double pictureBottom =
+        film->movie()->display()->localToGlobal(platform::Point(0, film->movie()->height())).y;
+    EXPECT_GT(line.height, 0);
+    EXPECT_LE(line.bottom(), bar.y + 0.5) << "the subtitle line runs under the control bar";
+    EXPECT_LE(pictureBottom, bar.y + 0.5) << "the film's picture runs under the control bar";
+    EXPECT_NEAR(bar.bottom(), layout()->getBounds(stage).bottom(), 0.5) << "the bar ends the film area";
+  }
 }
 
 TEST_F(PlayerScreenTest, DraggingTheTimelineStopsAtTheStepAndLettingGoPlaysFromIt) {
