@@ -78,8 +78,10 @@ TEST_P(CreateJourney, EveryPanelEveryMaterialPlayedAndSaved) {
   // The voice-over: held from the button's press to its release; the
   // recording runs on to the step's end and the step takes the voice.
   ASSERT_TRUE(tapFor(tool(4), "record-panel"));
+  const size_t held = host().lineCount();
   hold(recordButton());
-  ASSERT_TRUE(reaches("recording"));
+  // Said on even if the step is over (and the recording with it) by the time it is looked for.
+  ASSERT_TRUE(host().waitForLine("state,recording,on", held)) << host().lines();
   letGo();
   ASSERT_TRUE(reaches("voice-over"));
   ASSERT_TRUE(confirmStep());
