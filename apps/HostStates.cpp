@@ -5,6 +5,9 @@
 
 #include "app/editing/EditorMainScreen.h"
 #include "app/editing/EditorScreen.h"
+#include "app/editing/HoldRecordPanel.h"
+#include "app/editing/RecordAudio.h"
+#include "app/editing/RecordAudioState.h"
 #include "app/shell/IntroduceScreen.h"
 #include "app/shell/Main.h"
 #include "app/shell/VideoHelper.h"
@@ -17,6 +20,7 @@
 #include "apps/HostShell.h"
 #include "engine/editor/Editor.h"
 #include "engine/layout/UITemplate.h"
+#include "engine/player/MxSubtitle.h"
 #include "engine/player/Player.h"
 #include "engine/widgets/Dialog.h"
 #include "engine/widgets/Loading.h"
@@ -382,7 +386,9 @@ const std::vector<HostState>& HostStates::table() {
       {"record-panel",
        [](const HostParts& v) {
          if (!v.app || !v.screens) return false;
-         return shownView(*v.app, "recordPanel") != nullptr;
+         // Shown and built: its button is laid on the first frame that sizes it.
+         auto panel = std::dynamic_pointer_cast<ka::HoldRecordPanel>(shownView(*v.app, "recordPanel"));
+         return panel && panel->isCreated();
        }},
       {"text-input",
        [](const HostParts& v) {
@@ -392,6 +398,31 @@ const std::vector<HostState>& HostStates::table() {
                                                            editor->uiTemplate()->findViewByAlias("inputText"))
                                                      : nullptr;
          return input && input->isShowing();
+       }},
+      {"subtitle",
+       [](const HostParts& v) {
+         if (!v.app || !v.screens) return false;
+         auto editor = openEditor(*v.app);
+         auto film = editor ? editor->editor() : nullptr;
+         auto line = film ? film->subtitle() : nullptr;
+         if (!line || !line->visible() || line->text().empty() || !line->display() || !line->display()->stage())
+           return false;
+         for (platform::DisplayObject* at = line->display().get(); at; at = at->parent())
+           if (!at->visible()) return false;
+         return true;
+       }},
+      {"recording",
+       [](const HostParts& v) {
+         if (!v.app || !v.screens) return false;
+         return openEditor(*v.app) && ka::RecordAudio::instance()->state() == ka::RecordAudioState::RECORDING;
+       }},
+      {"voice-over",
+       [](const HostParts& v) {
+         if (!v.app || !v.screens) return false;
+         auto editor = openEditor(*v.app);
+         auto film = editor ? editor->editor() : nullptr;
+         return film && film->isDubChanging() &&
+                ka::RecordAudio::instance()->state() != ka::RecordAudioState::RECORDING && !film->isPlaying();
        }},
       {"playing",
        [](const HostParts& v) {

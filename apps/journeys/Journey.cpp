@@ -74,6 +74,12 @@ Point Journey::fromBottom(double x, double up) const {
 
 void Journey::tap(Point p) { finger_->tap(p.x, p.y); }
 
+void Journey::hold(Point p) { finger_->press(p.x, p.y); }
+
+void Journey::letGo() { finger_->release(); }
+
+void Journey::type(const std::string& text) { finger_->type(text); }
+
 void Journey::typeInto(Point field, const std::string& text) {
   tap(field);
   finger_->type(text);

@@ -56,6 +56,11 @@ class Journey : public ::testing::TestWithParam<Profile> {
   // A point measured from the window's bottom edge (tab bars, tool bars).
   Point fromBottom(double x, double up) const;
   void tap(Point p);
+  // Puts the finger down at p and keeps it there / lifts it where it is.
+  void hold(Point p);
+  void letGo();
+  // Types ASCII text with key events into the window's focused field.
+  void type(const std::string& text);
   // Taps a text field and types ASCII text into it with key events.
   void typeInto(Point field, const std::string& text);
   // From a fresh start: swipes through the new-feature pages and taps

@@ -17,6 +17,7 @@
 #include "app/store/ThemeVBox.h"
 #include "engine/rig/MxBundle.h"
 #include "engine/widgets/Dialog.h"
+#include "engine/widgets/TextInput.h"
 #include "platform/scene/ImageCompare.h"
 #include "platform/scene/tests/TapOn.h"
 #include "tools/server/StoreService.h"
@@ -242,6 +243,70 @@ TEST_P(EditorStorePictureTest, TheEditorWithItsStoreMatchesItsReferencePicture) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, EditorStorePictureTest, ::testing::ValuesIn(apptest::kProfiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+using apptest::Profile;
+
+class EditorSubtitleTest : public EditorStoreTest, public ::testing::WithParamInterface<Profile> {};
+
+// After a camera move is picked on a step, the tool bar's text button opens
+// the subtitle input: the bar lies under the film across the whole screen,
+// its white box from 5% to 81% of the width and the red confirm button from
+// 84% to 97%, with "确定" on it; a finger on the confirm button closes it.
+TEST_P(EditorSubtitleTest, TheTextButtonOpensTheSubtitleInputAfterACameraMove) {
+  const Profile& p = GetParam();
+  launchEditor(p.w, p.h, p.dpi);
+  openEditor(false);
+  dismissIntroduction();
+  auto film = editor();
+  film->addMaterial(samplegen::CHARACTER_IDS[0], Value::map());
+  ASSERT_TRUE(advanceUntil([&] { return film->pendingMaterialLoads() == 0 && film->selected() != nullptr; }));
+  layout()->dispatchEventWith("freshToolBar");
+  tap("confirmBtn");
+  advance(50);
+  ASSERT_EQ(film->currentEditStep(), 1);
+
+  tap("cameraBtn");
+  auto cameras = at<kestrova::app::CameraContentVBox>("cameraContentBox");
+  ASSERT_TRUE(advanceUntil([&] { return cameras->hBox0() != nullptr; }));
+  platform::Point c = cameras->hBox0()->imageCellOrigin(0);
+  tapAt(cameras->hBox0()->x() + c.x + cameras->ItemWidth / 2,
+        cameras->nativePanel->y() + cameras->hBox0()->y() + c.y + cameras->ItemHeight / 2);
+  ASSERT_TRUE(advanceUntil([&] { return film->pendingMaterialLoads() == 0; }));
+  advance(50);
+  ASSERT_TRUE(at<tarvine::Button>("textBtn")->enabled());
+
+  tap("textBtn");
+  advance(50);
+  auto input = at<tarvine::TextInput>("inputText");
+  ASSERT_TRUE(input);
+  ASSERT_TRUE(input->isShowing());
+  const double w = layout()->width();
+  ASSERT_GT(w, 0);
+  auto overlay = app->sceneGraph()->nativeOverlay();
+  auto box = input->entryBox()->getBounds(overlay.get());
+  auto button = input->confirmButton()->getBounds(overlay.get());
+  EXPECT_NEAR(box.x, 0.05 * w, 1);
+  EXPECT_NEAR(box.width, 0.76 * w, 1);
+  EXPECT_NEAR(button.x, 0.84 * w, 1);
+  EXPECT_NEAR(button.width, 0.13 * w, 1);
+  auto caption = input->confirmCaption()->getBounds(overlay.get());
+  EXPECT_EQ(input->confirmCaption()->text(), "确定");
+  EXPECT_GT(caption.x, button.x);
+  EXPECT_LT(caption.x + caption.width, button.x + button.width);
+  const auto editorGroup = at<tarvine::ViewControl>("editorGroup");
+  EXPECT_NEAR(box.y, editorGroup->height() + 0.2 * input->height(), 1);
+
+  tapAt(button.x + button.width / 2, button.y + button.height / 2);
+  advance(50);
+  EXPECT_FALSE(input->isShowing());
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, EditorSubtitleTest, ::testing::ValuesIn(apptest::kProfiles),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
