@@ -381,13 +381,18 @@ void Host::markInput() {
 void Host::reportStates() {
   if (!options_.reportStates || !stepsStarted_) return;
   const HostParts now = parts();
+  // The changes seen at one moment are said in one write, so a reader
+  // takes them in together (never one state new and the next one stale).
+  std::string said;
   for (const auto& row : HostStates::table()) {
     const bool on = row.reached(now);
     auto known = reported_.find(row.name);
     if (known != reported_.end() && known->second == on) continue;
     reported_[row.name] = on;
-    Console::instance().say(std::string("state,") + row.name + (on ? ",on" : ",off"));
+    if (!said.empty()) said += '\n';
+    said += std::string("state,") + row.name + (on ? ",on" : ",off");
   }
+  if (!said.empty()) Console::instance().say(said);
 }
 
 void Host::finishSteps(int code) {

@@ -10,6 +10,7 @@
 #include "app/editing/RecordAudioState.h"
 #include "app/shell/IntroduceScreen.h"
 #include "app/shell/Main.h"
+#include "app/shell/PlayerAction.h"
 #include "app/shell/VideoHelper.h"
 #include "app/shell/animoraMobile.h"
 #include "app/store/ActionContentVBox.h"
@@ -37,7 +38,9 @@
 #include "shell/home/KSVNewFeatuerScrollView.h"
 #include "shell/home/KSVNewFeatureVC.h"
 #include "shell/share/ANEUtil.h"
+#include "shell/web/PlayerBrightnessView.h"
 #include "shell/web/PlayerCommentPage.h"
+#include "shell/web/SystemVolume.h"
 #include "shell/web/VVPlayerMediaControl.h"
 #include "shell/web/VVViewNoControlPlayerViewController.h"
 
@@ -93,6 +96,16 @@ bool filmBars(const HostParts& p) {
   const auto& layout = p.app->root()->playerScreen()->uiTemplate();
   auto bar = layout ? layout->findViewByAlias("controlPanel") : nullptr;
   return bar && bar->exists();
+}
+
+// The player screen's controller while its film shows.
+std::shared_ptr<kestrova::app::PlayerAction> filmControls(const HostParts& p) {
+  if (!film(p)) return nullptr;
+  const auto& layout = p.app->root()->playerScreen()->uiTemplate();
+  if (!layout) return nullptr;
+  for (const auto& controller : layout->controllers())
+    if (auto action = std::dynamic_pointer_cast<kestrova::app::PlayerAction>(controller)) return action;
+  return nullptr;
 }
 
 std::shared_ptr<kestrova::shell::VVPlayerMediaControl> video(const HostParts& p) {
@@ -271,6 +284,12 @@ const std::vector<HostState>& HostStates::table() {
          return f && f->stepState().phase() == Phase::Ended;
        }},
       {"film-bars", [](const HostParts& p) { return filmBars(p); }},
+      // A start of play's 1 s hide of the bars is still to come.
+      {"film-bars-hiding",
+       [](const HostParts& p) {
+         auto controls = filmControls(p);
+         return controls && controls->panelsHidePending();
+       }},
       // The community site's video player and its overlay.
       {"video", [](const HostParts& p) { return video(p) != nullptr; }},
       {"video-playing",
@@ -287,6 +306,42 @@ const std::vector<HostState>& HostStates::table() {
        [](const HostParts& p) {
          auto v = video(p);
          return v && v->barsState() == shell::VVPlayerMediaControl::BarsState::Shown;
+       }},
+      // Where the video plays (past half its length), a seek under way.
+      {"video-seeking",
+       [](const HostParts& p) {
+         auto v = video(p);
+         return v && v->isSeeking();
+       }},
+      {"video-second-half",
+       [](const HostParts& p) {
+         auto v = video(p);
+         auto player = v ? v->playerView() : nullptr;
+         return player && player->duration() > 0 && player->currentPlaybackTime() >= player->duration() / 2;
+       }},
+      // The device's levels the drags change, from where they start (0.5).
+      {"video-louder", [](const HostParts& p) { return video(p) && shell::SystemVolume::volume() > 0.5; }},
+      {"video-quieter", [](const HostParts& p) { return video(p) && shell::SystemVolume::volume() < 0.5; }},
+      {"video-brighter", [](const HostParts& p) { return video(p) && shell::SystemVolume::brightness() > 0.5; }},
+      {"video-darker", [](const HostParts& p) { return video(p) && shell::SystemVolume::brightness() < 0.5; }},
+      {"video-brightness-bar",
+       [](const HostParts& p) {
+         auto v = video(p);
+         return v && v->controls().brightnessView && !v->controls().brightnessView->isHidden();
+       }},
+      {"video-menu",
+       [](const HostParts& p) {
+         auto v = video(p);
+         return v && static_cast<const shell::PlayerGesturesHost&>(*v).isMenuOpen();
+       }},
+      // Nobody logged in: the login prompt stands where the comments would.
+      {"video-login-prompt",
+       [](const HostParts& p) {
+         auto screen = onTop<shell::VVViewNoControlPlayerViewController>(p);
+         if (!screen || screen->commentAreaKind() != shell::VVViewNoControlPlayerViewController::CommentArea::LoginPrompt)
+           return false;
+         const auto& area = screen->commentArea();
+         return area && area->superview() && !area->isHidden();
        }},
       {"video-comments",
        [](const HostParts& p) {

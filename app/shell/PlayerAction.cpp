@@ -1,5 +1,6 @@
 #include "app/shell/PlayerAction.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/shell/Common.h"
@@ -143,13 +144,20 @@ void PlayerAction::playingEnabled(bool enabled) {
   if (pauseBtn) pauseBtn->setExists(enabled);
   if (enabled) {
     // A timer of its own for every call: an earlier one is not cancelled.
-    platform::RunLoop::main().setTimeout(kPanelHideMs, platform::callable_mp(this, &P::hidePanels));
+    auto& loop = platform::RunLoop::main();
+    std::erase_if(hideTimers_, [&loop](platform::RunLoop::Id id) { return !loop.hasTimer(id); });
+    hideTimers_.push_back(loop.setTimeout(kPanelHideMs, platform::callable_mp(this, &P::hidePanels)));
   } else {
     showPanels(true);
   }
 }
 
 void PlayerAction::hidePanels() { showPanels(false); }
+
+bool PlayerAction::panelsHidePending() const {
+  const auto& loop = platform::RunLoop::main();
+  return std::any_of(hideTimers_.begin(), hideTimers_.end(), [&loop](platform::RunLoop::Id id) { return loop.hasTimer(id); });
+}
 
 void PlayerAction::showPanels(bool shown) {
   if (topPanel) topPanel->setExists(shown);

@@ -29,6 +29,7 @@
 #include "engine/widgets/Label.h"
 #include "engine/widgets/TimelineBar.h"
 #include "platform/core/EventDispatcher.h"
+#include "platform/core/RunLoop.h"
 #include "platform/scene/Touch.h"
 
 namespace vornGesture {
@@ -73,6 +74,10 @@ class PlayerAction : public tarvine::Action {
   void onPlayStartComplete(const platform::ValueList& args);
   void playingEnabled(bool enabled);
   void goStep(int n);
+  // A 1000 ms hide of the bars is still to come (each start of play sets
+  // one; none is cancelled, so bars shown by a stop or a tap before it
+  // comes go down with it).
+  bool panelsHidePending() const;
 
   std::shared_ptr<tarvine::Player> player;
   std::shared_ptr<tarvine::UITemplate> root;
@@ -97,6 +102,7 @@ class PlayerAction : public tarvine::Action {
   void showTime();
 
   std::weak_ptr<PlayerScreen> external_;
+  std::vector<platform::RunLoop::Id> hideTimers_;
 };
 
 }  // namespace kestrova::app

@@ -60,20 +60,22 @@ void HostRun::read(int fd, const std::string& transcript) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     pending.append(buffer, static_cast<size_t>(n));
+    // The lines of one read are taken in together: the host says the
+    // states that changed at one moment in one write.
+    std::lock_guard<std::mutex> lock(mutex_);
     size_t end;
     while ((end = pending.find('\n')) != std::string::npos) {
       std::string line = pending.substr(0, end);
       pending.erase(0, end + 1);
       copy << line << "\n";
-      copy.flush();
-      std::lock_guard<std::mutex> lock(mutex_);
       if (line.rfind("state,", 0) == 0) {
         const size_t comma = line.rfind(',');
         if (comma > 6) states_[line.substr(6, comma - 6)] = line.substr(comma + 1) == "on";
       }
       lines_.push_back(std::move(line));
-      changed_.notify_all();
     }
+    copy.flush();
+    changed_.notify_all();
   }
   close(fd);
   std::lock_guard<std::mutex> lock(mutex_);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "platform/scene/ImageCompare.h"
@@ -106,7 +107,7 @@ void Journey::drag(Point from, Point to, int steps) { finger_->drag(from.x, from
                                        << tail(host_->lines(), 25);
 }
 
-::testing::AssertionResult Journey::looksLike(const std::string& name) {
+::testing::AssertionResult Journey::looksLike(const std::string& name, double top) {
   const std::string file = std::string(profile().name) + "/" + name + ".png";
   const fs::path actual = fs::path(ANIMORA_TEST_OUTPUT_DIR) / "pictures" / file;
   fs::create_directories(actual.parent_path());
@@ -115,11 +116,20 @@ void Journey::drag(Point from, Point to, int steps) { finger_->drag(from.x, from
   // and screens slide in: the window is looked at until it shows the
   // reference (or, making a reference, until it holds still for a second).
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  auto capture = [&] {
+    auto whole = finger_->capture();
+    const int from = static_cast<int>(std::lround(top * finger_->scale()));
+    if (from <= 0 || from >= whole->height()) return whole;
+    auto part = platform::BitmapData::create(whole->width(), whole->height() - from, true, 0);
+    part->copyPixels(*whole, platform::Rectangle(0, from, whole->width(), whole->height() - from),
+                     platform::Point(0, 0));
+    return part;
+  };
   if (!fs::exists(reference)) {
-    auto last = finger_->capture();
+    auto last = capture();
     for (int still = 0; still < 10 && std::chrono::steady_clock::now() < until;) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      auto now = finger_->capture();
+      auto now = capture();
       still = platform::imagesMatch(*now, *last, 0, 0) ? still + 1 : 0;
       last = now;
     }
@@ -128,7 +138,7 @@ void Journey::drag(Point from, Point to, int steps) { finger_->drag(from.x, from
   do {
     // Text and the pages' anti-aliasing may differ by a few levels between
     // machines; a screen that is not the expected one differs by far more.
-    if (platform::matchesReference(*finger_->capture(), reference, actual.string(), 48, 0.02, &why))
+    if (platform::matchesReference(*capture(), reference, actual.string(), 48, 0.02, &why))
       return ::testing::AssertionSuccess();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   } while (std::chrono::steady_clock::now() < until);

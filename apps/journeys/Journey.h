@@ -70,8 +70,10 @@ class Journey : public ::testing::TestWithParam<Profile> {
 
   // Waits for a state; on failure the transcript's tail is in the message.
   ::testing::AssertionResult reaches(const std::string& state, bool on = true);
-  // The window's picture matches the reference `name` at this profile.
-  ::testing::AssertionResult looksLike(const std::string& name);
+  // The window's picture matches the reference `name` at this profile;
+  // with `top`, only its part below that many points (a screen whose upper
+  // part shows a moving picture).
+  ::testing::AssertionResult looksLike(const std::string& name, double top = 0);
 
   const Profile& profile() const { return GetParam(); }
   HostRun& host() { return *host_; }

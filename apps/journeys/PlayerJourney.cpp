@@ -19,32 +19,36 @@ class PlayerJourney : public Journey {
   Point film() const { return {width() / 2, 20 + width() * 240 / 854}; }
   Point playOrPause() const { return {22, filmBottom() - 20}; }
   Point back() const { return {22, 40}; }
-  // Shows the bars when they are hidden.
+  // Each start of play hides the bars a second later, also bars shown by
+  // a stop or a tap in between: that hide is waited for first. Then the
+  // bars are shown, by a tap on the film when they are hidden.
+  ::testing::AssertionResult barsSettled() { return reaches("film-bars-hiding", false); }
   ::testing::AssertionResult showBars() {
+    if (auto settled = barsSettled(); !settled) return settled;
     if (host().isOn("film-bars")) return ::testing::AssertionSuccess();
     tap(film());
     return reaches("film-bars");
   }
+  // The film plays with its bars gone (the hide after the start came).
+  ::testing::AssertionResult playsWithoutBars() {
+    if (auto playing = reaches("film-playing"); !playing) return playing;
+    if (auto settled = barsSettled(); !settled) return settled;
+    return reaches("film-bars", false);
+  }
 };
 
-// Off until mended: now and then the tap on pause, right after a tap on
-// the film brought the bars back, turns the bars off again and does not
-// pause (the touch reaches the film, not the button), even on a quiet
-// machine.
-TEST_P(PlayerJourney, DISABLED_PauseAndBackMidFilm) {
+TEST_P(PlayerJourney, PauseAndBackMidFilm) {
   ASSERT_TRUE(start(dataDir("player", true)));
   ASSERT_TRUE(throughFeaturePages());
   tap(watchButton());
-  ASSERT_TRUE(reaches("film-playing"));
   // The bars hide once the film plays; a tap on the film brings them back.
-  ASSERT_TRUE(reaches("film-bars", false));
+  ASSERT_TRUE(playsWithoutBars());
   ASSERT_TRUE(showBars());
   tap(playOrPause());
   ASSERT_TRUE(reaches("film-stopped"));
   ASSERT_TRUE(showBars());
   tap(playOrPause());
-  ASSERT_TRUE(reaches("film-playing"));
-  ASSERT_TRUE(reaches("film-bars", false));
+  ASSERT_TRUE(playsWithoutBars());
   ASSERT_TRUE(showBars());
   tap(back());
   ASSERT_TRUE(reaches("closed")) << "back mid-film does not leave";
@@ -52,13 +56,11 @@ TEST_P(PlayerJourney, DISABLED_PauseAndBackMidFilm) {
   stop();
 }
 
-// Off for the same tap on pause.
-TEST_P(PlayerJourney, DISABLED_SeekToTheEnd) {
+TEST_P(PlayerJourney, SeekToTheEnd) {
   ASSERT_TRUE(start(dataDir("player-end", true)));
   ASSERT_TRUE(throughFeaturePages());
   tap(watchButton());
-  ASSERT_TRUE(reaches("film-playing"));
-  ASSERT_TRUE(reaches("film-bars", false));
+  ASSERT_TRUE(playsWithoutBars());
   ASSERT_TRUE(showBars());
   tap(playOrPause());
   ASSERT_TRUE(reaches("film-stopped"));
@@ -68,15 +70,14 @@ TEST_P(PlayerJourney, DISABLED_SeekToTheEnd) {
   stop();
 }
 
-// After the end, the bars the film's tap brings back are not drawn in the
-// window (the host reports them shown, the picture keeps the film alone)
-// and play does not always replay: kept off until that is mended.
-TEST_P(PlayerJourney, DISABLED_ReplayAndBackAfterTheEnd) {
+// Letting go of the time bar plays its last step, and its start hides the
+// bars a second later: a short last step ends before that, so the bars
+// shown by the end go down again.
+TEST_P(PlayerJourney, ReplayAndBackAfterTheEnd) {
   ASSERT_TRUE(start(dataDir("player-replay", true)));
   ASSERT_TRUE(throughFeaturePages());
   tap(watchButton());
-  ASSERT_TRUE(reaches("film-playing"));
-  ASSERT_TRUE(reaches("film-bars", false));
+  ASSERT_TRUE(playsWithoutBars());
   ASSERT_TRUE(showBars());
   drag({60, filmBottom() - 20}, {width() - 100, filmBottom() - 20});
   ASSERT_TRUE(reaches("film-ended"));

@@ -99,6 +99,8 @@ class UITemplate : public Group {
   void setAdaptiveDPI(double v) { _adaptiveDPI = v; }
   const DimenRef& dimen() const { return _dimen; }
   void setDimen(DimenRef d) { _dimen = std::move(d); }
+  // The controllers started on this template (none before it is built).
+  const std::vector<platform::ObjectRef>& controllers() const { return controllers_; }
 
   void dispose() override;
 

@@ -129,6 +129,9 @@ void RunLoop::startFrames(double origin) {
 
 RunLoop::Id RunLoop::addFrameHandler(FrameHandler handler) {
   dropFinishedFrameHandlers();
+  // Frames stood still while nobody took them: they start again from now,
+  // so the first one does not pass the idle stretch to its handlers.
+  if (frames_.empty()) startFrames(now());
   Id id = nextId_++;
   frames_.emplace_back(id, std::move(handler));
   return id;

@@ -192,6 +192,55 @@ TEST_F(PlayerScreenTest, DraggingTheTimelineStopsAtTheStepAndLettingGoPlaysFromI
   EXPECT_EQ(view<tarvine::TimelineBar>(layout(), "timeline")->value(), 4);
 }
 
+// A finger across the timeline to its last step, through the gesture
+// layer; the release plays that step, its start hides the bars a second
+// later, also when the film has ended (and shown them) before.
+TEST_F(PlayerScreenTest, LettingGoAtTheLastStepEndsTheFilmAndTheStartsHideStillTakesTheBarsDown) {
+  launch();
+  openPlayer();
+  auto film = filmOf(layout());
+  std::shared_ptr<kestrova::app::PlayerAction> controls;
+  for (const auto& c : layout()->controllers())
+    if (auto a = std::dynamic_pointer_cast<kestrova::app::PlayerAction>(c)) controls = a;
+  ASSERT_TRUE(controls);
+  EXPECT_TRUE(controls->panelsHidePending());
+  advance(1000);
+  EXPECT_FALSE(controls->panelsHidePending());
+  ASSERT_FALSE(shown("controlPanel"));
+  tapFilm();
+  ASSERT_TRUE(shown("controlPanel"));
+
+  auto graph = app->sceneGraph();
+  const auto bar = view<tarvine::TimelineBar>(layout(), "timeline")->getBounds(graph->stage().get());
+  const double y = bar.y + bar.height / 2;
+  auto at = [&](double x) { return platform::test::nativePointOf(*graph, {x, y}); };
+  graph->injectTouches({{1, platform::TouchPhase::Began, at(bar.x + 4).x, at(bar.x + 4).y}});
+  for (int i = 1; i <= 10; ++i) {
+    advance(16);
+    const auto p = at(bar.x + 4 + (bar.width + 20) * i / 10);
+    graph->injectTouches({{1, platform::TouchPhase::Moved, p.x, p.y}});
+  }
+  EXPECT_EQ(label("progressStepLabel"), "END");
+  const auto p = at(bar.x + bar.width + 24);
+  graph->injectTouches({{1, platform::TouchPhase::Ended, p.x, p.y}});
+  EXPECT_EQ(film->currentStep(), film->stepTotal() - 1);
+  EXPECT_TRUE(controls->panelsHidePending());
+
+  ASSERT_TRUE(advanceUntil([&] { return !film->isPlaying(); }, 20000));
+  EXPECT_TRUE(shown("playBtn"));
+  // Bars shown by the end stay only until the start's hide comes.
+  EXPECT_EQ(shown("controlPanel"), controls->panelsHidePending());
+  ASSERT_TRUE(advanceUntil([&] { return !controls->panelsHidePending(); }, 2000));
+  EXPECT_FALSE(shown("controlPanel"));
+  EXPECT_FALSE(shown("topPanel"));
+  // The film's tap brings them back; play starts the film again.
+  tapFilm();
+  ASSERT_TRUE(shown("controlPanel"));
+  tap("playBtn");
+  EXPECT_TRUE(film->isPlaying());
+  EXPECT_EQ(film->currentStep(), 0);
+}
+
 TEST_F(PlayerScreenTest, TheDeviceMaySleepTenSecondsAfterTheFilmStopped) {
   launch();
   openPlayer();

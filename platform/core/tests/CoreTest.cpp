@@ -195,6 +195,22 @@ TEST_F(RunLoopTest, EverySecondHoldsSixtyFramesWhateverThePhase) {
   }
 }
 
+// Frames stand still while no handler takes them; one that arrives after a
+// long stretch (a player that starts playing on a screen with nothing else
+// moving) gets frames from its arrival, not the whole stretch at once.
+TEST_F(RunLoopTest, AHandlerAfterFramesStoodStillStartsFromItsArrival) {
+  loop.setFrameRate(10);
+  std::vector<int> passed;
+  auto first = loop.addFrameHandler([&](double ms) { passed.push_back(int(ms)); });
+  loop.advance(200);
+  loop.removeFrameHandler(first);
+  loop.advance(12345);
+  passed.clear();
+  loop.addFrameHandler([&](double ms) { passed.push_back(int(ms)); });
+  loop.advance(250);
+  EXPECT_EQ(passed, (std::vector<int>{100, 100}));
+}
+
 TEST_F(RunLoopTest, ErrorsInCallbacksAreLoggedAndLoopGoesOn) {
   std::vector<std::string> lines;
   auto old = setTraceSink([&](const std::string& l) { lines.push_back(l); });
