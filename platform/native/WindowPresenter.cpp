@@ -289,9 +289,11 @@ void WindowPresenter::drawViews(void* crp, bool aboveWebViews) {
     if (!canvas_.picture()) canvas_.repaint();
     cairo_set_source_surface(cr, canvas_.picture()->surface(), 0, 0);
     cairo_paint(cr);
-    ++framesDrawn_;
     return;
   }
+  // The layer above is drawn again on every update that changed anything
+  // (the views below only where they changed): a frame.
+  ++framesDrawn_;
   cairo_scale(cr, scale_.value, scale_.value);
   std::shared_ptr<WebView> last;
   eachWebView(window_, [&](const std::shared_ptr<WebView>& web) {
