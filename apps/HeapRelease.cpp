@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace host {
 
@@ -14,6 +15,11 @@ size_t HeapRelease::residentBytes() {
   const bool read = std::fscanf(statm, "%lu %lu", &size, &resident) == 2;
   std::fclose(statm);
   return read ? static_cast<size_t>(resident) * static_cast<size_t>(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+void HeapRelease::configure() {
+  if (!std::getenv("MALLOC_MMAP_THRESHOLD_")) mallopt(M_MMAP_THRESHOLD, static_cast<int>(kMappedBytes));
+  if (!std::getenv("MALLOC_ARENA_MAX")) mallopt(M_ARENA_MAX, kArenas);
 }
 
 size_t HeapRelease::afterScreensClosed() {

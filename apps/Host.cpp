@@ -507,8 +507,13 @@ bool Host::pollWindow(int) {
   }
   followShell();
   const bool awake = app_->isAwake();
-  const bool newFrame = frameDirty_ || awake != wasAwake_;
+  const auto& stageView = screens_->stageView();
+  const bool newFrame =
+      frameDirty_ || awake != wasAwake_ || (!stageView->picture() && screens_->stageOnScreen());
   if (newFrame) onFrame();
+  // The stage's picture is as large as the stage: a sleeping stage no
+  // screen shows keeps none (its next frame draws one again).
+  if (!awake && !screens_->stageOnScreen()) stageView->releasePicture();
   if (wasAwake_ && !awake) {
     const size_t released = HeapRelease::afterScreensClosed();
     log_.info("memory released after the stage's screens, MB", std::round(static_cast<double>(released) / 1048576));
@@ -525,7 +530,7 @@ bool Host::pollWindow(int) {
 void Host::onFrame() {
   frameDirty_ = false;
   if (!app_->sceneGraph() || !screens_->stageOnScreen()) return;
-  screens_->stageView()->present(*app_->sceneGraph()->snapshot());
+  screens_->stageView()->presentDrawn([this](platform::BitmapData& picture) { app_->sceneGraph()->render(picture); });
 }
 
 bool Host::writePicture(const Step& s) {

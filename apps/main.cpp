@@ -48,6 +48,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/HeapRelease.h"
 #include "apps/Host.h"
 #include "apps/HostStates.h"
 #include "platform/native/MicrophoneSettings.h"
@@ -225,6 +226,7 @@ host::HostOptions parse(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  host::HeapRelease::configure();
   host::HostOptions options;
   try {
     options = parse(argc, argv);

@@ -158,11 +158,13 @@ std::vector<int> HostRun::webProcesses() const {
   return out;
 }
 
-double HostRun::residentMb(int pid) {
+double HostRun::residentMb(int pid) { return statusMb(pid, "VmRSS:"); }
+
+double HostRun::statusMb(int pid, const std::string& field) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/status");
   std::string line;
   while (std::getline(in, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024;
+    if (line.rfind(field, 0) == 0) return std::atof(line.c_str() + field.size()) / 1024;
   return 0;
 }
 

@@ -40,6 +40,8 @@ class HostRun {
   std::vector<int> webProcesses() const;
   // Resident memory of a process, in MB (0 once it is gone).
   static double residentMb(int pid);
+  // A size line of its status file ("RssAnon:", "RssFile:"), in MB.
+  static double statusMb(int pid, const std::string& field);
   // Its proportional share: pages it shares with other processes (the
   // libraries the host and its web processes all map) count by their share.
   static double proportionalMb(int pid);

@@ -9,7 +9,9 @@
 // the resident memory of the host and of its web processes from /proc and
 // prints them against the bounds (host at most 200 MB; host and web
 // processes together at most 500 MB) with their ratios, and their
-// proportional shares (shared pages split among the processes mapping them).
+// proportional shares (shared pages split among the processes mapping them);
+// the host's resident memory is also split into its anonymous memory and
+// the mapped files' pages.
 //
 //   memory_bench [--settle N]   (default: read 3 s after the journey)
 //
@@ -103,6 +105,11 @@ int main(int argc, char** argv) {
   for (int p : web) webMb += bench::HostRun::residentMb(p);
   std::printf("host resident memory: %.1f MB, bound %.0f MB: ratio %.2f\n", hostMb, kHostBoundMb,
               hostMb / kHostBoundMb);
+  // What it is made of: the program's own memory (its heaps, pictures,
+  // stacks) and the pages of the libraries and fonts it maps.
+  std::printf("  of which anonymous %.1f MB, mapped files %.1f MB, shared memory %.1f MB\n",
+              bench::HostRun::statusMb(host.pid(), "RssAnon:"), bench::HostRun::statusMb(host.pid(), "RssFile:"),
+              bench::HostRun::statusMb(host.pid(), "RssShmem:"));
   std::printf("host and web processes (%zu, %.1f MB): %.1f MB, bound %.0f MB: ratio %.2f\n", web.size(), webMb,
               hostMb + webMb, kTogetherBoundMb, (hostMb + webMb) / kTogetherBoundMb);
   // Resident sets count each library the processes map once per process;

@@ -2,7 +2,9 @@
 
 namespace platform::native {
 
+// Setting what the label already shows changes nothing on screen.
 void Label::setText(const std::string& text) {
+  if (text == text_ && spans_.empty()) return;
   text_ = text;
   spans_.clear();
   noteChange();
@@ -17,14 +19,17 @@ void Label::setFont(const Font& font) {
   noteChange();
 }
 void Label::setTextColor(const Color& color) {
+  if (color == textColor_) return;
   textColor_ = color;
   noteChange();
 }
 void Label::setTextAlignment(TextAlignment alignment) {
+  if (alignment == alignment_) return;
   alignment_ = alignment;
   noteChange();
 }
 void Label::setNumberOfLines(int lines) {
+  if (lines == lines_) return;
   lines_ = lines;
   noteChange();
 }

@@ -17,6 +17,20 @@ void StageView::present(const platform::BitmapData& frame) {
   noteChange();
 }
 
+void StageView::presentDrawn(const std::function<void(platform::BitmapData&)>& draw) {
+  if (!picture_ || picture_->width() != stageWidth_ || picture_->height() != stageHeight_)
+    picture_ = platform::BitmapData::create(stageWidth_, stageHeight_, true, 0xFF000000);
+  draw(*picture_);
+  ++presented_;
+  noteChange();
+}
+
+void StageView::releasePicture() {
+  if (!picture_) return;
+  picture_.reset();
+  noteChange();
+}
+
 platform::Point StageView::toStage(Point p) const {
   const Size s = frame().size();
   return platform::Point(s.width > 0 ? p.x * stageWidth_ / s.width : 0, s.height > 0 ? p.y * stageHeight_ / s.height : 0);

@@ -6,7 +6,11 @@
 // finger mirrored through the stage's centre, so dragging pinches and
 // turns. Once touched, the view is the window's focused view and typed
 // text and backspace go to the stage's input.
+// The view keeps one stage-sized picture (4 MB at 750 x 1334): a frame is
+// drawn straight into it, and it is let go while no screen shows the stage
+// (black until the next frame).
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +36,11 @@ class StageView : public View {
   void setInput(std::weak_ptr<Input> input) { input_ = std::move(input); }
   // Shows a new frame (stage-sized); copies its pixels.
   void present(const platform::BitmapData& frame);
+  // Shows a new frame drawn into the view's own picture (no copy): draw
+  // paints every pixel of the stage-sized bitmap it is given.
+  void presentDrawn(const std::function<void(platform::BitmapData&)>& draw);
+  // Lets the picture go; the view is black until the next frame.
+  void releasePicture();
   const platform::BitmapDataRef& picture() const { return picture_; }
   int framesPresented() const { return presented_; }
   // View points to stage pixels.

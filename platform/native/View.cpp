@@ -15,12 +15,14 @@ View::~View() = default;
 // turn whether they moved or not).
 void View::setFrame(const Rect& frame) {
   if (frame == frame_) return;
+  noteChange();  // the old place
   frame_ = frame;
   noteChange();
 }
 
 void View::setTurn(QuarterTurn turn) {
   if (turn == turn_) return;
+  noteChange();  // the old place
   turn_ = turn;
   noteChange();
 }
@@ -47,12 +49,14 @@ void View::setAlpha(double alpha) {
 
 void View::setHidden(bool hidden) {
   if (hidden == hidden_) return;
+  noteChange();  // the old place
   hidden_ = hidden;
   noteChange();
 }
 
 void View::setClipsToBounds(bool clips) {
   if (clips == clipsToBounds_) return;
+  noteChange();  // the old place
   clipsToBounds_ = clips;
   noteChange();
 }
@@ -72,6 +76,7 @@ void View::setContentMode(ContentMode mode) {
 
 void View::setBoundsOrigin(Point origin) {
   if (origin == boundsOrigin_) return;
+  noteChange();  // the old place
   boundsOrigin_ = origin;
   noteChange();
 }
@@ -80,6 +85,7 @@ void View::attach(const ViewRef& view, size_t index) {
   if (!view || view.get() == this) return;
   const bool sameParent = view->superview().get() == this;
   Window* before = view->window();
+  if (before) view->noteChange();  // the old place
   if (sameParent) {
     subviews_.erase(std::find(subviews_.begin(), subviews_.end(), view));
   } else if (auto old = view->superview()) {
@@ -90,7 +96,7 @@ void View::attach(const ViewRef& view, size_t index) {
   subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), view);
   view->superview_ = std::static_pointer_cast<View>(shared_from_this());
   if (before != view->window()) view->notifyMovedToWindow();
-  noteChange();
+  view->noteChange();
 }
 
 void View::addSubview(const ViewRef& view) { attach(view, subviews_.size()); }
@@ -106,11 +112,12 @@ void View::removeFromSuperview() {
   if (!parent) return;
   ViewRef self = std::static_pointer_cast<View>(shared_from_this());
   const bool hadWindow = window() != nullptr;
+  noteChange();  // the place it leaves
   auto& list = parent->subviews_;
   list.erase(std::remove(list.begin(), list.end(), self), list.end());
   superview_.reset();
   if (hadWindow) notifyMovedToWindow();
-  noteChange();
+  ++changeCount_;
 }
 
 void View::notifyMovedToWindow() {
@@ -200,7 +207,67 @@ void View::touchesCancelled(const Touch& touch) {
 
 void View::drawContent(cairo_t*, Size) const {}
 
+void View::noteChange() {
+  ++changeCount_;
+  if (Window* w = window()) w->addDamage(paintedRectInWindow());
+}
+
+namespace {
+Rect boxAround(Point a, Point b, Point c, Point d) {
+  const double x0 = std::min({a.x, b.x, c.x, d.x}), y0 = std::min({a.y, b.y, c.y, d.y});
+  const double x1 = std::max({a.x, b.x, c.x, d.x}), y1 = std::max({a.y, b.y, c.y, d.y});
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+Rect unite(const Rect& a, const Rect& b) {
+  if (a.width <= 0 || a.height <= 0) return b;
+  if (b.width <= 0 || b.height <= 0) return a;
+  const double x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  return {x0, y0, std::max(a.maxX(), b.maxX()) - x0, std::max(a.maxY(), b.maxY()) - y0};
+}
+}  // namespace
+
+Point View::presentedToSuperview(Point p) const {
+  const Point turned = turn_.applyInBox(p, presentationBoundsSize());
+  const Rect f = presentationFrame();
+  return {turned.x + f.x, turned.y + f.y};
+}
+
+Rect View::paintedExtent() const {
+  const Size size = presentationBoundsSize();
+  Rect extent{0, 0, size.width, size.height};
+  if (clipsToBounds_) return extent;
+  for (const auto& sub : subviews_) {
+    if (sub->hidden_) continue;
+    const Rect r = sub->paintedExtent();
+    auto up = [&](double x, double y) {
+      const Point p = sub->presentedToSuperview(Point{x, y});
+      return Point{p.x - boundsOrigin_.x, p.y - boundsOrigin_.y};
+    };
+    extent = unite(extent, boxAround(up(r.x, r.y), up(r.maxX(), r.y), up(r.x, r.maxY()), up(r.maxX(), r.maxY())));
+  }
+  return extent;
+}
+
+Rect View::paintedRectInWindow() const {
+  Rect r = paintedExtent();
+  for (const View* v = this; auto parent = v->superview_.lock(); v = parent.get()) {
+    auto up = [&](double x, double y) {
+      const Point p = v->presentedToSuperview(Point{x, y});
+      return Point{p.x - parent->boundsOrigin_.x, p.y - parent->boundsOrigin_.y};
+    };
+    r = boxAround(up(r.x, r.y), up(r.maxX(), r.y), up(r.x, r.maxY()), up(r.maxX(), r.maxY()));
+    if (parent->clipsToBounds_) {
+      const Size s = parent->presentationBoundsSize();
+      const double x0 = std::max(r.x, 0.0), y0 = std::max(r.y, 0.0);
+      const double x1 = std::min(r.maxX(), s.width), y1 = std::min(r.maxY(), s.height);
+      r = {x0, y0, std::max(0.0, x1 - x0), std::max(0.0, y1 - y0)};
+    }
+  }
+  return r;
+}
+
 void View::setPresentation(std::optional<Rect> frame, std::optional<double> alpha) {
+  if (frame != presentationFrame_) noteChange();  // the place it was painted in
   presentationFrame_ = frame;
   presentationAlpha_ = alpha;
   noteChange();

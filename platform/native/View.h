@@ -16,7 +16,10 @@
 // Animations change the model at once (frame(), alpha() give the target)
 // while the painted presentation moves towards it (presentationFrame(),
 // presentationAlpha()). Every change counts in changeCount(), so a window
-// on screen knows when to draw again.
+// on screen knows when to draw again, and marks the rectangle the view and
+// its subviews are painted in as the window's damage (a view that moves,
+// turns, hides or leaves marks its old place too), so the window paints
+// again only there.
 
 #include <cstdint>
 #include <memory>
@@ -146,7 +149,12 @@ class View : public platform::Object {
 
   // Counts every change of any view (drawing is due when it moved).
   static uint64_t changeCount() { return changeCount_; }
-  static void noteChange() { ++changeCount_; }
+  // The view changed how it looks: counted, and its painted rectangle
+  // marked as its window's damage.
+  void noteChange();
+  // The rectangle this view and its visible subviews are painted in, in
+  // window points, as presented now (clipped to the view when it clips).
+  Rect paintedRectInWindow() const;
 
  protected:
   Point boundsOrigin() const { return boundsOrigin_; }
@@ -156,6 +164,10 @@ class View : public platform::Object {
 
  private:
   void attach(const ViewRef& view, size_t index);
+  // The painted extent in the view's own unscrolled coordinates.
+  Rect paintedExtent() const;
+  // A point of the unscrolled coordinates in the superview's, as painted.
+  Point presentedToSuperview(Point p) const;
   void notifyMovedToWindow();
 
   Rect frame_;

@@ -1,6 +1,8 @@
 #include "platform/native/Window.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/core/RunLoop.h"
 #include "platform/native/AlertView.h"
@@ -175,5 +177,41 @@ void Window::sendTouch(TouchPhase phase, Point location, bool mirrored) {
     }
   }
 }
+
+namespace {
+Rect around(const Rect& a, const Rect& b) {
+  const double x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  return {x0, y0, std::max(a.maxX(), b.maxX()) - x0, std::max(a.maxY(), b.maxY()) - y0};
+}
+bool meet(const Rect& a, const Rect& b) {
+  return a.x <= b.maxX() && b.x <= a.maxX() && a.y <= b.maxY() && b.y <= a.maxY();
+}
+}  // namespace
+
+void Window::addDamage(const Rect& rect) {
+  if (rect.width <= 0 || rect.height <= 0) return;
+  Rect merged = rect;
+  // Whatever the new rectangle meets joins it (again, as it grows).
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (auto it = damage_.begin(); it != damage_.end();) {
+      if (meet(*it, merged)) {
+        merged = around(*it, merged);
+        it = damage_.erase(it);
+        grew = true;
+      } else {
+        ++it;
+      }
+    }
+  }
+  damage_.push_back(merged);
+  if (damage_.size() > kDamageRects) {
+    Rect all = damage_.front();
+    for (const Rect& r : damage_) all = around(all, r);
+    damage_.assign(1, all);
+  }
+}
+
+std::vector<Rect> Window::takeDamage() { return std::exchange(damage_, {}); }
 
 }  // namespace platform::native

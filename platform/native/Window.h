@@ -24,8 +24,12 @@
 // half turn, so a screen that turned its own view to landscape reads
 // upright in a presentation whose width and height are exchanged.
 // Presented points map back to window points for touches.
+// The window gathers its views' damage (View::noteChange): the rectangles,
+// in window points, painted differently since it was last taken; rectangles
+// that overlap are merged, and more than kDamageRects become one.
 
 #include <memory>
+#include <vector>
 
 #include "platform/native/NavigationController.h"
 #include "platform/native/View.h"
@@ -39,6 +43,7 @@ class Window : public View {
  public:
   static constexpr double kScrollSlop = 10;
   static constexpr double kEdgePoints = 20;
+  static constexpr size_t kDamageRects = 8;
 
   explicit Window(Rect frame);
   static std::shared_ptr<Window> make(Rect frame) { return std::make_shared<Window>(frame); }
@@ -70,6 +75,10 @@ class Window : public View {
   Point windowPointFromPresented(Point p) const { return presentationTurn().inverse().applyInBox(p, presentedSize()); }
   Rect presentedRect(const Rect& r) const { return presentationTurn().applyInBox(r, frame().size()); }
 
+  void addDamage(const Rect& rect);
+  // The damage gathered since the last call; none after it.
+  std::vector<Rect> takeDamage();
+
   // One finger, in window points; mirrored asks for a second finger
   // (read when the finger goes down).
   void sendTouch(TouchPhase phase, Point location, bool mirrored = false);
@@ -91,6 +100,7 @@ class Window : public View {
   bool mirrored_ = false;
   double lastTapMs_ = -1e9;
   Point lastTapAt_;
+  std::vector<Rect> damage_;
   static inline std::weak_ptr<Window> key_;
 };
 

@@ -108,7 +108,7 @@ std::unique_ptr<WindowPresenter> WindowPresenter::open(std::shared_ptr<Window> w
 }
 
 WindowPresenter::WindowPresenter(std::shared_ptr<Window> window, PixelsPerPoint scale, int width, int height)
-    : window_(std::move(window)), scale_(scale), width_(width), height_(height) {}
+    : window_(std::move(window)), scale_(scale), canvas_(window_, scale), width_(width), height_(height) {}
 
 void WindowPresenter::build(const std::string& title) {
   gtkWindow_ = gtk_window_new();
@@ -207,6 +207,7 @@ void WindowPresenter::turnWhenTurned() {
   gtk_drawing_area_set_content_height(GTK_DRAWING_AREA(area_), height_);
   gtk_window_set_default_size(GTK_WINDOW(gtkWindow_), width_, height_);
   drawnChange_ = ~uint64_t(0);
+  canvas_.repaintAll();
 }
 
 void WindowPresenter::update() {
@@ -217,7 +218,8 @@ void WindowPresenter::update() {
   if (View::changeCount() == drawnChange_ && statusBar == drawnStatusBar_) return;
   drawnChange_ = View::changeCount();
   drawnStatusBar_ = statusBar;
-  gtk_widget_queue_draw(area_);
+  lastRepaint_ = canvas_.repaint();
+  if (!lastRepaint_.empty()) gtk_widget_queue_draw(area_);
   gtk_widget_queue_draw(above_);
 }
 
@@ -282,14 +284,17 @@ GtkWidget* WindowPresenter::widgetAt(double x, double y) const {
 
 void WindowPresenter::drawViews(void* crp, bool aboveWebViews) {
   auto* cr = static_cast<cairo_t*>(crp);
-  cairo_scale(cr, scale_.value, scale_.value);
   if (!aboveWebViews) {
-    cairo_set_source_rgb(cr, 0, 0, 0);
+    // The kept picture: update() has painted what changed into it.
+    if (!canvas_.picture()) canvas_.repaint();
+    cairo_set_source_surface(cr, canvas_.picture()->surface(), 0, 0);
     cairo_paint(cr);
-    ViewPainter::paintScreen(cr, *window_);
-    ++framesDrawn_;
     return;
   }
+  // The layer above is drawn again on every update that changed anything
+  // (the views below only where they changed): a frame.
+  ++framesDrawn_;
+  cairo_scale(cr, scale_.value, scale_.value);
   std::shared_ptr<WebView> last;
   eachWebView(window_, [&](const std::shared_ptr<WebView>& web) {
     if (web->isVisible() && web->widget()) last = web;

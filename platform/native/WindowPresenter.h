@@ -17,9 +17,10 @@
 // widget takes no pointer: the click reaches the views, as the finger would
 // on the phone.
 //
-// update() turns the window when the interface turned, redraws when any
-// view changed and places the web widgets; call it once per turn of the
-// loop. The GTK signal handlers point at this
+// update() turns the window when the interface turned, paints again what
+// the views changed (WindowCanvas: only their rectangles; an idle screen
+// paints nothing) and places the web widgets; call it once per turn of the
+// loop. GTK's drawing of the views is the kept picture. The GTK signal handlers point at this
 // presenter; the presenter destroys its window (and with it every handler)
 // when it goes.
 
@@ -29,6 +30,7 @@
 
 #include "platform/native/Snapshot.h"
 #include "platform/native/Window.h"
+#include "platform/native/WindowCanvas.h"
 #include "platform/runtime/BitmapData.h"
 
 typedef struct _GtkWidget GtkWidget;
@@ -56,6 +58,8 @@ class WindowPresenter {
   bool isOpen() const { return !closed_; }
   bool isMapped() const;
   int framesDrawn() const { return framesDrawn_; }
+  // The pixel rectangles the last update painted again (for checks).
+  const std::vector<PixelRect>& lastRepaint() const { return lastRepaint_; }
 
   void update();
   // The pointer is over this window point (in window pixels): the web widgets
@@ -89,6 +93,8 @@ class WindowPresenter {
 
   std::shared_ptr<Window> window_;
   PixelsPerPoint scale_;
+  WindowCanvas canvas_;
+  std::vector<PixelRect> lastRepaint_;
   int width_, height_;
   GtkWidget* gtkWindow_ = nullptr;
   GtkWidget* area_ = nullptr;

@@ -5,6 +5,7 @@
 
 #include "platform/native/Button.h"
 #include "platform/native/Label.h"
+#include "platform/native/Snapshot.h"
 #include "platform/native/StageView.h"
 #include "platform/native/TextField.h"
 #include "platform/native/tests/NativeTestSupport.h"
@@ -205,6 +206,35 @@ TEST_F(ViewTreeTest, StageViewTurnsFingersIntoStagePixelsAndTakesTheKeyboard) {
   EXPECT_EQ(probe->text, "好<");
   driver->tap({10, 10});
   EXPECT_EQ(probe->batches.back().size(), 1u);  // no modifier: one finger
+}
+
+// The stage's picture is drawn in place, let go while no screen shows it
+// (the view is black then) and drawn again by the next frame: what shows is
+// the frame drawn last, never the one before the release.
+TEST_F(ViewTreeTest, StageViewDrawsItsFrameInPlaceAndDrawsAgainAfterLettingItGo) {
+  auto stage = std::make_shared<StageView>(Rect{0, 0, 10, 10}, 20, 20);
+  auto fill = [](uint32_t argb) {
+    return [argb](platform::BitmapData& picture) {
+      EXPECT_EQ(picture.width(), 20);
+      EXPECT_EQ(picture.height(), 20);
+      picture.fillRect(picture.rect(), argb);
+    };
+  };
+  auto shown = [&] { return Snapshot::render(*stage, {1})->getPixel(5, 5); };
+  stage->presentDrawn(fill(0xFFFF0000));
+  const platform::BitmapData* first = stage->picture().get();
+  EXPECT_EQ(shown(), 0xFF0000u);
+  stage->presentDrawn(fill(0xFF00FF00));
+  EXPECT_EQ(stage->picture().get(), first);  // the same picture, drawn again
+  EXPECT_EQ(shown(), 0x00FF00u);
+  const uint64_t before = View::changeCount();
+  stage->releasePicture();
+  EXPECT_EQ(stage->picture(), nullptr);
+  EXPECT_GT(View::changeCount(), before);  // the window draws the black view
+  EXPECT_EQ(shown(), 0x000000u);
+  stage->presentDrawn(fill(0xFF0000FF));
+  EXPECT_EQ(shown(), 0x0000FFu);
+  EXPECT_EQ(stage->framesPresented(), 3);
 }
 
 }  // namespace
