@@ -18,6 +18,7 @@
 #include "engine/editor/Editor.h"
 #include "engine/layout/UITemplate.h"
 #include "engine/player/Player.h"
+#include "engine/player/Screenplay.h"
 #include "engine/widgets/Dialog.h"
 #include "engine/widgets/Loading.h"
 #include "engine/widgets/TextInput.h"
@@ -307,6 +308,14 @@ const std::vector<HostState>& HostStates::table() {
        [](const HostParts& v) {
          if (!v.app || !v.screens) return false;
          return editing(*v.app);
+       }},
+      // A film of the service (not a new one) open in the editor with its steps, ready to edit.
+      {"service-film",
+       [](const HostParts& v) {
+         if (!v.app || !v.screens || !editing(*v.app)) return false;
+         auto film = openEditor(*v.app)->editor();
+         const auto id = film->scriptId();
+         return film->stepTotal() > 0 && id && !id->empty() && *id != tarvine::Screenplay::DEFAULT_ID;
        }},
       {"step-panel",
        [](const HostParts& v) {
