@@ -30,6 +30,7 @@
 #include "shell/account/KSVLoginViewController.h"
 #include "shell/account/KSVRegistViewController.h"
 #include "shell/account/KSVUserRegisterViewController.h"
+#include "shell/app/KSVshowToastText.h"
 #include "shell/home/KSVHomeViewController.h"
 #include "shell/home/KSVNewFeatuerScrollView.h"
 #include "shell/home/KSVNewFeatureVC.h"
@@ -244,6 +245,7 @@ const std::vector<HostState>& HostStates::table() {
       {"authcode", [](const HostParts& p) { return onTop<shell::KSVAuthcodeViewController>(p) != nullptr; }},
       {"user-register",
        [](const HostParts& p) { return onTop<shell::KSVUserRegisterViewController>(p) != nullptr; }},
+      {"toast", [](const HostParts&) { return shell::KSVshowToastText::isShowing(); }},
       {"logged-in", [](const HostParts&) { return shell::KSVArchiverTool::Token() != nullptr; }},
       {"editor",
        [](const HostParts& p) {

@@ -66,7 +66,9 @@ TEST_P(SecondStartJourney, TheSameEditorTheSavedFilmAndACommunityFilm) {
   ASSERT_TRUE(reaches("editor"));
   ASSERT_TRUE(reaches("introduction"));
   for (int page = 1; page <= 5; ++page) ASSERT_TRUE(tapFor(at(187, 333), "introduction")) << "page " << page;
-  // A person taps the start button once they see it.
+  // A person taps the start button once they see it: the sign-in toast,
+  // which lies over it and takes the touches there, has gone.
+  ASSERT_TRUE(reaches("toast", false));
   EXPECT_TRUE(looksLike("introduction-last"));
   ASSERT_TRUE(tapFor(at(187, 597), "editing"));
   ASSERT_TRUE(reaches("themes"));
@@ -106,6 +108,7 @@ TEST_P(SecondStartJourney, TheSameEditorTheSavedFilmAndACommunityFilm) {
   // A card of the community tab: its film adapted in the editor.
   tap(tab(0));
   ASSERT_TRUE(reaches("page-1"));
+  EXPECT_TRUE(looksLike("home-tab-1"));  // the page is tapped once it shows
   ASSERT_TRUE(tapFor(kCardAdapt, "service-film"));
   EXPECT_TRUE(looksLike("community-film"));
   ASSERT_TRUE(tapFor(back(), "closed"));
