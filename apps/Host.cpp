@@ -106,7 +106,7 @@ bool Host::setUp() {
   if (!webPagesCanStart()) return false;
   if (!options_.standIn.empty()) {
     try {
-      standIn_ = std::make_unique<StandIn>(options_.standIn);
+      standIn_ = std::make_unique<StandIn>(options_.standIn, options_.standInKeep);
       log_.info("stand-in serving", standIn_->baseUrl());
     } catch (const std::exception& e) {
       log_.error(0, "stand-in not started", e.what());

@@ -99,6 +99,7 @@ struct HostOptions {
   bool verbose = false;
   bool reportStates = false;  // each state's changes said on the terminal (with a window)
   std::string standIn;  // the sample material tree to serve; empty: no stand-in
+  std::string standInKeep;  // where the stand-in's film service keeps its films; empty: nowhere
   std::vector<Step> steps;
 };
 

@@ -23,6 +23,7 @@
 #include "engine/layout/UITemplate.h"
 #include "engine/player/MxSubtitle.h"
 #include "engine/player/Player.h"
+#include "engine/player/Screenplay.h"
 #include "engine/widgets/Dialog.h"
 #include "engine/widgets/Loading.h"
 #include "engine/widgets/TextInput.h"
@@ -34,6 +35,7 @@
 #include "shell/account/KSVLoginViewController.h"
 #include "shell/account/KSVRegistViewController.h"
 #include "shell/account/KSVUserRegisterViewController.h"
+#include "shell/app/KSVshowToastText.h"
 #include "shell/home/KSVHomeViewController.h"
 #include "shell/home/KSVNewFeatuerScrollView.h"
 #include "shell/home/KSVNewFeatureVC.h"
@@ -260,6 +262,7 @@ const std::vector<HostState>& HostStates::table() {
       {"authcode", [](const HostParts& p) { return onTop<shell::KSVAuthcodeViewController>(p) != nullptr; }},
       {"user-register",
        [](const HostParts& p) { return onTop<shell::KSVUserRegisterViewController>(p) != nullptr; }},
+      {"toast", [](const HostParts&) { return shell::KSVshowToastText::isShowing(); }},
       {"logged-in", [](const HostParts&) { return shell::KSVArchiverTool::Token() != nullptr; }},
       {"editor",
        [](const HostParts& p) {
@@ -366,6 +369,14 @@ const std::vector<HostState>& HostStates::table() {
        [](const HostParts& v) {
          if (!v.app || !v.screens) return false;
          return editing(*v.app);
+       }},
+      // A film of the service (not a new one) open in the editor with its steps, ready to edit.
+      {"service-film",
+       [](const HostParts& v) {
+         if (!v.app || !v.screens || !editing(*v.app)) return false;
+         auto film = openEditor(*v.app)->editor();
+         const auto id = film->scriptId();
+         return film->stepTotal() > 0 && id && !id->empty() && *id != tarvine::Screenplay::DEFAULT_ID;
        }},
       {"step-panel",
        [](const HostParts& v) {

@@ -9,7 +9,7 @@
 
 namespace host {
 
-StandIn::StandIn(const std::string& samplesDir) {
+StandIn::StandIn(const std::string& samplesDir, const std::string& keepDir) {
   server_.serveDirectory("/material", samplesDir + "/material");
   films_ = std::make_unique<tools::FilmService>(server_);
   share_ = std::make_unique<tools::ShareService>(server_);
@@ -24,6 +24,7 @@ StandIn::StandIn(const std::string& samplesDir) {
   site_ = std::make_unique<tools::CommunitySite>(server_, std::move(siteFilms));
   server_.serveDirectory("/videos", samplesDir + "/videos");
   films_->addFilm(samplegen::FILM_ID);  // the sample film may be saved back
+  if (!keepDir.empty()) films_->keepIn(keepDir);
   store_ = std::make_unique<tools::StoreService>(server_, samplesDir + "/store");
   // WeChat is played here too: it counts as installed and answers a sign-in
   // request with a code the account service knows for a user of its own.

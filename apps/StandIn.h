@@ -38,8 +38,10 @@ class StandIn {
   static constexpr const char* WECHAT_USER_PASSWORD = "standin.pass";
   static constexpr const char* WECHAT_ANSWER_CODE = "stand-in-wechat-code";
 
-  // Serves samplesDir (the sample material tree); throws when it cannot start.
-  explicit StandIn(const std::string& samplesDir);
+  // Serves samplesDir (the sample material tree); the film service keeps
+  // its films in keepDir (none when empty), so a later start on the same
+  // folder finds the films saved before. Throws when it cannot start.
+  explicit StandIn(const std::string& samplesDir, const std::string& keepDir = "");
   ~StandIn();
 
   std::string baseUrl() const { return server_.baseUrl(); }

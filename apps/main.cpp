@@ -4,7 +4,8 @@
 // command line in order once the stage has handed the window to the shell.
 //
 //   animora [--app-dir DIR] [--data-dir DIR] [--debugger] [--run-ms MS]
-//           [--screen WxH[@DPI]] [--window] [--verbose] [--report-states] [--stand-in [--samples DIR]] [--help]
+//           [--screen WxH[@DPI]] [--window] [--verbose] [--report-states]
+//           [--stand-in [--samples DIR] [--stand-in-keep DIR]] [--help]
 //           [--microphone device|tone:HZ|WAV] [--microphone-permission ANSWER]
 //           [--send player|editor|export|template JSON | --send finish | --back |
 //            --wait MS | --wait-for STATE [MS] |
@@ -28,7 +29,9 @@
 // --stand-in   serve the sample material and the film service on loopback
 //              and point the configuration at them; in requests
 //              "{stand-in}" is its address and "{sample-film}" the sample
-//              film's; --samples names another material tree
+//              film's; --samples names another material tree;
+//              --stand-in-keep DIR keeps the films saved to its film
+//              service in DIR, where the next start finds them again
 // --microphone where recorded voice-overs come from: the system's microphone
 //              ("device", the default), a sine tone ("tone:440") or a WAV
 //              file ("file:PATH" or a path ending in .wav), read in real time
@@ -160,6 +163,7 @@ const std::vector<Option>& options() {
       {"--report-states", "", [](Reading& r) { r.o.reportStates = true; }},
       {"--stand-in", "", [](Reading& r) { r.standIn = true; }},
       {"--samples", "DIR", [](Reading& r) { r.samples = r.value(); }},
+      {"--stand-in-keep", "DIR", [](Reading& r) { r.o.standInKeep = r.value(); }},
       {"--microphone", "device|tone:HZ|WAV",
        [](Reading& r) { platform::native::MicrophoneSettings::setSource(r.value()); }},
       {"--microphone-permission", "granted|denied|undetermined",

@@ -46,6 +46,29 @@ void pointerMoved(GtkEventControllerMotion*, double x, double y, gpointer data) 
   presenterOf(data)->pointerOver(x, y);
 }
 
+// Every surface's events pass here before their handlers: GTK picks the
+// widget a motion goes to (and so the one the next press goes to) in its
+// handler, after this.
+gboolean surfaceEventHook(GSignalInvocationHint*, guint count, const GValue* values, gpointer data) {
+  if (count < 2) return TRUE;
+  auto* surface = g_value_get_object(&values[0]);
+  auto* event = static_cast<GdkEvent*>(g_value_peek_pointer(&values[1]));
+  if (!surface || !event) return TRUE;
+  switch (gdk_event_get_event_type(event)) {
+    case GDK_MOTION_NOTIFY:
+    case GDK_ENTER_NOTIFY:
+    case GDK_BUTTON_PRESS:
+    case GDK_TOUCH_BEGIN: {
+      double x = 0, y = 0;
+      if (gdk_event_get_position(event, &x, &y)) presenterOf(data)->pointerOnSurface(surface, x, y);
+      break;
+    }
+    default:
+      break;
+  }
+  return TRUE;  // stay hooked
+}
+
 gboolean keyPressed(GtkEventControllerKey*, guint keyval, guint, GdkModifierType, gpointer data) {
   return presenterOf(data)->key(keyval);
 }
@@ -158,6 +181,9 @@ void WindowPresenter::build(const std::string& title) {
   g_signal_connect(motion, "motion", G_CALLBACK(pointerMoved), this);
   gtk_widget_add_controller(overlay_, motion);
 
+  surfaceHook_ = g_signal_add_emission_hook(g_signal_lookup("event", GDK_TYPE_SURFACE), 0, surfaceEventHook, this,
+                                            nullptr);
+
   gtk_window_set_child(GTK_WINDOW(gtkWindow_), overlay_);
   gtk_window_present(GTK_WINDOW(gtkWindow_));
   gtk_widget_grab_focus(area_);
@@ -172,6 +198,7 @@ WindowPresenter::~WindowPresenter() {
     if (auto web = weak.lock(); web && web->widget() && gtk_widget_get_parent(web->widget()) == overlay_)
       gtk_overlay_remove_overlay(GTK_OVERLAY(overlay_), web->widget());
   }
+  if (surfaceHook_) g_signal_remove_emission_hook(g_signal_lookup("event", GDK_TYPE_SURFACE), surfaceHook_);
   if (inputMethod_) {
     g_signal_handlers_disconnect_by_data(inputMethod_, this);
     gtk_im_context_set_client_widget(inputMethod_, nullptr);
@@ -261,6 +288,16 @@ void WindowPresenter::pointerOver(double x, double y) {
   pointerX_ = x;
   pointerY_ = y;
   routePointer();
+}
+
+void WindowPresenter::pointerOnSurface(void* surface, double x, double y) {
+  if (closed_ || !gtk_widget_get_realized(gtkWindow_) ||
+      surface != gtk_native_get_surface(GTK_NATIVE(gtkWindow_)))
+    return;
+  double left = 0, top = 0;
+  gtk_native_get_surface_transform(GTK_NATIVE(gtkWindow_), &left, &top);
+  double atX = 0, atY = 0;
+  if (gtk_widget_translate_coordinates(gtkWindow_, overlay_, x - left, y - top, &atX, &atY)) pointerOver(atX, atY);
 }
 
 void WindowPresenter::routePointer() {

@@ -15,7 +15,9 @@
 // Return is the keyboard's return key. Where a view drawn above a web page
 // lies under the pointer (an alert, a share sheet over a page) the page's
 // widget takes no pointer: the click reaches the views, as the finger would
-// on the phone.
+// on the phone. That choice is made from each pointer event of the window
+// before GTK picks the widget it goes to, so a pointer that jumps (a touch
+// screen, a scripted finger) from a view onto a page presses the page.
 //
 // update() turns the window when the interface turned, paints again what
 // the views changed (WindowCanvas: only their rectangles; an idle screen
@@ -65,6 +67,9 @@ class WindowPresenter {
   // The pointer is over this window point (in window pixels): the web widgets
   // take the pointer only where the window's own hit test finds their view.
   void pointerOver(double x, double y);
+  // A pointer event reached the window's surface at a surface point, before
+  // GTK picks its target (the surface's event emission hook).
+  void pointerOnSurface(void* surface, double x, double y);
   // The GTK widget the pointer would reach at a window point (for checks).
   GtkWidget* widgetAt(double x, double y) const;
   // Closes the window as its close button does.
@@ -108,6 +113,7 @@ class WindowPresenter {
   int framesDrawn_ = 0;
   bool closed_ = false;
   bool pointerKnown_ = false;
+  unsigned long surfaceHook_ = 0;
   double pointerX_ = 0, pointerY_ = 0;
 };
 

@@ -52,6 +52,11 @@ std::shared_ptr<KSVshowToastText> KSVshowToastText::shareManager(const std::stri
   return slot;
 }
 
+bool KSVshowToastText::isShowing() {
+  const auto& slot = sharedSlot();
+  return slot && slot->state() == State::Showing;
+}
+
 void KSVshowToastText::resetShared() {
   if (auto& slot = sharedSlot()) {
     slot->cancelAnimations();

@@ -44,6 +44,8 @@ class KSVshowToastText : public platform::native::View {
   // The toast, made with this text on the first call only.
   static std::shared_ptr<KSVshowToastText> shareManager(const std::string& text);
   static void resetShared();
+  // Whether the toast is made and showing (it takes the touches where it lies).
+  static bool isShowing();
 
   void initShowToastText(const std::string& text);
   void moveToView(const std::string& text);

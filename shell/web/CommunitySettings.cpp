@@ -47,6 +47,11 @@ bool CommunitySettings::mayCall(const std::string& url, const std::vector<std::s
                      [&](const std::string& origin) { return isSitePage(origin + "/"); });
 }
 
+bool CommunitySettings::loginCookiesSecure() const {
+  auto origin = platform::UrlOrigin::of(siteBaseUrl);
+  return !(allowPlainHttp && origin && origin->scheme() == "http");
+}
+
 bool CommunitySettings::acceptsPageAddress(const std::string& url, const std::string& use) const {
   if (isServiceUrl(url)) return true;
   platform::trace(use + " refused: not an http(s) address of the site or a service host");

@@ -38,6 +38,10 @@ class CommunitySettings {
   // say which frame made a call, so one frame of another origin in the page
   // is enough to refuse every call.
   bool mayCall(const std::string& url, const std::vector<std::string>& frameOrigins) const;
+  // Whether the login cookies are Secure: always, except for a site of
+  // plain http that is allowed (the loopback stand-in), which a Secure
+  // cookie would never reach.
+  bool loginCookiesSecure() const;
   // Whether url is an http(s) address on a service host (or the site's domain).
   bool isServiceUrl(const std::string& url) const;
   // isServiceUrl, with a log line naming `use` when the address is refused

@@ -126,7 +126,7 @@ void KSVTool::cookiesQorssod(const std::string& userId, const std::string& nickn
     cookie.value = value;
     cookie.domain = domain;
     cookie.path = "/";
-    cookie.secure = true;
+    cookie.secure = CommunitySettings::shared().loginCookiesSecure();
     cookie.expires = expires;
     CookieStore::shared().setCookie(cookie);
   }

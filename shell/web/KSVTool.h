@@ -20,8 +20,10 @@
 // registration domain; the shell's page views send it.
 //
 // Login cookies: cookiesQorssod writes "qor_sso_d" (compact JSON of {"id",
-// "nickname"}) and "qor_sso_t" (the token id), Secure, for "." + the site's
-// parent domain, path "/", for 365 days; clearLoginCookies removes both.
+// "nickname"}) and "qor_sso_t" (the token id), Secure (but for the plain
+// http loopback stand-in, CommunitySettings::loginCookiesSecure), for "." +
+// the site's parent domain, path "/", for 365 days; clearLoginCookies
+// removes both.
 //
 // Also: loading a page into a shell page view with its tag, the home tabs'
 // show and hide, the network type's name, the load-error filter (a

@@ -4,11 +4,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <set>
 
 #include "tools/server/FilmContainer.h"
+
+namespace fs = std::filesystem;
 
 namespace tools {
 
@@ -40,10 +45,20 @@ bool isFilmId(const std::string& id) {
   return std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+enum class Kind { Create, Preview, Save };
+const char* const kKindNames[] = {"create", "preview", "save"};
+
+struct Outcome {
+  bool accepted;
+  LoopbackServer::Reply reply;
+};
+
 }  // namespace
 
 struct FilmService::State : std::enable_shared_from_this<State> {
   std::mutex mutex;
+  std::string keep;  // the keeping folder; "" to keep nothing
+  int keptCount = 0;
   std::string token;
   long long nextNumber = 1000;
   long long clock = 1466000000000;  // milliseconds, one second on per reply
@@ -95,6 +110,111 @@ struct FilmService::State : std::enable_shared_from_this<State> {
     return "{\"errId\":0,\"result\":{\"scriptId\":" + jsonText(id) + ",\"scriptUrl\":" + jsonText(url) +
            "},\"timestamp\":" + timestamp() + "}";
   }
+
+  // The requests, once their token is accepted (called with the mutex held).
+  Outcome create(LoopbackServer& server, const Paths& p) {
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "9%020lld", nextNumber++);
+    std::string id = digits;
+    films.insert(id);
+    numbered.push_back(id);
+    return {true, json(answer(id, server.baseUrl() + p.films + id))};
+  }
+
+  Outcome preview(LoopbackServer& server, const Paths& p, Received got) {
+    std::vector<FilmContainer::Item> items;
+    try {
+      items = FilmContainer::read(got.body, true);
+    } catch (const std::exception& e) {
+      previews.push_back(got);
+      return {false, refusal(2, std::string("preview container unreadable: ") + e.what())};
+    }
+    if (items.size() != 2 || items[0].id != "0" || headerId(items[0].content) != items[1].id ||
+        items[1].content.empty()) {
+      previews.push_back(got);
+      return {false, refusal(2, "a preview is a header item and the image item of its film")};
+    }
+    got.id = items[1].id;
+    previews.push_back(got);
+    if (!films.count(got.id)) return {false, refusal(3, "unknown film " + got.id)};
+    const std::string& picture = items[1].content;
+    const bool png = picture.rfind("\x89PNG", 0) == 0;
+    serve(server, p.thumbs + got.id, png ? "image/png" : "image/jpeg", picture);
+    thumbs.insert(got.id);
+    return {true, json(answer(got.id, server.baseUrl() + p.films + got.id))};
+  }
+
+  Outcome save(LoopbackServer& server, const Paths& p, Received got) {
+    std::vector<FilmContainer::Item> items;
+    std::string download;
+    try {
+      items = FilmContainer::read(got.body, true);
+      download = FilmContainer::downloadForm(got.body);
+    } catch (const std::exception& e) {
+      screenplays.push_back(got);
+      return {false, refusal(2, std::string("screenplay container unreadable: ") + e.what())};
+    }
+    std::string header, script;
+    for (const auto& item : items) {
+      if (item.id == "0" && header.empty()) header = headerId(item.content);
+      if (FilmContainer::isScriptId(item.id) && script.empty()) script = item.id;
+    }
+    got.id = script;
+    screenplays.push_back(got);
+    if (script.empty() || items.empty() || items[0].id != "0" || header != script)
+      return {false, refusal(2, "a screenplay is a header item, then the script item named by the same film id")};
+    if (!isFilmId(script) || script == DEFAULT_ID || !films.count(script))
+      return {false, refusal(3, "unknown film " + script)};
+    downloads[script] = download;
+    saves.emplace_back(script, got.token);
+    // Serve the film and its voice-overs where the clients look for them.
+    serve(server, p.films + script, "application/octet-stream", download);
+    for (const auto& item : items)
+      if (item.id.rfind("A0", 0) == 0 && !item.content.empty())
+        serve(server, p.material + materialFolder(script) + "10/0600/" + item.id + ".mp3", "audio/mpeg",
+              item.content);
+    return {true, json(answer(script, server.baseUrl() + p.films + script))};
+  }
+
+  // An accepted request is written to the keeping folder (when there is
+  // one) as the next entry: its kind, its token and its body.
+  LoopbackServer::Reply kept(Kind kind, const std::string& token, const std::string& body, Outcome outcome) {
+    if (!outcome.accepted || keep.empty()) return outcome.reply;
+    char name[32];
+    std::snprintf(name, sizeof name, "%08d.%s", keptCount++, kKindNames[static_cast<int>(kind)]);
+    std::ofstream entry(fs::path(keep) / name, std::ios::binary);
+    entry << token << '\n' << body;
+    return outcome.reply;
+  }
+
+  // Runs the folder's entries again in their order, then keeps every
+  // accepted request there. What the entries were is not counted as received.
+  void replay(LoopbackServer& server, const Paths& p, const std::string& folder) {
+    fs::create_directories(folder);
+    std::vector<fs::path> entries;
+    for (const auto& e : fs::directory_iterator(folder))
+      if (e.is_regular_file()) entries.push_back(e.path());
+    std::sort(entries.begin(), entries.end());
+    for (const auto& path : entries) {
+      const std::string kind = path.extension().string();
+      std::ifstream in(path, std::ios::binary);
+      std::string token;
+      std::getline(in, token);
+      Received got{"", token, std::string(std::istreambuf_iterator<char>(in), {})};
+      if (kind == std::string(".") + kKindNames[0])
+        create(server, p);
+      else if (kind == std::string(".") + kKindNames[1])
+        preview(server, p, got);
+      else if (kind == std::string(".") + kKindNames[2])
+        save(server, p, got);
+      else
+        continue;
+      ++keptCount;
+    }
+    previews.clear();
+    screenplays.clear();
+    keep = folder;
+  }
 };
 
 FilmService::FilmService(LoopbackServer& server) : FilmService(server, Paths{}) {}
@@ -104,18 +224,11 @@ FilmService::FilmService(LoopbackServer& server, Paths paths)
   auto state = state_;
   LoopbackServer* srv = &server_;
   Paths p = paths_;
-
   server_.route("GET", p.createScript, [state, srv, p](const LoopbackServer::Request& req) {
     std::lock_guard<std::mutex> lock(state->mutex);
     if (std::string why = state->checkToken(req); !why.empty()) return refusal(1, why);
-    char digits[32];
-    std::snprintf(digits, sizeof digits, "9%020lld", state->nextNumber++);
-    std::string id = digits;
-    state->films.insert(id);
-    state->numbered.push_back(id);
-    return json(state->answer(id, srv->baseUrl() + p.films + id));
+    return state->kept(Kind::Create, req.header(TOKEN_HEADER), "", state->create(*srv, p));
   });
-
   server_.route("POST", p.previewSave, [state, srv, p](const LoopbackServer::Request& req) {
     std::lock_guard<std::mutex> lock(state->mutex);
     Received got{"", req.header(TOKEN_HEADER), req.body};
@@ -123,28 +236,8 @@ FilmService::FilmService(LoopbackServer& server, Paths paths)
       state->previews.push_back(got);
       return refusal(1, why);
     }
-    std::vector<FilmContainer::Item> items;
-    try {
-      items = FilmContainer::read(req.body, true);
-    } catch (const std::exception& e) {
-      state->previews.push_back(got);
-      return refusal(2, std::string("preview container unreadable: ") + e.what());
-    }
-    if (items.size() != 2 || items[0].id != "0" || headerId(items[0].content) != items[1].id ||
-        items[1].content.empty()) {
-      state->previews.push_back(got);
-      return refusal(2, "a preview is a header item and the image item of its film");
-    }
-    got.id = items[1].id;
-    state->previews.push_back(got);
-    if (!state->films.count(got.id)) return refusal(3, "unknown film " + got.id);
-    const std::string& picture = items[1].content;
-    const bool png = picture.rfind("\x89PNG", 0) == 0;
-    state->serve(*srv, p.thumbs + got.id, png ? "image/png" : "image/jpeg", picture);
-    state->thumbs.insert(got.id);
-    return json(state->answer(got.id, srv->baseUrl() + p.films + got.id));
+    return state->kept(Kind::Preview, got.token, req.body, state->preview(*srv, p, got));
   });
-
   server_.route("POST", p.scriptSave, [state, srv, p](const LoopbackServer::Request& req) {
     std::lock_guard<std::mutex> lock(state->mutex);
     Received got{"", req.header(TOKEN_HEADER), req.body};
@@ -152,36 +245,13 @@ FilmService::FilmService(LoopbackServer& server, Paths paths)
       state->screenplays.push_back(got);
       return refusal(1, why);
     }
-    std::vector<FilmContainer::Item> items;
-    std::string download;
-    try {
-      items = FilmContainer::read(req.body, true);
-      download = FilmContainer::downloadForm(req.body);
-    } catch (const std::exception& e) {
-      state->screenplays.push_back(got);
-      return refusal(2, std::string("screenplay container unreadable: ") + e.what());
-    }
-    std::string header, script;
-    for (const auto& item : items) {
-      if (item.id == "0" && header.empty()) header = headerId(item.content);
-      if (FilmContainer::isScriptId(item.id) && script.empty()) script = item.id;
-    }
-    got.id = script;
-    state->screenplays.push_back(got);
-    if (script.empty() || items.empty() || items[0].id != "0" || header != script)
-      return refusal(2, "a screenplay is a header item, then the script item named by the same film id");
-    if (!isFilmId(script) || script == DEFAULT_ID || !state->films.count(script))
-      return refusal(3, "unknown film " + script);
-    state->downloads[script] = download;
-    state->saves.emplace_back(script, req.header(TOKEN_HEADER));
-    // Serve the film and its voice-overs where the clients look for them.
-    state->serve(*srv, p.films + script, "application/octet-stream", download);
-    for (const auto& item : items)
-      if (item.id.rfind("A0", 0) == 0 && !item.content.empty())
-        state->serve(*srv, p.material + materialFolder(script) + "10/0600/" + item.id + ".mp3", "audio/mpeg",
-                     item.content);
-    return json(state->answer(script, srv->baseUrl() + p.films + script));
+    return state->kept(Kind::Save, got.token, req.body, state->save(*srv, p, got));
   });
+}
+
+void FilmService::keepIn(const std::string& folder) {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  state_->replay(server_, paths_, folder);
 }
 
 void FilmService::setToken(const std::string& token) {

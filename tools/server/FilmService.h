@@ -22,6 +22,11 @@
 // "errMsg"}. Everything received is kept for the tests to read. Faults are
 // the server's own (setFault on the route's path).
 //
+// With a keeping folder (keepIn), every accepted request is written there
+// and the next service kept in the same folder starts from them: the films
+// it numbered, their previews, the saved films and whose works they are,
+// as a real service keeps them from one run of the application to the next.
+//
 // The routes share their state with the service object, so they stay safe
 // however the server and the service are torn down.
 
@@ -68,6 +73,9 @@ class FilmService {
   void setToken(const std::string& token);
   // A film numbered elsewhere that uploads may name.
   void addFilm(const std::string& id);
+  // Takes back what was kept in folder (made when missing) and keeps every
+  // accepted request there from now on. Call it once, before any request.
+  void keepIn(const std::string& folder);
 
   std::string createScriptUrl() const;
   std::string previewSaveUrl() const;

@@ -23,7 +23,9 @@ class ToastTest : public ShellScreenFixture {
 }  // namespace
 
 TEST_F(ToastTest, AToastIsSizedByItsTextAndSlidesUpThenHidesTwoSecondsLater) {
+  EXPECT_FALSE(KSVshowToastText::isShowing()) << "no toast made yet";
   KSVViewTool::sharedManager()->showToastText(kNoNetwork);
+  EXPECT_TRUE(KSVshowToastText::isShowing());
   auto t = toast();
   EXPECT_EQ(t->superview(), window);
   EXPECT_EQ(t->state(), KSVshowToastText::State::Showing);
@@ -51,6 +53,7 @@ TEST_F(ToastTest, AToastIsSizedByItsTextAndSlidesUpThenHidesTwoSecondsLater) {
   EXPECT_EQ(t->state(), KSVshowToastText::State::Showing);
   advance(100);
   EXPECT_EQ(t->state(), KSVshowToastText::State::Hidden);
+  EXPECT_FALSE(KSVshowToastText::isShowing());
   EXPECT_EQ(t->center(), (Point{187.5, H - 69})) << "a hidden toast stays where it was";
 }
 
@@ -81,6 +84,7 @@ TEST_F(ToastTest, AMessageAfterTheHideIsLaidOutAnewAndSlidesUpAgain) {
 TEST_F(ToastTest, TheFirstTextMakesTheToastAndOnlyShownTextsShow) {
   auto first = KSVshowToastText::shareManager("made with this");
   EXPECT_EQ(first->state(), KSVshowToastText::State::Hidden);
+  EXPECT_FALSE(KSVshowToastText::isShowing()) << "made, not shown";
   EXPECT_EQ(first->textLabel()->text(), "made with this");
   EXPECT_EQ(KSVshowToastText::shareManager("ignored"), first);
   EXPECT_EQ(first->textLabel()->text(), "made with this");

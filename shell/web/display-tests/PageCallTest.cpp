@@ -164,6 +164,8 @@ TEST_F(PageCallTest, TheMainDispatcherDoesNotCloseAndTheProfileLogsOut) {
   KSVArchiverTool::saveToken("t-9", "u-42", "小明");
   KSVTool::sharedManager()->cookiesQorssod("u-42", "小明", "t-9");
   ASSERT_TRUE(showPage(url("/mobile/profile"), "我的"));
+  // The login cookies reached the site (plain http on loopback): it greets the user.
+  EXPECT_EQ(script(homePage(), "document.getElementById('empty').textContent"), "小明，你还没有保存过作品");
   script(homePage(), "page.call('closeScreen', {}); 'x'");
   EXPECT_TRUE(pump([&] { return answers(homePage()) == R"([{"result":0}])"; }, 5s));
   click("logout");

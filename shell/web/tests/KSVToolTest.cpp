@@ -99,6 +99,26 @@ TEST_F(KSVToolTest, LoginCookiesAreCompactSecureAndForTheWholeSiteForAYear) {
   EXPECT_TRUE(pn::CookieStore::shared().cookies().empty());
 }
 
+TEST_F(KSVToolTest, LoginCookiesAreSecureButForTheAllowedPlainHttpSite) {
+  struct Case {
+    const char* site;
+    bool plainAllowed;
+    bool secure;
+  } cases[] = {
+      {"https://www.animora.example", false, true},
+      {"https://www.animora.example", true, true},
+      {"http://www.animora.example", false, true},
+      {"http://127.0.0.1:8080", true, false},  // the loopback stand-in: a Secure cookie never reaches it
+  };
+  for (const auto& c : cases) {
+    CommunitySettings::shared().siteBaseUrl = c.site;
+    CommunitySettings::shared().allowPlainHttp = c.plainAllowed;
+    tool.cookiesQorssod("42", "n", "t");
+    for (const auto& cookie : pn::CookieStore::shared().cookies()) EXPECT_EQ(cookie.secure, c.secure) << c.site;
+    tool.clearLoginCookies();
+  }
+}
+
 TEST_F(KSVToolTest, NetworkTypesAreNamedByTheirCodes) {
   const std::pair<int, const char*> cases[] = {{0, "notReachable"}, {1, "2G"}, {2, "3G"}, {3, "4G"},
                                                {4, "LTE"},          {5, "wifi"}, {7, "wifi"}, {-1, "wifi"}};

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/core/RunLoop.h"
 #include "platform/runtime/HTTPStatusEvent.h"
 #include "platform/runtime/URLLoader.h"
@@ -147,6 +149,42 @@ TEST_F(FilmServiceTest, TheEmptyFaultAnswersNothing) {
   EXPECT_EQ(answer->status, 200);
   EXPECT_EQ(answer->body, "");
   EXPECT_TRUE(answer->done);
+}
+
+TEST_F(FilmServiceTest, AKeptServiceStartsAgainFromWhatItWasGiven) {
+  const auto folder = std::filesystem::path(::testing::TempDir()) / "film-service-kept";
+  std::filesystem::remove_all(folder);
+  service.keepIn(folder.string());
+  const std::string first = scriptId(call(URLRequest::GET, service.createScriptUrl(), "T1")->body);
+  std::string preview = FilmContainer::write({{"0", "{\"id\":\"" + first + "\"}"}, {first, "\xFF\xD8"}}, true);
+  ASSERT_NE(call(URLRequest::POST, service.previewSaveUrl(), "T1", preview)->body.find("\"errId\":0"),
+            std::string::npos);
+  ASSERT_NE(call(URLRequest::POST, service.scriptSaveUrl(), "T1", screenplay(first, first))->body.find("\"errId\":0"),
+            std::string::npos);
+  // A refused request is not kept.
+  ASSERT_NE(call(URLRequest::POST, service.scriptSaveUrl(), "T1", "junk")->body.find("\"errId\":2"),
+            std::string::npos);
+
+  LoopbackServer again;
+  FilmService later{again};
+  later.keepIn(folder.string());
+  again.start();
+  const auto works = later.worksOf()("T1");
+  ASSERT_EQ(works.size(), 1u);
+  EXPECT_EQ(works[0].id, first);
+  EXPECT_EQ(works[0].thumbPath, later.paths().thumbs + first);
+  EXPECT_EQ(later.download(first), service.download(first));
+  EXPECT_TRUE(later.screenplays().empty()) << "what was kept is not counted as received";
+  auto film = FilmContainer::readDownloadForm(call(URLRequest::GET, later.filmUrl(first), "")->body);
+  ASSERT_EQ(film.size(), 3u);
+  EXPECT_EQ(film[1].content, "line1\n{}\nS={};");
+  // The numbering goes on, and the film may be saved again.
+  const std::string second = scriptId(call(URLRequest::GET, later.createScriptUrl(), "T1")->body);
+  EXPECT_NE(second, first);
+  EXPECT_NE(call(URLRequest::POST, later.scriptSaveUrl(), "T1", screenplay(first, first))->body.find("\"errId\":0"),
+            std::string::npos);
+  again.stop();
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
