@@ -19,9 +19,14 @@ namespace {
 using A = TemplateAction;
 using platform::Value;
 
-std::function<std::string()>& storeHost() {
-  static std::function<std::string()> host;
-  return host;
+TemplateAction::StoreListAddress& storeList() {
+  static TemplateAction::StoreListAddress list;
+  return list;
+}
+
+// The character list's first page, in the template's page size.
+std::string characterListAddress() {
+  return storeList() ? storeList()("material", 0, TemplateTools::kPageSize) : std::string();
 }
 }  // namespace
 
@@ -85,7 +90,7 @@ const platform::ClassInfo& TemplateAction::staticClassInfo() {
 }
 
 TemplateAction::TemplateAction()
-    : xingxiangURL((storeHost() ? storeHost()() : std::string()) + STORE_LIST_PAGE),
+    : xingxiangURL(characterListAddress()),
       logger(tarvine::Logger::getLogger("TemplateAction")),
       playback_(std::make_unique<TemplatePlayback>(*this)),
       tools_(std::make_unique<TemplateTools>(*this)),
@@ -93,9 +98,7 @@ TemplateAction::TemplateAction()
 
 TemplateAction::~TemplateAction() = default;
 
-void TemplateAction::provideStoreHost(std::function<std::string()> host) {
-  storeHost() = std::move(host);
-}
+void TemplateAction::provideStoreList(StoreListAddress list) { storeList() = std::move(list); }
 
 void TemplateAction::setExternal(const Value& screen) {
   external_ = screen.as<TemplateScreen>();

@@ -64,15 +64,14 @@ class TemplateAction : public tarvine::Action {
   static constexpr const char* EVENT_CLEAR = "clear";
   static constexpr const char* EVENT_DIS_VISIBLE = "disVisible";
 
-  static constexpr const char* STORE_LIST_PAGE = "/storelist/getList?type=material&start=0&size=32";
-
   TemplateAction();
   ~TemplateAction() override;
 
-  // The store host the character list is read from, as "http://" + host
-  // (the store's setting, read when a controller is made; empty until
-  // provided).
-  static void provideStoreHost(std::function<std::string()> host);
+  // The store's builder of list addresses (type, first item, page size); the
+  // character list's first page is built with it when a controller is made
+  // (no address until one is provided).
+  using StoreListAddress = std::function<std::string(const std::string& type, long start, long size)>;
+  static void provideStoreList(StoreListAddress list);
 
   void initialize(const std::shared_ptr<tarvine::IViewControl>& view) override;
 

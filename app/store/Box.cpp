@@ -146,11 +146,11 @@ void Box::loadJson() {
     return;
   }
   addLoading();
-  const uint64_t serial = ++requestSerial_;
+  const auto ticket = requests_.take();
   requestPending_ = true;
   tarvine::NetworkManager::instance().loadUrl(
       url, nullptr,
-      platform::callable_fn<void(const Value&)>(this, [this, serial](const Value& r) { onReply(serial, r); }), false);
+      platform::callable_fn<void(const Value&)>(this, [this, ticket](const Value& r) { onReply(ticket, r); }), false);
 }
 
 void Box::addLoading() {
@@ -170,8 +170,8 @@ void Box::loadingStep() {
   schedule(LOADING_STEP_MS, &Box::loadingStep);
 }
 
-void Box::onReply(uint64_t serial, const Value& result) {
-  if (serial != requestSerial_) return;  // a reply to an earlier request
+void Box::onReply(platform::Generation::Ticket ticket, const Value& result) {
+  if (!requests_.isCurrent(ticket)) return;  // a reply to an earlier request
   requestPending_ = false;
   clearTimer();
   if (!isShowing() || !jsonOBJ.isNullish()) return;
@@ -404,7 +404,7 @@ void Box::disposeScreen() {
   jsonOBJ = Value();
   inited = false;
   loadFinished = false;
-  ++requestSerial_;  // a reply still on its way belongs to the disposed content
+  requests_.drop();  // a reply still on its way belongs to the disposed content
   requestPending_ = false;
   setVisible(false);
   setExists(false);

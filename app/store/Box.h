@@ -34,6 +34,7 @@
 #include "app/editing/IStorePanel.h"
 #include "app/store/Item.h"
 #include "engine/layout/PanelControl.h"
+#include "platform/core/Generation.h"
 #include "platform/core/RunLoop.h"
 #include "platform/runtime/BitmapData.h"
 #include "platform/scene/Quad.h"
@@ -177,7 +178,7 @@ class Box : public tarvine::PanelControl, public IStorePanel {
 
  private:
   void loadingStep();
-  void onReply(uint64_t serial, const platform::Value& result);
+  void onReply(platform::Generation::Ticket ticket, const platform::Value& result);
   void onRetryTouch(platform::Event& event);
   void onMeasureFrame(platform::Event& event);
   void onAnimationFrame(platform::Event& event);
@@ -185,7 +186,7 @@ class Box : public tarvine::PanelControl, public IStorePanel {
 
   platform::BitmapDataRef _bitmapData;
   int loadingCount_ = 0;
-  uint64_t requestSerial_ = 0;
+  platform::Generation requests_;
   bool requestPending_ = false;
 };
 

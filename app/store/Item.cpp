@@ -54,7 +54,7 @@ bool Item::panelShowing() const {
 void Item::load(const platform::BitmapDataRef& bitmapData) {
   if (bitmapData) _bitmapData = bitmapData;
   loadState = LOADING;
-  const uint64_t serial = ++loadSerial_;
+  const auto ticket = loads_.take();
   if (url.empty()) {
     drawToBigBitmapData(StorePictures::musicPicture());
     return;
@@ -64,17 +64,17 @@ void Item::load(const platform::BitmapDataRef& bitmapData) {
     return;
   }
   tarvine::NetworkManager::instance().loadUrl(
-      url, platform::callable_fn<void(double)>(this, [this, serial](double p) { onProgress(serial, p); }),
-      platform::callable_fn<void(const Value&)>(this, [this, serial](const Value& r) { onThumbnail(serial, r); }),
+      url, platform::callable_fn<void(double)>(this, [this, ticket](double p) { onProgress(ticket, p); }),
+      platform::callable_fn<void(const Value&)>(this, [this, ticket](const Value& r) { onThumbnail(ticket, r); }),
       true);
 }
 
-void Item::onProgress(uint64_t serial, double progress) {
-  if (serial == loadSerial_) addLoading(progress);
+void Item::onProgress(platform::Generation::Ticket ticket, double progress) {
+  if (loads_.isCurrent(ticket)) addLoading(progress);
 }
 
-void Item::onThumbnail(uint64_t serial, const Value& result) {
-  if (serial != loadSerial_) return;  // an earlier load of this cell
+void Item::onThumbnail(platform::Generation::Ticket ticket, const Value& result) {
+  if (!loads_.isCurrent(ticket)) return;  // an earlier load of this cell
   if (result.isNullish() || (result.isMap() && result.has("errId"))) {
     loadState = LOAD_FAILED;
     return;

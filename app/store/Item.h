@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/Generation.h"
 #include "platform/core/Value.h"
 #include "platform/runtime/BitmapData.h"
 
@@ -67,12 +68,12 @@ class Item : public std::enable_shared_from_this<Item> {
   std::string loadState;
 
  private:
-  void onThumbnail(uint64_t serial, const platform::Value& result);
-  void onProgress(uint64_t serial, double progress);
+  void onThumbnail(platform::Generation::Ticket ticket, const platform::Value& result);
+  void onProgress(platform::Generation::Ticket ticket, double progress);
   bool panelShowing() const;
 
   platform::BitmapDataRef _bitmapData;
-  uint64_t loadSerial_ = 0;
+  platform::Generation loads_;
 };
 
 using ItemRef = std::shared_ptr<Item>;

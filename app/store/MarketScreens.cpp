@@ -7,7 +7,7 @@
 #include "app/store/CameraContentVBox.h"
 #include "app/store/MaterialMarketAction.h"
 #include "app/store/MusicVBox.h"
-#include "app/store/StoreHosts.h"
+#include "app/store/StoreRequests.h"
 
 namespace kestrova::app {
 
@@ -16,7 +16,7 @@ void MarketScreens::install() {
   ApplicationViews::provide("ActionContentVBox", [] { return std::make_shared<ActionContentVBox>(); });
   ApplicationViews::provide("CameraContentVBox", [] { return std::make_shared<CameraContentVBox>(); });
   EditorScreen::provideStoreController(tarvine::UITemplate::InteractionClass::of<MaterialMarketAction>());
-  TemplateAction::provideStoreHost([] { return StoreHosts::instance().storeUrl(""); });
+  TemplateAction::provideStoreList(&StoreRequests::list);
 }
 
 }  // namespace kestrova::app

@@ -365,15 +365,15 @@ void VBox::getMoreJson() {
   if (pagePending_) return;  // this page is on its way already
   pagePending_ = true;
   pageFailed_ = false;
-  const uint64_t serial = ++pageSerial_;
+  const auto ticket = pages_.take();
   tarvine::NetworkManager::instance().loadUrl(
       StoreRequests::list(listType(), static_cast<long>(start), requestNum), nullptr,
-      platform::callable_fn<void(const Value&)>(this, [this, serial, start](const Value& r) { onPage(serial, start, r); }),
+      platform::callable_fn<void(const Value&)>(this, [this, ticket, start](const Value& r) { onPage(ticket, start, r); }),
       false);
 }
 
-void VBox::onPage(uint64_t serial, size_t start, const Value& reply) {
-  if (serial != pageSerial_) return;  // asked for before the list was disposed
+void VBox::onPage(platform::Generation::Ticket ticket, size_t start, const Value& reply) {
+  if (!pages_.isCurrent(ticket)) return;  // asked for before the list was disposed
   pagePending_ = false;
   if (reply.isNullish() || (reply.isMap() && reply.has("errId"))) {
     logger.debug("加载json失败");
@@ -404,7 +404,7 @@ void VBox::hide() {
   endBandShift();
   Box::hide();
   // The queue's cancel silenced a page on its way: it is asked for again.
-  if (pagePending_) ++pageSerial_;
+  if (pagePending_) pages_.drop();
   pagePending_ = false;
 }
 
@@ -416,7 +416,7 @@ void VBox::disposeScreen() {
   itemBox = nullptr;
   dataArray = Value();
   lastJsonOBJ = Value();
-  ++pageSerial_;
+  pages_.drop();
   pagePending_ = false;
   pageFailed_ = false;
   if (ownBand_) {

@@ -28,6 +28,7 @@
 #include "app/store/BandShift.h"
 #include "app/store/Box.h"
 #include "app/store/ItemContainer.h"
+#include "platform/core/Generation.h"
 #include "platform/scene/classic/Shape.h"
 
 namespace kestrova::app {
@@ -106,7 +107,7 @@ class VBox : public Box {
   void moveBand(double K);
 
  private:
-  void onPage(uint64_t serial, size_t start, const platform::Value& reply);
+  void onPage(platform::Generation::Ticket ticket, size_t start, const platform::Value& reply);
   void onPaintFrame(platform::Event& event);
   void startBandShift(int d, double oldY);
   // Shows the rows not shifted yet at the band's old place.
@@ -121,7 +122,7 @@ class VBox : public Box {
   double oldBandY_ = 0;
   platform::classic::BitmapRef oldBand_;
   platform::classic::ShapeRef newClip_, oldClip_;
-  uint64_t pageSerial_ = 0;
+  platform::Generation pages_;
   bool pagePending_ = false;
   bool pageFailed_ = false;
 };

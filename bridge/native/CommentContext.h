@@ -9,10 +9,8 @@
 // The shell is the interactive context's host. No status events. Main
 // thread only.
 
-#include <cstdint>
-#include <string>
-
 #include "bridge/native/BaseContext.h"
+#include "bridge/native/CommentViewRequest.h"
 
 namespace kestrova::native {
 
@@ -20,7 +18,7 @@ class CommentContext : public BaseContext {
  public:
   static CommentContext& sharedManager();
 
-  void createCommentView(const std::string& url, int32_t x, int32_t y, uint32_t width, uint32_t height);
+  void createCommentView(const CommentViewRequest& request);
   void dispose() override;
 
  private:

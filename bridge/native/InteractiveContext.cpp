@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "bridge/native/ANEUtil.h"
+#include "bridge/native/CommentViewRequest.h"
 #include "bridge/native/NativeArgs.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Value.h"
@@ -44,16 +44,7 @@ FREObject freShowToastText(FREContext, void* data, uint32_t argc, FREObject argv
 }
 
 FREObject freCreateCommentView(FREContext, void* data, uint32_t argc, FREObject argv[]) {
-  std::string url;
-  int32_t x = 0, y = 0;
-  uint32_t width = 0, height = 0;
-  if (!NativeArgs::text(argc, argv, 0, &url) || !NativeArgs::int32(argc, argv, 1, &x) ||
-      !NativeArgs::int32(argc, argv, 2, &y) || !NativeArgs::uint32(argc, argv, 3, &width) ||
-      !NativeArgs::uint32(argc, argv, 4, &height)) {
-    trace("InteractiveContext createCommentView: arguments are not a text and four whole numbers");
-    return nullptr;
-  }
-  self(data).createCommentView(url, x, y, width, height);
+  if (auto request = CommentViewRequest::read("InteractiveContext", argc, argv)) self(data).createCommentView(*request);
   return nullptr;
 }
 
@@ -139,12 +130,8 @@ void InteractiveContext::showToastText(const std::string& text) {
   if (host_) host_->showToastText(text);
 }
 
-void InteractiveContext::createCommentView(const std::string& url, int32_t x, int32_t y, uint32_t width,
-                                           uint32_t height) {
-  if (!host_) return;
-  const int32_t screen = host_->screenWidth();
-  host_->createCommentView(url, airViewController, ANEUtil::toPoints(x, screen), ANEUtil::toPoints(y, screen, 20),
-                           ANEUtil::toPoints(width, screen), ANEUtil::toPoints(height, screen));
+void InteractiveContext::createCommentView(const CommentViewRequest& request) {
+  if (host_) request.show(*host_, airViewController);
 }
 
 void InteractiveContext::removeCommentView() {

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "bridge/native/BaseContext.h"
+#include "bridge/native/CommentViewRequest.h"
 #include "bridge/native/InteractiveHost.h"
 #include "platform/core/Object.h"
 
@@ -59,7 +60,7 @@ class InteractiveContext : public BaseContext {
   void share(const std::string& weiboId, const std::string& token, const std::string& videoPath);
   void finishAirActivity();
   void showToastText(const std::string& text);
-  void createCommentView(const std::string& url, int32_t x, int32_t y, uint32_t width, uint32_t height);
+  void createCommentView(const CommentViewRequest& request);
   void removeCommentView();
   void nativeLog(const std::string& message);
 

@@ -39,7 +39,7 @@ struct NetworkManager::Request {
   bool fromNetwork = false;
   bool counted = false;
   bool finished = false;
-  uint64_t generation = 0;
+  platform::Generation::Ticket ticket{};  // the queue's generation when the request was made
   std::shared_ptr<platform::URLLoader> urlLoader;
   std::shared_ptr<platform::Loader> loader;
 };
@@ -171,7 +171,7 @@ void NetworkManager::loadUrlRequest(const RequestRef& req) {
   req->httpStatus = 200;
   req->url = req->urlRequest->url;
   req->extension = getExtensionFromUrl(req->url);
-  req->generation = mGeneration;
+  req->ticket = mGeneration.current();
   canceled = false;
   bool isGet = req->urlRequest->method == platform::URLRequest::GET;
 
@@ -277,7 +277,7 @@ void NetworkManager::onUrlLoaderComplete(Request& req) {
     complete(req, Value(nullptr));
     return;
   }
-  if (req.generation != mGeneration) {
+  if (!mGeneration.isCurrent(req.ticket)) {
     complete(req, Value(nullptr));
     return;
   }
@@ -371,7 +371,7 @@ void NetworkManager::complete(Request& req, const Value& result) {
     --_runingNums;
     if (_runingNums < 1 && !_waitingQueue.empty() && !canceled && !_timer) startTimer();
   }
-  if (req.generation != mGeneration) return;  // cancelled: no call back
+  if (!mGeneration.isCurrent(req.ticket)) return;  // cancelled: no call back
   deliver(req, result);
 }
 
@@ -389,7 +389,7 @@ void NetworkManager::loadStorageDataByUrl(const std::string& url, CompleteFn onC
   req->urlRequest = std::make_shared<platform::URLRequest>(url);
   req->url = url;
   req->onComplete = std::move(onComplete);
-  req->generation = mGeneration;
+  req->ticket = mGeneration.current();
   ByteArrayRef bytes;
   try {
     bytes = StorageManager::instance().getByteArray(url, STORAGE_DOMAIN);
@@ -460,7 +460,7 @@ void NetworkManager::cancel() {
     std::erase(mActive, req);
   }
   canceled = true;
-  ++mGeneration;
+  mGeneration.drop();
 }
 
 }  // namespace tarvine

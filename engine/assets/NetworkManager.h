@@ -21,6 +21,7 @@
 #include "engine/foundation/Logger.h"
 #include "platform/core/ByteArray.h"
 #include "platform/core/EventDispatcher.h"
+#include "platform/core/Generation.h"
 #include "platform/core/RunLoop.h"
 #include "platform/runtime/URLRequest.h"
 
@@ -119,7 +120,7 @@ class NetworkManager : public platform::EventDispatcher {
   int _runingNums = 0;
   platform::RunLoop::Id _timer = 0;
   bool canceled = false;
-  uint64_t mGeneration = 0;
+  platform::Generation mGeneration;  // cancel() drops every request made before it
   std::vector<std::string> mTokenHosts;
   Logger logger;
 };

@@ -73,7 +73,7 @@ void Editor::dispose() {
 
 void Editor::clear() {
   // A pending "load.complete" or draft completion belongs to the film dropped here.
-  ++loadSerial_;
+  loads_.drop();
   loading_ = false;
   // Material loads still running end now, each with its complete event, before
   // the player cancels the asset queue under them.
@@ -93,7 +93,7 @@ bool Editor::checkLocal() const {
 }
 
 void Editor::loadNew(const Value& header) {
-  ++loadSerial_;
+  loads_.drop();
   filmClosed();
   loading_ = false;
   if (mScreenplay) mScreenplay->dispose();
@@ -138,15 +138,15 @@ void Editor::createScript() {
 }
 
 void Editor::loadLocal(const Value& header) {
-  ++loadSerial_;
+  loads_.drop();
   filmClosed();
   if (mScreenplay) mScreenplay->dispose();
   _requestHeaders = header;
   mScreenplay = std::make_shared<Screenplay>(std::nullopt, std::nullopt, _requestHeaders, mAssetManager);
   loading_ = true;
-  const uint64_t serial = loadSerial_;
-  mScreenplay->loadLocalData(platform::callable_fn<void(int)>(this, [this, serial](int result) {
-    if (serial != loadSerial_) return;  // cleared or reloaded since
+  const auto ticket = loads_.current();
+  mScreenplay->loadLocalData(platform::callable_fn<void(int)>(this, [this, ticket](int result) {
+    if (!loads_.isCurrent(ticket)) return;  // cleared or reloaded since
     onLoadLocalComplete(result);
   }));
 }
@@ -177,10 +177,10 @@ void Editor::onLoadLocalComplete(int result) {
 }
 
 void Editor::scheduleLoadComplete() {
-  const uint64_t serial = loadSerial_;
+  const auto ticket = loads_.current();
   Ticker::doOnce(100, platform::callable_fn<void(const platform::ValueList&)>(
-                          this, [this, serial](const platform::ValueList&) {
-                            if (serial != loadSerial_) return;
+                          this, [this, ticket](const platform::ValueList&) {
+                            if (!loads_.isCurrent(ticket)) return;
                             announceLoadComplete();
                           }));
 }

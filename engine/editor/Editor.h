@@ -63,6 +63,7 @@
 #include "engine/player/Player.h"
 #include "engine/player/Screenplay.h"
 #include "engine/player/StepItemInfo.h"
+#include "platform/core/Generation.h"
 #include "platform/scene/Touch.h"
 
 namespace tarvine {
@@ -348,8 +349,8 @@ class Editor : public Player,
   std::unique_ptr<CharacterDrag> characterDrag_;
   // The scene's touches read as taps, drags and pinches.
   std::unique_ptr<TouchEditing> touchEditing_;
-  // Counts loads and clears: a completion of an older one is dropped.
-  uint64_t loadSerial_ = 0;
+  // Each load and clear starts a generation: a completion of an older one is dropped.
+  platform::Generation loads_;
   bool loading_ = false;
   int edits_ = 0;
   bool saving_ = false;

@@ -95,7 +95,7 @@ Player::Player()
   mCurrentStep = -1;
   _execStack = std::make_shared<ScriptItems>();
   _subtitleVisible = true;
-  runner_ = std::make_unique<StatementRunner>(*this, logger);
+  runner_ = std::make_unique<StatementRunner>(static_cast<StatementHost&>(*this), logger);
   // The end of every action and timed move reaches the player as this event.
   addInternalListener(EventType::TYPE_ANIM_COMPLETE, ownListener(&Player::onStepComplete));
 }
@@ -554,6 +554,20 @@ void Player::fireScriptItem(const std::shared_ptr<ScriptItems>& items) {
 Value Player::evalFilmScript(const std::string& text) { return runner_->evalScript(text); }
 
 void Player::runItem(const PlayScriptItemRef& item) { runner_->run(item); }
+
+MxObjectRef Player::filmRoot() const { return _movie; }
+MxObjectRef Player::filmCamera() const { return _camera; }
+MxObjectRef Player::filmSubtitle() const { return _subtitle; }
+
+bool Player::statementSoundsMuted() const {
+  return (mAudioPlayer && !mAudioPlayer->dubName().empty()) || mSilent;
+}
+
+void Player::adoptRegistered(const std::shared_ptr<MxSprite>& sprite, const Value& made) {
+  sprite->setConstraintValue(CONSTRAINT_REGISTER_PLAYER,
+                             Value(std::static_pointer_cast<Player>(shared_from_this())));
+  dispatchEventWith(EventType::TYPE_RUNTIME_REGISTER, false, made);
+}
 
 // ---------------------------------------------------------------- frames and film time
 

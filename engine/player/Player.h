@@ -71,6 +71,7 @@
 #include "engine/player/PlayScript.h"
 #include "engine/player/PlayScriptItem.h"
 #include "engine/player/ScriptItems.h"
+#include "engine/player/StatementHost.h"
 #include "engine/player/StepEngineState.h"
 #include "engine/player/StepEventQueue.h"
 #include "platform/core/ByteArray.h"
@@ -97,7 +98,7 @@ class MxSubtitle;
 class Screenplay;
 class StatementRunner;
 
-class Player : public Group {
+class Player : public Group, private StatementHost {
   PLATFORM_OBJECT(Player)
  public:
   static constexpr const char* OBJECT_NAME_CAMERA = "Camera";
@@ -340,6 +341,15 @@ class Player : public Group {
   StepEventQueue stepEvents_;
   // The source of the frame being run (the clock outside stepFrame).
   FrameStep::Source frameSource_ = FrameStep::Source::Clock;
+  // What the statement runner reads and asks of the player.
+  platform::Value filmScope() const override { return context(); }
+  MxObjectRef filmRoot() const override;
+  MxObjectRef filmCamera() const override;
+  MxObjectRef filmSubtitle() const override;
+  bool statementSoundsMuted() const override;
+  bool subtitlesShown() const override { return _subtitleVisible; }
+  void adoptRegistered(const std::shared_ptr<MxSprite>& sprite, const platform::Value& made) override;
+
   // Runs the film's statements and owns the heap of its script text.
   std::unique_ptr<StatementRunner> runner_;
 };

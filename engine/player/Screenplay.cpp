@@ -84,9 +84,9 @@ void Screenplay::dispose() {
   mSourceList.reset();
   mOperations.clear();
   // Replies still on their way find neither a load nor an upload to end.
-  ++mLoadSerial;
+  mLoads.drop();
   mLoadFinished = true;
-  ++mUploadSerial;
+  mUploads.drop();
 }
 
 void Screenplay::clearSourceList() {
@@ -286,7 +286,7 @@ bool Screenplay::readContainer(const ByteArray& bytes, bool local) {
 // ---- Loading -------------------------------------------------------------
 
 void Screenplay::beginLoad(ResultFn onComplete) {
-  ++mLoadSerial;
+  mLoads.drop();
   mLoadFinished = false;
   mOnLoadComplete = std::move(onComplete);
 }
@@ -294,13 +294,13 @@ void Screenplay::beginLoad(ResultFn onComplete) {
 void Screenplay::finishLoad(int code) {
   if (mLoadFinished) return;
   mLoadFinished = true;
-  uint64_t serial = mLoadSerial;
+  const auto ticket = mLoads.current();
   platform::RunLoop::main().post(
-      platform::callable_fn<void()>(this, [this, serial, code] { deliverLoad(serial, code); }));
+      platform::callable_fn<void()>(this, [this, ticket, code] { deliverLoad(ticket, code); }));
 }
 
-void Screenplay::deliverLoad(uint64_t serial, int code) {
-  if (serial != mLoadSerial) return;
+void Screenplay::deliverLoad(platform::Generation::Ticket ticket, int code) {
+  if (!mLoads.isCurrent(ticket)) return;
   ResultFn callback = std::move(mOnLoadComplete);
   mOnLoadComplete.reset();
   if (callback) callback(code);
@@ -313,14 +313,14 @@ void Screenplay::loadRemote(ResultFn onComplete) {
     finishLoad(PlayerResult::NET_ERROR);
     return;
   }
-  const uint64_t serial = mLoadSerial;
+  const auto ticket = mLoads.current();
   platform::Callable<void(const MergeFileBlockRef&, bool)> onBlock =
-      platform::callable_fn(this, [this, serial](const MergeFileBlockRef& block, bool local) {
-        if (isLoading(serial)) onLoadScriptBlockComplete(block, local);
+      platform::callable_fn(this, [this, ticket](const MergeFileBlockRef& block, bool local) {
+        if (isLoading(ticket)) onLoadScriptBlockComplete(block, local);
       });
   platform::Callable<void(const Value&)> onError =
-      platform::callable_fn(this, [this, serial](const Value& reply) {
-        if (isLoading(serial)) onLoadRemoteError(reply);
+      platform::callable_fn(this, [this, ticket](const Value& reply) {
+        if (isLoading(ticket)) onLoadRemoteError(reply);
       });
   ScriptLoadHelper(mAssetsManager)
       .load(
@@ -394,9 +394,9 @@ void Screenplay::enqueueScript() {
                  (isActionId(id) && !mAssetsManager->getAnimInfo(id));
     if (queue) enqueueMaterial(id + ".b", ResUtils::materialBase(id) + "c.z");
   }
-  const uint64_t serial = mLoadSerial;
-  platform::Callable<void(double)> next = platform::callable_fn(this, [this, serial](double ratio) {
-    if (isLoading(serial)) enqueueScriptAssets(ratio);
+  const auto ticket = mLoads.current();
+  platform::Callable<void(double)> next = platform::callable_fn(this, [this, ticket](double ratio) {
+    if (isLoading(ticket)) enqueueScriptAssets(ratio);
   });
   try {
     mAssetsManager->loadQueue([next](double ratio) { next(ratio); });
@@ -431,9 +431,9 @@ void Screenplay::enqueueScriptAssets(double ratio) {
     std::string url = ResUtils::getBgMusicUrl(*mBgMusic);
     if (!url.empty()) enqueueMaterial(*mBgMusic, url);
   }
-  const uint64_t serial = mLoadSerial;
-  platform::Callable<void(double)> done = platform::callable_fn(this, [this, serial](double r) {
-    if (isLoading(serial)) onLoadSourceListComplete(r);
+  const auto ticket = mLoads.current();
+  platform::Callable<void(double)> done = platform::callable_fn(this, [this, ticket](double r) {
+    if (isLoading(ticket)) onLoadSourceListComplete(r);
   });
   try {
     mAssetsManager->loadQueue([done](double r) { done(r); });
@@ -449,20 +449,20 @@ void Screenplay::onLoadSourceListComplete(double ratio) {
 
 // ---- Uploading -----------------------------------------------------------
 
-void Screenplay::finishUpload(uint64_t serial, int code) {
-  platform::RunLoop::main().post(platform::callable_fn<void()>(this, [this, serial, code] {
-    if (serial != mUploadSerial) return;
+void Screenplay::finishUpload(platform::Generation::Ticket ticket, int code) {
+  platform::RunLoop::main().post(platform::callable_fn<void()>(this, [this, ticket, code] {
+    if (!mUploads.isCurrent(ticket)) return;
     if (mOnUploadResult) mOnUploadResult(code);
   }));
 }
 
 void Screenplay::upload(ResultFn onResult) {
-  ++mUploadSerial;
+  mUploads.drop();
   mOnUploadResult = std::move(onResult);
   if (mId == DEFAULT_ID) {
-    const uint64_t serial = mUploadSerial;
-    requestNewID(platform::callable_fn<void(int)>(this, [this, serial](int code) {
-      if (serial == mUploadSerial) newIdComplete(code);
+    const auto ticket = mUploads.current();
+    requestNewID(platform::callable_fn<void(int)>(this, [this, ticket](int code) {
+      if (mUploads.isCurrent(ticket)) newIdComplete(code);
     }));
   } else {
     uploadScript();
@@ -503,9 +503,9 @@ void Screenplay::requestNewID(ResultFn onComplete) {
 }
 
 void Screenplay::newIdComplete(int code) {
-  const uint64_t serial = mUploadSerial;
+  const auto ticket = mUploads.current();
   if (code != PlayerResult::OK) {
-    finishUpload(serial, code);
+    finishUpload(ticket, code);
     return;
   }
   const Text& user = ConfigInfo::instance()->currentUser;
@@ -522,12 +522,12 @@ void Screenplay::newIdComplete(int code) {
   const Text& address = ConfigInfo::instance()->previewSaveUrl;
   if (!address || address->empty()) {
     logger.warn("no address to send the preview to");
-    finishUpload(serial, PlayerResult::UPLOAD_NET_ERROR);
+    finishUpload(ticket, PlayerResult::UPLOAD_NET_ERROR);
     return;
   }
   platform::Callable<void(const Value&)> onReply =
-      platform::callable_fn(this, [this, serial](const Value& reply) {
-        if (serial == mUploadSerial) onUploadPreviewComplete(reply);
+      platform::callable_fn(this, [this, ticket](const Value& reply) {
+        if (mUploads.isCurrent(ticket)) onUploadPreviewComplete(reply);
       });
   NetworkManager::instance().saveBytes(*address, previewBytes(*mId, *cover), mHeader, nullptr,
                                        [onReply](const Value& reply) { onReply(reply); });
@@ -539,29 +539,29 @@ void Screenplay::onUploadPreviewComplete(const Value& reply) {
     return;
   }
   logger.warn("preview upload failed", reply.get("errId").toString(), reply.get("errMsg").toString());
-  finishUpload(mUploadSerial, PlayerResult::UPLOAD_NET_ERROR);
+  finishUpload(mUploads.current(), PlayerResult::UPLOAD_NET_ERROR);
 }
 
 void Screenplay::uploadScript() {
-  const uint64_t serial = mUploadSerial;
+  const auto ticket = mUploads.current();
   ByteArrayRef bytes;
   try {
     bytes = toBytes();
   } catch (const std::exception& e) {
     logger.error(PlayerResult::UPLOAD_SCRIPT_ERROR,
                  std::string("the screenplay cannot be written: ") + e.what());
-    finishUpload(serial, PlayerResult::UPLOAD_SCRIPT_ERROR);
+    finishUpload(ticket, PlayerResult::UPLOAD_SCRIPT_ERROR);
     return;
   }
   const Text& address = ConfigInfo::instance()->scriptSaveUrl;
   if (!address || address->empty()) {
     logger.warn("no address to send the screenplay to");
-    finishUpload(serial, PlayerResult::UPLOAD_NET_ERROR);
+    finishUpload(ticket, PlayerResult::UPLOAD_NET_ERROR);
     return;
   }
   platform::Callable<void(const Value&)> onReply =
-      platform::callable_fn(this, [this, serial](const Value& reply) {
-        if (serial == mUploadSerial) onUploadComplete(reply);
+      platform::callable_fn(this, [this, ticket](const Value& reply) {
+        if (mUploads.isCurrent(ticket)) onUploadComplete(reply);
       });
   NetworkManager::instance().saveBytes(*address, bytes, mHeader, nullptr,
                                        [onReply](const Value& reply) { onReply(reply); });
@@ -583,7 +583,7 @@ void Screenplay::onUploadComplete(const Value& reply) {
     logger.warn("the screenplay was refused", reply.get("errId").toString(), reply.get("errMsg").toString());
     code = PlayerResult::UPLOAD_SCRIPT_ERROR;
   }
-  finishUpload(mUploadSerial, code);
+  finishUpload(mUploads.current(), code);
 }
 
 }  // namespace tarvine

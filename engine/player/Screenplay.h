@@ -48,6 +48,7 @@
 #include "engine/player/OperationList.h"
 #include "engine/player/SourceList.h"
 #include "platform/core/Callable.h"
+#include "platform/core/Generation.h"
 
 namespace tarvine {
 
@@ -165,12 +166,12 @@ class Screenplay : public std::enable_shared_from_this<Screenplay> {
   void beginLoad(ResultFn onComplete);
   // Ends the current load with code (once), delivered on the next turn.
   void finishLoad(int code);
-  void deliverLoad(uint64_t serial, int code);
-  void finishUpload(uint64_t serial, int code);
+  void deliverLoad(platform::Generation::Ticket ticket, int code);
+  void finishUpload(platform::Generation::Ticket ticket, int code);
   void readHeader(const MergeFileItem& item, bool local);
   void readRecord(const MergeFileItem& item, const std::string& type);
   void applyText(const ScreenplayText& text);
-  bool isLoading(uint64_t serial) const { return serial == mLoadSerial && !mLoadFinished; }
+  bool isLoading(platform::Generation::Ticket ticket) const { return mLoads.isCurrent(ticket) && !mLoadFinished; }
   void enqueueMaterial(const std::string& name, const std::string& url, const std::string& domain = {});
 
   Text mId;
@@ -194,9 +195,9 @@ class Screenplay : public std::enable_shared_from_this<Screenplay> {
   bool mEdited = false;
   OperationList mOperations;
 
-  uint64_t mLoadSerial = 0;
+  platform::Generation mLoads;
   bool mLoadFinished = true;
-  uint64_t mUploadSerial = 0;
+  platform::Generation mUploads;
   Logger logger;
 };
 

@@ -2,14 +2,10 @@
 
 #include <stdexcept>
 
-#include "engine/assets/AudioPlayer.h"
 #include "engine/foundation/Errors.h"
-#include "engine/foundation/EventType.h"
 #include "engine/foundation/ScriptEvalError.h"
-#include "engine/player/Movie.h"
-#include "engine/player/MxSubtitle.h"
-#include "engine/player/Player.h"
-#include "engine/rig/MxCamera.h"
+#include "engine/player/Player.h"  // the names and types statements use
+#include "engine/player/StatementHost.h"
 #include "engine/rig/MxSprite.h"
 #include "platform/script/ScriptHeap.h"
 
@@ -41,8 +37,8 @@ Value argumentsValue(const ValueList& list) {
 
 }  // namespace
 
-StatementRunner::StatementRunner(Player& player, Logger& log)
-    : player_(player), log_(log), heap_(std::make_unique<platform::ScriptHeap>()) {}
+StatementRunner::StatementRunner(StatementHost& host, Logger& log)
+    : host_(host), log_(log), heap_(std::make_unique<platform::ScriptHeap>()) {}
 
 StatementRunner::~StatementRunner() = default;
 
@@ -76,7 +72,7 @@ void StatementRunner::runList(PlayScriptItemListRef statements) {
 
 Value StatementRunner::evalScript(const std::string& text) {
   try {
-    return heap_->eval(text, player_.context(), Value(nullptr));
+    return heap_->eval(text, host_.filmScope(), Value(nullptr));
   } catch (const std::exception& e) {
     throw ScriptEvalError("ActionScriptEval Errpr: 表达式[" + text + "]执行错误!" + e.what(),
                           Errors::ERROR_EVAL_ACTIONSCRIPT_ID);
@@ -102,8 +98,7 @@ void StatementRunner::run(const PlayScriptItemRef& item) {
 
   if (fun == "playSound") {
     // A voice-over track replaces the statement sounds.
-    if (player_.audioPlayer() && !player_.audioPlayer()->dubName().empty()) return;
-    if (player_.isSilent()) return;
+    if (host_.statementSoundsMuted()) return;
   }
 
   Value args = item->arg();
@@ -125,13 +120,13 @@ void StatementRunner::run(const PlayScriptItemRef& item) {
 
   MxObjectRef target;
   if (!s.object)
-    target = player_.movie();
+    target = host_.filmRoot();
   else if (*s.object == Player::OBJECT_NAME_CAMERA)
-    target = player_.camera();
+    target = host_.filmCamera();
   else if (*s.object == Player::OBJECT_NAME_SUBTITLE)
-    target = player_.subtitle();
+    target = host_.filmSubtitle();
   else
-    target = player_.context().get(*s.object).as<MxObject>();
+    target = host_.filmScope().get(*s.object).as<MxObject>();
   if (!target) {
     tmpArray.clear();
     return;
@@ -139,7 +134,7 @@ void StatementRunner::run(const PlayScriptItemRef& item) {
 
   if (!fun.empty()) {
     const bool toSubtitle = s.object && *s.object == Player::OBJECT_NAME_SUBTITLE;
-    if (toSubtitle && fun == "play" && !player_.subtitleVisible()) {
+    if (toSubtitle && fun == "play" && !host_.subtitlesShown()) {
       tmpArray.clear();
       return;
     }
@@ -148,7 +143,7 @@ void StatementRunner::run(const PlayScriptItemRef& item) {
       tmpArray.clear();
       return;
     }
-    Value held = s.variable ? player_.context().get(*s.variable) : Value();
+    Value held = s.variable ? host_.filmScope().get(*s.variable) : Value();
     if (held.truthy() && (fun == "addBundle" || fun == "addBackground" || fun == "addBackgroundImage")) {
       if (tmpArray.empty()) tmpArray.resize(1);
       tmpArray[0] = held;
@@ -162,15 +157,13 @@ void StatementRunner::run(const PlayScriptItemRef& item) {
     tmpArray.clear();
     if (!s.variable || result.isNullish()) return;
     if (auto object = result.as<MxObject>()) object->setAlias(*s.variable);
-    if (!player_.context().get(*s.variable).isNullish() ||
+    if (!host_.filmScope().get(*s.variable).isNullish() ||
         entry.get("type").toString() != Player::REGISTER_TYPE_ADD)
       return;
     auto sprite = result.as<MxSprite>();
     if (!sprite) throw std::invalid_argument("a \"register.add\" method answered no scene object: " + fun);
-    sprite->setConstraintValue(Player::CONSTRAINT_REGISTER_PLAYER,
-                               Value(std::static_pointer_cast<Player>(player_.shared_from_this())));
-    player_.dispatchEventWith(EventType::TYPE_RUNTIME_REGISTER, false, result);
-    Value scope = player_.context();
+    host_.adoptRegistered(sprite, result);
+    Value scope = host_.filmScope();
     scope.set(*s.variable, result);
     return;
   }
@@ -184,7 +177,7 @@ void StatementRunner::run(const PlayScriptItemRef& item) {
   } else {
     Value v = target->getConstraintValue(*s.property, Value(nullptr));
     if (!v.isNullish()) {
-      Value scope = player_.context();
+      Value scope = host_.filmScope();
       scope.set(*s.variable, v);
     }
   }

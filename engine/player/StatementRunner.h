@@ -21,7 +21,7 @@
 //
 // Script text of a film is downloaded code: the heap is the player's own,
 // sees only the film's scope and is bounded in run time and memory.
-// Owned by its player, which outlives it.
+// Owned by its player (its StatementHost), which outlives it.
 
 #include <memory>
 #include <string>
@@ -36,11 +36,11 @@ class ScriptHeap;
 
 namespace tarvine {
 
-class Player;
+class StatementHost;
 
 class StatementRunner {
  public:
-  StatementRunner(Player& player, Logger& log);
+  StatementRunner(StatementHost& host, Logger& log);
   ~StatementRunner();
   StatementRunner(const StatementRunner&) = delete;
   StatementRunner& operator=(const StatementRunner&) = delete;
@@ -60,7 +60,7 @@ class StatementRunner {
   void defineFunctions(const std::string& section, platform::Value scope);
 
  private:
-  Player& player_;
+  StatementHost& host_;
   Logger& log_;
   std::unique_ptr<platform::ScriptHeap> heap_;
   // The argument list of the statement being run; empty between statements.

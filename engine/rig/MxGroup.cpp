@@ -2,12 +2,12 @@
 
 #include <stdexcept>
 
+#include "platform/core/MethodBind.h"
 #include "platform/scene/DisplayObjectContainer.h"
 
 namespace tarvine {
 
 using platform::Value;
-using platform::ValueList;
 
 namespace {
 bool existingSprite(const MxObjectRef& o) {
@@ -23,16 +23,8 @@ const platform::ClassInfo& MxGroup::staticClassInfo() {
               "selected",
               [](const MxGroup& g) { return g.selected() ? Value(g.selected()) : Value(nullptr); },
               [](MxGroup& g, const Value& v) { g.setSelected(v.as<MxSprite>()); })
-          .method("zSort",
-                  [](MxGroup& g, const ValueList&) {
-                    g.zSort();
-                    return Value();
-                  })
-          .method("getChildByAlias",
-                  [](MxGroup& g, const ValueList& a) {
-                    auto m = g.getChildByAlias(a.empty() ? Text() : JsonField::text(a[0]));
-                    return m ? Value(m) : Value(nullptr);
-                  })
+          .method("zSort", platform::bindMethod(&MxGroup::zSort))
+          .method("getChildByAlias", platform::bindMethod(&MxGroup::getChildByAlias))
           .build();
   return info;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/rig/AnimFrameTween.h"
 #include "platform/core/Callable.h"
+#include "platform/core/MethodBind.h"
 
 namespace tarvine {
 
@@ -51,9 +52,7 @@ platform::ClassInfo buildInfo() {
   b.custom(
       "context", [](const O& o) { return o.context(); }, [](O& o, const Value& v) { o.setContext(v); });
   b.field("dirty", &O::dirty);
-  b.method("getInterface", [](O& o, const ValueList& a) {
-    return o.getInterface(a.empty() || a[0].isNullish() ? std::string() : a[0].toString());
-  });
+  b.method("getInterface", platform::bindMethod(&O::getInterface, std::string()));
   return b.build();
 }
 

@@ -14,6 +14,7 @@
 #include "engine/rig/MxBundle.h"
 #include "engine/rig/MxGlobal.h"
 #include "engine/rig/PoseMatrix.h"
+#include "platform/core/MethodBind.h"
 
 namespace tarvine {
 
@@ -69,9 +70,8 @@ const platform::ClassInfo& MxPart::staticClassInfo() {
       platform::ClassBuilder<MxPart>("MxPart", &MxSprite::staticClassInfo())
           .custom("f", [](const MxPart& p) { return Value(p.f()); })
           .field("curHFacingTabIndex", &MxPart::curHFacingTabIndex)
-          .method("getTextures", [](MxPart& p, const platform::ValueList&) { return p.getTextures(); })
-          .method("getOverlayTextures",
-                  [](MxPart& p, const platform::ValueList&) { return p.getOverlayTextures(); })
+          .method("getTextures", platform::bindMethod(&MxPart::getTextures))
+          .method("getOverlayTextures", platform::bindMethod(&MxPart::getOverlayTextures))
           .build();
   return info;
 }

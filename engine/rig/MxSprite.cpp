@@ -21,6 +21,7 @@
 #include "engine/rig/KeyFrameList.h"
 #include "engine/rig/MxGlobal.h"
 #include "engine/rig/PoseMatrix.h"
+#include "platform/core/MethodBind.h"
 #include "platform/runtime/Capabilities.h"
 #include "platform/scene/Sprite.h"
 
@@ -28,7 +29,6 @@ namespace tarvine {
 
 using platform::Matrix;
 using platform::Value;
-using platform::ValueList;
 
 namespace {
 
@@ -47,13 +47,6 @@ bool samePose(const AnimFrameInfo& f, const AnimFrameInfo& g) {
 Value eventValue(platform::Event& e) {
   if (auto shared = e.weak_from_this().lock()) return Value(shared);
   return Value(std::make_shared<platform::Event>(e.type(), e.bubbles(), e.data()));
-}
-
-std::string argText(const ValueList& a, size_t i) {
-  return a.size() > i && !a[i].isNullish() ? a[i].toString() : std::string();
-}
-double argNumber(const ValueList& a, size_t i, double fallback = 0) {
-  return a.size() > i && !a[i].isUndefined() ? a[i].toNumber() : fallback;
 }
 
 platform::ClassInfo buildInfo() {
@@ -86,36 +79,17 @@ platform::ClassInfo buildInfo() {
   b.custom("onPanChanged", nullptr, [](S& s, const Value& v) { s.setOnPanChanged(v); });
   b.custom("onInit", nullptr, [](S& s, const Value& v) { s.setOnInit(v); });
   b.custom("onComplete", nullptr, [](S& s, const Value& v) { s.setOnComplete(v); });
-  b.method("moveTo", [](S& s, const ValueList& a) {
-    s.moveTo(argNumber(a, 0), argNumber(a, 1), argNumber(a, 2), argNumber(a, 3));
-    return Value();
-  });
-  b.method("scaleTo", [](S& s, const ValueList& a) {
-    s.scaleTo(argNumber(a, 0), argNumber(a, 1), argNumber(a, 2));
-    return Value();
-  });
-  b.method("animate", [](S& s, const ValueList& a) {
-    s.animate(a.empty() ? Value(nullptr) : a[0], argNumber(a, 1));
-    return Value();
-  });
-  b.method("addEvent", [](S& s, const ValueList& a) {
-    s.addEvent(argText(a, 0), a.size() > 1 ? a[1] : Value());
-    return Value();
-  });
-  b.method("removeEvent", [](S& s, const ValueList& a) {
-    s.removeEvent(argText(a, 0), a.size() > 1 ? a[1] : Value());
-    return Value();
-  });
-  b.method("removeEvents", [](S& s, const ValueList& a) {
-    s.removeEvents(argText(a, 0));
-    return Value();
-  });
-  b.method("dispatchEventWith", [](S& s, const ValueList& a) {
-    s.dispatchEventWith(argText(a, 0), a.size() > 1 && a[1].truthy(), a.size() > 2 ? a[2] : Value(nullptr));
-    return Value();
-  });
-  b.method("hasEventListener",
-           [](S& s, const ValueList& a) { return Value(s.hasEventListener(argText(a, 0))); });
+  // A script's handler is a function value (the overloads taking a Listener are the engine's).
+  using ScriptHandlerCall = void (S::*)(const std::string&, const Value&);
+  b.method("moveTo", platform::bindMethod(&S::moveTo, 0.0, 0.0, 0.0, 0.0));
+  b.method("scaleTo", platform::bindMethod(&S::scaleTo, 0.0, 0.0, 0.0));
+  b.method("animate", platform::bindMethod(&S::animate, Value(nullptr), 0.0));
+  b.method("addEvent", platform::bindMethod(static_cast<ScriptHandlerCall>(&S::addEvent), std::string(), Value()));
+  b.method("removeEvent",
+           platform::bindMethod(static_cast<ScriptHandlerCall>(&S::removeEvent), std::string(), Value()));
+  b.method("removeEvents", platform::bindMethod(&S::removeEvents, std::string()));
+  b.method("dispatchEventWith", platform::bindMethod(&S::dispatchEventWith, std::string(), false, Value(nullptr)));
+  b.method("hasEventListener", platform::bindMethod(&S::hasEventListener, std::string()));
   return b.build();
 }
 

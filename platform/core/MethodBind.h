@@ -3,13 +3,15 @@
 // method entry (ClassBuilder::method): each argument is converted from its
 // Value by the parameter's type as a script converts it (ScriptArg), the
 // result to a Value (undefined for void). An argument not given is
-// undefined, or, for the last parameters, the matching one of the defaults.
+// undefined; for the last parameters, an argument not given or undefined is
+// the matching one of the defaults (as a script's default parameters are).
 //
 //   ClassBuilder<Foo>("Foo", &Base::staticClassInfo())
 //       .method("moveBy", platform::bindMethod(&Foo::moveBy))        // void moveBy(double, double)
 //       .method("invalidate", platform::bindMethod(&Foo::invalidate, 1))  // the flag 1 when none is given
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -33,6 +35,13 @@ template <>
 struct ScriptArg<std::string> {
   static std::string from(const Value& v) { return v.toString(); }
 };
+// A text that may be missing: null and undefined are none.
+template <>
+struct ScriptArg<std::optional<std::string>> {
+  static std::optional<std::string> from(const Value& v) {
+    return v.isNullish() ? std::nullopt : std::optional<std::string>(v.toString());
+  }
+};
 
 namespace method_bind_detail {
 
@@ -41,9 +50,10 @@ Value callWith(Self& self, const Call& call, const ValueList& given, const Value
                std::index_sequence<I...>) {
   constexpr size_t count = sizeof...(A);
   auto argument = [&](size_t i) -> Value {
-    if (i < given.size()) return given[i];
     const size_t firstDefault = count - defaults.size();
-    return i >= firstDefault ? defaults[i - firstDefault] : Value();
+    const bool defaulted = i >= firstDefault;
+    if (i < given.size() && !(defaulted && given[i].isUndefined())) return given[i];
+    return defaulted ? defaults[i - firstDefault] : Value();
   };
   (void)argument;
   if constexpr (std::is_void_v<R>) {

@@ -191,9 +191,9 @@ void WebView::startLoad(std::string url, std::string html) {
     return;
   }
   // The store's cookies go into the engine first; the load starts when they are in.
-  const uint64_t ticket = ++loadTicket_;
+  const platform::Generation::Ticket ticket = loads_.take();
   cookies_->pushToEngine(platform::callable_fn<void()>(this, [this, ticket, url = std::move(url), html = std::move(html)] {
-    if (ticket != loadTicket_) return;  // a newer load was asked for meanwhile
+    if (!loads_.isCurrent(ticket)) return;  // a newer load was asked for meanwhile
     // The agent as registered when the load goes out.
     applyProcessUserAgent();
     if (html.empty())
@@ -211,13 +211,13 @@ void WebView::loadHTMLString(const std::string& html, const std::string& baseURL
 
 void WebView::reload() {
   if (!widget_) return;
-  ++loadTicket_;  // the reload replaces a load still waiting for its cookies
+  loads_.drop();  // the reload replaces a load still waiting for its cookies
   applyProcessUserAgent();
   webkit_web_view_reload(WEBKIT_WEB_VIEW(widget_));
 }
 
 void WebView::stopLoading() {
-  ++loadTicket_;  // a load whose cookies are still going in never goes out
+  loads_.drop();  // a load whose cookies are still going in never goes out
   if (widget_) webkit_web_view_stop_loading(WEBKIT_WEB_VIEW(widget_));
 }
 

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "platform/core/Callable.h"
+#include "platform/core/Generation.h"
 #include "platform/native/View.h"
 #include "platform/runtime/BitmapData.h"
 
@@ -121,7 +122,7 @@ class WebView : public View {
   std::shared_ptr<WebCookieSync> cookies_;
   // The newest load asked for: a load superseded while its cookies went in
   // never goes out (as the engine itself drops a load replaced before it starts).
-  uint64_t loadTicket_ = 0;
+  platform::Generation loads_;
   DecisionHandler decide_;
   LoadHandler started_, finished_;
   FailHandler failed_;

@@ -38,7 +38,7 @@ BitmapDataRef Loader::decode(const uint8_t* data, size_t size) {
 }
 
 void Loader::unload() {
-  ++generation_;
+  generation_.drop();
   content_.reset();
 }
 
@@ -46,10 +46,10 @@ void Loader::loadBytes(const ByteArray& bytes, const LoaderContext& context) {
   (void)context;
   unload();
   BitmapDataRef decoded = decode(bytes.data(), bytes.length());
-  uint64_t gen = generation_;
+  const Generation::Ticket ticket = generation_.take();
   // Dropped with the loader; a later load or unload makes it stale.
-  RunLoop::main().post(callable_fn<void()>(this, [this, gen, decoded] {
-    if (generation_ != gen) return;
+  RunLoop::main().post(callable_fn<void()>(this, [this, ticket, decoded] {
+    if (!generation_.isCurrent(ticket)) return;
     if (!decoded) {
       ErrorEvent e(ErrorEvent::IO_ERROR, "Error #2124: Loaded file is an unknown type.", UNKNOWN_FILE_TYPE);
       dispatchEvent(e);

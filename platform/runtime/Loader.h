@@ -9,6 +9,7 @@
 
 #include "platform/core/ByteArray.h"
 #include "platform/core/EventDispatcher.h"
+#include "platform/core/Generation.h"
 #include "platform/runtime/BitmapData.h"
 
 namespace platform {
@@ -40,7 +41,7 @@ class Loader : public EventDispatcher {
 
  private:
   BitmapDataRef content_;
-  uint64_t generation_ = 0;
+  Generation generation_;
 };
 
 }  // namespace platform

@@ -71,8 +71,8 @@ std::optional<std::string> URLLoader::localPath(const std::string& url) {
 void URLLoader::close() {
   if (httpId_) HttpClient::instance().cancel(httpId_);
   httpId_ = 0;
-  pending_ = 0;
-  ++generation_;
+  posted_ = false;
+  generation_.drop();
 }
 
 void URLLoader::fail(const char* type, int id, const std::string& text, const std::string& detail) {
@@ -84,16 +84,16 @@ void URLLoader::load(const URLRequest& request) {
   close();
   data_.reset();
   bytesLoaded_ = bytesTotal_ = 0;
-  uint64_t gen = generation_;
+  const Generation::Ticket ticket = generation_.take();
   // Every completion is bound to the loader (dropped once it is gone; it keeps
   // the loader alive while its listeners run) and checks that its load is
   // still the current one.
   // Failures found before anything is sent still arrive asynchronously.
-  auto failLater = [this, gen](const char* type, int id, std::string text, std::string detail) {
-    pending_ = gen;
-    RunLoop::main().post(callable_fn<void()>(this, [this, gen, type, id, text, detail] {
-      if (generation_ != gen) return;
-      pending_ = 0;
+  auto failLater = [this, ticket](const char* type, int id, std::string text, std::string detail) {
+    posted_ = true;
+    RunLoop::main().post(callable_fn<void()>(this, [this, ticket, type, id, text, detail] {
+      if (!generation_.isCurrent(ticket)) return;
+      posted_ = false;
       fail(type, id, text, detail);
     }));
   };
@@ -113,10 +113,10 @@ void URLLoader::load(const URLRequest& request) {
   }
   if (local) {
     std::string path = *local;
-    pending_ = gen;
-    RunLoop::main().post(callable_fn<void()>(this, [this, path, gen] {
-      if (generation_ != gen) return;
-      loadFile(path, gen);
+    posted_ = true;
+    RunLoop::main().post(callable_fn<void()>(this, [this, path, ticket] {
+      if (!generation_.isCurrent(ticket)) return;
+      loadFile(path, ticket);
     }));
     return;
   }
@@ -130,21 +130,21 @@ void URLLoader::load(const URLRequest& request) {
   using Headers = std::vector<URLRequestHeader>;
   HttpClient::Handlers h;
   h.onStatus = callable_fn<void(int, const Headers&, const std::string&)>(
-      this, [this, gen](int status, const Headers& headers, const std::string& responseUrl) {
-        if (generation_ != gen) return;
+      this, [this, ticket](int status, const Headers& headers, const std::string& responseUrl) {
+        if (!generation_.isCurrent(ticket)) return;
         HTTPStatusEvent e(HTTPStatusEvent::HTTP_RESPONSE_STATUS, status, headers, responseUrl);
         dispatchEvent(e);
       });
-  h.onProgress = callable_fn<void(size_t, size_t)>(this, [this, gen](size_t loaded, size_t total) {
-    if (generation_ != gen) return;
+  h.onProgress = callable_fn<void(size_t, size_t)>(this, [this, ticket](size_t loaded, size_t total) {
+    if (!generation_.isCurrent(ticket)) return;
     bytesLoaded_ = static_cast<double>(loaded);
     bytesTotal_ = static_cast<double>(total);
     ProgressEvent e(ProgressEvent::PROGRESS, bytesLoaded_, bytesTotal_);
     dispatchEvent(e);
   });
   h.onDone = callable_fn<void(bool, std::vector<uint8_t>&&, const std::string&)>(
-      this, [this, gen, streamError](bool ok, std::vector<uint8_t>&& body, const std::string& reason) {
-        if (generation_ != gen) return;
+      this, [this, ticket, streamError](bool ok, std::vector<uint8_t>&& body, const std::string& reason) {
+        if (!generation_.isCurrent(ticket)) return;
         httpId_ = 0;
         if (!ok) {
           fail(ErrorEvent::IO_ERROR, STREAM_ERROR, streamError, reason);
@@ -159,8 +159,8 @@ void URLLoader::load(const URLRequest& request) {
   httpId_ = HttpClient::instance().start(request, std::move(h));
 }
 
-void URLLoader::loadFile(const std::string& path, uint64_t gen) {
-  pending_ = 0;
+void URLLoader::loadFile(const std::string& path, Generation::Ticket ticket) {
+  posted_ = false;
   std::error_code ec;
   std::ifstream in;
   if (std::filesystem::is_regular_file(path, ec)) in.open(path, std::ios::binary);
@@ -177,7 +177,7 @@ void URLLoader::loadFile(const std::string& path, uint64_t gen) {
   bytesLoaded_ = bytesTotal_ = total;
   ProgressEvent p(ProgressEvent::PROGRESS, total, total);
   dispatchEvent(p);
-  if (generation_ != gen) return;  // closed or reloaded by a listener
+  if (!generation_.isCurrent(ticket)) return;  // closed or reloaded by a listener
   data_ = std::make_shared<ByteArray>(std::move(bytes));
   Event e("complete");
   dispatchEvent(e);

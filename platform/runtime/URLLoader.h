@@ -15,6 +15,7 @@
 
 #include "platform/core/ByteArray.h"
 #include "platform/core/EventDispatcher.h"
+#include "platform/core/Generation.h"
 #include "platform/runtime/HttpClient.h"
 #include "platform/runtime/URLRequest.h"
 
@@ -37,22 +38,22 @@ class URLLoader : public EventDispatcher {
   const ByteArrayRef& data() const { return data_; }
   double bytesLoaded() const { return bytesLoaded_; }
   double bytesTotal() const { return bytesTotal_; }
-  bool isLoading() const { return httpId_ != 0 || pending_ != 0; }
+  bool isLoading() const { return httpId_ != 0 || posted_; }
 
   // The file path of a local URL (file://, a plain absolute path, app:/,
   // app-storage:/); none for other URLs, empty when the path is refused.
   [[nodiscard]] static std::optional<std::string> localPath(const std::string& url);
 
  private:
-  void loadFile(const std::string& path, uint64_t gen);
+  void loadFile(const std::string& path, Generation::Ticket ticket);
   void fail(const char* type, int id, const std::string& text, const std::string& detail);
 
   ByteArrayRef data_;
   double bytesLoaded_ = 0;
   double bytesTotal_ = 0;
   HttpClient::Id httpId_ = 0;
-  uint64_t pending_ = 0;  // generation of a posted file read or error
-  uint64_t generation_ = 0;
+  bool posted_ = false;  // a file read or an early failure waits on the run loop
+  Generation generation_;
 };
 
 }  // namespace platform

@@ -123,10 +123,6 @@ class AppStage : public platform::test::TestWorld {
     platform::AppDirs::setFolders(ANIMORA_APP_DIR, data / "storage", data / "cache");
     platform::AppDirs::createWritableFolders();
     previousSink = platform::setTraceSink([this](const std::string& line) { traces.push_back(line); });
-    kestrova::app::Common::resetInstance();
-    kestrova::app::BackManager::resetInstance();
-    kestrova::app::SecurityManager::resetInstance();
-    tarvine::ConfigInfo::resetInstance();
     tarvine::Dimen::adaptiveScale = 1;
     tarvine::DimenManager::instance().setNativeDimen(nullptr);  // chosen again for this test's screen
     Bridge::install();
@@ -137,9 +133,6 @@ class AppStage : public platform::test::TestWorld {
     kestrova::app::BackManager::resetInstance();
     kestrova::app::Common::resetInstance();
     tarvine::StorageManager::instance().setEnabled(false);
-    platform::NativeApplication::nativeApplication()->reset();
-    platform::RunLoop::main().reset();
-    platform::Capabilities::reset();
     platform::setTraceSink(previousSink);
     TestWorld::TearDown();
   }

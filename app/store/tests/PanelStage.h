@@ -101,7 +101,6 @@ class PanelStage : public platform::test::TestWorld {
     previousSink_ = platform::setTraceSink([this](const std::string& line) { traces.push_back(line); });
     platform::RunLoop::main().setFrameRate(60);
     platform::Capabilities::setDebugger(true);
-    platform::NativeApplication::nativeApplication()->reset();
     platform::SharedObject::setStorageDirectory(std::string(ANIMORA_TEST_OUTPUT_DIR) + "/store-lists-" +
                                                 std::to_string(::getpid()));
     tarvine::StorageManager::instance().setEnabled(true);
@@ -136,9 +135,6 @@ class PanelStage : public platform::test::TestWorld {
     driver.reset();
     graph.reset();
     nativeStage.reset();
-    tarvine::MxCamera::resetInstance();
-    platform::RunLoop::main().reset();
-    platform::Capabilities::setDebugger(false);
     platform::setTraceSink(previousSink_);
     TestWorld::TearDown();
   }

@@ -60,7 +60,7 @@ class TemplateStoreTest : public edittest::EditorScreens {
     LoadingProgress::cancel();
     kestrova::app::TopScreens::provide(kestrova::app::TopScreens::Kind::Template, nullptr);
     kestrova::app::EditorScreen::provideStoreController({});
-    kestrova::app::TemplateAction::provideStoreHost(nullptr);
+    kestrova::app::TemplateAction::provideStoreList(nullptr);
     EditorScreens::TearDown();
   }
   std::shared_ptr<TemplateScreen> tscreen() const {

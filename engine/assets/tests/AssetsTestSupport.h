@@ -66,7 +66,6 @@ class ServerFixture : public platform::test::TestWorld {
   void SetUp() override {
     TestWorld::SetUp();
     tarvine::Properties::setValue("logger.level", platform::Value("Warn"));
-    platform::NativeApplication::nativeApplication()->reset();
     // The first test of a process picks the folder; later ones share it, emptied.
     platform::SharedObject::setStorageDirectory(std::string(ANIMORA_TEST_OUTPUT_DIR) + "/store-" +
                                                 testName());
@@ -84,8 +83,6 @@ class ServerFixture : public platform::test::TestWorld {
       for (const auto& line : *traced) std::fprintf(stderr, "%s\n", line.c_str());
     tarvine::NetworkManager::instance().cancel();
     server.stop();
-    platform::RunLoop::main().reset();
-    platform::NativeApplication::nativeApplication()->reset();
     TestWorld::TearDown();
   }
   // Runs the loop (I/O and posts; the manual clock stays) until pred holds;

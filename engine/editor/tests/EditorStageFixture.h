@@ -38,6 +38,7 @@
 #include "platform/runtime/HttpClient.h"
 #include "platform/runtime/NativeApplication.h"
 #include "platform/runtime/SharedObject.h"
+#include "platform/runtime/tests/AdvanceUntil.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/TouchDriver.h"
 #include "platform/scene/classic/Stage.h"
@@ -69,10 +70,6 @@ class EditorStage : public platform::test::TestWorld {
     TestWorld::SetUp();
     tarvine::Properties::setValue("logger.level", platform::Value("Warn"));
     previousSink_ = platform::setTraceSink([this](const std::string& line) { traces.push_back(line); });
-    platform::RunLoop::main().reset();
-    platform::RunLoop::main().useManualClock(0);
-    platform::Capabilities::setDebugger(false);
-    platform::NativeApplication::nativeApplication()->reset();
     // One empty store per process: ctest runs cases in parallel processes, and
     // a material cached by an earlier run must not stand in for today's samples.
     platform::SharedObject::setStorageDirectory(std::string(ANIMORA_TEST_OUTPUT_DIR) + "/store-editor-" +
@@ -110,8 +107,6 @@ class EditorStage : public platform::test::TestWorld {
     platform::RunLoop::main().advance(50);
     sceneGraph.reset();
     owner_.reset();
-    tarvine::MxCamera::resetInstance();
-    platform::RunLoop::main().reset();
     platform::setTraceSink(previousSink_);
     TestWorld::TearDown();
   }
@@ -147,14 +142,7 @@ class EditorStage : public platform::test::TestWorld {
 
   // Runs the loop (HTTP replies and frames) until pred holds.
   static bool advanceUntil(const std::function<bool()>& pred, int maxMs = 10000) {
-    auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    for (int spent = 0; !pred() && spent < maxMs && std::chrono::steady_clock::now() < guard;) {
-      bool waiting = platform::HttpClient::instance().activeCount() > 0;
-      platform::RunLoop::main().advance(10);
-      platform::RunLoop::main().runUntil(pred, 2);
-      if (!waiting) spent += 10;
-    }
-    return pred();
+    return platform::test::advanceUntil(pred, maxMs);
   }
   // The material loads under way have ended.
   bool settle() {

@@ -31,7 +31,6 @@ class EditorFixture : public screenplay_test::ServiceFixture {
   void TearDown() override {
     for (auto& view : views_) view->dispose();
     views_.clear();
-    tarvine::MxCamera::resetInstance();
     ServiceFixture::TearDown();
   }
 

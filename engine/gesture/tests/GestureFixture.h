@@ -45,7 +45,6 @@ class GestureFixture : public platform::test::TestWorld {
     driver.reset();
     target.reset();
     stage.reset();
-    platform::RunLoop::main().reset();
     vornGesture::GestureProbe::install(previousProbe);
     platform::setTraceSink(previousSink);
     TestWorld::TearDown();

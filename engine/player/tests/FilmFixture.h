@@ -27,20 +27,13 @@ class FilmTest : public platform::test::TestWorld {
   void SetUp() override {
     TestWorld::SetUp();
     tarvine::Properties::setValue("logger.level", platform::Value("Warn"));
-    platform::RunLoop::main().reset();
-    platform::RunLoop::main().useManualClock(0);
-    platform::Capabilities::setDebugger(false);
-    tarvine::ConfigInfo::resetInstance();
     tarvine::MxGlobal::initialization();
-    tarvine::MxCamera::resetInstance();
     stage = std::make_shared<platform::Stage>(1280, 720, 0x000000);
     stage->stop();
   }
 
   void TearDown() override {
     stage.reset();
-    tarvine::MxCamera::resetInstance();
-    platform::RunLoop::main().reset();
     TestWorld::TearDown();
   }
 

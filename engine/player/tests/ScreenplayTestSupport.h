@@ -29,6 +29,7 @@
 #include "platform/runtime/NativeApplication.h"
 #include "platform/runtime/SharedObject.h"
 #include "platform/runtime/URLRequest.h"
+#include "platform/runtime/tests/AdvanceUntil.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/classic/Stage.h"
 #include "tools/samplegen/SampleMaterials.h"
@@ -54,9 +55,6 @@ class ServiceFixture : public platform::test::TestWorld {
   void SetUp() override {
     TestWorld::SetUp();
     tarvine::Properties::setValue("logger.level", platform::Value("Warn"));
-    platform::RunLoop::main().reset();
-    platform::RunLoop::main().useManualClock();
-    platform::NativeApplication::nativeApplication()->reset();
     // One folder per process; ctest runs cases in parallel processes.
     platform::SharedObject::setStorageDirectory(std::string(ANIMORA_TEST_OUTPUT_DIR) + "/store-" +
                                                 std::to_string(::getpid()));
@@ -91,10 +89,7 @@ class ServiceFixture : public platform::test::TestWorld {
     server.stop();
     if (assets) assets->dispose();
     assets.reset();
-    platform::RunLoop::main().reset();
-    platform::NativeApplication::nativeApplication()->reset();
     sceneGraph.reset();
-    tarvine::ConfigInfo::resetInstance();
     TestWorld::TearDown();
   }
 
@@ -103,15 +98,7 @@ class ServiceFixture : public platform::test::TestWorld {
   // flight; time spent waiting for the network does not count (a busy
   // machine only makes the wait longer), and a minute of real time ends a hang.
   static bool advanceUntil(const std::function<bool()>& pred, int maxMs = 5000) {
-    using Clock = std::chrono::steady_clock;
-    auto guard = Clock::now() + std::chrono::seconds(60);
-    for (int spent = 0; !pred() && spent < maxMs && Clock::now() < guard;) {
-      bool waiting = platform::HttpClient::instance().activeCount() > 0;
-      platform::RunLoop::main().advance(10);
-      platform::RunLoop::main().runUntil(pred, 2);
-      if (!waiting) spent += 10;
-    }
-    return pred();
+    return platform::test::advanceUntil(pred, maxMs);
   }
   // Starts a chain of requests (start) of which the one made after `before`
   // replies goes to a stalling server: that request alone waits a short idle

@@ -28,18 +28,11 @@ class RigTest : public platform::test::TestWorld {
 
   void SetUp() override {
     TestWorld::SetUp();
-    platform::RunLoop::main().reset();
-    platform::RunLoop::main().useManualClock(0);
-    platform::Capabilities::setDebugger(false);
-    tarvine::ConfigInfo::resetInstance();
     tarvine::MxGlobal::initialization();
-    tarvine::MxCamera::resetInstance();
     previousSink = platform::setTraceSink([this](const std::string& line) { traces.push_back(line); });
   }
 
   void TearDown() override {
-    tarvine::MxCamera::resetInstance();
-    platform::RunLoop::main().reset();
     platform::setTraceSink(previousSink);
     TestWorld::TearDown();
   }

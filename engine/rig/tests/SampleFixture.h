@@ -19,6 +19,7 @@
 #include "engine/rig/tests/RigFixture.h"
 #include "platform/runtime/NativeApplication.h"
 #include "platform/runtime/SharedObject.h"
+#include "platform/runtime/tests/AdvanceUntil.h"
 #include "platform/scene/ImageCompare.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/classic/Stage.h"
@@ -53,12 +54,7 @@ class SampleTest : public RigTest {
     auto done = [&pending](double r) {
       if (r == 1) --pending;
     };
-    auto wait = [&] {
-      for (int i = 0; i < 3000 && pending > 0; i += 10) {
-        platform::RunLoop::main().advance(10);
-        platform::RunLoop::main().runUntil([&] { return pending == 0; }, 2);
-      }
-    };
+    auto wait = [&] { platform::test::advanceUntil([&] { return pending == 0; }, 3000); };
     for (const char* id : {sg::CHARACTER_IDS[0], sg::CHARACTER_IDS[1], sg::PROP_ID}) {
       ++pending;
       tarvine::BundleLoadHelper(assets_).load(id, done);

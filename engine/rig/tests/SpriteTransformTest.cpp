@@ -109,6 +109,26 @@ TEST_F(SpriteTransformTest, DepthStepsAndScriptMovesUseTheUnits) {
   EXPECT_EQ(s->z(), 1);
 }
 
+TEST_F(SpriteTransformTest, AScriptMoveTakesZeroForWhatItLeavesOutOrUndefined) {
+  struct Row {
+    const char* name;
+    platform::ValueList args;
+  };
+  const Row rows[] = {
+      {"left out", {Value(0.5), Value(0.25)}},
+      {"undefined", {Value(0.5), Value(0.25), Value(), Value()}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto s = make<MxSprite>();
+    s->zOut(2);
+    EXPECT_TRUE(s->callMethod("moveTo", row.args).isUndefined());
+    EXPECT_EQ(s->x(), 150);
+    EXPECT_EQ(s->y(), 75);
+    EXPECT_EQ(s->z(), 0);
+  }
+}
+
 TEST_F(SpriteTransformTest, PushedOffsetsAddToThePositionAndLeaveWithTheirKey) {
   auto s = make<MxSprite>();
   auto k1 = make<MxSprite>();

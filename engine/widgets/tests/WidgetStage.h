@@ -55,7 +55,6 @@ class WidgetStage : public platform::test::TestWorld {
     root.reset();
     graph.reset();
     nativeStage.reset();
-    platform::RunLoop::main().reset();
     platform::setTraceSink(previousSink);
     TestWorld::TearDown();
   }

@@ -113,6 +113,7 @@ TEST(Reflection, BoundMethodsConvertArgumentsAndResults) {
   EXPECT_EQ(node->callMethod("describe", {Value("v")}).toString(), "3xv");
   EXPECT_EQ(node->callMethod("describe", {Value("v"), Value(2)}).toString(), "2xv");
   EXPECT_EQ(node->callMethod("describe", {}).toString(), "3xundefined");
+  EXPECT_EQ(node->callMethod("describe", {Value("v"), Value()}).toString(), "3xv");  // undefined takes the default
 }
 
 TEST(Events, BubblingStopAndDedup) {
