@@ -100,7 +100,7 @@ void Journey::drag(Point from, Point to, int steps) { finger_->drag(from.x, from
                                        << tail(host_->lines(), 25);
 }
 
-::testing::AssertionResult Journey::looksLike(const std::string& name) {
+::testing::AssertionResult Journey::looksLike(const std::string& name, const std::vector<Area>& unseen) {
   const std::string file = std::string(profile().name) + "/" + name + ".png";
   const fs::path actual = fs::path(ANIMORA_TEST_OUTPUT_DIR) / "pictures" / file;
   fs::create_directories(actual.parent_path());
@@ -109,11 +109,18 @@ void Journey::drag(Point from, Point to, int steps) { finger_->drag(from.x, from
   // and screens slide in: the window is looked at until it shows the
   // reference (or, making a reference, until it holds still for a second).
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  const double k = finger_->scale();
+  auto capture = [&] {
+    auto picture = finger_->capture();
+    for (const Area& a : unseen)
+      picture->fillRect(platform::Rectangle(a.x * k, a.y * k, a.width * k, a.height * k), 0xFF000000);
+    return picture;
+  };
   if (!fs::exists(reference)) {
-    auto last = finger_->capture();
+    auto last = capture();
     for (int still = 0; still < 10 && std::chrono::steady_clock::now() < until;) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      auto now = finger_->capture();
+      auto now = capture();
       still = platform::imagesMatch(*now, *last, 0, 0) ? still + 1 : 0;
       last = now;
     }
@@ -122,7 +129,7 @@ void Journey::drag(Point from, Point to, int steps) { finger_->drag(from.x, from
   do {
     // Text and the pages' anti-aliasing may differ by a few levels between
     // machines; a screen that is not the expected one differs by far more.
-    if (platform::matchesReference(*finger_->capture(), reference, actual.string(), 48, 0.02, &why))
+    if (platform::matchesReference(*capture(), reference, actual.string(), 48, 0.02, &why))
       return ::testing::AssertionSuccess();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   } while (std::chrono::steady_clock::now() < until);

@@ -79,6 +79,20 @@ gboolean closeRequest(GtkWindow*, gpointer data) {
   return FALSE;
 }
 
+// Every event of a surface passes here before GTK picks the widget it goes
+// to: the pointer is routed (which page takes it) for the place it is
+// going, so the pick, and the press after a motion, follow it. Routing
+// only on the motion GTK delivers would come one event late: a pointer
+// arriving on a page in one move would be picked for what lay there
+// before, and its press would go there.
+gboolean pointingEvent(GSignalInvocationHint*, guint count, const GValue* params, gpointer data) {
+  if (count < 2) return TRUE;
+  auto* surface = static_cast<GdkSurface*>(g_value_get_object(&params[0]));
+  auto* event = static_cast<GdkEvent*>(g_value_get_pointer(&params[1]));
+  if (surface && event) presenterOf(data)->surfaceEvent(surface, event);
+  return TRUE;  // stay installed
+}
+
 void eachWebView(const ViewRef& v, const std::function<void(const std::shared_ptr<WebView>&)>& fn) {
   if (auto web = std::dynamic_pointer_cast<WebView>(v)) fn(web);
   for (const auto& s : v->subviews()) eachWebView(s, fn);
@@ -159,12 +173,15 @@ void WindowPresenter::build(const std::string& title) {
   gtk_widget_add_controller(overlay_, motion);
 
   gtk_window_set_child(GTK_WINDOW(gtkWindow_), overlay_);
+  pointingHook_ = g_signal_add_emission_hook(g_signal_lookup("event", GDK_TYPE_SURFACE), 0, pointingEvent, this,
+                                             nullptr);
   gtk_window_present(GTK_WINDOW(gtkWindow_));
   gtk_widget_grab_focus(area_);
   update();
 }
 
 WindowPresenter::~WindowPresenter() {
+  if (pointingHook_) g_signal_remove_emission_hook(g_signal_lookup("event", GDK_TYPE_SURFACE), pointingHook_);
   // Web widgets belong to their views: take them out before the window goes
   // (a window closed on the desktop has already let them go).
   for (const auto& weak : placed_) {
@@ -259,6 +276,20 @@ void WindowPresenter::pointerOver(double x, double y) {
   pointerX_ = x;
   pointerY_ = y;
   routePointer();
+}
+
+void WindowPresenter::surfaceEvent(GdkSurface* surface, GdkEvent* event) {
+  if (closed_ || !gtkWindow_ || gtk_native_get_surface(GTK_NATIVE(gtkWindow_)) != surface) return;
+  const GdkEventType type = gdk_event_get_event_type(event);
+  if (type != GDK_MOTION_NOTIFY && type != GDK_ENTER_NOTIFY && type != GDK_BUTTON_PRESS) return;
+  double x = 0, y = 0;
+  if (!gdk_event_get_position(event, &x, &y)) return;
+  // Surface coordinates to the overlay's.
+  double nx = 0, ny = 0;
+  gtk_native_get_surface_transform(GTK_NATIVE(gtkWindow_), &nx, &ny);
+  double ox = 0, oy = 0;
+  if (!gtk_widget_translate_coordinates(gtkWindow_, overlay_, x - nx, y - ny, &ox, &oy)) return;
+  pointerOver(ox, oy);
 }
 
 void WindowPresenter::routePointer() {

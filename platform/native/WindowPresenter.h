@@ -15,7 +15,9 @@
 // Return is the keyboard's return key. Where a view drawn above a web page
 // lies under the pointer (an alert, a share sheet over a page) the page's
 // widget takes no pointer: the click reaches the views, as the finger would
-// on the phone.
+// on the phone. Which one takes it is decided for every motion and press
+// before GTK picks its widget, so a pointer that jumps onto a page (or onto
+// a view over one) and presses at once reaches what lies there.
 //
 // update() turns the window when the interface turned, redraws when any
 // view changed and places the web widgets; call it once per turn of the
@@ -33,6 +35,8 @@
 
 typedef struct _GtkWidget GtkWidget;
 typedef struct _GtkIMContext GtkIMContext;
+typedef struct _GdkSurface GdkSurface;
+typedef struct _GdkEvent GdkEvent;
 
 namespace platform::native {
 
@@ -61,6 +65,9 @@ class WindowPresenter {
   // The pointer is over this window point (in window pixels): the web widgets
   // take the pointer only where the window's own hit test finds their view.
   void pointerOver(double x, double y);
+  // An event of a surface before GTK delivers it: a pointer motion,
+  // entry or press on this window routes the pointer for its place first.
+  void surfaceEvent(GdkSurface* surface, GdkEvent* event);
   // The GTK widget the pointer would reach at a window point (for checks).
   GtkWidget* widgetAt(double x, double y) const;
   // Closes the window as its close button does.
@@ -101,6 +108,7 @@ class WindowPresenter {
   QuarterTurn shownTurn_;
   int framesDrawn_ = 0;
   bool closed_ = false;
+  unsigned long pointingHook_ = 0;  // the surface "event" emission hook routing the pointer
   bool pointerKnown_ = false;
   double pointerX_ = 0, pointerY_ = 0;
 };
