@@ -86,6 +86,8 @@ class PublishJourney : public Journey {
   Point passwordField() const { return {width() / 2, 169}; }
   Point loginButton() const { return {width() - 25 - (width() - 60) / 4, 244}; }
   Point filmShare() const { return {233, 258}; }
+  // Where the sign-in toast shows for a while, above the tab bar.
+  Area toastArea() const { return {0, height() - at(0, 100).y, width(), at(0, 50).y}; }
   // The alert's two buttons side by side at the foot of its box.
   Point alertButton(int index) const { return {width() / 2 + (index == 0 ? -67 : 67), height() / 2 + 52}; }
 };
@@ -130,10 +132,11 @@ TEST_P(PublishJourney, EveryButtonOfTheShareAlert) {
     typeInto(accountField(), kMobile);
     typeInto(passwordField(), kPassword);
     ASSERT_TRUE(tapFor(loginButton(), "signed-in"));
-    ASSERT_TRUE(tapFor(firstTab(), "page-1"));
+    tap(firstTab());
+    ASSERT_TRUE(reaches("page-1"));
     ASSERT_TRUE(looksLike("home-tab-1"));
     ASSERT_TRUE(tapFor(filmShare(), "alert"));
-    ASSERT_TRUE(looksLike("share-alert"));
+    ASSERT_TRUE(looksLike("share-alert", {toastArea()}));
     ASSERT_TRUE(tapFor(alertButton(c.index), "alert", false));
     if (c.exports) {
       ASSERT_TRUE(reaches("exporting"));
@@ -144,7 +147,7 @@ TEST_P(PublishJourney, EveryButtonOfTheShareAlert) {
       // Home as it was: the page under the alert took no tap.
       ASSERT_TRUE(reaches("page-1"));
       EXPECT_FALSE(host().isOn("exporting"));
-      ASSERT_TRUE(looksLike("share-alert-closed"));
+      ASSERT_TRUE(looksLike("share-alert-closed", {toastArea()}));
     }
     stop();
   }
