@@ -17,6 +17,7 @@
 #include "app/store/Box.h"
 #include "app/store/ThemeContentVBox.h"
 #include "app/store/VBox.h"
+#include "bridge/stage/PublishScreen.h"
 #include "apps/HostScreens.h"
 #include "apps/HostShell.h"
 #include "engine/editor/Editor.h"
@@ -27,7 +28,10 @@
 #include "engine/widgets/Dialog.h"
 #include "engine/widgets/Loading.h"
 #include "engine/widgets/TextInput.h"
+#include "platform/native/AlertView.h"
 #include "platform/native/UIDriver.h"
+#include "platform/native/Window.h"
+#include "platform/sdk/ShareSheetView.h"
 #include "platform/tween/Juggler.h"
 #include "shell/account/AccountSignIn.h"
 #include "shell/account/KSVArchiverTool.h"
@@ -168,6 +172,24 @@ bool dialogAtRest(const ka::animoraMobile& app) {
       return true;
   }
   return false;
+}
+
+// The editor's publish page on top of its screens.
+std::shared_ptr<ka::PublishScreen> publishPage(const ka::animoraMobile& app) {
+  auto main = editorMain(app);
+  if (!main || !main->navigator() || main->navigator()->activeScreenID() != ka::EditorMainScreen::SCREEN_PUBLISH)
+    return nullptr;
+  return std::dynamic_pointer_cast<ka::PublishScreen>(main->navigator()->activeScreen());
+}
+
+// A view of type V somewhere in the window, shown.
+template <class V>
+std::shared_ptr<V> shownInWindow(const platform::native::ViewRef& from) {
+  if (!from || from->isHidden()) return nullptr;
+  if (auto view = std::dynamic_pointer_cast<V>(from)) return view;
+  for (const auto& sub : from->subviews())
+    if (auto found = shownInWindow<V>(sub)) return found;
+  return nullptr;
 }
 
 bool introductionAtRest(const ka::animoraMobile& app) {
@@ -508,6 +530,20 @@ const std::vector<HostState>& HostStates::table() {
          return main && main->navigator() &&
                 main->navigator()->activeScreenID() == ka::EditorMainScreen::SCREEN_PUBLISH;
        }},
+      // The publish page has its page in (not the reload view).
+      {"publish-page-loaded",
+       [](const HostParts& v) {
+         if (!v.app || !v.screens) return false;
+         auto page = publishPage(*v.app);
+         return page && page->flag == ka::BaseScreen::kPage && page->webView() && page->webView()->stage() &&
+                page->webView()->isPageLoaded();
+       }},
+      // The native views laid over everything: the share sheet, an alert.
+      {"share-sheet",
+       [](const HostParts& v) {
+         return v.screens && shownInWindow<platform::sdk::ShareSheetView>(v.screens->window()) != nullptr;
+       }},
+      {"alert", [](const HostParts& v) { return v.screens && v.screens->window()->visibleAlert() != nullptr; }},
   };
   return rows;
 }

@@ -107,7 +107,7 @@ void Journey::drag(Point from, Point to, int steps) { finger_->drag(from.x, from
                                        << tail(host_->lines(), 25);
 }
 
-::testing::AssertionResult Journey::looksLike(const std::string& name, double top) {
+::testing::AssertionResult Journey::looksLike(const std::string& name, const std::vector<Area>& unseen) {
   const std::string file = std::string(profile().name) + "/" + name + ".png";
   const fs::path actual = fs::path(ANIMORA_TEST_OUTPUT_DIR) / "pictures" / file;
   fs::create_directories(actual.parent_path());
@@ -116,14 +116,12 @@ void Journey::drag(Point from, Point to, int steps) { finger_->drag(from.x, from
   // and screens slide in: the window is looked at until it shows the
   // reference (or, making a reference, until it holds still for a second).
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  const double k = finger_->scale();
   auto capture = [&] {
-    auto whole = finger_->capture();
-    const int from = static_cast<int>(std::lround(top * finger_->scale()));
-    if (from <= 0 || from >= whole->height()) return whole;
-    auto part = platform::BitmapData::create(whole->width(), whole->height() - from, true, 0);
-    part->copyPixels(*whole, platform::Rectangle(0, from, whole->width(), whole->height() - from),
-                     platform::Point(0, 0));
-    return part;
+    auto picture = finger_->capture();
+    for (const Area& a : unseen)
+      picture->fillRect(platform::Rectangle(a.x * k, a.y * k, a.width * k, a.height * k), 0xFF000000);
+    return picture;
   };
   if (!fs::exists(reference)) {
     auto last = capture();

@@ -38,6 +38,10 @@ struct Point {
   double x, y;
 };
 
+struct Area {
+  double x, y, width, height;
+};
+
 class Journey : public ::testing::TestWithParam<Profile> {
  protected:
   // Folder of this journey's data at this profile; `fresh` removes it first.
@@ -71,9 +75,9 @@ class Journey : public ::testing::TestWithParam<Profile> {
   // Waits for a state; on failure the transcript's tail is in the message.
   ::testing::AssertionResult reaches(const std::string& state, bool on = true);
   // The window's picture matches the reference `name` at this profile;
-  // with `top`, only its part below that many points (a screen whose upper
-  // part shows a moving picture).
-  ::testing::AssertionResult looksLike(const std::string& name, double top = 0);
+  // the parts under `unseen` (rectangles in points: a film playing, a
+  // turning ring) are left out of both.
+  ::testing::AssertionResult looksLike(const std::string& name, const std::vector<Area>& unseen = {});
 
   const Profile& profile() const { return GetParam(); }
   HostRun& host() { return *host_; }

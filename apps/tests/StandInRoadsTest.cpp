@@ -251,6 +251,7 @@ TEST_F(StandInRoadsTest, ThePublishPageGivesTheShareIdThatTheShareApiKnows) {
   EXPECT_NE(shown->body.find("StageWebViewBridge"), std::string::npos);
   EXPECT_NE(shown->body.find("id=\"publish\""), std::string::npos);
   EXPECT_NE(shown->body.find("sendToStage(\"published\""), std::string::npos);
+  EXPECT_NE(shown->body.find("sendToStage(\"showToastText\""), std::string::npos);
 
   auto posted = client->Post(tools::CommunitySite::kPublishPath, "scriptId=" + id + "&title=%E6%88%91",
                              "application/x-www-form-urlencoded");

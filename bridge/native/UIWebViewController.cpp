@@ -45,6 +45,7 @@ void UIWebViewController::open(const std::string& tag, int32_t x, int32_t y, int
   myWebView = std::make_shared<MyWebView>(
       Rect{static_cast<double>(x), static_cast<double>(y), static_cast<double>(width), static_cast<double>(height)});
   myWebView->setDecisionHandler(platform::callable_mp(this, &UIWebViewController::onDecide));
+  myWebView->setDidStartLoad(platform::callable_mp(this, &UIWebViewController::onStart));
   myWebView->setDidFinishLoad(platform::callable_mp(this, &UIWebViewController::onFinish));
   myWebView->setDidFailLoad(platform::callable_mp(this, &UIWebViewController::onFail));
   myWebView->setDidChangeProgress(platform::callable_mp(this, &UIWebViewController::onProgress));
@@ -171,9 +172,18 @@ NavigationPolicy UIWebViewController::onDecide(WebView& view, const NavigationRe
   return shouldStartLoad(address) ? NavigationPolicy::Allow : NavigationPolicy::Refuse;
 }
 
-void UIWebViewController::onFinish(WebView&) { send("finished", kStatusComplete); }
+void UIWebViewController::onStart(WebView&) { loadFailed_ = false; }
+
+void UIWebViewController::onFinish(WebView&) {
+  if (loadFailed_) {
+    loadFailed_ = false;
+    return;
+  }
+  send("finished", kStatusComplete);
+}
 
 void UIWebViewController::onFail(WebView&, const platform::native::LoadError&) {
+  loadFailed_ = true;
   if (progressView) progressView->removeFromSuperview();
   send("ReceivedHttpError", kStatusError);
 }

@@ -75,6 +75,7 @@ class UIWebViewController : public platform::Object {
  private:
   platform::native::NavigationPolicy onDecide(platform::native::WebView& view,
                                               const platform::native::NavigationRequest& request);
+  void onStart(platform::native::WebView& view);
   void onFinish(platform::native::WebView& view);
   void onFail(platform::native::WebView& view, const platform::native::LoadError& error);
   void onProgress(platform::native::WebView& view, double progress);
@@ -83,6 +84,9 @@ class UIWebViewController : public platform::Object {
 
   std::weak_ptr<platform::native::View> host_;
   double progress_ = 0;
+  // The load under way failed: the page engine's end of that load is no
+  // finished page ("error" only, never "complete" after it).
+  bool loadFailed_ = false;
 };
 
 }  // namespace kestrova::native

@@ -48,6 +48,7 @@ void QorWebView::createStageWebView() {
 
 void QorWebView::loadURL(const std::string& url) {
   mUrl = url;
+  pageLoaded_ = false;
   validate();
   if (stageWebView) stageWebView->loadURL(url);
 }
@@ -159,9 +160,13 @@ void QorWebView::onEnterFrame(platform::Event&) {
 
 void QorWebView::onWebError(platform::Event& e) {
   auto& error = static_cast<platform::ErrorEvent&>(e);
+  pageLoaded_ = false;
   dispatchEventWith("error", false, Value(error.text()));
 }
 
-void QorWebView::onWebEvent(platform::Event& e) { dispatchEventWith(e.type(), false); }
+void QorWebView::onWebEvent(platform::Event& e) {
+  if (e.type() == "complete") pageLoaded_ = true;
+  dispatchEventWith(e.type(), false);
+}
 
 }  // namespace kestrova::app

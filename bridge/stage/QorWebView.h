@@ -6,7 +6,8 @@
 // control and all its ancestors are visible (checked every frame on the
 // stage; hidden off the stage). The wrapper's "error" is re-dispatched as
 // "error" with the ErrorEvent's text as data, "locationChange" and
-// "complete" by type.
+// "complete" by type; isPageLoaded says whether the address last loaded
+// has completed.
 
 #include <memory>
 #include <string>
@@ -43,6 +44,9 @@ class QorWebView : public platform::ui::Control {
   bool isHistoryBackEnabled();
   bool isHistoryForwardEnabled();
   const std::string& url() const { return mUrl; }
+  // The address last loaded has finished loading (its "complete" came and
+  // no "error" since).
+  bool isPageLoaded() const { return pageLoaded_; }
   bool useNative() const { return _useNative; }
   void setUseNative(bool value);
   void refreshViewPort();
@@ -69,6 +73,7 @@ class QorWebView : public platform::ui::Control {
   void onRefreshTimer();
 
   double sentWidth_ = -1, sentHeight_ = -1;
+  bool pageLoaded_ = false;
 };
 
 }  // namespace kestrova::app

@@ -151,10 +151,14 @@ function publish() {
   fetch(location.pathname, {method: "POST", headers: {"Content-Type": "application/x-www-form-urlencoded"}, body: form})
     .then(function (reply) { return reply.json(); })
     .then(function (reply) {
-      if (!reply.weiboId) { document.getElementById("message").textContent = reply.errMsg || "发布失败"; return; }
+      if (!reply.weiboId) { failed(reply.errMsg || "发布失败"); return; }
       sendToStage("published", [{weiboId: reply.weiboId}]);
     })
-    .catch(function () { document.getElementById("message").textContent = "发布失败"; });
+    .catch(function () { failed("发布失败"); });
+}
+function failed(text) {
+  document.getElementById("message").textContent = text;
+  sendToStage("showToastText", [{text: text}]);
 }
 </script></head><body><header>发布作品</header>)JS" +
          body + "</body></html>\n";

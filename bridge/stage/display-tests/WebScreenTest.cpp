@@ -67,6 +67,7 @@ TEST_F(WebScreenTest, AFailedLoadShowsTheReloadViewUntilAReloadCompletes) {
   const auto& web = screen->webView();
   web->loadURL(closedAddress());
   ASSERT_TRUE(waitForFlag(screen, BaseScreen::kFailed));
+  EXPECT_FALSE(web->isPageLoaded());
   ASSERT_TRUE(screen->reloadView());
   EXPECT_EQ(screen->reloadView()->parent(), screen.get());
   EXPECT_EQ(web->parent(), nullptr);
@@ -87,13 +88,16 @@ TEST_F(WebScreenTest, AFailedLoadShowsTheReloadViewUntilAReloadCompletes) {
   std::string good = url("/pages/bridge.html");
   web->loadURL(good);  // completes unheard: the screen listens only during a reload
   ASSERT_TRUE(waitForTitle("桥页"));
+  EXPECT_TRUE(pump([&] { return web->isPageLoaded(); })) << "the page's load completed";
   EXPECT_EQ(screen->flag, BaseScreen::kFailed);
   screen->failureButton()->dispatchEventWith(platform::ui::Button::TRIGGERED);
+  EXPECT_FALSE(web->isPageLoaded()) << "a new load is under way";
   screen->loadingButton()->dispatchEventWith(platform::ui::Button::TRIGGERED);
   EXPECT_EQ(screen->flag, BaseScreen::kLoading);
   EXPECT_EQ(screen->loadingButton()->parent(), screen->reloadView().get());
   EXPECT_EQ(screen->failureButton()->parent(), nullptr);
   ASSERT_TRUE(waitForFlag(screen, BaseScreen::kPage));
+  EXPECT_TRUE(web->isPageLoaded());
   EXPECT_EQ(screen->reloadView()->parent(), nullptr);
   EXPECT_EQ(web->parent(), screen.get());
   ASSERT_TRUE(pump([&] { return !page()->isHidden(); }, 5s));

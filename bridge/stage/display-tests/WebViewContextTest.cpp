@@ -147,6 +147,12 @@ TEST_F(WebViewContextTest, NavigationsAreReportedAndOnlyWebPagesAndScriptsLoad) 
   EXPECT_EQ(bar->superview(), nullptr);
   c->call("show");
   EXPECT_EQ(bar->superview(), window->rootViewController()->view());
+  // The failed load ends without a finished page; the next load finishes.
+  ASSERT_TRUE(pump([&] { return !page()->isLoading(); }));
+  c->call("loadUrl", {Value(url("/pages/first.html"))});
+  ASSERT_TRUE(pump([&] { return std::count(log.events.begin(), log.events.end(), "complete|finished") > 0; }));
+  EXPECT_EQ(std::count(log.events.begin(), log.events.end(), "complete|finished"), 1) << "the failed load finished";
+  EXPECT_EQ(std::count(log.events.begin(), log.events.end(), "error|ReceivedHttpError"), 1);
 }
 
 TEST_F(WebViewContextTest, ClearingHistoryDeletesEveryCookieAndDisposingRemovesTheView) {
