@@ -20,7 +20,7 @@ namespace platform {
 class Generation {
  public:
   // Opaque: compared, copied and carried, never counted with.
-  enum class Ticket : uint64_t { None = 0 };
+  enum class Ticket : uint64_t { Unset = 0 };
 
   // Starts a request: every earlier ticket goes stale.
   [[nodiscard]] Ticket take();
@@ -32,7 +32,7 @@ class Generation {
   [[nodiscard]] bool isCurrent(Ticket ticket) const { return static_cast<uint64_t>(ticket) == current_; }
 
  private:
-  uint64_t current_ = 1;  // Ticket::None is never current
+  uint64_t current_ = 1;  // Ticket::Unset is never current
 };
 
 }  // namespace platform

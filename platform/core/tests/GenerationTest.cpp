@@ -51,7 +51,7 @@ TEST(GenerationTest, ATicketIsCurrentUntilAnotherRequestOrADrop) {
 
 TEST(GenerationTest, ADefaultTicketIsNeverCurrentAndNoTicketComesBack) {
   Generation generation;
-  EXPECT_FALSE(generation.isCurrent(Ticket::None));
+  EXPECT_FALSE(generation.isCurrent(Ticket::Unset));
   EXPECT_FALSE(generation.isCurrent(Ticket{}));
   std::vector<Ticket> given;
   for (int i = 0; i < 4; ++i) {
@@ -64,7 +64,7 @@ TEST(GenerationTest, ADefaultTicketIsNeverCurrentAndNoTicketComesBack) {
     EXPECT_NE(old, now);  // a dropped ticket is never given again
     EXPECT_FALSE(generation.isCurrent(old));
   }
-  EXPECT_FALSE(generation.isCurrent(Ticket::None));
+  EXPECT_FALSE(generation.isCurrent(Ticket::Unset));
 }
 
 TEST(GenerationTest, RequestsSharingTheCurrentTicketAreCalledOffTogether) {
@@ -79,7 +79,7 @@ TEST(GenerationTest, RequestsSharingTheCurrentTicketAreCalledOffTogether) {
   const Ticket later = generation.current();
   EXPECT_TRUE(generation.isCurrent(later));
   EXPECT_NE(later, a);
-  EXPECT_FALSE(generation.isCurrent(Ticket::None));
+  EXPECT_FALSE(generation.isCurrent(Ticket::Unset));
 }
 
 }  // namespace
