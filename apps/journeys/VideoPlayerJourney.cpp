@@ -97,7 +97,7 @@ TEST_P(VideoPlayerJourney, VolumeOnTheRightBrightnessOnTheLeft) {
 TEST_P(VideoPlayerJourney, LoginPromptInsteadOfTheComments) {
   ASSERT_TRUE(opens());
   ASSERT_TRUE(reaches("video-login-prompt"));
-  EXPECT_TRUE(looksLike("video-login-prompt", {{0, 0, width(), videoBottom()}}));
+  EXPECT_TRUE(looksLike("video-login-prompt", {{0, 0, width(), videoBottom() + 2}}));
   tap({width() / 2, (videoBottom() + 2 + height()) / 2});
   ASSERT_TRUE(reaches("login")) << "the prompt's button";
   ASSERT_TRUE(reaches("video", false));
