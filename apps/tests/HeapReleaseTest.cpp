@@ -11,10 +11,23 @@
 
 #include "apps/HeapRelease.h"
 
+// Under AddressSanitizer its own allocator (with its quarantine of freed
+// blocks) stands in for the C library's, whose settings are tested here.
+#if defined(__SANITIZE_ADDRESS__)
+#define HEAP_RELEASE_OWN_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HEAP_RELEASE_OWN_ALLOCATOR 1
+#endif
+#endif
+
 namespace host {
 namespace {
 
 TEST(HeapReleaseTest, ALargeBlockFreedLeavesTheResidentSetAtOnce) {
+#ifdef HEAP_RELEASE_OWN_ALLOCATOR
+  GTEST_SKIP() << "the sanitizer's allocator replaces the C library's";
+#endif
   HeapRelease::configure();
   ASSERT_GT(HeapRelease::residentBytes(), 0u);
   constexpr size_t kBlock = 8u << 20;  // a 1242 x 2208 frame is about 11 MB, 750 x 1334 about 4 MB

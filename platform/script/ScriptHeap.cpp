@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -32,6 +33,24 @@
 
 namespace platform {
 
+namespace {
+// The time the calling thread has run. A call's time bound is counted on it,
+// so a busy machine that keeps the thread waiting does not stop an ordinary
+// call, while a runaway one still stops.
+struct ThreadClock {
+  using duration = std::chrono::nanoseconds;
+  using rep = duration::rep;
+  using period = duration::period;
+  using time_point = std::chrono::time_point<ThreadClock>;
+  static constexpr bool is_steady = true;
+  static time_point now() noexcept {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return time_point(std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec));
+  }
+};
+}  // namespace
+
 struct ScriptHeap::State {
   duk_context* ctx = nullptr;
   std::weak_ptr<State> self;
@@ -46,9 +65,9 @@ struct ScriptHeap::State {
   bool memoryRefused = false;    // an allocation was refused in this call
   uint32_t checks = 0;           // timeout checks in this call
   bool timedOut = false;         // this call has used its run time
-  bool overTime = false;         // ... measured on the steady clock
+  bool overTime = false;         // ... measured on the thread's clock
   std::chrono::nanoseconds timeLimit = ScriptHeap::kTimeLimit;
-  std::chrono::steady_clock::time_point deadline;  // of the outermost call
+  ThreadClock::time_point deadline;  // of the outermost call
   size_t churn = 0;              // bytes allocated in this call, freed or not
   bool overWorked = false;       // this call has allocated its work budget
   int callDepth = 0;             // nested calls into the heap from C++
@@ -59,7 +78,7 @@ struct ScriptHeap::State {
     if (timedOut) return true;
     if (++checks > ScriptHeap::kRunChecks) {
       timedOut = true;
-    } else if (std::chrono::steady_clock::now() >= deadline) {
+    } else if (ThreadClock::now() >= deadline) {
       timedOut = overTime = true;
     }
     return timedOut;
@@ -165,7 +184,7 @@ struct CallScope {
     if (s.callDepth++ == 0) {
       if (s.cycles.due()) collectCycles(s);
       s.checks = 0;
-      s.deadline = std::chrono::steady_clock::now() + s.timeLimit;
+      s.deadline = ThreadClock::now() + s.timeLimit;
       s.timedOut = false;
       s.overTime = false;
       s.memoryRefused = false;

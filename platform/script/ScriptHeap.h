@@ -24,8 +24,9 @@
 // into a heap (eval, parseFunctions, calling a script function) is bounded,
 // counted from the outermost such call: it stops with a ScriptError
 // ("RangeError: script stopped: ...") after about kRunChecks x
-// kInstructionsPerCheck bytecode steps or once it has run kTimeLimit on the
-// steady clock (checked every kInstructionsPerCheck steps: slow steps such as
+// kInstructionsPerCheck bytecode steps or once its thread has run for
+// kTimeLimit (the thread's own time: waiting for a core on a busy machine
+// does not count; checked every kInstructionsPerCheck steps: slow steps such as
 // deep self-calls reach the time bound long before the step bound), and a
 // try/catch in the script cannot hold it; what a stopped call made is
 // collected before the error reaches C++. It also stops once it has allocated kWorkLimit bytes in all (work

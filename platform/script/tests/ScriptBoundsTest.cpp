@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 
 #include "platform/script/ScriptHeap.h"
 
@@ -87,6 +88,20 @@ TEST(ScriptBoundsTest, CallsStopOnceTheirTimeIsUp) {
   heap.setTimeLimit(ScriptHeap::kTimeLimit);
   EXPECT_EQ(heap.eval("var n = 0; for (var i = 0; i < 1000; ++i) n += i; n").toNumber(), 499500);
   EXPECT_EQ(std::chrono::duration_cast<std::chrono::milliseconds>(ScriptHeap::kTimeLimit).count(), 100);
+}
+
+// The bound counts the time the call's thread ran, not the time that
+// passed: a call kept waiting (here in a host function; on a busy machine,
+// for a core) longer than the bound is not stopped.
+TEST(ScriptBoundsTest, TimeSpentWaitingIsNotCounted) {
+  ScriptHeap heap;
+  heap.setTimeLimit(std::chrono::milliseconds(20));
+  Value context = Value::map({{"wait", Value::function([](const platform::ValueList&) {
+                                 std::this_thread::sleep_for(std::chrono::milliseconds(60));
+                                 return Value(1);
+                               })}});
+  EXPECT_EQ(failure(heap, "var n = 0; for (var i = 0; i < 3; ++i) n += wait(); n", context), "");
+  EXPECT_EQ(heap.eval("var n = 0; for (var i = 0; i < 3; ++i) n += wait(); n", context).toNumber(), 3);
 }
 
 TEST(ScriptBoundsTest, WhatAStoppedCallMadeIsFreed) {
