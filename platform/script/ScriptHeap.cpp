@@ -37,17 +37,11 @@ namespace {
 // The time the calling thread has run. A call's time bound is counted on it,
 // so a busy machine that keeps the thread waiting does not stop an ordinary
 // call, while a runaway one still stops.
-struct ThreadClock {
-  using duration = std::chrono::nanoseconds;
-  using rep = duration::rep;
-  using period = duration::period;
-  using time_point = std::chrono::time_point<ThreadClock>;
-  static time_point now() noexcept {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return time_point(std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec));
-  }
-};
+std::chrono::nanoseconds threadTime() noexcept {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
+}
 }  // namespace
 
 struct ScriptHeap::State {
@@ -66,7 +60,7 @@ struct ScriptHeap::State {
   bool timedOut = false;         // this call has used its run time
   bool overTime = false;         // ... measured on the thread's clock
   std::chrono::nanoseconds timeLimit = ScriptHeap::kTimeLimit;
-  ThreadClock::time_point deadline;  // of the outermost call
+  std::chrono::nanoseconds deadline{0};  // of the outermost call, in thread time
   size_t churn = 0;              // bytes allocated in this call, freed or not
   bool overWorked = false;       // this call has allocated its work budget
   int callDepth = 0;             // nested calls into the heap from C++
@@ -77,7 +71,7 @@ struct ScriptHeap::State {
     if (timedOut) return true;
     if (++checks > ScriptHeap::kRunChecks) {
       timedOut = true;
-    } else if (ThreadClock::now() >= deadline) {
+    } else if (threadTime() >= deadline) {
       timedOut = overTime = true;
     }
     return timedOut;
@@ -183,7 +177,7 @@ struct CallScope {
     if (s.callDepth++ == 0) {
       if (s.cycles.due()) collectCycles(s);
       s.checks = 0;
-      s.deadline = ThreadClock::now() + s.timeLimit;
+      s.deadline = threadTime() + s.timeLimit;
       s.timedOut = false;
       s.overTime = false;
       s.memoryRefused = false;
