@@ -10,13 +10,12 @@
 
 #include <cairo.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <string>
 
+#include "bench/BestOfTurns.h"
 #include "platform/native/Label.h"
 #include "platform/native/StageView.h"
 #include "platform/native/ViewPainter.h"
@@ -27,9 +26,6 @@
 namespace pn = platform::native;
 
 namespace {
-
-int gRounds = 15;
-int gFrames = 20;
 
 platform::BitmapDataRef stageFrame() {
   auto f = platform::BitmapData::create(750, 1334, true, 0xFF80C0FF);
@@ -120,10 +116,7 @@ void bareCairo(cairo_t* cr, const platform::BitmapData& frame) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (!std::strcmp(argv[i], "--rounds")) gRounds = std::max(1, std::atoi(argv[i + 1]));
-    if (!std::strcmp(argv[i], "--frames")) gFrames = std::max(1, std::atoi(argv[i + 1]));
-  }
+  const bench::Turns turns = bench::Turns::fromArgs(argc, argv, {15, 20});
   auto frame = stageFrame();
   auto window = buildScreen(*frame);
   auto views = platform::BitmapData::create(375, 667, true, 0xFF000000);
@@ -149,15 +142,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "pictures differ: %s\n", why.c_str());
     return 1;
   }
-  double best[2] = {1e300, 1e300};
-  const std::function<void()> methods[2] = {drawViews, drawBare};
-  for (int r = 0; r < gRounds; ++r)
-    for (int m = 0; m < 2; ++m) {
-      auto t0 = std::chrono::steady_clock::now();
-      for (int i = 0; i < gFrames; ++i) methods[m]();
-      std::chrono::duration<double, std::milli> dt = std::chrono::steady_clock::now() - t0;
-      best[m] = std::min(best[m], dt.count() / gFrames);
-    }
+  const auto best = turns.best(drawViews, drawBare);
   std::printf("native window redraw (375x667 points, stage view, bar, toast)\n");
   std::printf("  views' painter  %8.3f ms\n", best[0]);
   std::printf("  bare Cairo      %8.3f ms\n", best[1]);

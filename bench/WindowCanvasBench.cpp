@@ -10,13 +10,12 @@
 //   window_canvas_bench [--rounds N] [--frames N]
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <string>
 
+#include "bench/BestOfTurns.h"
 #include "platform/native/Label.h"
 #include "platform/native/Snapshot.h"
 #include "platform/native/StageView.h"
@@ -27,9 +26,6 @@
 namespace pn = platform::native;
 
 namespace {
-
-int gRounds = 15;
-int gFrames = 40;
 
 struct Screen {
   std::shared_ptr<pn::Window> window;
@@ -70,10 +66,7 @@ Screen buildScreen(const platform::BitmapData& frame) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (!std::strcmp(argv[i], "--rounds")) gRounds = std::max(1, std::atoi(argv[i + 1]));
-    if (!std::strcmp(argv[i], "--frames")) gFrames = std::max(1, std::atoi(argv[i + 1]));
-  }
+  const bench::Turns turns = bench::Turns::fromArgs(argc, argv, {15, 40});
   auto frame = platform::BitmapData::create(750, 422, true, 0xFF80C0FF);
   frame->fillRect(platform::Rectangle(0, 300, 750, 122), 0xFF30A040);
   const pn::PixelsPerPoint scale{2};
@@ -105,15 +98,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  double best[2] = {1e300, 1e300};
-  const std::function<void()> methods[2] = {damageFrame, wholeFrame};
-  for (int r = 0; r < gRounds; ++r)
-    for (int m = 0; m < 2; ++m) {
-      auto t0 = std::chrono::steady_clock::now();
-      for (int i = 0; i < gFrames; ++i) methods[m]();
-      std::chrono::duration<double, std::milli> dt = std::chrono::steady_clock::now() - t0;
-      best[m] = std::min(best[m], dt.count() / gFrames);
-    }
+  const auto best = turns.best(damageFrame, wholeFrame);
   std::printf("window frame with one label changed (375x667 points at 2 px/pt)\n");
   std::printf("  changed rectangles  %8.3f ms\n", best[0]);
   std::printf("  whole window        %8.3f ms\n", best[1]);
