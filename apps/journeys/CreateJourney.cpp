@@ -29,14 +29,6 @@ class CreateJourney : public Journey {
   // confirm button at its right end.
   Point entryBox() const { return at(160, 237); }
   Point confirmText() const { return at(339, 237); }
-  // Taps p, then waits until `state` is said on (off) after the tap.
-  ::testing::AssertionResult tapFor(Point p, const std::string& state, bool on = true) {
-    const size_t from = host().lineCount();
-    tap(p);
-    if (host().waitForLine("state," + state + (on ? ",on" : ",off"), from)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << state << " not reached after the tap at " << p.x << "," << p.y << "\n"
-                                         << host().lines();
-  }
   ::testing::AssertionResult confirmStep() { return tapFor(at(282, 290), "step-inserted"); }
 };
 

@@ -100,6 +100,14 @@ void Journey::typeInto(Point field, const std::string& text) {
 
 void Journey::drag(Point from, Point to, int steps) { finger_->drag(from.x, from.y, to.x, to.y, steps); }
 
+::testing::AssertionResult Journey::tapFor(Point p, const std::string& state, bool on) {
+  const size_t from = host_->lineCount();
+  tap(p);
+  if (host_->waitForLine("state," + state + (on ? ",on" : ",off"), from)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << state << " not reached after the tap at " << p.x << "," << p.y << "\n"
+                                       << host_->lines();
+}
+
 ::testing::AssertionResult Journey::reaches(const std::string& state, bool on) {
   if (host_->waitFor(state, on)) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "the state " << state << (on ? " was not reached" : " did not end")

@@ -72,6 +72,8 @@ class Journey : public ::testing::TestWithParam<Profile> {
   ::testing::AssertionResult throughFeaturePages();
   void drag(Point from, Point to, int steps = 12);
 
+  // Taps p, then waits until `state` is said on (off) after the tap.
+  ::testing::AssertionResult tapFor(Point p, const std::string& state, bool on = true);
   // Waits for a state; on failure the transcript's tail is in the message.
   ::testing::AssertionResult reaches(const std::string& state, bool on = true);
   // The window's picture matches the reference `name` at this profile;

@@ -28,13 +28,6 @@ constexpr std::chrono::milliseconds kExportBound{180000};
 
 class PublishJourney : public Journey {
  protected:
-  ::testing::AssertionResult tapFor(Point p, const std::string& state, bool on = true) {
-    const size_t from = host().lineCount();
-    tap(p);
-    if (host().waitForLine("state," + state + (on ? ",on" : ",off"), from)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << state << " not reached after the tap at " << p.x << "," << p.y << "\n"
-                                         << host().lines();
-  }
   ::testing::AssertionResult exported() {
     if (host().waitFor("exported", true, kExportBound)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "the export did not end\n" << host().lines();

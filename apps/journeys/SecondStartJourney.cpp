@@ -38,13 +38,6 @@ class SecondStartJourney : public Journey {
     return {width() / 2, height() - (std::string(profile().name) == "750x1334" ? 144 : 132)};
   }
 
-  ::testing::AssertionResult tapFor(Point p, const std::string& state, bool on = true) {
-    const size_t from = host().lineCount();
-    tap(p);
-    if (host().waitForLine("state," + state + (on ? ",on" : ",off"), from)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << state << " not reached after the tap at " << p.x << "," << p.y << "\n"
-                                         << host().lines();
-  }
   ::testing::AssertionResult confirmStep() { return tapFor(at(282, 290), "step-inserted"); }
 
   // The folder where the stand-in keeps the films saved to it.
